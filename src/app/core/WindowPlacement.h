@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace ovantu {
+
+// Fixed main-window geometry: the start size is also the minimum size, so the
+// window can grow but never shrink below it.
+inline constexpr QSize kMainWindowSize{1280, 768};
+
+// Top-left position that centres a window of `size` in `workArea`. A window
+// larger than the work area is pinned to its top-left corner so the title bar
+// stays reachable.
+QPoint centredPosition(const QSize& size, const QRect& workArea);
+
+// The work area to centre in: the screen whose geometry holds `pointer`, else
+// the primary one (index `primary`). `screens` are full geometries paired with
+// their available (work) areas.
+struct ScreenArea {
+    QRect geometry;
+    QRect workArea;
+};
+QRect workAreaForPointer(const QList<ScreenArea>& screens, int primary, const QPoint& pointer);
+
+} // namespace ovantu

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace ovantu {
+
+// The one process-wide log function every log line of the system goes through:
+// a text and an optional wrap width. Start-up replaces it by silentDebugPrint.
+using DebugLogFunction = std::function<void(std::string_view text, std::optional<int> wrapWidth)>;
+
+void debugLog(std::string_view text, std::optional<int> wrapWidth = std::nullopt);
+
+// Installs `fn` as the log function and returns the previous one.
+DebugLogFunction setDebugLog(DebugLogFunction fn);
+
+// Ignores both arguments.
+void silentDebugPrint(std::string_view text, std::optional<int> wrapWidth);
+
+} // namespace ovantu
