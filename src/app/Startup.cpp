@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/core/PreferenceStore.h"
 #include "app/core/WindowPlacement.h"
 #include "base/DebugLog.h"
 
@@ -9,6 +10,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace ovantu {
 
@@ -41,6 +44,15 @@ int runApplication(QGuiApplication& app)
     app.setApplicationDisplayName(QStringLiteral("Ovantu排盘"));
 
     setDebugLog(silentDebugPrint);
+
+    // Every page reads its options from the store, and the first page depends
+    // on the stored login: nothing of the application runs without it.
+    if (!PreferenceStore::instance().init()) {
+        const QString message = QStringLiteral("Ovantu排盘: the preference file cannot be opened: %1\n")
+                                    .arg(PreferenceStore::defaultFilePath());
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,7 @@ private slots:
         int argc = 1;
         char name[] = "ovantu";
         char* argv[] = {name, nullptr};
+        QStandardPaths::setTestModeEnabled(true);
         QGuiApplication app(argc, argv);
         QSize size, minimum;
         bool visible = false;
