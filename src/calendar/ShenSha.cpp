@@ -1,0 +1,41 @@
+#include "calendar/ShenSha.h"
+
+namespace ovantu::calendar {
+
+void ShenShaResult::add(std::string_view character, std::string_view name) {
+    for (auto& [key, names] : entries_) {
+        if (key == character) {
+            names.emplace_back(name);
+            return;
+        }
+    }
+    entries_.emplace_back(std::string(character), std::vector<std::string>{std::string(name)});
+}
+
+const std::vector<std::string>& ShenShaResult::namesOf(std::string_view character) const {
+    static const std::vector<std::string> none;
+    for (const auto& [key, names] : entries_) {
+        if (key == character)
+            return names;
+    }
+    return none;
+}
+
+ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, int index) {
+    if (index < 0)
+        return result;
+    for (const auto& row : table) {
+        // A stored chart can hold any index; a short row simply has no target.
+        if (static_cast<std::size_t>(index) >= row.targets.size())
+            continue;
+        for (std::string_view character : utf8Characters(row.targets[static_cast<std::size_t>(index)]))
+            result.add(character, row.name);
+    }
+    return result;
+}
+
+ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, LiuRenXunNumber xun) {
+    return evaluateShenShaTable(table, result, xun.value);
+}
+
+} // namespace ovantu::calendar
