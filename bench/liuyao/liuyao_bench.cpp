@@ -1,0 +1,28 @@
+#include "liuyao/ChartAssembly.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+// A whole chart: main and changed hexagram with every column (天风姤 with two
+// moving lines, so both lookups and the changed relatives are worked).
+static void BM_AssembleLiuYaoChart(benchmark::State& state)
+{
+    const std::vector<int> lines{1, 1, 1, 1, 1, 0};
+    const std::vector<int> moving{0, 1, 0, 0, 1, 0};
+    for (auto _ : state) {
+        auto chart = ovantu::liuyao::assembleLiuYaoChart(lines, moving, "甲");
+        benchmark::DoNotOptimize(chart);
+    }
+}
+BENCHMARK(BM_AssembleLiuYaoChart);
+
+static void BM_NajiaEntry(benchmark::State& state)
+{
+    const std::vector<int> lines{0, 1, 0, 0, 0, 1};
+    for (auto _ : state) {
+        auto entry = ovantu::liuyao::najiaEntry(lines);
+        benchmark::DoNotOptimize(entry);
+    }
+}
+BENCHMARK(BM_NajiaEntry);
