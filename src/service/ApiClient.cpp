@@ -1,0 +1,232 @@
+#include "service/ApiClient.h"
+
+#include "app/core/AppConfig.h"
+#include "base/DebugLog.h"
+#include "service/DeviceInfo.h"
+#include "service/ServiceFeedback.h"
+#include "service/UserSessionController.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace ovantu {
+namespace {
+
+struct Timeouts {
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds receive{10000};
+};
+
+Timeouts& defaultTimeouts()
+{
+    static Timeouts timeouts;
+    return timeouts;
+}
+
+QString joinUrl(QString base, const QString& path)
+{
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + path;
+}
+
+TransportFailure classify(QNetworkReply* reply, bool timedOut)
+{
+    if (timedOut)
+        return TransportFailure::Timeout;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        switch (status.toInt()) {
+        case 404: return TransportFailure::Status404;
+        case 401: return TransportFailure::Status401;
+        case 500: return TransportFailure::Status500;
+        default: return TransportFailure::Other;
+        }
+    }
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return TransportFailure::Connection;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return TransportFailure::Timeout;
+    default:
+        return TransportFailure::Other;
+    }
+}
+
+const char* kindName(TransportFailure kind)
+{
+    switch (kind) {
+    case TransportFailure::Connection: return "connectionError";
+    case TransportFailure::Timeout: return "timeout";
+    case TransportFailure::Status404:
+    case TransportFailure::Status401:
+    case TransportFailure::Status500: return "badResponse";
+    case TransportFailure::Other: break;
+    }
+    return "unknown";
+}
+
+bool isTwoHundred(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+} // namespace
+
+ApiClient::ApiClient(QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(AppConfig::instance().apiBaseUrl())
+    , m_connectTimeout(defaultTimeouts().connect)
+    , m_receiveTimeout(defaultTimeouts().receive)
+    , m_session(sharedController<UserSessionController>())
+{
+}
+
+void ApiClient::setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+{
+    defaultTimeouts() = {connect, receive};
+}
+
+const QStringList& ApiClient::publicPaths()
+{
+    static const QStringList paths = {
+        QStringLiteral("/userCenter/emailPwdLogin"),     QStringLiteral("/userCenter/sendEmailCode"),
+        QStringLiteral("/userCenter/emailCodePwdReg"),   QStringLiteral("/userCenter/emailCodeResetPwd"),
+        QStringLiteral("/userCenter/oneKeyLogin"),       QStringLiteral("/userCenter/sendPhoneCode"),
+        QStringLiteral("/userCenter/phoneCodeLogin"),    QStringLiteral("/userCenter/phonePwdLogin"),
+        QStringLiteral("/userCenter/phoneCodeResetPwd"), QStringLiteral("/clientAccessLog/insert"),
+    };
+    return paths;
+}
+
+bool ApiClient::isAuthorizedPath(const QString& path)
+{
+    return !publicPaths().contains(path);
+}
+
+QString ApiClient::toastText(TransportFailure failure)
+{
+    switch (failure) {
+    case TransportFailure::Connection: return QStringLiteral("请检查网络连接");
+    case TransportFailure::Timeout: return QStringLiteral("连接超时，请检查网络连接");
+    case TransportFailure::Status404: return QStringLiteral("请求的资源不存在");
+    case TransportFailure::Status401: return QStringLiteral("无操作权限");
+    case TransportFailure::Status500: return QStringLiteral("数据异常");
+    case TransportFailure::Other: break;
+    }
+    return QStringLiteral("网络异常，请重试");
+}
+
+void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
+                         ReplyHandler onReply, FailureHandler onFailure)
+{
+    // Request handler: the headers are read at the moment the request leaves,
+    // so a login or logout affects the next call of every client.
+    debugLog(("Request URL: " + path).toStdString());
+    QNetworkRequest request(QUrl(joinUrl(m_baseUrl, path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (isAuthorizedPath(path))
+        request.setRawHeader("Authorization", m_session->token().toUtf8());
+    const DeviceHeaders device = loadDeviceHeaders();
+    const AppInfo& app = loadAppInfo();
+    request.setRawHeader("deviceName", device.deviceName.toUtf8());
+    request.setRawHeader("deviceOs", device.deviceOs.toUtf8());
+    request.setRawHeader("appOs", device.appOs.toUtf8());
+    request.setRawHeader("appId", AppConfig::instance().appId().toUtf8());
+    request.setRawHeader("appVersion", app.version.toUtf8());
+    request.setRawHeader("appVersionCode", app.buildNumber.toUtf8());
+    request.setRawHeader("userId", QByteArray::number(m_session->user().userId));
+    request.setRawHeader("deviceId", device.deviceId.toUtf8());
+
+    QNetworkReply* reply = m_network.post(request, QByteArray::fromStdString(body.dump()));
+
+    // Connect time-out until the first reply bytes, then a receive time-out
+    // that restarts with every chunk.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    auto timedOut = std::make_shared<bool>(false);
+    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    const auto receive = m_receiveTimeout;
+    auto restart = [timer, receive] { timer->start(receive); };
+    connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+    connect(reply, &QNetworkReply::readyRead, timer, restart);
+    timer->start(m_connectTimeout);
+
+    const QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, timedOut, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure)] {
+                reply->deleteLater();
+                handleFinished(reply, *timedOut, guard, hasContext, onReply, onFailure);
+            });
+}
+
+void ApiClient::handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QObject> context, bool hasContext,
+                               const ReplyHandler& onReply, const FailureHandler& onFailure)
+{
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (timedOut || !statusAttribute.isValid() || !isTwoHundred(status)) {
+        const TransportFailure kind = classify(reply, timedOut);
+        const QString message = timedOut ? QStringLiteral("timeout") : reply->errorString();
+        debugLog(QStringLiteral("onError: %1 status %2 %3")
+                     .arg(QLatin1String(kindName(kind)))
+                     .arg(status)
+                     .arg(message)
+                     .toStdString());
+        fail(kind, message, context, hasContext, onFailure);
+        return;
+    }
+
+    const QByteArray bytes = reply->readAll();
+    ApiReply passed{status, nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
+                                                          nullptr, false)};
+    if (passed.body.is_discarded())
+        passed.body = bytes.toStdString();
+
+    // Response handler.
+    const auto& body = passed.body;
+    if (!body.is_object() || (body.contains("code") && body["code"] == 200)) {
+        if (!hasContext || context)
+            onReply(passed);
+        return;
+    }
+    serviceFeedback().dismissLoading();
+    if (body.contains("code") && body["code"] == 401) {
+        m_session->clearToken();
+        m_session->clearUser();
+        debugLog("onResponse===========" + body.dump() + "==========onResponse");
+        serviceFeedback().replaceWithLoginPage();
+        return;
+    }
+    const auto msg = body.find("msg");
+    if (msg == body.end() || !msg->is_string()) {
+        // Reading `msg` fails: the error handler takes the call as unknown.
+        debugLog("onError: unknown, reply without a text msg: " + body.dump());
+        fail(TransportFailure::Other, QStringLiteral("reply without msg"), context, hasContext, onFailure);
+        return;
+    }
+    serviceFeedback().showToast(QString::fromStdString(msg->get<std::string>()));
+}
+
+void ApiClient::fail(TransportFailure kind, const QString& message, const QPointer<QObject>& context,
+                     bool hasContext, const FailureHandler& onFailure)
+{
+    serviceFeedback().dismissLoading();
+    serviceFeedback().showToast(toastText(kind));
+    if (onFailure && (!hasContext || context))
+        onFailure(message);
+}
+
+} // namespace ovantu

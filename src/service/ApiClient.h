@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkReply;
+
+namespace ovantu {
+
+class UserSessionController;
+
+// A reply that the handlers passed on: HTTP status 2xx and a body that is not a
+// JSON object (kept as it came; text that is not JSON is a JSON string) or an
+// object whose `code` is 200.
+struct ApiReply {
+    int httpStatus = 0;
+    nlohmann::ordered_json body;
+};
+
+// The kinds of transport failure, each with its toast.
+enum class TransportFailure { Connection, Timeout, Status404, Status401, Status500, Other };
+
+// The one way to the service's HTTP API: JSON POSTs under the configured base
+// URL ("apiBaseUrl"), with the session and device headers added to each
+// request and one response and error handling for all callers:
+// - only a reply that passes (see ApiReply) runs `onReply`;
+// - a body `code` 401 clears the session and shows the login page, any other
+//   code shows `msg` as a toast; the caller's continuation does not run;
+// - a transport failure shows a toast by kind and runs `onFailure` with the
+//   failure's message.
+// Both continuations are skipped when `context` is given and has been destroyed.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    using ReplyHandler = std::function<void(const ApiReply& reply)>;
+    using FailureHandler = std::function<void(const QString& message)>;
+
+    explicit ApiClient(QObject* parent = nullptr);
+
+    void postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
+                  ReplyHandler onReply, FailureHandler onFailure = {});
+
+    // False for exactly the paths that are sent without `Authorization`.
+    static bool isAuthorizedPath(const QString& path);
+    static const QStringList& publicPaths();
+
+    static QString toastText(TransportFailure failure);
+
+    // Connect and receive time-outs (10 s each) of clients created afterwards.
+    static void setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+
+    QString baseUrl() const { return m_baseUrl; }
+
+private:
+    void handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QObject> context, bool hasContext,
+                        const ReplyHandler& onReply, const FailureHandler& onFailure);
+    void fail(TransportFailure kind, const QString& message, const QPointer<QObject>& context, bool hasContext,
+              const FailureHandler& onFailure);
+
+    QNetworkAccessManager m_network;
+    QString m_baseUrl;
+    std::chrono::milliseconds m_connectTimeout;
+    std::chrono::milliseconds m_receiveTimeout;
+    UserSessionController* m_session = nullptr;
+};
+
+} // namespace ovantu

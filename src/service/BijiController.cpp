@@ -1,0 +1,258 @@
+#include "service/BijiController.h"
+
+#include "base/DebugLog.h"
+#include "service/ReplyReading.h"
+#include "service/ServiceFeedback.h"
+#include "service/UserSessionController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ovantu {
+namespace {
+
+QVariantMap toVariantMap(const nlohmann::ordered_json& object)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(object.dump())).object().toVariantMap();
+}
+
+} // namespace
+
+BijiController::BijiController()
+    : m_tabs{{QStringLiteral("笔记"), true, true}, {QStringLiteral("梅花"), false, true},
+             {QStringLiteral("六壬"), false, true}, {QStringLiteral("奇门"), false, true},
+             {QStringLiteral("六爻"), false, true}, {QStringLiteral("八字"), false, true},
+             {QStringLiteral("金口"), false, true}}
+    , m_userSession(sharedController<UserSessionController>())
+{
+}
+
+BijiController::~BijiController() = default;
+
+void BijiController::onInit()
+{
+    if (m_userSession->isLoggedIn())
+        fetchCaseList(requestbodies::caseListQuery(2, 1, 10, 1, ""), this);
+    initTabs();
+    debugLog("BijiController===============onInit()==============BijiController");
+}
+
+int BijiController::dataTypeOfTab(const QString& showName)
+{
+    static const QStringList names = {QStringLiteral("笔记"), QStringLiteral("六爻"), QStringLiteral("六壬"),
+                                      QStringLiteral("梅花"), QStringLiteral("奇门"), QStringLiteral("八字"),
+                                      QStringLiteral("金口")};
+    return static_cast<int>(names.indexOf(showName));
+}
+
+QVariantList BijiController::rowsVariant() const
+{
+    QVariantList list;
+    list.reserve(static_cast<qsizetype>(m_rows.size()));
+    for (const CaseRecord& record : m_rows)
+        list.append(toVariantMap(record.toJson()));
+    return list;
+}
+
+QVariantList BijiController::tabsVariant() const
+{
+    QVariantList list;
+    for (const CaseTabItem& tab : m_tabs)
+        list.append(QVariantMap{{QStringLiteral("showName"), tab.showName},
+                                {QStringLiteral("isSelected"), tab.isSelected},
+                                {QStringLiteral("isShow"), tab.isShow}});
+    return list;
+}
+
+void BijiController::initTabs()
+{
+    m_tabs = {{QStringLiteral("六爻"), true, true}, {QStringLiteral("六壬"), false, true},
+              {QStringLiteral("奇门"), false, true}};
+    update();
+}
+
+void BijiController::setDataType(int value)
+{
+    m_dataType = value;
+    update();
+}
+
+void BijiController::replaceCaseAt(int index, const CaseRecord& record)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_page.list.size() || m_page.list.size() != m_rows.size())
+        throw std::out_of_range("replaceCaseAt: no row " + std::to_string(index));
+    m_page.list[static_cast<std::size_t>(index)] = record;
+    m_rows[static_cast<std::size_t>(index)] = record;
+    update();
+}
+
+void BijiController::insertCaseAtHead(const CaseRecord& record)
+{
+    m_page.list.insert(m_page.list.begin(), record);
+    m_rows.insert(m_rows.begin(), record);
+    update();
+}
+
+void BijiController::resetFilter()
+{
+    for (CaseTabItem& tab : m_tabs)
+        tab.isSelected = false;
+    if (!m_tabs.empty()) {
+        m_tabs.front().isSelected = true;
+        // The selected chip and the type filter must name the same cases.
+        m_dataType = std::max(0, dataTypeOfTab(m_tabs.front().showName));
+    } else {
+        m_dataType = 0;
+    }
+    m_createdTm = 1;
+    update();
+}
+
+void BijiController::loadCases(int pageNo, const QString& search)
+{
+    fetchCaseList(requestbodies::caseListQuery(m_createdTm, pageNo, 10, m_dataType, search.toStdString()), this);
+}
+
+void BijiController::deleteCases(const QVariantList& caseIds)
+{
+    std::vector<std::int64_t> ids;
+    for (const QVariant& id : caseIds)
+        ids.push_back(id.toLongLong());
+    deleteCasesBatch(ids, this);
+}
+
+void BijiController::fetchCaseList(const Json& query, QObject* context, PageDone done)
+{
+    const std::uint64_t serial = ++m_latestListQuery;
+    const auto pageNoIt = query.find("pageNo");
+    const std::int64_t queryPageNo =
+        pageNoIt != query.end() && pageNoIt->is_number_integer() ? pageNoIt->get<std::int64_t>() : 1;
+    m_repository.getCaseList(
+        query, context ? context : this,
+        [this, serial, queryPageNo, done = std::move(done)](const ApiReply& reply) {
+            withReadableReply("fetchCaseList", reply, [&](const Json& body) {
+                const auto response = ApiResponse<CasePage>::fromJson(body, CasePage::fromJson);
+                if (!response.data)
+                    throw RecordError("list reply without data");
+                if (serial == m_latestListQuery)
+                    applyListReply(queryPageNo, *response.data);
+                else
+                    debugLog("fetchCaseList: reply to an older query dropped");
+                debugLog("fetchCaseList " + std::to_string(response.code) + " " + response.msg + " rows "
+                         + std::to_string(m_page.list.size()));
+                if (done)
+                    done(response);
+            });
+        },
+        logFailure("fetchCaseList"));
+}
+
+void BijiController::applyListReply(std::int64_t queryPageNo, const CasePage& next)
+{
+    if (queryPageNo == 1) {
+        m_page = next;
+        m_rows.clear();
+    } else {
+        mergeCasePage(next);
+    }
+    m_rows.insert(m_rows.end(), next.list.begin(), next.list.end());
+    update();
+}
+
+void BijiController::mergeCasePage(const CasePage& next)
+{
+    m_page.list.insert(m_page.list.end(), next.list.begin(), next.list.end());
+    m_page.pageNo = next.pageNo;
+    m_page.totalPage = next.totalPage;
+    m_page.rowCntPerPage = next.rowCntPerPage;
+    m_page.totalRowCount = next.totalRowCount;
+}
+
+void BijiController::fetchCaseById(const Json& body, QObject* context, CaseDone done)
+{
+    m_repository.getCaseById(
+        body, context,
+        [done = std::move(done)](const ApiReply& reply) {
+            withReadableReply("fetchCaseById", reply, [&](const Json& replyBody) {
+                const auto response = ApiResponse<CaseRecord>::fromJson(replyBody, CaseRecord::fromJson);
+                logEnvelope(response);
+                if (done)
+                    done(response);
+            });
+        },
+        logFailure("fetchCaseById"));
+}
+
+void BijiController::postIntCall(const char* operation,
+                                 void (ApiRepository::*call)(const Json&, QObject*, ApiClient::ReplyHandler,
+                                                             ApiClient::FailureHandler),
+                                 const Json& body, QObject* context, IntDone done)
+{
+    debugLog(std::string(operation) + " " + body.dump());
+    (m_repository.*call)(
+        body, context,
+        [operation, body, done = std::move(done)](const ApiReply& reply) {
+            debugLog(std::string(operation) + " " + body.dump() + " -> " + reply.body.dump());
+            withReadableReply(operation, reply, [&](const Json& replyBody) {
+                const IntResponse response = readIntResponse(replyBody);
+                debugLog("---" + std::to_string(response.code) + "---" + response.msg + "---"
+                         + (response.data ? std::to_string(*response.data) : std::string("null")));
+                if (done)
+                    done(response);
+            });
+        },
+        logFailure(operation));
+}
+
+void BijiController::insertCase(const Json& body, QObject* context, IntDone done)
+{
+    postIntCall("insertCase", &ApiRepository::insertCase, body, context, std::move(done));
+}
+
+void BijiController::updateCase(const Json& body, QObject* context, IntDone done)
+{
+    postIntCall("updateCase", &ApiRepository::updateCase, body, context, std::move(done));
+}
+
+void BijiController::removeCases(const std::vector<std::int64_t>& caseIds)
+{
+    const auto chosen = [&caseIds](const CaseRecord& record) {
+        return std::find(caseIds.begin(), caseIds.end(), record.caseId) != caseIds.end();
+    };
+    std::erase_if(m_page.list, chosen);
+    std::erase_if(m_rows, chosen);
+    update();
+}
+
+void BijiController::deleteCasesBatch(const std::vector<std::int64_t>& caseIds, QObject* context,
+                                      std::function<void()> done)
+{
+    std::vector<std::int64_t> ids;
+    for (const std::int64_t id : caseIds) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    }
+    showLoadingWithSafetyDismissal();
+    // The rows go only once the service confirms; on any failure the handlers
+    // dismiss the overlay and show their toast, and the rows stay.
+    m_repository.deleteCaseBatch(
+        requestbodies::deleteCaseBatch(ids), context ? context : this,
+        [this, ids, done = std::move(done)](const ApiReply& reply) {
+            // Only an object body with code 200 gets here as an object.
+            if (reply.body.is_object())
+                removeCases(ids);
+            serviceFeedback().dismissLoading();
+            withReadableReply("deleteCasesBatch", reply, [&](const Json& body) {
+                const IntResponse response = readIntResponse(body);
+                logEnvelope(response);
+            });
+            if (done)
+                done();
+        },
+        logFailure("deleteCasesBatch"));
+}
+
+} // namespace ovantu

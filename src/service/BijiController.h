@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/core/ControllerRegistry.h"
+#include "service/ApiRepository.h"
+#include "service/records/ServiceRecords.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ovantu {
+
+class UserSessionController;
+
+// One filter chip of the case library.
+struct CaseTabItem {
+    QString showName;
+    bool isSelected = false;
+    bool isShow = true;
+    friend bool operator==(const CaseTabItem&, const CaseTabItem&) = default;
+};
+
+// The one shared list state of the user's saved cases and notes, and the
+// caller of the case endpoints. `page().list` and `rows()` always hold the same
+// records in the same order. Every state change ends with update().
+class BijiController : public SharedController {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList rows READ rowsVariant NOTIFY updated)
+    Q_PROPERTY(QVariantList tabs READ tabsVariant NOTIFY updated)
+    Q_PROPERTY(int dataType READ dataType WRITE setDataType NOTIFY updated)
+    Q_PROPERTY(qint64 createdTm READ createdTm NOTIFY updated)
+    Q_PROPERTY(qint64 pageNo READ pageNo NOTIFY updated)
+    Q_PROPERTY(qint64 totalPage READ totalPage NOTIFY updated)
+    Q_PROPERTY(qint64 totalRowCount READ totalRowCount NOTIFY updated)
+public:
+    using Json = nlohmann::ordered_json;
+    using PageDone = std::function<void(const ApiResponse<CasePage>&)>;
+    using CaseDone = std::function<void(const ApiResponse<CaseRecord>&)>;
+    using IntDone = std::function<void(const IntResponse&)>;
+
+    BijiController();
+    ~BijiController() override;
+
+    // Loads the first ten Liu Yao cases when logged in; sets the three chips.
+    void onInit() override;
+
+    const CasePage& page() const { return m_page; }
+    const std::vector<CaseRecord>& rows() const { return m_rows; }
+    const std::vector<CaseTabItem>& tabs() const { return m_tabs; }
+    int dataType() const { return m_dataType; }
+    qint64 createdTm() const { return m_createdTm; }
+    qint64 pageNo() const { return m_page.pageNo; }
+    qint64 totalPage() const { return m_page.totalPage; }
+    qint64 totalRowCount() const { return m_page.totalRowCount; }
+    QVariantList rowsVariant() const;
+    QVariantList tabsVariant() const;
+    ApiRepository& repository() { return m_repository; }
+
+    // The three library chips "六爻" (selected), "六壬", "奇门".
+    void initTabs();
+    void setDataType(int value);
+    // Throws std::out_of_range (changing nothing) for an index outside the rows.
+    void replaceCaseAt(int index, const CaseRecord& record);
+    void insertCaseAtHead(const CaseRecord& record);
+
+    // Query keys: createdTm, pageNo, pageSize, dataType, wenShi (see
+    // requestbodies::caseListQuery). Page 1 replaces the held page and the rows,
+    // a later page is merged into them. A reply to an older query than the
+    // latest is not applied (`done` still runs).
+    void fetchCaseList(const Json& query, QObject* context = nullptr, PageDone done = {});
+    void mergeCasePage(const CasePage& next);
+    void fetchCaseById(const Json& body, QObject* context, CaseDone done);
+    void insertCase(const Json& body, QObject* context, IntDone done);
+    void updateCase(const Json& body, QObject* context, IntDone done);
+    // Shows the overlay (with its safety dismissal) until the reply; removes the
+    // rows only when the service answered with code 200.
+    void deleteCasesBatch(const std::vector<std::int64_t>& caseIds, QObject* context = nullptr,
+                          std::function<void()> done = {});
+
+    // After a login: the first chip selected, `dataType` its type, createdTm 1.
+    Q_INVOKABLE void resetFilter();
+    // The library's list query from the current filter: page `pageNo`, 10 rows.
+    Q_INVOKABLE void loadCases(int pageNo, const QString& search = {});
+    Q_INVOKABLE void deleteCases(const QVariantList& caseIds);
+
+    // dataType of a chip's name: 笔记 0, 六爻 1, 六壬 2, 梅花 3, 奇门 4, 八字 5, 金口 6; -1 otherwise.
+    static int dataTypeOfTab(const QString& showName);
+
+private:
+    void applyListReply(std::int64_t queryPageNo, const CasePage& next);
+    void removeCases(const std::vector<std::int64_t>& caseIds);
+    void postIntCall(const char* operation, void (ApiRepository::*call)(const Json&, QObject*, ApiClient::ReplyHandler,
+                                                                        ApiClient::FailureHandler),
+                     const Json& body, QObject* context, IntDone done);
+
+    CasePage m_page;
+    std::vector<CaseRecord> m_rows;
+    int m_dataType = 1;
+    qint64 m_createdTm = 2;
+    std::vector<CaseTabItem> m_tabs;
+    ApiRepository m_repository;
+    UserSessionController* m_userSession = nullptr;
+    std::uint64_t m_latestListQuery = 0;
+};
+
+} // namespace ovantu
