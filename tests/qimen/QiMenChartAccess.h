@@ -1,0 +1,42 @@
+#pragma once
+
+// Reading palace maps of a chart by palace number in the engine tests.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "qimen/QiMenModel.h"
+
+namespace ovantu::qimen::test {
+
+inline const nlohmann::ordered_json& palaceOf(const QiMenChart& chart, int palace) {
+    static const nlohmann::ordered_json none = nlohmann::ordered_json::object();
+    const auto* p = chart.palace(palace);
+    return p ? *p : none;
+}
+
+inline std::string text(const QiMenChart& chart, int palace, const char* key) {
+    const auto& p = palaceOf(chart, palace);
+    const auto it = p.find(key);
+    return it != p.end() && it->is_string() ? it->get<std::string>() : std::string("<absent>");
+}
+
+// One key of palaces 1..9 joined by blanks, so a whole plate compares in one line.
+inline std::string row(const QiMenChart& chart, const char* key, bool skipCentre = false) {
+    std::string out;
+    for (int palace = 1; palace <= 9; ++palace) {
+        if (skipCentre && palace == 5)
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += text(chart, palace, key);
+    }
+    return out;
+}
+
+inline bool has(const QiMenChart& chart, int palace, const char* key) {
+    return palaceOf(chart, palace).contains(key);
+}
+
+} // namespace ovantu::qimen::test
