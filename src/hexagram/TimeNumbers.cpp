@@ -1,6 +1,8 @@
 #include "hexagram/TimeNumbers.h"
 
 #include "base/DebugLog.h"
+#include "calendar/LunarDate.h"
+#include "calendar/SolarDate.h"
 
 #include <string>
 
@@ -35,6 +37,21 @@ TimeNumbers timeNumbersOf(int yearNumber, int monthNumber, int dayNumber, int ho
     debugLog(std::to_string(s) + " " + std::to_string(t));
     debugLog(std::to_string(n.sg) + " " + std::to_string(n.xg) + " " + std::to_string(n.dy));
     return n;
+}
+
+TimeWorkingNumbers timeWorkingNumbers(const calendar::DateTime& moment)
+{
+    const auto lunar = calendar::LunarDate::fromSolar(calendar::SolarDate::fromDateTime(moment));
+    const int month = lunar.month() < 0 ? -lunar.month() : lunar.month(); // a leap month counts as its month
+    return {lunar.yearBranchExact() + 1, month, lunar.day(), lunar.hourBranch() + 1};
+}
+
+TimeNumbers meiHuaTimeNumbers(const calendar::DateTime& moment)
+{
+    const auto w = timeWorkingNumbers(moment);
+    auto numbers = timeNumbersOf(w.year, w.month, w.day, w.hour);
+    numbers.time = calendar::epochMillisecondsOfChinaDateTime(moment);
+    return numbers;
 }
 
 } // namespace ovantu::hexagram

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/DateTime.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -31,5 +33,25 @@ struct TimeNumbers {
 // sg = s mod 8, xg = t mod 8, dy = t mod 6, a remainder of 0 read as 8 (6).
 // Writes the working numbers to the debug log. `time` is left 0.
 TimeNumbers timeNumbersOf(int yearNumber, int monthNumber, int dayNumber, int hourNumber);
+
+// The working numbers of a moment: year branch (子 1 … 亥 12) by the exact 立春
+// moment, lunar month (a leap month as the month it repeats), lunar day, hour
+// branch (子 1 … 亥 12).
+struct TimeWorkingNumbers {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    bool operator==(const TimeWorkingNumbers&) const = default;
+};
+TimeWorkingNumbers timeWorkingNumbers(const calendar::DateTime& moment);
+
+// The numbers of a moment (China Standard Time, taken as given: the caller
+// decides between clock and true solar time). The year branch turns at the
+// exact 立春 moment, not at the lunar new year; month and day are those of the
+// calendar date (no move at 23:00); the hour branch comes from hour and minute.
+// The day-boundary setting "isZiShi" changes none of these, so it is not asked.
+// Whatever the calendar core raises for the moment reaches the caller.
+TimeNumbers meiHuaTimeNumbers(const calendar::DateTime& moment);
 
 } // namespace ovantu::hexagram
