@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppRoot.h"
 #include "app/core/PreferenceStore.h"
 #include "app/core/WindowPlacement.h"
 #include "base/DebugLog.h"
@@ -7,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -54,8 +56,13 @@ int runApplication(QGuiApplication& app)
         return 1;
     }
 
+    installChineseLocale();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const AppRootStart start = prepareAppRoot();
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("initialRoute"), start.initialRoute}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Ovantu/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace ovantu {
+
+// What the root page starts with.
+struct AppRootStart {
+    QString initialRoute;
+    bool dark = false;
+};
+
+// The root application's registrations, in order: the toast service (so code
+// can show toasts without a page), the session (through the session seam;
+// its plain token decides the first page), ThemeController, the desktop
+// check, and the screen adapter. Then the theme: light unless the stored int
+// "theme" is 0. Needs the preference store to be open.
+AppRootStart prepareAppRoot();
+
+// Zh_CN locale and Qt's own Chinese texts for its standard controls.
+void installChineseLocale();
+
+} // namespace ovantu

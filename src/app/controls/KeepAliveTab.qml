@@ -1,0 +1,26 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+
+// Wraps a tab or page-view page. While keepAlive is on, the page is built once
+// and keeps its state (inputs, scroll position) when it leaves the view; with
+// it off the page exists only while it is in view and starts afresh.
+Item {
+    id: root
+
+    property bool keepAlive: true
+    property Component page
+    // In a SwipeView this follows the current page; elsewhere the host sets it.
+    property bool inView: root.QQC2.SwipeView.view ? root.QQC2.SwipeView.isCurrentItem : true
+    readonly property Item item: loader.item
+
+    implicitWidth: loader.implicitWidth
+    implicitHeight: loader.implicitHeight
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: root.keepAlive || root.inView
+        sourceComponent: root.page
+    }
+}

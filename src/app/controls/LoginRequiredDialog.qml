@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+
+// "需要先登录才能操作": 取消 closes it, 去登录 closes it and opens the login
+// page; a tap outside closes it without navigating.
+QQC2.Popup {
+    id: root
+
+    // How the dialog ended: true only through 去登录.
+    property bool goToLogin: false
+
+    modal: true
+    dim: true
+    anchors.centerIn: QQC2.Overlay.overlay
+    width: 270
+    padding: 0
+    closePolicy: QQC2.Popup.CloseOnPressOutside | QQC2.Popup.CloseOnEscape
+    visible: BaseController.loginDialogOpen
+
+    onAboutToShow: root.goToLogin = false
+    onClosed: BaseController.closeLoginRequiredDialog(root.goToLogin)
+
+    function finish(login: bool): void {
+        root.goToLogin = login;
+        root.close();
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 18
+            horizontalAlignment: Text.AlignHCenter
+            text: "提示"
+            font.pixelSize: 17
+            font.bold: true
+            color: Theme.onSurface
+        }
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.bottomMargin: 18
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "需要先登录才能操作"
+            font.pixelSize: 13
+            color: Theme.onSurface
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.dark ? "#48484A" : "#D1D1D6"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            spacing: 0
+
+            PlainTapButton {
+                objectName: "cancelButton"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onTapped: root.finish(false)
+                Text {
+                    text: "取消"
+                    font.pixelSize: 17
+                    color: Theme.secondary
+                }
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.fillHeight: true
+                color: Theme.dark ? "#48484A" : "#D1D1D6"
+            }
+            PlainTapButton {
+                objectName: "loginButton"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onTapped: root.finish(true)
+                Text {
+                    text: "去登录"
+                    font.pixelSize: 17
+                    color: Theme.primary
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,80 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+
+// The root of the pages: the screen adapter fed with the window size, the page
+// stack the navigator drives (new pages slide in from the right), and the
+// hosts of the loading overlay, the toasts and the login-required dialog.
+Item {
+    id: root
+
+    property string initialRoute: "/login/login"
+    readonly property alias stack: pageStack
+
+    Binding {
+        target: Adapt
+        property: "screenSize"
+        value: Qt.size(root.width, root.height)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.pageBackground
+    }
+
+    function pageProperties(path: string, page: url, args: var): var {
+        const props = { routeArguments: args };
+        if (page.toString().endsWith("/RoutePlaceholderPage.qml"))
+            props.routePath = path;
+        return props;
+    }
+
+    QQC2.StackView {
+        id: pageStack
+        objectName: "pageStack"
+        anchors.fill: parent
+
+        pushEnter: Transition {
+            XAnimator { from: pageStack.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: 250; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            XAnimator { from: -pageStack.width * 0.3; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: pageStack.width; duration: 250; easing.type: Easing.OutCubic }
+        }
+        replaceEnter: Transition {
+            XAnimator { from: pageStack.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        replaceExit: Transition {
+            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: 250; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Connections {
+        target: Navigator
+        function onStartRequested(path: string, page: url, args: var): void {
+            pageStack.clear(QQC2.StackView.Immediate);
+            pageStack.push(page, root.pageProperties(path, page, args), QQC2.StackView.Immediate);
+        }
+        function onPushRequested(path: string, page: url, args: var): void {
+            pageStack.push(page, root.pageProperties(path, page, args));
+        }
+        function onReplaceRequested(path: string, page: url, args: var): void {
+            pageStack.replace(page, root.pageProperties(path, page, args));
+        }
+        function onPopRequested(): void {
+            pageStack.pop();
+        }
+    }
+
+    LoadingHost {}
+    LoginRequiredDialog {}
+    ToastHost {}
+
+    Component.onCompleted: Navigator.start(root.initialRoute)
+}

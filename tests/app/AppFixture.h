@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/TestStore.h"
+
+#include "app/AppRoot.h"
+#include "app/core/Navigator.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// The real root page in an offscreen window over a fresh preference store.
+// Fill the store before calling start().
+struct AppFixture {
+    TestStore store;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    bool start()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        const ovantu::AppRootStart start = ovantu::prepareAppRoot();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->setInitialProperties({{QStringLiteral("initialRoute"), start.initialRoute}});
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Ovantu/App/qml/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        if (!window)
+            return false;
+        window->resize(1280, 768);
+        window->show();
+        return QTest::qWaitForWindowExposed(window);
+    }
+
+    ~AppFixture()
+    {
+        // The engine goes before the registry empties, since QML holds the
+        // shared instances.
+        engine.reset();
+        ovantu::ControllerRegistry::instance().clear();
+    }
+
+    ovantu::Navigator* navigator() const { return ovantu::sharedController<ovantu::Navigator>(); }
+
+    QQuickItem* stack() const { return window->findChild<QQuickItem*>(QStringLiteral("pageStack")); }
+
+    QQuickItem* topPage() const
+    {
+        QQuickItem* s = stack();
+        return s ? s->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+
+    // Waits until the page stack has finished its transitions.
+    bool settle() const
+    {
+        return QTest::qWaitFor([this] { return stack() && !stack()->property("busy").toBool(); }, 3000);
+    }
+
+    bool saveScreenshot(const QString& path) const
+    {
+        QTest::qWait(50);
+        return window->grabWindow().save(path);
+    }
+};
