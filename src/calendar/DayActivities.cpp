@@ -1,6 +1,7 @@
 #include "calendar/DayActivities.h"
 
 #include "calendar/AlmanacData.h"
+#include "calendar/LunarDate.h"
 #include "calendar/StemBranchTables.h"
 
 namespace ovantu::calendar {
@@ -86,5 +87,9 @@ std::vector<std::string> lookupDayYi(std::string_view monthPillar, std::string_v
 std::vector<std::string> lookupDayJi(std::string_view monthPillar, std::string_view dayPillar) {
     return lookup(monthPillar, dayPillar, false);
 }
+
+std::vector<std::string> dayYi(const LunarDate& date) { return lookupDayYi(date.monthGanZhiExact(), date.dayGanZhi()); }
+
+std::vector<std::string> dayJi(const LunarDate& date) { return lookupDayJi(date.monthGanZhiExact(), date.dayGanZhi()); }
 
 } // namespace ovantu::calendar
