@@ -170,8 +170,8 @@ def shensha():
 
     xun = table_rows(sections['xunIndex'])[1:]
     assert [int(i) for _, i in xun] == list(range(6))
-    out.append('const std::array<std::string_view, 6> xunHeads{' +
-               ', '.join(cxx(h) for h, _ in xun) + '};')
+    # The xun numbering itself (甲子 0 … 甲戌 5) is the calendar's LiuRenXunNumber.
+    assert [h for h, _ in xun] == ['甲子', '甲寅', '甲辰', '甲午', '甲申', '甲戌']
     ding = table_rows(sections['xunDing'])[1:]
     assert len(ding) == 1 and ding[0][0] == '旬丁'
     parts = ding[0][1].split()

@@ -26,7 +26,6 @@ extern const std::array<ShenShaRow, 57> byMonthBranchRows;
 extern const std::array<ShenShaRow, 24> byMonthBranchExtraRows;
 extern const std::array<ShenShaRow, 15> byYearBranchRows;
 extern const std::array<ShenShaCategory, 8> categories;
-extern const std::array<std::string_view, 6> xunHeads;
 extern const std::array<ShenShaRow, 1> xunDingRows;
 
 } // namespace ovantu::liuren::data

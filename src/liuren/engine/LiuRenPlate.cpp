@@ -14,19 +14,12 @@ namespace {
 constexpr std::array<int, 10> stemElement{0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
 constexpr std::array<int, 12> branchElement{4, 2, 0, 0, 2, 1, 1, 2, 3, 3, 2, 4};
 
-// Ten branch characters (one per day stem) as branch indices.
-constexpr std::array<int, 10> branchRow(std::string_view text)
-{
-    std::array<int, 10> row{};
-    for (std::size_t i = 0; i < row.size(); ++i)
-        row[i] = branchIndexOf(text.substr(3 * i, 3));
-    return row;
-}
-
-// The noble branch by day stem: [helpmanType - 1][0 day, 1 night].
+// The noble branch index by day stem 甲 … 癸: [helpmanType - 1][0 day, 1 night].
 constexpr std::array<std::array<std::array<int, 10>, 2>, 2> nobleTable{{
-    {branchRow("丑子亥亥丑子丑午巳巳"), branchRow("未申酉酉未申未寅卯卯")}, // 甲戊庚牛羊
-    {branchRow("未申酉亥丑子丑午卯巳"), branchRow("丑子亥酉未申未寅巳卯")}, // 甲羊戊庚牛
+    // 甲戊庚牛羊: day 丑子亥亥丑子丑午巳巳, night 未申酉酉未申未寅卯卯
+    {{{1, 0, 11, 11, 1, 0, 1, 6, 5, 5}, {7, 8, 9, 9, 7, 8, 7, 2, 3, 3}}},
+    // 甲羊戊庚牛: day 未申酉亥丑子丑午卯巳, night 丑子亥酉未申未寅巳卯
+    {{{7, 8, 9, 11, 1, 0, 1, 6, 3, 5}, {1, 0, 11, 9, 7, 8, 7, 2, 5, 3}}},
 }};
 
 // Night hours are 酉 戌 亥 子 丑 寅, day hours 卯 … 申.

@@ -3,6 +3,21 @@
 #include "liuren/engine/LiuRenData.h"
 
 namespace ovantu::liuren {
+namespace {
+
+template <std::size_t N>
+ShenShaTable tableOf(const std::array<ShenShaRow, N>& rows)
+{
+    ShenShaTable table{rows, {}};
+    for (const ShenShaRow& row : rows) {
+        calendar::ShenShaRow& copy = table.evaluatorRows.emplace_back();
+        copy.name = row.name;
+        copy.targets.assign(row.targets().begin(), row.targets().end());
+    }
+    return table;
+}
+
+} // namespace
 
 const ShenShaRow* ShenShaTable::row(std::string_view name) const
 {
@@ -20,37 +35,37 @@ std::string_view ShenShaTable::target(std::string_view name, int index) const
 
 const ShenShaTable& LiuRenShenShaTables::byYearStem()
 {
-    static const ShenShaTable table{data::byYearStemRows};
+    static const ShenShaTable table = tableOf(data::byYearStemRows);
     return table;
 }
 
 const ShenShaTable& LiuRenShenShaTables::byDayStem()
 {
-    static const ShenShaTable table{data::byDayStemRows};
+    static const ShenShaTable table = tableOf(data::byDayStemRows);
     return table;
 }
 
 const ShenShaTable& LiuRenShenShaTables::byDayBranch()
 {
-    static const ShenShaTable table{data::byDayBranchRows};
+    static const ShenShaTable table = tableOf(data::byDayBranchRows);
     return table;
 }
 
 const ShenShaTable& LiuRenShenShaTables::byMonthBranch()
 {
-    static const ShenShaTable table{data::byMonthBranchRows};
+    static const ShenShaTable table = tableOf(data::byMonthBranchRows);
     return table;
 }
 
 const ShenShaTable& LiuRenShenShaTables::byMonthBranchExtra()
 {
-    static const ShenShaTable table{data::byMonthBranchExtraRows};
+    static const ShenShaTable table = tableOf(data::byMonthBranchExtraRows);
     return table;
 }
 
 const ShenShaTable& LiuRenShenShaTables::byYearBranch()
 {
-    static const ShenShaTable table{data::byYearBranchRows};
+    static const ShenShaTable table = tableOf(data::byYearBranchRows);
     return table;
 }
 
@@ -67,24 +82,21 @@ std::span<const std::string_view> LiuRenShenShaTables::category(std::string_view
     return {};
 }
 
-std::optional<int> LiuRenShenShaTables::xunIndex(std::string_view xunHead)
+std::optional<calendar::LiuRenXunNumber> LiuRenShenShaTables::xunIndex(std::string_view xunHead)
 {
-    for (std::size_t i = 0; i < data::xunHeads.size(); ++i)
-        if (data::xunHeads[i] == xunHead)
-            return static_cast<int>(i);
-    return std::nullopt;
+    return calendar::liuRenXunNumberOfHead(xunHead);
 }
 
 const ShenShaTable& LiuRenShenShaTables::xunDing()
 {
-    static const ShenShaTable table{data::xunDingRows};
+    static const ShenShaTable table = tableOf(data::xunDingRows);
     return table;
 }
 
 std::string_view LiuRenShenShaTables::xunDingOf(std::string_view xunHead)
 {
-    const std::optional<int> index = xunIndex(xunHead);
-    return index ? data::xunDingRows[0].target(*index) : std::string_view{};
+    const auto index = xunIndex(xunHead);
+    return index ? data::xunDingRows[0].target(index->value) : std::string_view{};
 }
 
 } // namespace ovantu::liuren

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/ShenSha.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -29,6 +31,8 @@ struct ShenShaRow {
 // An ordered table of rows; the order is data (an evaluator meets the stars in it).
 struct ShenShaTable {
     std::span<const ShenShaRow> rows;
+    // The same rows (names and targets) for calendar::evaluateShenShaTable.
+    calendar::ShenShaTable evaluatorRows;
 
     // The row of a name, or nullptr when the table has none.
     const ShenShaRow* row(std::string_view name) const;
@@ -60,8 +64,8 @@ struct LiuRenShenShaTables {
     static std::span<const std::string_view> category(std::string_view name);
 
     // Index of a xun head (甲子 0, 甲寅 1, 甲辰 2, 甲午 3, 甲申 4, 甲戌 5), or nothing.
-    static std::optional<int> xunIndex(std::string_view xunHead);
-    // The one-row table "旬丁" by xun index: 卯 巳 未 酉 亥 丑.
+    static std::optional<calendar::LiuRenXunNumber> xunIndex(std::string_view xunHead);
+    // The one-row table "旬丁" by that index: 卯 巳 未 酉 亥 丑.
     static const ShenShaTable& xunDing();
     // 旬丁 of a day's xun head (pillar info list item 18); "" for an unknown head.
     static std::string_view xunDingOf(std::string_view xunHead);

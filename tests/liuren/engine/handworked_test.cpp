@@ -9,7 +9,7 @@
 #include "liuren/engine/LiuRenPlate.h"
 #include "liuren/engine/LiuRenTexts.h"
 
-#include "base/DebugLog.h"
+#include "LiuRenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,35 +61,24 @@ const Worked worked[] = {
      "反吟 with 克: one 贼 (lesson 4, 酉金 below 卯木); initial 卯, middle the opposite 酉, final 卯"},
 };
 
-std::string joined(const std::vector<std::string>& cells)
-{
-    std::string text;
-    for (const auto& c : cells)
-        text += c;
-    return text;
-}
-
 } // namespace
 
-TEST(HandWorkedLessons, PlateAndTableAgreeWithTheClassicalRules)
+using HandWorkedLessons = liurentest::SilentLogTest;
+
+TEST_F(HandWorkedLessons, PlateAndTableAgreeWithTheClassicalRules)
 {
-    const auto previous = ovantu::setDebugLog(ovantu::silentDebugPrint);
     for (const Worked& w : worked) {
         const std::string key = w.key;
         const int stem = stemIndexOf(key.substr(0, 3));
         const int upper1 = branchIndexOf(key.substr(6, 3));
         // At the 子 hour the month general is the turn of the plate itself.
-        std::vector<std::string> pillars(34);
-        pillars[4] = key.substr(0, 3);
-        pillars[5] = key.substr(3, 3);
-        pillars[7] = "子";
+        const auto pillars = liurentest::dayAndHour(key.substr(0, 3), key.substr(3, 3), "子");
         const int general = mod12(upper1 - lodgingBranch[stem]);
         for (int shehai : {1, 2}) {
             const LiuRenPlate plate = computeLiuRenPlate({general, 3, 1, shehai}, pillars);
             EXPECT_EQ(lessonKey(plate), key);
-            EXPECT_EQ(joined(plate.siKe), w.lessons) << key;
-            EXPECT_EQ(joined(plate.sanChuan), w.chuan) << key << " shehai " << shehai << ": " << w.rule;
+            EXPECT_EQ(liurentest::joined(plate.siKe), w.lessons) << key;
+            EXPECT_EQ(liurentest::joined(plate.sanChuan), w.chuan) << key << " shehai " << shehai << ": " << w.rule;
         }
     }
-    ovantu::setDebugLog(previous);
 }

@@ -1,6 +1,6 @@
 #include "liuren/engine/LiuRenPlate.h"
 
-#include "base/DebugLog.h"
+#include "LiuRenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,39 +9,16 @@
 
 using namespace ovantu::liuren;
 
+using liurentest::cells;
+
 namespace {
 
-// Splits a text of one-character cells written with blanks between them.
-std::vector<std::string> cells(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(' ', start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return out;
-}
-
-// A pillar info list whose day is `stem` + `branch` and whose hour branch is `hour`.
 std::vector<std::string> pillars(const std::string& stem, const std::string& branch, const std::string& hour)
 {
-    std::vector<std::string> list(34);
-    list[4] = stem;
-    list[5] = branch;
-    list[7] = hour;
-    return list;
+    return liurentest::dayAndHour(stem, branch, hour);
 }
 
-class PlateTest : public ::testing::Test {
-protected:
-    void SetUp() override { previous = ovantu::setDebugLog(ovantu::silentDebugPrint); }
-    void TearDown() override { ovantu::setDebugLog(previous); }
-    ovantu::DebugLogFunction previous;
-};
+using PlateTest = liurentest::SilentLogTest;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace ovantu::liuren;
@@ -89,7 +90,7 @@ TEST(LiuRenShenShaTables, XunDing)
     EXPECT_EQ(T::xunDingOf("甲戌"), "丑");
     EXPECT_EQ(T::xunDingOf("甲子"), "卯");
     EXPECT_EQ(T::xunDingOf("乙丑"), "");
-    EXPECT_EQ(T::xunIndex("甲申"), 4);
+    EXPECT_EQ(T::xunIndex("甲申")->value, 4);
     EXPECT_FALSE(T::xunIndex("").has_value());
     EXPECT_EQ(T::xunDing().target("旬丁", 5), "丑");
 }
@@ -102,4 +103,35 @@ TEST(LiuRenShenShaTables, Categories)
     EXPECT_EQ(T::category("婚姻").size(), 5u);
     EXPECT_EQ(T::category("灾狱").back(), "天目");
     EXPECT_TRUE(T::category("其他").empty());
+}
+
+TEST(LiuRenShenShaTables, EvaluatedByTheCalendarEvaluator)
+{
+    using ovantu::calendar::evaluateShenShaTable;
+    using ovantu::calendar::ShenShaResult;
+    ShenShaResult seasonal;
+    evaluateShenShaTable(T::byMonthBranchExtra().evaluatorRows, seasonal, 0);
+    const auto hasName = [](const std::vector<std::string>& names, const char* name) {
+        return std::count(names.begin(), names.end(), name);
+    };
+    EXPECT_EQ(hasName(seasonal.namesOf("甲"), "天赦"), 1);
+    EXPECT_EQ(hasName(seasonal.namesOf("子"), "天赦"), 1);
+    EXPECT_EQ(hasName(seasonal.namesOf("未"), "天喜"), 1);
+
+    ShenShaResult both;
+    evaluateShenShaTable(T::byDayBranch().evaluatorRows, both, 0);
+    evaluateShenShaTable(T::byYearBranch().evaluatorRows, both, 0);
+    EXPECT_EQ(hasName(both.namesOf("巳"), "劫煞"), 2);
+
+    // Rows keep their order: the names on one branch come out in table order.
+    ShenShaResult month;
+    evaluateShenShaTable(T::byMonthBranch().evaluatorRows, month, 0);
+    const auto& onChen = month.namesOf("辰");
+    ASSERT_GE(onChen.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(onChen.begin(), onChen.begin() + 3),
+              (std::vector<std::string>{"死气", "谩语", "官符"}));
+
+    ShenShaResult ding;
+    evaluateShenShaTable(T::xunDing().evaluatorRows, ding, *T::xunIndex("甲寅"));
+    EXPECT_EQ(hasName(ding.namesOf("巳"), "旬丁"), 1);
 }

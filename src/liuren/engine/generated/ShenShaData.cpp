@@ -165,7 +165,6 @@ const std::array<ShenShaCategory, 8> categories{{
     {"灾狱", category7},
 }};
 
-const std::array<std::string_view, 6> xunHeads{"甲子", "甲寅", "甲辰", "甲午", "甲申", "甲戌"};
 const std::array<ShenShaRow, 1> xunDingRows{{{"旬丁", {"卯", "巳", "未", "酉", "亥", "丑", "", "", "", "", "", ""}, 6, ""}}};
 
 } // namespace ovantu::liuren::data
