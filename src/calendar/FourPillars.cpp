@@ -37,6 +37,16 @@ ZiHourMode ziHourModeForSetting(bool isZiShi) {
     return isZiShi ? ZiHourMode::CalendarDate : ZiHourMode::NextDayAt23;
 }
 
+std::string hourXun(const LunarDate& date) { return xunOf(date.hourGanZhi()); }
+std::string dayXunRolled(const LunarDate& date) { return xunOf(date.dayGanZhiRolled()); }
+std::string dayXunKept(const LunarDate& date) { return xunOf(date.dayGanZhi()); }
+std::string monthXunExact(const LunarDate& date) { return xunOf(date.monthGanZhiExact()); }
+std::string yearXunExact(const LunarDate& date) { return xunOf(date.yearGanZhiExact()); }
+std::string dayXunKongRolled(const LunarDate& date) { return xunKongOf(date.dayGanZhiRolled()); }
+std::string dayXunKongKept(const LunarDate& date) { return xunKongOf(date.dayGanZhi()); }
+std::string monthXunKongExact(const LunarDate& date) { return xunKongOf(date.monthGanZhiExact()); }
+std::string yearXunKongExact(const LunarDate& date) { return xunKongOf(date.yearGanZhiExact()); }
+
 FourPillars::FourPillars(const LunarDate& lunar, ZiHourMode mode) : lunar_(lunar), mode_(mode) {
     // The copy needs no four pillars of its own; dropping the slot keeps a
     // date's cached pillars from holding further copies.

@@ -30,6 +30,19 @@ ZiHourMode ziHourModeOf(int mode);
 // off moves on at 23:00 (1).
 ZiHourMode ziHourModeForSetting(bool isZiShi);
 
+// Xun heads and void pairs of a date's pairs, straight from the date (the
+// kept day pair is LunarDate::dayGanZhi, the rolled one dayGanZhiRolled; the
+// void pair of the hour is LunarDate::hourXunKong).
+std::string hourXun(const LunarDate& date);
+std::string dayXunRolled(const LunarDate& date);
+std::string dayXunKept(const LunarDate& date);
+std::string monthXunExact(const LunarDate& date);
+std::string yearXunExact(const LunarDate& date);
+std::string dayXunKongRolled(const LunarDate& date);
+std::string dayXunKongKept(const LunarDate& date);
+std::string monthXunKongExact(const LunarDate& date);
+std::string yearXunKongExact(const LunarDate& date);
+
 class FourPillars {
 public:
     FourPillars(const LunarDate& lunar, ZiHourMode mode);

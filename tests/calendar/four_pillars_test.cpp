@@ -31,6 +31,17 @@ TEST(FourPillars, ZiHourAt2330) {
     // The hour is the 子 hour of the next day in both modes.
     EXPECT_EQ(rolled.hourGanZhi(), "丙子");
     EXPECT_EQ(rolled.hourGanZhi(), LunarDate::fromSolar(SolarDate::fromYmdHms(2024, 2, 11, 0, 30, 0)).hourGanZhi());
+    // The same readings straight from the date.
+    const auto& date = kept.lunar();
+    EXPECT_EQ(dayXunKept(date), kept.dayXun());
+    EXPECT_EQ(dayXunRolled(date), rolled.dayXun());
+    EXPECT_EQ(dayXunKongKept(date), "寅卯");   // 甲辰
+    EXPECT_EQ(dayXunKongRolled(date), "寅卯"); // 乙巳
+    EXPECT_EQ(hourXun(date), "甲戌");          // 丙子
+    EXPECT_EQ(monthXunExact(date), "甲子");    // 丙寅
+    EXPECT_EQ(monthXunKongExact(date), "戌亥");
+    EXPECT_EQ(yearXunExact(date), "甲辰");     // 甲辰
+    EXPECT_EQ(yearXunKongExact(date), "寅卯");
     EXPECT_EQ(kept.ziHourMode(), ZiHourMode::CalendarDate);
 }
 
