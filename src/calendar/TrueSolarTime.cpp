@@ -47,7 +47,9 @@ CorrectionRow correctionRowOfSeconds(double seconds) {
 }
 
 CorrectionRow longitudeTimeOffset(std::string_view longitude) {
-    const std::string_view text = trimmed(longitude);
+    std::string_view text = trimmed(longitude);
+    if (text.size() > 1 && text.front() == '+')
+        text.remove_prefix(1);
     double degrees = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(degrees))

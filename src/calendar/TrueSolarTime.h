@@ -26,11 +26,12 @@ struct CorrectionRow {
 
 // The row of an offset in seconds: sign by x >= 0, |x| rounded to the second
 // (halves away from zero), "h:m:s" without leading zeros (119.7 -> "+" "0:2:0").
+// Throws CalendarError beyond 10^15 seconds.
 CorrectionRow correctionRowOfSeconds(double seconds);
 
 // The longitude row of a place (decimal degrees east, as text): 4 minutes per
 // degree from 120° (116.4484808 -> "-" "0:14:12"). Throws CalendarError when
-// the text is not a finite number.
+// the text is not a finite number (or one too far from 120° to be a place).
 CorrectionRow longitudeTimeOffset(std::string_view longitude);
 
 // The 366 day rows from "0101" to "1231", "0229" included, in calendar order.

@@ -11,7 +11,8 @@ TEST(TrueSolarTime, LongitudeRows) {
     struct Case { const char* longitude; const char* opt; const char* date; };
     for (const auto& c : std::vector<Case>{{"120", "+", "0:0:0"}, {"116.4484808", "-", "0:14:12"},
                                            {"113.26", "-", "0:26:58"}, {"121.47", "+", "0:5:53"},
-                                           {"180", "+", "4:0:0"}, {" 120.0 ", "+", "0:0:0"}}) {
+                                           {"180", "+", "4:0:0"}, {" 120.0 ", "+", "0:0:0"},
+                                           {"+121.47", "+", "0:5:53"}}) {
         SCOPED_TRACE(c.longitude);
         EXPECT_EQ(longitudeTimeOffset(c.longitude), (CorrectionRow{c.opt, c.date}));
     }
@@ -24,7 +25,7 @@ TEST(TrueSolarTime, SecondsCarryIntoMinutes) {
 }
 
 TEST(TrueSolarTime, LongitudeThatIsNotANumberFails) {
-    for (const char* bad : {"", "abc", "116.4x", "nan", "inf"})
+    for (const char* bad : {"", "abc", "116.4x", "nan", "inf", "+", "++120", "1e300"})
         EXPECT_THROW(longitudeTimeOffset(bad), CalendarError) << bad;
 }
 
