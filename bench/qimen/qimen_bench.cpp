@@ -1,0 +1,61 @@
+// A whole chart of each plate through the casting entry: ju, palaces,
+// annotations, strike marks and the record. The pillar list is fixed, so the
+// figures are the engine's own cost.
+
+#include <benchmark/benchmark.h>
+
+#include "qimen/QiMenCast.h"
+
+namespace {
+
+using namespace ovantu::qimen;
+
+class FixedCalendar : public QiMenCalendarSource {
+public:
+    PillarList pillarInfoList(const CivilDateTime&) const override {
+        PillarList p(34, "");
+        const char* fixed[] = {"甲", "辰", "丙", "寅", "戊", "子", "壬", "子"};
+        for (int i = 0; i < 8; ++i)
+            p[static_cast<std::size_t>(i)] = fixed[i];
+        p[19] = "甲辰";
+        p[20] = "立春";
+        p[21] = "2024-02-04 16:26:53";
+        p[22] = "雨水";
+        p[24] = "1";
+        p[25] = "1";
+        return p;
+    }
+    std::optional<SolsticeMoment> solsticeDayPillar(int year, int kind) const override {
+        if (kind == 23)
+            return SolsticeMoment{"甲寅", CivilDateTime{year, 12, 22, 11, 27, 9, 0}};
+        return SolsticeMoment{"庚戌", CivilDateTime{year, 6, 21, 22, 57, 37, 0}};
+    }
+};
+
+void castOnce(benchmark::State& state, int dingJu, bool isFp, int juType) {
+    const FixedCalendar calendar;
+    const CivilDateTime moment{2024, 2, 10, 23, 30, 0, 0};
+    QiMenPageChoice page;
+    page.dingJu = dingJu;
+    page.isFp = isFp;
+    page.guazhu1 = {1, 1, 1};
+    for (auto _ : state) {
+        QiMenOptions options;
+        options.dateStr = moment;
+        options.juType = juType;
+        auto result = castQiMenChart(moment, options, page, calendar);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_RotatingChart(benchmark::State& state) { castOnce(state, 2, false, 2); }
+void BM_RotatingChartZhiRun(benchmark::State& state) { castOnce(state, 1, false, 1); }
+void BM_FlyingChart(benchmark::State& state) { castOnce(state, 2, true, 2); }
+void BM_JianZongChart(benchmark::State& state) { castOnce(state, 4, false, 4); }
+
+} // namespace
+
+BENCHMARK(BM_RotatingChart);
+BENCHMARK(BM_RotatingChartZhiRun);
+BENCHMARK(BM_FlyingChart);
+BENCHMARK(BM_JianZongChart);
