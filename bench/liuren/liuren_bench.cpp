@@ -1,4 +1,5 @@
 #include "liuren/engine/LessonTypes.h"
+#include "liuren/engine/LiuRenCasting.h"
 #include "liuren/engine/LiuRenPlate.h"
 #include "liuren/engine/LiuRenTexts.h"
 #include "liuren/engine/SanChuanTable.h"
@@ -90,5 +91,36 @@ void BM_NamedSpiritStars(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NamedSpiritStars);
+
+} // namespace
+
+namespace {
+
+// A whole cast from a ready pillar list (type 1), with its chart fields.
+void BM_CastFromPillarList(benchmark::State& state)
+{
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    LiuRenCastInput input;
+    input.momentPillars = pillarsOf(0, 2);
+    input.monthWillIdx = 11;
+    input.querent1 = {1, 1};
+    for (auto _ : state) {
+        const LiuRenCast cast = castLiuRenChart(input);
+        benchmark::DoNotOptimize(chartFieldsOf(cast.plate, true));
+    }
+}
+BENCHMARK(BM_CastFromPillarList);
+
+// A cast of a moment, the calendar's pillar info list included.
+void BM_CastAtMoment(benchmark::State& state)
+{
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    std::int64_t ms = 1720615980000;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(castLiuRenChartAt(ms, ovantu::calendar::ZiHourMode::NextDayAt23, {}));
+        ms += 7200000; // two hours on
+    }
+}
+BENCHMARK(BM_CastAtMoment);
 
 } // namespace

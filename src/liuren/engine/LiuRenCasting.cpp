@@ -1,6 +1,9 @@
 #include "liuren/engine/LiuRenCasting.h"
 
 #include "base/DebugLog.h"
+#include "calendar/DateTime.h"
+#include "calendar/PillarInfo.h"
+#include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
 #include "liuren/engine/LessonTypes.h"
 #include "liuren/engine/LiuRenTexts.h"
@@ -8,10 +11,8 @@
 namespace ovantu::liuren {
 namespace {
 
-// Pillar info list positions the casting writes.
-constexpr std::size_t kYearBranch = 1, kMonthBranch = 3, kDayStem = 4, kDayBranch = 5, kHourStem = 6,
-                      kHourBranch = 7, kDayXunKong = 10, kHourXunKong = 11, kDayNaYin = 14, kHourNaYin = 15,
-                      kDayXun = 18, kHourXun = 19;
+using Item = calendar::PillarInfoIndex;
+// The given-pillar list holds the first twenty items of a pillar info list.
 constexpr std::size_t kGivenListSize = 20;
 
 // Void pair, na-yin and xun head of a stem + branch, or three "" when they form no
@@ -90,15 +91,15 @@ std::vector<std::string> givenPillarList(const std::vector<int>& dry)
 {
     std::vector<std::string> list(kGivenListSize);
     const auto at = [&dry](std::size_t i) { return i < dry.size() ? dry[i] : -1; };
-    list[kYearBranch] = branchAt(at(0));
-    list[kMonthBranch] = branchAt(at(1));
-    list[kDayStem] = stemAt(at(2));
-    list[kDayBranch] = branchAt(at(3));
-    list[kHourBranch] = branchAt(at(4));
-    PillarTexts day = pillarTexts(list[kDayStem], list[kDayBranch]);
-    list[kDayXunKong] = std::move(day.voidPair);
-    list[kDayNaYin] = std::move(day.naYin);
-    list[kDayXun] = std::move(day.xunHead);
+    list[Item::yearBranch] = branchAt(at(0));
+    list[Item::monthBranch] = branchAt(at(1));
+    list[Item::dayStem] = stemAt(at(2));
+    list[Item::dayBranch] = branchAt(at(3));
+    list[Item::hourBranch] = branchAt(at(4));
+    PillarTexts day = pillarTexts(list[Item::dayStem], list[Item::dayBranch]);
+    list[Item::dayXunKong] = std::move(day.voidPair);
+    list[Item::dayNaYin] = std::move(day.naYin);
+    list[Item::dayXun] = std::move(day.xunHead);
     return list;
 }
 
@@ -108,12 +109,12 @@ std::vector<std::string> withLiveHour(std::vector<std::string> pillars, int sc)
         pillars.resize(kGivenListSize);
     const std::string hourStems = buildTimeGanList(pillars); // "" without a day stem
     const std::string hourStem = sc >= 0 && sc < 12 && !hourStems.empty() ? hourStems.substr(3 * sc, 3) : "";
-    pillars[kHourStem] = hourStem;
-    pillars[kHourBranch] = branchAt(sc);
-    PillarTexts hour = pillarTexts(pillars[kHourStem], pillars[kHourBranch]);
-    pillars[kHourXunKong] = std::move(hour.voidPair);
-    pillars[kHourNaYin] = std::move(hour.naYin);
-    pillars[kHourXun] = std::move(hour.xunHead);
+    pillars[Item::hourStem] = hourStem;
+    pillars[Item::hourBranch] = branchAt(sc);
+    PillarTexts hour = pillarTexts(pillars[Item::hourStem], pillars[Item::hourBranch]);
+    pillars[Item::hourXunKong] = std::move(hour.voidPair);
+    pillars[Item::hourNaYin] = std::move(hour.naYin);
+    pillars[Item::hourXun] = std::move(hour.xunHead);
     return pillars;
 }
 
@@ -178,11 +179,36 @@ LiuRenCast castLiuRenChart(const LiuRenCastInput& input)
     debugLog("---++++++postDataLiuRen++++++----------" + record.toJson().dump());
 
     cast.typeText = castTypeText(static_cast<int>(record.type), static_cast<int>(record.sc));
-    const std::string yearBranch = chartPillars.size() > kYearBranch ? chartPillars[kYearBranch] : std::string();
+    const std::string yearBranch = chartPillars.size() > Item::yearBranch ? chartPillars[Item::yearBranch] : std::string();
     cast.yearOfLife1 = yearOfLifeRow(input.querent1, yearBranch);
     cast.yearOfLife2 = yearOfLifeRow(input.querent2, yearBranch);
     logPlate(cast.plate);
     return cast;
+}
+
+LiuRenCast castLiuRenChartAt(std::int64_t momentMillis, calendar::ZiHourMode mode, LiuRenCastInput input)
+{
+    const calendar::SolarDate moment =
+        calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(momentMillis));
+    input.momentPillars = calendar::buildPillarInfoList(moment, mode);
+    input.momentMillis = momentMillis;
+    return castLiuRenChart(input);
+}
+
+int monthGeneralOf(std::int64_t momentMillis, const std::vector<std::string>& momentPillars, int rule)
+{
+    const auto item = [&momentPillars](std::size_t i) {
+        return i < momentPillars.size() ? std::string_view(momentPillars[i]) : std::string_view();
+    };
+    switch (rule) {
+    case 0:
+        return calendar::monthGeneralByJie(item(Item::prevJieName));
+    case 2:
+        return calendar::monthGeneralBySun(
+            calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(momentMillis)));
+    default:
+        return calendar::monthGeneralByZhongQi(item(Item::prevQiName));
+    }
 }
 
 LiuRenChartFields chartFieldsOf(const LiuRenPlate& plate, bool showHiddenStems)

@@ -5,6 +5,7 @@
 // builds the chart record and the year-of-life rows. The page state of the Liu Ren
 // pages keeps the result; nothing here holds state.
 
+#include "calendar/FourPillars.h"
 #include "liuren/engine/LiuRenChartInput.h"
 #include "liuren/engine/LiuRenPlate.h"
 
@@ -60,6 +61,20 @@ struct LiuRenCast {
 // Casts one chart. Never fails: indices outside their ranges give empty texts in
 // the pillar list and so in the plate.
 LiuRenCast castLiuRenChart(const LiuRenCastInput& input);
+
+// Casts the chart of a moment given in milliseconds since the epoch, read as China
+// Standard Time: the moment's pillar info list is built by the calendar under the
+// zi-hour mode (the setting "isZiShi"), `input.momentPillars` and
+// `input.momentMillis` are set from it, and the chart is cast. Throws
+// calendar::CalendarError for a moment the calendar cannot place (a stored time
+// far outside the calendar's range), so a page can say the case cannot be opened.
+LiuRenCast castLiuRenChartAt(std::int64_t momentMillis, calendar::ZiHourMode mode, LiuRenCastInput input);
+
+// The month general (branch index) of a moment by a month-general rule (the
+// settings "isLiuRenhjValue" / "isJkjhjValue"): 0 节气换将 by the last jie (item 30
+// of the moment's pillar info list), 1 中气换将 by the last zhong-qi (item 26),
+// 2 日躔换将 by the sun's place; any other value counts as 1, the default rule.
+int monthGeneralOf(std::int64_t momentMillis, const std::vector<std::string>& momentPillars, int rule);
 
 // The type text of a casting type: "正时起课", "指定干支", "活时起课 " + branch of sc +
 // "时", "指定阳历"; "" for any other type.

@@ -1,5 +1,7 @@
 #include "liuren/engine/LiuRenCasting.h"
 
+#include "calendar/CalendarError.h"
+
 #include "LiuRenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,46 @@ TEST_F(CastingTest, OutOfRangePickerIndexesGiveEmptyTexts)
     const LiuRenCast cast = castLiuRenChart(input);
     EXPECT_EQ(lessonKey(cast.plate), "");
     EXPECT_EQ(chartFieldsOf(cast.plate, true).lessonType, "");
+}
+
+// 2000-01-01 12:00 and 2000-01-10 12:00 China Standard Time (04:00 UTC).
+constexpr std::int64_t kNewYear2000Noon = 946699200000;
+constexpr std::int64_t kJan10Noon = 947476800000;
+
+TEST_F(CastingTest, MomentEntryCastsFromTheCalendarsPillarList)
+{
+    LiuRenCastInput input;
+    input.monthWillIdx = 1;
+    const LiuRenCast cast = castLiuRenChartAt(kNewYear2000Noon, ovantu::calendar::ZiHourMode::NextDayAt23, input);
+    ASSERT_TRUE(cast.pillars.has_value());
+    EXPECT_EQ(cast.pillars->size(), 34u);
+    // 2000-01-01 is a 戊午 day; noon is the 午 hour.
+    EXPECT_EQ(lessonKey(cast.plate).substr(0, 6), "戊午");
+    EXPECT_EQ((*cast.pillars)[7], "午");
+    EXPECT_EQ(cast.plate.baziList, *cast.pillars);
+    EXPECT_EQ(cast.record.time, kNewYear2000Noon);
+
+    input.type = kCastLiveHour;
+    input.sc = 0;
+    const LiuRenCast live = castLiuRenChartAt(kNewYear2000Noon, ovantu::calendar::ZiHourMode::NextDayAt23, input);
+    EXPECT_EQ((*live.pillars)[6] + (*live.pillars)[7], "壬子"); // 戊 day: the 子 hour is 壬子
+    EXPECT_EQ((*live.pillars)[15], "桑柘木");
+    EXPECT_EQ(live.typeText, "活时起课 子时");
+}
+
+TEST_F(CastingTest, MonthGeneralByRule)
+{
+    const auto list = castLiuRenChartAt(kJan10Noon, ovantu::calendar::ZiHourMode::NextDayAt23, {}).pillars.value();
+    // After 小寒 (jie → 子) and 冬至 (zhong-qi → 丑); the sun's rows give 丑 from 01-04.
+    EXPECT_EQ(monthGeneralOf(kJan10Noon, list, 0), 0);
+    EXPECT_EQ(monthGeneralOf(kJan10Noon, list, 1), 1);
+    EXPECT_EQ(monthGeneralOf(kJan10Noon, list, 2), 1);
+    EXPECT_EQ(monthGeneralOf(kJan10Noon, list, 7), 1);
+    EXPECT_EQ(monthGeneralOf(kNewYear2000Noon, {}, 2), 2); // 12-07 … 01-04: 寅
+}
+
+TEST_F(CastingTest, MomentOutsideTheCalendarIsReported)
+{
+    EXPECT_THROW(castLiuRenChartAt(INT64_MAX, ovantu::calendar::ZiHourMode::NextDayAt23, {}),
+                 ovantu::calendar::CalendarError);
 }
