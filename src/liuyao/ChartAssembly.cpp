@@ -1,5 +1,7 @@
 #include "liuyao/ChartAssembly.h"
 
+#include "calendar/LunarDate.h"
+#include "calendar/SolarDate.h"
 #include "liuyao/SixSpirits.h"
 
 #include <algorithm>
@@ -160,6 +162,15 @@ LiuYaoChart assembleLiuYaoChart(std::span<const int> lines, std::span<const int>
     changed.diZhiWuXing = branchElements(changed.guaDiZhi);
     changed.fuDiZhiWuXing = sixOf(blank);
     return chart;
+}
+
+LiuYaoChart assembleLiuYaoChart(const calendar::DateTime& moment, std::span<const int> lines,
+                                std::span<const int> moving, bool isZiShi)
+{
+    static constexpr std::array<std::string_view, 10> stems{"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+    const auto lunar = calendar::LunarDate::fromSolar(calendar::SolarDate::fromDateTime(moment));
+    const int stem = isZiShi ? lunar.dayStem() : lunar.dayStemRolled(); // [0, 9]
+    return assembleLiuYaoChart(lines, moving, stems[static_cast<std::size_t>(stem % 10)]);
 }
 
 nlohmann::ordered_json toJson(const LiuYaoEntry& e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/DateTime.h"
 #include "liuyao/Najia.h"
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,12 @@ SixTexts expandRelatives(const SixTexts& abbreviations);
 // than six flags.
 LiuYaoChart assembleLiuYaoChart(std::span<const int> lines, std::span<const int> moving,
                                 std::string_view dayStem);
+
+// The chart of a cast moment (China Standard Time). The six spirits follow the
+// day stem of the moment's day pillar, which moves on at 23:00 unless the
+// day-boundary setting "isZiShi" keeps it with the calendar date.
+LiuYaoChart assembleLiuYaoChart(const calendar::DateTime& moment, std::span<const int> lines,
+                                std::span<const int> moving, bool isZiShi);
 
 // Map forms: the entry's table keys, then the keys the chart adds.
 nlohmann::ordered_json toJson(const LiuYaoEntry& entry);

@@ -153,3 +153,18 @@ TEST(ChartAssembly, MapForm)
     EXPECT_FALSE(json["bianYaoArrText"].contains("fuLiuQinSimple"));
     EXPECT_EQ(json["bianYaoArrText"]["guaLiuQinSimple"][0], "父");
 }
+
+TEST(ChartAssembly, SpiritsFollowTheDayPillarOfTheMoment)
+{
+    using ovantu::calendar::DateTime;
+    // 2000-01-07 is a 甲子 day, 2000-01-12 a 己巳 day (followed by 庚午).
+    EXPECT_EQ(assembleLiuYaoChart(DateTime{2000, 1, 7, 12, 0, 0, 0}, yang, still, false).zhuGuaArrText.liuShen,
+              six("玄武 白虎 腾蛇 勾陈 朱雀 青龙"));
+    EXPECT_EQ(assembleLiuYaoChart(DateTime{2000, 1, 12, 12, 0, 0, 0}, yang, still, false).zhuGuaArrText.liuShen,
+              six("勾陈 朱雀 青龙 玄武 白虎 腾蛇"));
+    // At 23:30 the day moves on unless "isZiShi" keeps it with the date.
+    EXPECT_EQ(assembleLiuYaoChart(DateTime{2000, 1, 12, 23, 30, 0, 0}, yang, still, false).zhuGuaArrText.liuShen,
+              six("腾蛇 勾陈 朱雀 青龙 玄武 白虎"));
+    EXPECT_EQ(assembleLiuYaoChart(DateTime{2000, 1, 12, 23, 30, 0, 0}, yang, still, true).zhuGuaArrText.liuShen,
+              six("勾陈 朱雀 青龙 玄武 白虎 腾蛇"));
+}
