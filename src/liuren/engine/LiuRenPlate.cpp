@@ -82,12 +82,9 @@ DayXunInfo dayXunInfo(int dayStem, int dayBranch)
 {
     if (pillarIndexOf(dayStem, dayBranch) < 0)
         return {};
-    const int head = mod12(dayBranch - dayStem); // branch of the xun's 甲: 子 戌 申 午 辰 寅
-    DayXunInfo info;
-    info.head = std::string(stems[0]) + std::string(branches[head]);
-    info.voidPair = std::string(branches[mod12(head + 10)]) + std::string(branches[mod12(head + 11)]);
-    info.dingBranch = mod12(head + 3);
-    return info;
+    const std::string pillar = std::string(stems[dayStem]) + std::string(branches[dayBranch]);
+    // The xun's 甲 sits on (branch − stem); its 丁 three branches on.
+    return {calendar::xunOf(pillar), calendar::xunKongOf(pillar), mod12(dayBranch - dayStem + 3)};
 }
 
 std::string buildTimeGanList(const std::vector<std::string>& pillars)

@@ -60,8 +60,8 @@ std::string lessonKey(const LiuRenPlate& plate);
 // Writes the noble branch, the general direction and sequence to the debug log.
 LiuRenPlate computeLiuRenPlate(const LiuRenPlateOptions& options, const std::vector<std::string>& pillars);
 
-// [xun head, void pair, branch index of the xun's 丁] of a day pillar, e.g. 甲子 →
-// ["甲子", "戌亥", "3"]; empty for indices out of range or of unequal parity.
+// Xun head, void pair and branch index of the xun's 丁 of a day pillar, e.g. 甲子 →
+// {"甲子", "戌亥", 3}; empty texts and -1 for indices out of range or of unequal parity.
 struct DayXunInfo {
     std::string head;     // "甲子", "甲戌", "甲申", "甲午", "甲辰" or "甲寅"
     std::string voidPair; // the two void branches, e.g. "戌亥"
