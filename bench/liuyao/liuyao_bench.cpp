@@ -17,6 +17,19 @@ static void BM_AssembleLiuYaoChart(benchmark::State& state)
 }
 BENCHMARK(BM_AssembleLiuYaoChart);
 
+// The same chart from a cast moment, the day stem worked out by the calendar.
+static void BM_AssembleLiuYaoChartFromMoment(benchmark::State& state)
+{
+    const std::vector<int> lines{1, 1, 1, 1, 1, 0};
+    const std::vector<int> moving{0, 1, 0, 0, 1, 0};
+    const ovantu::calendar::DateTime moment{2024, 6, 1, 9, 30, 0, 0};
+    for (auto _ : state) {
+        auto chart = ovantu::liuyao::assembleLiuYaoChart(moment, lines, moving, false);
+        benchmark::DoNotOptimize(chart);
+    }
+}
+BENCHMARK(BM_AssembleLiuYaoChartFromMoment);
+
 static void BM_NajiaEntry(benchmark::State& state)
 {
     const std::vector<int> lines{0, 1, 0, 0, 0, 1};
