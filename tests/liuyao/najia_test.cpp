@@ -69,6 +69,7 @@ TEST(NajiaTable, TianFengGou)
     EXPECT_EQ(e.fuDiZhi, six("酉 亥 丑 辰 寅 子"));
     EXPECT_EQ(e.fuLiuQin, six("兄 孙 父 父 财 孙"));
     EXPECT_EQ(e.fuQianGan, blanksExcept(4, "壬"));
+    EXPECT_EQ(e.shiQianGan, six("甲 甲 甲 辛 辛 辛")); // yin half: 壬 and 甲 exchanged
 }
 
 // The worked entries: name, palace, generation, 世 line, 应 line (from the
