@@ -134,7 +134,7 @@ void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body
     QNetworkRequest request(QUrl(joinUrl(m_baseUrl, path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (isAuthorizedPath(path))
-        request.setRawHeader("Authorization", m_session->token().toUtf8());
+        request.setRawHeader("Authorization", QByteArray("") + m_session->token().toUtf8()); // "" when logged out, never null
     const DeviceHeaders device = loadDeviceHeaders();
     const AppInfo& app = loadAppInfo();
     request.setRawHeader("deviceName", device.deviceName.toUtf8());

@@ -1,0 +1,119 @@
+#include "service/server/ServerCommandLine.h"
+
+#include "app/core/AppConfig.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ovantu::server {
+namespace {
+
+constexpr quint16 kFallbackPort = 18765;
+
+} // namespace
+
+std::optional<quint16> loopbackPort(const QString& baseUrl)
+{
+    const QUrl url(baseUrl);
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.port() <= 0)
+        return std::nullopt;
+    const QString host = url.host();
+    if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
+        return std::nullopt;
+    return static_cast<quint16>(url.port());
+}
+
+QString defaultDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+           + QStringLiteral("/service/ovantu-service.sqlite");
+}
+
+std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString* message, bool* isHelp)
+{
+    *isHelp = false;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The account and case service of Ovantu排盘. Listens on 127.0.0.1 unless --listen names another "
+        "address. Verification codes are written to this program's log, never sent."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on; 0 picks a free one. Default: the port of a "
+                                                 "loopback apiBaseUrl in the configuration, else 18765."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                    QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("SQLite file (default: %1).").arg(defaultDatabasePath()),
+                                      QStringLiteral("path"), defaultDatabasePath());
+    const QCommandLineOption key(QStringLiteral("credential-key"),
+                                 QStringLiteral("The 16-character key of the e-mail field cipher (default: the "
+                                                "configuration value credentialKey)."),
+                                 QStringLiteral("key"));
+    const QCommandLineOption logFile(QStringLiteral("log-file"),
+                                     QStringLiteral("Also append the log to this file."), QStringLiteral("path"));
+    const QCommandLineOption readyFile(QStringLiteral("ready-file"),
+                                       QStringLiteral("Write the base URL to this file once listening."),
+                                       QStringLiteral("path"));
+    const QCommandLineOption tokenLifetime(QStringLiteral("token-lifetime"),
+                                           QStringLiteral("Seconds a log-in stays valid (default 30 days)."),
+                                           QStringLiteral("seconds"));
+    const QCommandLineOption printUrl(QStringLiteral("print-api-base-url"),
+                                      QStringLiteral("Print the configured apiBaseUrl and end."));
+    parser.addOptions({help, port, listen, database, key, logFile, readyFile, tokenLifetime, printUrl});
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        *isHelp = true;
+        *message = parser.helpText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+
+    CommandLine line;
+    line.printApiBaseUrl = parser.isSet(printUrl);
+    const AppConfig& config = AppConfig::instance();
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const uint value = parser.value(port).toUInt(&ok);
+        if (!ok || value > 65535) {
+            *message = QStringLiteral("--port needs a number from 0 to 65535");
+            return std::nullopt;
+        }
+        line.service.port = static_cast<quint16>(value);
+    } else {
+        line.service.port = loopbackPort(config.apiBaseUrl()).value_or(kFallbackPort);
+    }
+    if (!line.service.address.setAddress(parser.value(listen))) {
+        *message = QStringLiteral("--listen needs an IP address");
+        return std::nullopt;
+    }
+    line.service.databasePath = parser.value(database);
+    line.service.settings.credentialKey =
+        (parser.isSet(key) ? parser.value(key) : config.credentialKey()).toUtf8();
+    if (line.service.settings.credentialKey.size() != 16) {
+        *message = QStringLiteral("the credential key must be 16 characters");
+        return std::nullopt;
+    }
+    if (parser.isSet(tokenLifetime)) {
+        bool ok = false;
+        const qint64 seconds = parser.value(tokenLifetime).toLongLong(&ok);
+        if (!ok || seconds < 1 || seconds > 10LL * 365 * 24 * 3600) {
+            *message = QStringLiteral("--token-lifetime needs a number of seconds from 1 to ten years");
+            return std::nullopt;
+        }
+        line.service.settings.tokenLifetimeMs = seconds * 1000;
+    }
+    line.logFile = parser.value(logFile);
+    line.readyFile = parser.value(readyFile);
+    return line;
+}
+
+} // namespace ovantu::server

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "service/server/ServiceStore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace ovantu::server {
+
+// One HTTP request as the core needs it.
+struct ServiceRequest {
+    QByteArray method;                            // "POST", "GET", ...
+    QString path;                                 // "/tessorCase/insertTessorCase"
+    QList<QPair<QByteArray, QByteArray>> headers; // as received
+    QByteArray body;
+
+    // Case-insensitive lookup; nullptr when absent.
+    const QByteArray* header(const QByteArray& name) const;
+};
+
+struct ServiceResponse {
+    int httpStatus = 200;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Type and Content-Length
+    int envelopeCode = 0;                         // the body's `code` for JSON replies, for the log
+};
+
+struct ServiceSettings {
+    QByteArray credentialKey;                          // the 16 bytes the client enciphers `emailEn` with
+    std::int64_t tokenLifetimeMs = 30LL * 24 * 3600 * 1000;
+    std::int64_t codeLifetimeMs = 10LL * 60 * 1000;
+    std::int64_t ticketLifetimeMs = 10LL * 60 * 1000;
+    qsizetype maxJsonBytes = 2 * 1024 * 1024;
+    qsizetype maxUploadBytes = 5 * 1024 * 1024;
+    int passwordIterations = 0;                        // 0: the default of hashPassword
+    QString fallbackBaseUrl = QStringLiteral("http://127.0.0.1"); // when a request names no Host
+};
+
+// The service's HTTP API over its store: every user-center and case endpoint
+// the application calls, each a JSON POST answered with HTTP 200 and the
+// envelope {msg, code, succeed, data}; the avatar upload target ("POST /oss")
+// and its objects ("GET /oss/<key>"). A refused request names its reason in
+// `msg` with a `code` other than 200 (401 only for a missing, unknown or
+// expired token) and changes no stored data. Verification codes are written to
+// the log, the only way they leave the service; passwords and tokens never are.
+class ServiceCore {
+public:
+    using LogSink = std::function<void(const QString& line)>;
+    using Clock = std::function<std::int64_t()>; // epoch milliseconds
+
+    ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink log, Clock clock = {});
+
+    ServiceResponse handle(const ServiceRequest& request);
+
+    // The address objects are served under when a request names no Host.
+    void setFallbackBaseUrl(const QString& baseUrl) { m_settings.fallbackBaseUrl = baseUrl; }
+
+    // The error codes of the envelope besides 200 and 401.
+    static constexpr int kBadRequest = 400;
+    static constexpr int kForbidden = 403;
+    static constexpr int kNotFound = 404;
+    static constexpr int kTooLarge = 413;
+    static constexpr int kTooManyAttempts = 429;
+    static constexpr int kInternal = 500;
+
+private:
+    struct Context;
+    ServiceResponse dispatch(const ServiceRequest& request);
+    ServiceResponse upload(const ServiceRequest& request);
+    ServiceResponse download(const ServiceRequest& request);
+
+    ServiceStore& m_store;
+    ServiceSettings m_settings;
+    LogSink m_log;
+    Clock m_clock;
+    QByteArray m_ticketSecret;
+};
+
+} // namespace ovantu::server

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ovantu::server {
+
+// A failed statement or an unusable database file.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const std::string& text) : std::runtime_error(text) {}
+};
+
+struct StoredUser {
+    std::int64_t userId = 0;
+    QString email;
+    QString passwordHash;
+    QString nickName;
+    QString avatar;
+};
+
+// JSON-valued columns hold the compact JSON text as received; an empty
+// QByteArray stands for "absent".
+struct StoredCase {
+    std::int64_t caseId = 0;
+    std::int64_t userId = 0;
+    std::int64_t dataType = 0;
+    QString wenShi;
+    QString duanYu;
+    QByteArray viewInfo;
+    QByteArray caseInfo;
+    QByteArray isFlag;
+    std::int64_t createdTm = 0; // epoch milliseconds
+    std::int64_t updatedTm = 0;
+};
+
+struct StoredCode {
+    QString code;
+    std::int64_t expiresMs = 0;
+    int failedAttempts = 0;
+};
+
+struct StoredObject {
+    std::int64_t userId = 0;
+    QByteArray contentType;
+    QByteArray content;
+};
+
+// Filter and window of a case list; `search` matches inside the question.
+struct CaseQuery {
+    std::int64_t userId = 0;
+    std::int64_t dataType = 0;
+    QString search;
+    bool newestFirst = true;
+    std::int64_t offset = 0;
+    std::int64_t limit = 10;
+};
+
+// The service's one SQLite file: users, session tokens (as hashes), pending
+// e-mail codes, cases and uploaded objects. Deleting a user removes every row
+// that belongs to them. Every method throws StoreError when the database fails.
+class ServiceStore {
+public:
+    ServiceStore();
+    ~ServiceStore();
+    ServiceStore(const ServiceStore&) = delete;
+    ServiceStore& operator=(const ServiceStore&) = delete;
+
+    // Creates the file (and its folder) and the tables when missing.
+    void open(const QString& path);
+
+    // Runs `work` in one transaction: all of its changes or none.
+    template <typename Work>
+    auto transaction(Work&& work)
+    {
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                commit();
+            } else {
+                auto result = work();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    std::optional<StoredUser> userByEmail(const QString& email) const;
+    std::optional<StoredUser> userById(std::int64_t userId) const;
+    std::int64_t insertUser(const QString& email, const QString& passwordHash, const QString& nickName,
+                            std::int64_t nowMs);
+    void setPasswordHash(std::int64_t userId, const QString& passwordHash);
+    void setAvatar(std::int64_t userId, const QString& avatar);
+    void deleteUser(std::int64_t userId);
+
+    void saveToken(const QString& tokenHash, std::int64_t userId, std::int64_t expiresMs);
+    // The user of an unexpired token.
+    std::optional<std::int64_t> userOfToken(const QString& tokenHash, std::int64_t nowMs) const;
+
+    // `purpose` is the send-code optType (1 register, 3 password reset).
+    void saveCode(const QString& email, int purpose, const QString& code, std::int64_t expiresMs);
+    std::optional<StoredCode> codeFor(const QString& email, int purpose) const;
+    void countFailedAttempt(const QString& email, int purpose);
+    void deleteCode(const QString& email, int purpose);
+
+    std::int64_t insertCase(const StoredCase& record);
+    std::optional<StoredCase> caseById(std::int64_t caseId) const;
+    void updateCase(const StoredCase& record);
+    std::int64_t countCases(const CaseQuery& query) const;
+    std::vector<StoredCase> listCases(const CaseQuery& query) const;
+    // Owners of the given ids that exist (id -> userId), in the order asked.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ownersOf(const std::vector<std::int64_t>& caseIds) const;
+    int deleteCases(std::int64_t userId, const std::vector<std::int64_t>& caseIds);
+
+    void saveObject(const QString& key, std::int64_t userId, const QByteArray& contentType,
+                    const QByteArray& content);
+    std::optional<StoredObject> object(const QString& key) const;
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+
+    QString m_connection;
+};
+
+} // namespace ovantu::server

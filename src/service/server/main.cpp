@@ -1,0 +1,55 @@
+#include "app/core/AppConfig.h"
+#include "service/server/LocalService.h"
+#include "service/server/ServerCommandLine.h"
+#include "service/server/ServiceLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+using namespace ovantu::server;
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The application's names, so that its config.json and data folder apply.
+    QCoreApplication::setApplicationName(QStringLiteral("Ovantu"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Ovantu"));
+
+    QString message;
+    bool isHelp = false;
+    const auto line = parseCommandLine(QCoreApplication::arguments(), &message, &isHelp);
+    if (!line) {
+        std::fprintf(isHelp ? stdout : stderr, "%s\n", message.toLocal8Bit().constData());
+        return isHelp ? 0 : 2;
+    }
+    if (line->printApiBaseUrl) {
+        std::printf("%s\n", ovantu::AppConfig::instance().apiBaseUrl().toUtf8().constData());
+        return 0;
+    }
+
+    ServiceLog log;
+    if (!line->logFile.isEmpty() && !log.openFile(line->logFile)) {
+        std::fprintf(stderr, "cannot append to the log file %s\n", line->logFile.toLocal8Bit().constData());
+        return 1;
+    }
+    LocalService service([&log](const QString& text) { log.write(text); });
+    QString error;
+    if (!service.start(line->service, &error)) {
+        log.write(QStringLiteral("not started: ") + error);
+        return 1;
+    }
+    if (!line->service.address.isLoopback())
+        log.write(QStringLiteral("warning: listening beyond this computer, on %1").arg(line->service.address.toString()));
+    log.write(QStringLiteral("database %1").arg(line->service.databasePath));
+    log.write(QStringLiteral("listening on %1").arg(service.baseUrl()));
+    if (!line->readyFile.isEmpty()) {
+        QSaveFile ready(line->readyFile);
+        if (!ready.open(QIODevice::WriteOnly) || ready.write(service.baseUrl().toUtf8() + '\n') < 0 || !ready.commit())
+            log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
+    }
+    // Ended by a signal: every answered change is already committed to the file.
+    return app.exec();
+}
