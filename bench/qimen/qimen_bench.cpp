@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/DebugLog.h"
+#include "qimen/QiMenCalendar.h"
 #include "qimen/QiMenCast.h"
 
 namespace {
@@ -33,6 +35,7 @@ public:
 };
 
 void castOnce(benchmark::State& state, int dingJu, bool isFp, int juType) {
+    ovantu::setDebugLog(ovantu::silentDebugPrint);  // as the application runs
     const FixedCalendar calendar;
     const CivilDateTime moment{2024, 2, 10, 23, 30, 0, 0};
     QiMenPageChoice page;
@@ -59,3 +62,35 @@ BENCHMARK(BM_RotatingChart);
 BENCHMARK(BM_RotatingChartZhiRun);
 BENCHMARK(BM_FlyingChart);
 BENCHMARK(BM_JianZongChart);
+
+namespace {
+
+// The same through the calendar core: the pillar info list and, for 置闰, the
+// solstices are computed for every cast.
+void castWithCalendar(benchmark::State& state, int dingJu, bool isFp, int juType) {
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const ovantu::qimen::CoreCalendarSource calendar(false);
+    const CivilDateTime moment{2024, 2, 10, 23, 30, 0, 0};
+    QiMenPageChoice page;
+    page.dingJu = dingJu;
+    page.isFp = isFp;
+    for (auto _ : state) {
+        QiMenOptions options;
+        options.dateStr = moment;
+        options.juType = juType;
+        auto result = castQiMenChart(moment, options, page, calendar);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_CalendarRotatingChart(benchmark::State& state) { castWithCalendar(state, 2, false, 2); }
+void BM_CalendarRotatingChartZhiRun(benchmark::State& state) { castWithCalendar(state, 1, false, 1); }
+void BM_CalendarFlyingChart(benchmark::State& state) { castWithCalendar(state, 2, true, 2); }
+void BM_CalendarJianZongChart(benchmark::State& state) { castWithCalendar(state, 4, false, 4); }
+
+} // namespace
+
+BENCHMARK(BM_CalendarRotatingChart);
+BENCHMARK(BM_CalendarRotatingChartZhiRun);
+BENCHMARK(BM_CalendarFlyingChart);
+BENCHMARK(BM_CalendarJianZongChart);

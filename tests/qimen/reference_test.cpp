@@ -12,6 +12,7 @@
 
 #include "QiMenChartAccess.h"
 #include "qimen/JuFixing.h"
+#include "qimen/QiMenCast.h"
 #include "qimen/QiMenCalendar.h"
 #include "qimen/QiMenPlates.h"
 #include "qimen/QiMenTables.h"
@@ -119,4 +120,17 @@ TEST(QiMenReference, ZiShiSettingChoosesTheSolsticeDayPillar) {
     EXPECT_EQ(CoreCalendarSource(false).solsticeDayPillar(2019, 11)->dayGz, "庚寅");
     EXPECT_EQ(CoreCalendarSource(true).solsticeDayPillar(2019, 11)->dayGz, "己丑");
     EXPECT_FALSE(CoreCalendarSource(false).solsticeDayPillar(2019, 5));
+}
+
+TEST(QiMenReference, CastAt2330ShowsTheNextDaysPillarWhenZiShiIsOff) {
+    const CivilDateTime m{2018, 1, 15, 23, 30, 0, 0};
+    QiMenOptions o;
+    o.dateStr = m;
+    o.juType = 2;
+    const auto off = castQiMenChart(m, o, {}, CoreCalendarSource(false));
+    EXPECT_EQ(off.pillarHeader, "丁酉年 癸丑月 戊申日 壬子时");
+    const auto on = castQiMenChart(m, o, {}, CoreCalendarSource(true));
+    EXPECT_EQ(on.pillarHeader, "丁酉年 癸丑月 丁未日 壬子时");
+    EXPECT_EQ(off.message, "");
+    EXPECT_EQ(off.chart.palaces.size(), 9u);
 }
