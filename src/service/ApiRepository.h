@@ -2,6 +2,7 @@
 
 #include "service/ApiClient.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -11,14 +12,16 @@
 namespace ovantu {
 
 // The endpoints of the service, one operation per path, each a POST of the
-// given body through the repository's own ApiClient.
-class ApiRepository {
+// given body through the repository's own ApiClient. A QObject so that the
+// settings controller of the app frame can own one without linking this module.
+class ApiRepository : public QObject {
+    Q_OBJECT
 public:
     using ReplyHandler = ApiClient::ReplyHandler;
     using FailureHandler = ApiClient::FailureHandler;
     using Json = nlohmann::ordered_json;
 
-    ApiRepository() = default;
+    explicit ApiRepository(QObject* parent = nullptr) : QObject(parent) {}
 
     ApiClient& client() { return m_client; }
 

@@ -1,5 +1,6 @@
 #include "service/BijiController.h"
 
+#include "app/core/LibraryLogic.h"
 #include "base/DebugLog.h"
 #include "service/ReplyReading.h"
 #include "service/ServiceFeedback.h"
@@ -28,6 +29,7 @@ BijiController::BijiController()
              {QStringLiteral("金口"), false, true}}
     , m_userSession(sharedController<UserSessionController>())
 {
+    sharedController<LibraryLogic>(); // the library's module list must exist; not kept
 }
 
 BijiController::~BijiController() = default;

@@ -1,6 +1,8 @@
 #include "service/OssUploadController.h"
 
+#include "app/core/SettingsController.h"
 #include "base/DebugLog.h"
+#include "service/ServiceModule.h"
 #include "service/LoginController.h"
 #include "service/ReplyReading.h"
 #include "service/UserSessionController.h"
@@ -45,7 +47,13 @@ bool OssUploadController::isAllowedUploadHost(const QString& host)
 
 void OssUploadController::getOssTicket(const nlohmann::ordered_json& body, QObject* context, TicketDone done)
 {
-    m_repository.getOssTicker(
+    installServiceModule();
+    auto* repository = qobject_cast<ApiRepository*>(sharedController<SettingsController>()->repository());
+    if (!repository) {
+        debugLog("getOssTicket failed: the settings controller has no service repository");
+        return;
+    }
+    repository->getOssTicker(
         body, context,
         [done = std::move(done)](const ApiReply& reply) {
             withReadableReply("getOssTicket", reply, [&](const nlohmann::ordered_json& replyBody) {

@@ -27,8 +27,10 @@ public:
     OssUploadController();
     ~OssUploadController() override;
 
-    // "/config/getOssTicker" with {"dir": "user/avatar/", "size": 1, "type": 1};
-    // no overlay. Stands in for the settings controller's ticket call.
+    // "/config/getOssTicker" with {"dir": "user/avatar/", "size": 1, "type": 1}
+    // through the settings controller's repository; no overlay. (The settings
+    // controller lives in the app frame, which cannot link this module, so the
+    // ticket call is made here.)
     void getOssTicket(const nlohmann::ordered_json& body, QObject* context, TicketDone done);
 
     // Completes with host + "/" + dir + keys[0] + ".jpg" + defaultStyle, or
@@ -47,7 +49,6 @@ public:
 
 private:
     QNetworkAccessManager m_network;
-    ApiRepository m_repository;
 };
 
 } // namespace ovantu

@@ -1,6 +1,8 @@
 #include "service/ServiceFeedback.h"
 
-#include "base/DebugLog.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/FeedbackServices.h"
+#include "app/core/Navigator.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -8,17 +10,22 @@
 namespace ovantu {
 namespace {
 
-class LoggingFeedback final : public ServiceFeedback {
+// The app frame's services, found (or registered) at each use.
+class FrameFeedback final : public ServiceFeedback {
 public:
-    void showToast(const QString& text) override { debugLog(("toast: " + text).toStdString()); }
-    void showLoading() override {}
-    void dismissLoading() override {}
-    void replaceWithLoginPage() override { debugLog("login page requested"); }
+    void showToast(const QString& text) override { sharedController<ToastService>()->show(text); }
+    void showLoading() override { sharedController<LoadingOverlay>()->show(); }
+    void dismissLoading() override { sharedController<LoadingOverlay>()->dismiss(); }
+    void replaceWithLoginPage() override { sharedController<Navigator>()->replace(QStringLiteral("/login/login")); }
+    void showLoadingWithSafetyDismissal(std::chrono::milliseconds delay) override
+    {
+        sharedController<LoadingOverlay>()->showWithSafetyDismissal(static_cast<int>(delay.count()));
+    }
 };
 
-LoggingFeedback& loggingFeedback()
+FrameFeedback& frameFeedback()
 {
-    static LoggingFeedback feedback;
+    static FrameFeedback feedback;
     return feedback;
 }
 
@@ -43,14 +50,19 @@ void setServiceFeedback(ServiceFeedback* feedback)
 
 ServiceFeedback& serviceFeedback()
 {
-    return installed() ? *installed() : loggingFeedback();
+    return installed() ? *installed() : frameFeedback();
+}
+
+void ServiceFeedback::showLoadingWithSafetyDismissal(std::chrono::milliseconds delay)
+{
+    showLoading();
+    // The application object is the context, so the timer outlives the caller.
+    QTimer::singleShot(delay, QCoreApplication::instance(), [] { serviceFeedback().dismissLoading(); });
 }
 
 void showLoadingWithSafetyDismissal()
 {
-    serviceFeedback().showLoading();
-    // The application object is the context, so the timer outlives the caller.
-    QTimer::singleShot(safetyDelay(), QCoreApplication::instance(), [] { serviceFeedback().dismissLoading(); });
+    serviceFeedback().showLoadingWithSafetyDismissal(safetyDelay());
 }
 
 void setLoadingSafetyDelay(std::chrono::milliseconds delay)

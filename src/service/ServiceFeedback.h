@@ -19,9 +19,13 @@ public:
     virtual void dismissLoading() = 0;
     // Replaces the current page by the login page ("/login/login").
     virtual void replaceWithLoginPage() = 0;
+    // Shows the overlay and dismisses it `delay` later; the default dismisses
+    // whatever overlay shows then.
+    virtual void showLoadingWithSafetyDismissal(std::chrono::milliseconds delay);
 };
 
-// Installs `feedback` (not owned; nullptr restores the logging default).
+// Installs `feedback` (not owned); nullptr restores the default, which uses the
+// app frame's ToastService, LoadingOverlay and Navigator from the registry.
 void setServiceFeedback(ServiceFeedback* feedback);
 ServiceFeedback& serviceFeedback();
 

@@ -3,6 +3,9 @@
 #include "service/ApiRepository.h"
 #include "service/UserSessionController.h"
 
+#include "app/core/FeedbackServices.h"
+
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -273,6 +276,22 @@ private slots:
         QVERIFY(world.service.waitForRequests(1));
         QTest::qWait(100);
         QCOMPARE(outcome->replies, 0);
+    }
+
+    void defaultFeedbackUsesTheFrameServices()
+    {
+        ServiceWorld world;
+        setServiceFeedback(nullptr);
+        auto* toasts = sharedController<ToastService>();
+        auto* overlay = sharedController<LoadingOverlay>();
+        QSignalSpy shown(toasts, &ToastService::shown);
+        overlay->show();
+        world.service.enqueue(FakeReply::envelope(500, QStringLiteral("服务繁忙")));
+        ApiClient client;
+        post(client, QStringLiteral("/userCenter/isLogin"));
+        QVERIFY(shown.wait());
+        QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("服务繁忙"));
+        QVERIFY(!overlay->isVisible());
     }
 
     void tokenIsReadWhenTheRequestLeaves()

@@ -1,0 +1,17 @@
+#include "service/ServiceModule.h"
+
+#include "app/core/SettingsController.h"
+#include "service/ApiRepository.h"
+
+namespace ovantu {
+
+void installServiceModule()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SettingsController::setRepositoryFactory([](QObject* parent) { return new ApiRepository(parent); });
+}
+
+} // namespace ovantu
