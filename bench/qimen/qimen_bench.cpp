@@ -34,9 +34,8 @@ public:
     }
 };
 
-void castOnce(benchmark::State& state, int dingJu, bool isFp, int juType) {
+void castLoop(benchmark::State& state, const QiMenCalendarSource& calendar, int dingJu, bool isFp, int juType) {
     ovantu::setDebugLog(ovantu::silentDebugPrint);  // as the application runs
-    const FixedCalendar calendar;
     const CivilDateTime moment{2024, 2, 10, 23, 30, 0, 0};
     QiMenPageChoice page;
     page.dingJu = dingJu;
@@ -49,6 +48,10 @@ void castOnce(benchmark::State& state, int dingJu, bool isFp, int juType) {
         auto result = castQiMenChart(moment, options, page, calendar);
         benchmark::DoNotOptimize(result);
     }
+}
+
+void castOnce(benchmark::State& state, int dingJu, bool isFp, int juType) {
+    castLoop(state, FixedCalendar(), dingJu, isFp, juType);
 }
 
 void BM_RotatingChart(benchmark::State& state) { castOnce(state, 2, false, 2); }
@@ -68,19 +71,7 @@ namespace {
 // The same through the calendar core: the pillar info list and, for 置闰, the
 // solstices are computed for every cast.
 void castWithCalendar(benchmark::State& state, int dingJu, bool isFp, int juType) {
-    ovantu::setDebugLog(ovantu::silentDebugPrint);
-    const ovantu::qimen::CoreCalendarSource calendar(false);
-    const CivilDateTime moment{2024, 2, 10, 23, 30, 0, 0};
-    QiMenPageChoice page;
-    page.dingJu = dingJu;
-    page.isFp = isFp;
-    for (auto _ : state) {
-        QiMenOptions options;
-        options.dateStr = moment;
-        options.juType = juType;
-        auto result = castQiMenChart(moment, options, page, calendar);
-        benchmark::DoNotOptimize(result);
-    }
+    castLoop(state, ovantu::qimen::CoreCalendarSource(false), dingJu, isFp, juType);
 }
 
 void BM_CalendarRotatingChart(benchmark::State& state) { castWithCalendar(state, 2, false, 2); }
