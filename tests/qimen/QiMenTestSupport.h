@@ -13,7 +13,7 @@
 
 namespace ovantu::qimen::test {
 
-struct PillarSpec {
+struct PillarCase {
     std::string year = "甲子";
     std::string month = "丙寅";
     std::string day = "甲子";
@@ -25,7 +25,7 @@ struct PillarSpec {
     int lunarDay = 1;
 };
 
-inline PillarList makePillars(const PillarSpec& s) {
+inline PillarList makePillars(const PillarCase& s) {
     PillarList p(34, "");
     const auto put = [&](int i, const std::string& pillar) {
         p[static_cast<std::size_t>(i)] = std::string(pillarStem(pillar));

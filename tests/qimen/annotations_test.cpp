@@ -85,7 +85,7 @@ TEST(QiMenAnnotations, QuotedStageRows) {
 }
 
 TEST(QiMenAnnotations, StarAndDoorTagsAgainstPalaceAndMonth) {
-    PillarSpec s;
+    PillarCase s;
     s.month = "丙寅";  // month 3
     ordered_json m = palace(1, "辛", "戊");
     m["roofStar"] = "天冲";
@@ -112,7 +112,7 @@ TEST(QiMenAnnotations, StarAndDoorTagsAgainstPalaceAndMonth) {
 }
 
 TEST(QiMenAnnotations, GrowthStagesOfStems) {
-    PillarSpec s;
+    PillarCase s;
     std::vector<ordered_json> ps{palace(8, "戊", "己"), palace(6, "乙", "戊")};
     ps[0]["attachRoofGan"] = "壬";
     annotatePalaces(ps, makePillars(s));
@@ -123,7 +123,7 @@ TEST(QiMenAnnotations, GrowthStagesOfStems) {
 }
 
 TEST(QiMenAnnotations, CentrePalacesOfEachPlate) {
-    PillarSpec s;
+    PillarCase s;
     s.hour = "丙寅";
     s.month = "丙寅";
     const PillarList p = makePillars(s);

@@ -11,7 +11,7 @@ using namespace ovantu::qimen::test;
 namespace {
 
 FakeCalendar calendar() {
-    PillarSpec s;
+    PillarCase s;
     s.year = "甲辰";
     s.month = "丙寅";
     s.day = "戊子";

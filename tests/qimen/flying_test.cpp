@@ -20,7 +20,7 @@ struct FlyingCase {
 };
 
 QiMenChart flying(const FlyingCase& f) {
-    PillarSpec s;
+    PillarCase s;
     s.hour = f.hour;
     s.day = f.day;
     QiMenOptions o;

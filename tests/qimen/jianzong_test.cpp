@@ -13,7 +13,7 @@ namespace {
 
 QiMenChart jianZong(int ju, const std::string& hour, const std::string& day, int starGateShun = 1,
                     std::optional<int> horseType = 0) {
-    PillarSpec s;
+    PillarCase s;
     s.hour = hour;
     s.day = day;
     QiMenOptions o;
@@ -43,7 +43,7 @@ TEST(QiMenJianZong, JuFromMonthPalaceAndHourPolarity) {
         {"戊辰", "庚午", 0, 5}, {"丙寅", "甲子", 0, -8}, {"甲子", "丁卯", 0, 1},
         {"辛未", "癸酉", 0, -5}, {"丙寅", "甲子", -3, -3}, {"壬申", "壬申", 0, 2}, {"壬申", "癸酉", 0, -2}};
     for (const auto& r : rows) {
-        PillarSpec s;
+        PillarCase s;
         s.month = r.month;
         s.hour = r.hour;
         const auto ju = juByJianZong(makePillars(s), r.select);
@@ -54,7 +54,7 @@ TEST(QiMenJianZong, JuFromMonthPalaceAndHourPolarity) {
 
 TEST(QiMenJianZong, SignFollowsTheHourInEveryTerm) {
     for (int t = 0; t < 24; ++t) {
-        PillarSpec s;
+        PillarCase s;
         s.month = "丙寅";
         s.term = std::string(solarTermsFromDongZhi[static_cast<std::size_t>(t)]);
         s.hour = "壬申";

@@ -20,7 +20,7 @@ TEST(QiMenJu, DayYuanByFuTou) {
 }
 
 TEST(QiMenJu, ChaiBuOnJiaZiDay) {
-    PillarSpec s;
+    PillarCase s;
     s.day = "甲子";
     s.term = "冬至";
     EXPECT_EQ(juByChaiBu(makePillars(s))->juNum, 1);
@@ -34,7 +34,7 @@ TEST(QiMenJu, ChaiBuOnJiaZiDay) {
 }
 
 TEST(QiMenJu, YinPanFromYearMonthDayAndHour) {
-    PillarSpec s;
+    PillarCase s;
     s.year = "甲子";
     s.hour = "甲子";
     s.lunarMonth = 1;
@@ -54,7 +54,7 @@ TEST(QiMenJu, YinPanFromYearMonthDayAndHour) {
 }
 
 TEST(QiMenJu, SelectionKeepsTheJuAsGiven) {
-    PillarSpec s;
+    PillarCase s;
     s.day = "己巳";
     const auto r = juBySelection(makePillars(s), -3);
     EXPECT_EQ(r->juNum, -3);
@@ -64,7 +64,7 @@ TEST(QiMenJu, SelectionKeepsTheJuAsGiven) {
 }
 
 TEST(QiMenJu, MaoShanCountsDaysFromTheTermMoment) {
-    PillarSpec s;
+    PillarCase s;
     s.term = "小雪";
     s.nextTerm = "大雪";
     s.termMoment = "2016-11-22 10:22:00";
@@ -82,7 +82,7 @@ TEST(QiMenJu, MaoShanCountsDaysFromTheTermMoment) {
 }
 
 TEST(QiMenJu, UnusablePillarListGivesNoJu) {
-    PillarSpec s;
+    PillarCase s;
     s.term = "春节";
     EXPECT_FALSE(juByChaiBu(makePillars(s)));
     EXPECT_FALSE(juByChaiBu(PillarList(3, "")));
@@ -118,7 +118,7 @@ TEST(QiMenJu, ZhiRunMovesToTheNextTermOnItsFuTou) {
     // 2023-12-20 12:00 (壬子 day) in 大雪: the 冬至 上元 began on 己酉 12-17 (23:00 on the
     // 16th), five days before the solstice, so the day is 冬至上元, 阳遁一局.
     const FakeCalendar c = calendar2023();
-    PillarSpec s;
+    PillarCase s;
     s.day = "壬子";
     s.term = "大雪";
     s.termMoment = "2023-12-07 23:32:44";
@@ -136,7 +136,7 @@ TEST(QiMenJu, ZhiRunAtExactlyTheFuTouKeepsTheTerm) {
     // 大雪 of the yin half from the 2023 夏至 (w = 2): shift = -2 + 15 * 11 = 163 days,
     // so its first 符头 starts at 23:00 on 2023-12-01.
     const FakeCalendar c = calendar2023();
-    PillarSpec s;
+    PillarCase s;
     s.day = "甲午";
     s.term = "大雪";
     s.nextTerm = "冬至";
@@ -152,7 +152,7 @@ TEST(QiMenJu, ZhiRunLeapAtTheEndOfAHalf) {
     // (甲辰, 下元, diffDay 11): 大雪 is repeated as a leap term.
     FakeCalendar c = calendar2023();
     c.solstices[{2023, 23}] = {"甲辰", at(2023, 12, 22, 11, 27, 9)};
-    PillarSpec s;
+    PillarCase s;
     s.day = "丙寅";
     s.term = "大雪";
     s.nextTerm = "冬至";
@@ -166,7 +166,7 @@ TEST(QiMenJu, ZhiRunLeapAtTheStartOfAHalf) {
     // 冬至 on day 11 of its fifteen (甲辰) starts its half late; the 夏至 before lay early.
     FakeCalendar c = calendar2023();
     c.solstices[{2023, 23}] = {"甲辰", at(2023, 12, 22, 11, 27, 9)};
-    PillarSpec s;
+    PillarCase s;
     s.day = "丙寅";
     s.term = "冬至";
     s.termMoment = "2023-12-22 11:27:09";
@@ -178,6 +178,6 @@ TEST(QiMenJu, ZhiRunLeapAtTheStartOfAHalf) {
 
 TEST(QiMenJu, ZhiRunWithoutTheSolsticeGivesNoJu) {
     FakeCalendar c;
-    PillarSpec s;
+    PillarCase s;
     EXPECT_FALSE(juByZhiRun(makePillars(s), at(2024, 1, 5), c));
 }

@@ -11,7 +11,7 @@ namespace {
 
 QiMenChart rotating(int ju, const std::string& hour, int attachType = 0, const std::string& day = "甲子",
                     int juType = 2, std::optional<int> horseType = 0) {
-    PillarSpec s;
+    PillarCase s;
     s.hour = hour;
     s.day = day;
     QiMenOptions o;
