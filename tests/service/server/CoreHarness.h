@@ -124,7 +124,7 @@ public:
     QTemporaryDir dir;
     ServiceStore store;
     ServiceSettings settings;
-    std::int64_t now = 1'700'000'000'000;
+    std::int64_t now = 1700000000000;
     QStringList log;
     std::unique_ptr<ServiceCore> core;
 };

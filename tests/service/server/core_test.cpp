@@ -2,10 +2,20 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace ovantu::server;
 using namespace ovantu::server::testing;
+
+// QCOMPARE cannot take a JSON value; this prints both sides on a mismatch.
+#define JSON_EQ(actual, expected)                                                                                  \
+    do {                                                                                                           \
+        const Json actualValue = (actual);                                                                         \
+        const Json expectedValue = (expected);                                                                     \
+        QVERIFY2(actualValue == expectedValue,                                                                     \
+                 (actualValue.dump() + " != " + expectedValue.dump()).c_str());                                   \
+    } while (false)
 
 namespace {
 
@@ -59,6 +69,53 @@ QStringList tableRows(const QString& path, const QString& table)
     return rows;
 }
 
+void addBadBodyRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("msg");
+    const QByteArray deep = QByteArray(100, '[') + QByteArray(100, ']');
+    QTest::newRow("not JSON") << kInsert << QByteArray("{\"dataType\":1,") << 400
+                              << QStringLiteral("请求内容不是有效的JSON");
+    QTest::newRow("empty") << kInsert << QByteArray() << 400 << QStringLiteral("请求内容不是有效的JSON");
+    QTest::newRow("a list") << kInsert << QByteArray("[1]") << 400 << QStringLiteral("请求内容必须是JSON对象");
+    QTest::newRow("missing dataType") << kInsert << QByteArray(R"({"wenShi":"a","duanYu":"b"})") << 400
+                                      << QStringLiteral("缺少参数dataType");
+    QTest::newRow("dataType text") << kInsert << QByteArray(R"({"dataType":"1","wenShi":"a","duanYu":"b"})")
+                                   << 400 << QStringLiteral("参数dataType必须是整数");
+    QTest::newRow("dataType decimal") << kInsert << QByteArray(R"({"dataType":1.0,"wenShi":"a","duanYu":"b"})")
+                                      << 400 << QStringLiteral("参数dataType必须是整数");
+    QTest::newRow("dataType 7") << kInsert << QByteArray(R"({"dataType":7,"wenShi":"a","duanYu":"b"})") << 400
+                                << QStringLiteral("案例类型不正确");
+    QTest::newRow("wenShi number") << kInsert << QByteArray(R"({"dataType":1,"wenShi":5,"duanYu":"b"})") << 400
+                                   << QStringLiteral("参数wenShi必须是文本");
+    QTest::newRow("nested too deep") << kInsert
+                                     << QByteArray(R"({"dataType":1,"wenShi":"a","duanYu":"b","caseInfo":)") + deep
+                                            + "}"
+                                     << 400 << QStringLiteral("请求内容嵌套过深");
+    QTest::newRow("bad UTF-8") << kInsert << QByteArray("{\"dataType\":1,\"wenShi\":\"\xFF\",\"duanYu\":\"b\"}")
+                               << 400 << QStringLiteral("请求内容不是有效的JSON");
+    QTest::newRow("too large") << kInsert
+                               << QByteArray(R"({"dataType":1,"wenShi":")") + QByteArray(3 * 1024 * 1024, 'x')
+                                      + R"(","duanYu":"b"})"
+                               << 413 << QStringLiteral("请求内容过大");
+    QTest::newRow("update without caseId") << kUpdate << QByteArray(R"({"wenShi":"a","duanYu":"b"})") << 400
+                                           << QStringLiteral("缺少参数caseId");
+    QTest::newRow("caseIds not a list") << kDelete << QByteArray(R"({"caseIds":1})") << 400
+                                        << QStringLiteral("参数caseIds必须是整数列表");
+    QTest::newRow("caseIds holding text") << kDelete << QByteArray(R"({"caseIds":[1,"2"]})") << 400
+                                          << QStringLiteral("参数caseIds必须是整数列表");
+    QTest::newRow("pageNo 0") << kCaseList
+                              << QByteArray(R"({"createdTm":1,"pageNo":0,"pageSize":10,"dataType":1,"wenShi":""})")
+                              << 400 << QStringLiteral("参数pageNo不正确");
+    QTest::newRow("pageSize too large")
+        << kCaseList << QByteArray(R"({"createdTm":1,"pageNo":1,"pageSize":100001,"dataType":1,"wenShi":""})")
+        << 400 << QStringLiteral("参数pageSize不正确");
+    QTest::newRow("huge integer") << kById << QByteArray(R"({"caseId":18446744073709551615})") << 400
+                                  << QStringLiteral("参数caseId必须是整数");
+}
+
 } // namespace
 
 class CoreTest : public QObject {
@@ -69,7 +126,7 @@ private slots:
         CoreHarness h;
         const Json sent = h.sendCode(QStringLiteral("Reader@Example.com"), 1);
         QCOMPARE(codeOf(sent), 200);
-        QCOMPARE(sent["succeed"], true);
+        JSON_EQ(sent["succeed"], true);
         QCOMPARE(keysOf(sent), (std::vector<std::string>{"msg", "code", "succeed", "data"}));
         const QString code = h.codeFromLog(QStringLiteral("Reader@Example.com"));
         QCOMPARE(code.size(), 4);
@@ -79,7 +136,7 @@ private slots:
         QCOMPARE(keysOf(registered["data"]), (std::vector<std::string>{"userId", "userName", "deptId", "deptName",
                                                                        "nickName", "roles", "avatar", "token",
                                                                        "vipType", "vipEndTime"}));
-        QCOMPARE(registered["data"]["token"], "");
+        JSON_EQ(registered["data"]["token"], "");
         // The code is used up.
         QCOMPARE(codeOf(h.registerUser(QStringLiteral("reader@example.com"), QStringLiteral("abc123"), code)), 400);
 
@@ -88,7 +145,7 @@ private slots:
         QCOMPARE(codeOf(login), 200);
         const QString token = QString::fromStdString(login["data"]["token"].get<std::string>());
         QCOMPARE(token.size(), 43);
-        QCOMPARE(login["data"]["userName"], "Reader@Example.com");
+        JSON_EQ(login["data"]["userName"], "Reader@Example.com");
         QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/isLogin"), QByteArray("{}"), token)), 200);
 
         // Neither the password nor the token is kept or logged in the clear.
@@ -145,9 +202,9 @@ private slots:
         h.sendCode(email, 1);
         const QString code = h.codeFromLog(email);
         const QString wrong = code == QStringLiteral("0000") ? QStringLiteral("1111") : QStringLiteral("0000");
-        QCOMPARE(h.registerUser(email, QStringLiteral("abc123"), wrong)["msg"], "验证码不正确");
-        QCOMPARE(h.registerUser(email, QStringLiteral("abc123"), QString())["msg"], "验证码不能为空");
-        QCOMPARE(h.registerUser(email, QStringLiteral("abcdef"), code)["msg"], "密码格式不正确");
+        JSON_EQ(h.registerUser(email, QStringLiteral("abc123"), wrong)["msg"], "验证码不正确");
+        JSON_EQ(h.registerUser(email, QStringLiteral("abc123"), QString())["msg"], "验证码不能为空");
+        JSON_EQ(h.registerUser(email, QStringLiteral("abcdef"), code)["msg"], "密码格式不正确");
         for (int i = 0; i < 4; ++i)
             h.registerUser(email, QStringLiteral("abc123"), wrong);
         // Five wrong guesses spend the code, even for the right one.
@@ -156,7 +213,7 @@ private slots:
 
         h.sendCode(email, 1);
         h.now += 11 * 60 * 1000;
-        QCOMPARE(h.registerUser(email, QStringLiteral("abc123"), h.codeFromLog(email))["msg"], "验证码已失效，请重新获取");
+        JSON_EQ(h.registerUser(email, QStringLiteral("abc123"), h.codeFromLog(email))["msg"], "验证码已失效，请重新获取");
         QCOMPARE(codeOf(h.login(email, QStringLiteral("abc123"))), 400);
     }
 
@@ -186,9 +243,9 @@ private slots:
                                   Json{{"flag", 1}, {"password", "new456"}, {"email", "a@b.cn"},
                                        {"emailCode", h.codeFromLog(email).toStdString()}});
         QCOMPARE(codeOf(reset), 200);
-        QCOMPARE(h.login(email, QStringLiteral("abc123"))["msg"], "邮箱或密码错误");
+        JSON_EQ(h.login(email, QStringLiteral("abc123"))["msg"], "邮箱或密码错误");
         QCOMPARE(codeOf(h.login(email, QStringLiteral("new456"))), 200);
-        QCOMPARE(h.login(QStringLiteral("nobody@b.cn"), QStringLiteral("new456"))["msg"], "邮箱或密码错误");
+        JSON_EQ(h.login(QStringLiteral("nobody@b.cn"), QStringLiteral("new456"))["msg"], "邮箱或密码错误");
         // A reset leaves the open session as it was.
         QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/isLogin"), QByteArray("{}"), token)), 200);
     }
@@ -198,12 +255,13 @@ private slots:
         CoreHarness h;
         const QString token = h.account(QStringLiteral("a@b.cn"));
         const Json caseInfo = Json::parse(R"({"zhuGua":"111000","time":1700000000000,"arr":[{"b":1,"a":2}]})");
-        h.now = 1'710'000'000'000;
+        h.now = 1710000000000;
         const std::int64_t id = h.insert(token, 1, "问事", caseInfo);
         QVERIFY(id > 0);
         const Json note = h.post(kInsert, Json{{"dataType", 0}, {"wenShi", "标题"}, {"duanYu", "内容"},
                                                {"viewInfo", {{"z", 1}, {"a", "x"}}}, {"isFlag", "kept"}},
                                  token);
+        QVERIFY2(note["data"].is_number_integer(), note.dump().c_str());
         const std::int64_t noteId = note["data"].get<std::int64_t>();
 
         const Json fetched = h.post(kById, Json{{"caseId", id}}, token)["data"];
@@ -211,24 +269,24 @@ private slots:
                                                             "wenShi", "duanYu", "viewInfo", "caseInfo", "createdTm",
                                                             "updatedTm", "isFlag"}));
         QCOMPARE(fetched["caseInfo"].dump(), caseInfo.dump()); // key order kept
-        QCOMPARE(fetched["wenShi"], "问事");
-        QCOMPARE(fetched["viewInfo"], nullptr);
-        QCOMPARE(fetched["isFlag"], 1);
-        QCOMPARE(fetched["createdTm"], 1'710'000'000'000);
+        JSON_EQ(fetched["wenShi"], "问事");
+        JSON_EQ(fetched["viewInfo"], nullptr);
+        JSON_EQ(fetched["isFlag"], 1);
+        JSON_EQ(fetched["createdTm"], 1710000000000);
 
         const Json storedNote = h.post(kById, Json{{"caseId", noteId}}, token)["data"];
-        QCOMPARE(storedNote["caseInfo"], nullptr);
-        QCOMPARE(storedNote["viewInfo"].dump(), std::string(R"({"z":1,"a":"x"})"));
-        QCOMPARE(storedNote["isFlag"], "kept");
+        JSON_EQ(storedNote["caseInfo"], nullptr);
+        JSON_EQ(storedNote["viewInfo"].dump(), std::string(R"({"z":1,"a":"x"})"));
+        JSON_EQ(storedNote["isFlag"], "kept");
 
         h.now += 5000;
         QCOMPARE(codeOf(h.post(kUpdate, Json{{"caseId", id}, {"wenShi", "新问"}, {"duanYu", "新断"}}, token)), 200);
         const Json updated = h.post(kById, Json{{"caseId", id}}, token)["data"];
-        QCOMPARE(updated["wenShi"], "新问");
-        QCOMPARE(updated["duanYu"], "新断");
-        QCOMPARE(updated["caseInfo"].dump(), caseInfo.dump());
-        QCOMPARE(updated["updatedTm"], 1'710'000'005'000);
-        QCOMPARE(updated["createdTm"], 1'710'000'000'000);
+        JSON_EQ(updated["wenShi"], "新问");
+        JSON_EQ(updated["duanYu"], "新断");
+        JSON_EQ(updated["caseInfo"].dump(), caseInfo.dump());
+        JSON_EQ(updated["updatedTm"], 1710000005000);
+        JSON_EQ(updated["createdTm"], 1710000000000);
     }
 
     void listsByTypeSearchOrderAndPage()
@@ -247,29 +305,29 @@ private slots:
         const Json& page = first["data"];
         QCOMPARE(keysOf(page), (std::vector<std::string>{"pageNo", "totalPage", "rowCntPerPage", "totalRowCount",
                                                          "list", "order", "condition"}));
-        QCOMPARE(page["totalRowCount"], 15);
-        QCOMPARE(page["totalPage"], 2);
-        QCOMPARE(page["rowCntPerPage"], 10);
-        QCOMPARE(page["list"].size(), 10u);
-        QCOMPARE(page["list"][0]["caseId"], liuyao.back()); // createdTm 1: newest first
-        QCOMPARE(page["list"][0]["pageNo"], 1);
+        JSON_EQ(page["totalRowCount"], 15);
+        JSON_EQ(page["totalPage"], 2);
+        JSON_EQ(page["rowCntPerPage"], 10);
+        JSON_EQ(page["list"].size(), 10u);
+        JSON_EQ(page["list"][0]["caseId"], liuyao.back()); // createdTm 1: newest first
+        JSON_EQ(page["list"][0]["pageNo"], 1);
 
         const Json second = h.list(token, 1, 2);
-        QCOMPARE(second["data"]["pageNo"], 2);
+        JSON_EQ(second["data"]["pageNo"], 2);
         QCOMPARE(idsOf(second), (std::vector<std::int64_t>(liuyao.rbegin() + 10, liuyao.rend())));
         QVERIFY(idsOf(h.list(token, 1, 3)).empty());
-        QVERIFY(idsOf(h.list(token, 1, 1'000'000'000, 100000)).empty());
+        QVERIFY(idsOf(h.list(token, 1, 1000000000, 100000)).empty());
 
         // createdTm 2: oldest first.
-        QCOMPARE(h.list(token, 1, 1, 10, "", 2)["data"]["list"][0]["caseId"], liuyao.front());
+        JSON_EQ(h.list(token, 1, 1, 10, "", 2)["data"]["list"][0]["caseId"], liuyao.front());
         QCOMPARE(idsOf(h.list(token, 2)).size(), 1u);
         QVERIFY(idsOf(h.list(token, 5)).empty());
 
         // The search text is taken literally, pattern characters included.
         QCOMPARE(idsOf(h.list(token, 1, 1, 10, "100%_")), (std::vector<std::int64_t>{liuyao[3]}));
         QCOMPARE(idsOf(h.list(token, 1, 1, 10, "%")), (std::vector<std::int64_t>{liuyao[3]}));
-        QCOMPARE(h.list(token, 1, 1, 10, "问1")["data"]["totalRowCount"], 6); // 问1 and 问10..问14
-        QCOMPARE(h.list(token, 1, 1, 100000)["data"]["list"].size(), 15u);  // the export's single page
+        JSON_EQ(h.list(token, 1, 1, 10, "问1")["data"]["totalRowCount"], 6); // 问1 and 问10..问14
+        JSON_EQ(h.list(token, 1, 1, 100000)["data"]["list"].size(), 15u);  // the export's single page
     }
 
     void anotherUsersCasesStayTheirs()
@@ -299,57 +357,12 @@ private slots:
         // A batch of one's own cases (and ids already gone) deletes them.
         const Json deleted = h.post(kDelete, Json{{"caseIds", {mine, mine, 999}}}, other);
         QCOMPARE(codeOf(deleted), 200);
-        QCOMPARE(deleted["data"], 1);
-        QCOMPARE(h.post(kDelete, Json{{"caseIds", Json::array()}}, other)["data"], 0);
+        JSON_EQ(deleted["data"], 1);
+        JSON_EQ(h.post(kDelete, Json{{"caseIds", Json::array()}}, other)["data"], 0);
         QCOMPARE(idsOf(h.list(owner, 1)), (std::vector<std::int64_t>{id}));
     }
 
-    void badBodiesChangeNothing_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("msg");
-        const QByteArray deep = QByteArray(100, '[') + QByteArray(100, ']');
-        QTest::newRow("not JSON") << kInsert << QByteArray("{\"dataType\":1,") << 400
-                                  << QStringLiteral("请求内容不是有效的JSON");
-        QTest::newRow("empty") << kInsert << QByteArray() << 400 << QStringLiteral("请求内容不是有效的JSON");
-        QTest::newRow("a list") << kInsert << QByteArray("[1]") << 400 << QStringLiteral("请求内容必须是JSON对象");
-        QTest::newRow("missing dataType") << kInsert << QByteArray(R"({"wenShi":"a","duanYu":"b"})") << 400
-                                          << QStringLiteral("缺少参数dataType");
-        QTest::newRow("dataType text") << kInsert << QByteArray(R"({"dataType":"1","wenShi":"a","duanYu":"b"})")
-                                       << 400 << QStringLiteral("参数dataType必须是整数");
-        QTest::newRow("dataType decimal") << kInsert << QByteArray(R"({"dataType":1.0,"wenShi":"a","duanYu":"b"})")
-                                          << 400 << QStringLiteral("参数dataType必须是整数");
-        QTest::newRow("dataType 7") << kInsert << QByteArray(R"({"dataType":7,"wenShi":"a","duanYu":"b"})") << 400
-                                    << QStringLiteral("案例类型不正确");
-        QTest::newRow("wenShi number") << kInsert << QByteArray(R"({"dataType":1,"wenShi":5,"duanYu":"b"})") << 400
-                                       << QStringLiteral("参数wenShi必须是文本");
-        QTest::newRow("nested too deep") << kInsert
-                                         << QByteArray(R"({"dataType":1,"wenShi":"a","duanYu":"b","caseInfo":)") + deep
-                                                + "}"
-                                         << 400 << QStringLiteral("请求内容嵌套过深");
-        QTest::newRow("bad UTF-8") << kInsert << QByteArray("{\"dataType\":1,\"wenShi\":\"\xFF\",\"duanYu\":\"b\"}")
-                                   << 400 << QStringLiteral("请求内容不是有效的JSON");
-        QTest::newRow("too large") << kInsert
-                                   << QByteArray(R"({"dataType":1,"wenShi":")") + QByteArray(3 * 1024 * 1024, 'x')
-                                          + R"(","duanYu":"b"})"
-                                   << 413 << QStringLiteral("请求内容过大");
-        QTest::newRow("update without caseId") << kUpdate << QByteArray(R"({"wenShi":"a","duanYu":"b"})") << 400
-                                               << QStringLiteral("缺少参数caseId");
-        QTest::newRow("caseIds not a list") << kDelete << QByteArray(R"({"caseIds":1})") << 400
-                                            << QStringLiteral("参数caseIds必须是整数列表");
-        QTest::newRow("caseIds holding text") << kDelete << QByteArray(R"({"caseIds":[1,"2"]})") << 400
-                                              << QStringLiteral("参数caseIds必须是整数列表");
-        QTest::newRow("pageNo 0") << kCaseList
-                                  << QByteArray(R"({"createdTm":1,"pageNo":0,"pageSize":10,"dataType":1,"wenShi":""})")
-                                  << 400 << QStringLiteral("参数pageNo不正确");
-        QTest::newRow("pageSize too large")
-            << kCaseList << QByteArray(R"({"createdTm":1,"pageNo":1,"pageSize":100001,"dataType":1,"wenShi":""})")
-            << 400 << QStringLiteral("参数pageSize不正确");
-        QTest::newRow("huge integer") << kById << QByteArray(R"({"caseId":18446744073709551615})") << 400
-                                      << QStringLiteral("参数caseId必须是整数");
-    }
+    void badBodiesChangeNothing_data() { addBadBodyRows(); }
     void badBodiesChangeNothing()
     {
         QFETCH(QString, path);
@@ -365,7 +378,7 @@ private slots:
         QCOMPARE(out.httpStatus, 200);
         const Json reply = Json::parse(out.body.toStdString());
         QCOMPARE(codeOf(reply), code);
-        QCOMPARE(reply["succeed"], false);
+        JSON_EQ(reply["succeed"], false);
         QCOMPARE(QString::fromStdString(reply["msg"].get<std::string>()), msg);
         QCOMPARE(tableRows(file, QStringLiteral("cases")), before);
     }
@@ -387,8 +400,8 @@ private slots:
         h.insert(token, 0, "二");
         const std::int64_t kept = h.insert(other, 1, "他人");
         const QString destroy = QStringLiteral("/userCenter/destroyUser");
-        QCOMPARE(h.post(destroy, Json{{"emailCode", "确认注销"}}, token)["msg"], "确认文字不正确");
-        QCOMPARE(h.list(token, 1)["data"]["totalRowCount"], 1);
+        JSON_EQ(h.post(destroy, Json{{"emailCode", "确认注销"}}, token)["msg"], "确认文字不正确");
+        JSON_EQ(h.list(token, 1)["data"]["totalRowCount"], 1);
 
         const Json done = h.post(destroy, Json{{"emailCode", "确认注销账号"}}, token);
         QCOMPARE(codeOf(done), 200);
@@ -412,9 +425,9 @@ private slots:
         const Json ticket = Json::parse(ticketReply.body.toStdString())["data"];
         QCOMPARE(keysOf(ticket), (std::vector<std::string>{"accessId", "policy", "signature", "host", "expire",
                                                            "bucket", "dir", "keys", "defaultStyle"}));
-        QCOMPARE(ticket["host"], "http://127.0.0.1:4567/oss");
-        QCOMPARE(ticket["dir"], "user/avatar/");
-        QCOMPARE(ticket["keys"].size(), 1u);
+        JSON_EQ(ticket["host"], "http://127.0.0.1:4567/oss");
+        JSON_EQ(ticket["dir"], "user/avatar/");
+        JSON_EQ(ticket["keys"].size(), 1u);
         QVERIFY(ticket["defaultStyle"].get<std::string>().starts_with("?"));
 
         const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";
@@ -455,7 +468,7 @@ private slots:
         const std::string address = ticket["host"].get<std::string>() + "/" + key.toStdString()
                                     + ticket["defaultStyle"].get<std::string>();
         QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/updateUserInfo"), Json{{"avatar", address}}, token)), 200);
-        QCOMPARE(h.login(QStringLiteral("a@b.cn"), QStringLiteral("abc123"))["data"]["avatar"], address);
+        JSON_EQ(h.login(QStringLiteral("a@b.cn"), QStringLiteral("abc123"))["data"]["avatar"], address);
 
         // A ticket is good for a limited time only.
         h.now += h.settings.ticketLifetimeMs;
