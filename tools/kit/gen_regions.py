@@ -40,13 +40,13 @@ def main():
         '',
         'namespace ovantu::kit::detail {',
         '',
-        f'const RegionEntry kProvinces[{len(provinces)}] = {{',
+        f'const RegionRow kProvinces[{len(provinces)}] = {{',
     ]
     for r in provinces:
         lines.append(f'    {{"{r["code"]}", "{esc(r["name"])}", "{r["lng"]}", "{r["lat"]}"}},')
     lines.append('};')
     lines.append('')
-    lines.append(f'const RegionEntry kChildren[{len(children)}] = {{')
+    lines.append(f'const RegionRow kChildren[{len(children)}] = {{')
     for r in children:
         lines.append(f'    {{"{r["code"]}", "{esc(r["name"])}", "{r["lng"]}", "{r["lat"]}"}},')
     lines.append('};')

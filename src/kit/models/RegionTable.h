@@ -24,13 +24,21 @@ std::span<const RegionEntry> provinceNames();
 std::span<const RegionEntry> regionChildren(std::string_view parentCode);
 
 namespace detail {
+// The generated rows are plain pointers: a few thousand string_view
+// aggregates make the compiler crawl.
+struct RegionRow {
+    const char* code;
+    const char* name;
+    const char* lng;
+    const char* lat;
+};
 struct RegionBlock {
-    std::string_view parent;
+    const char* parent;
     std::size_t first;
     std::size_t count;
 };
-extern const RegionEntry kProvinces[34];
-extern const RegionEntry kChildren[];
+extern const RegionRow kProvinces[34];
+extern const RegionRow kChildren[];
 extern const RegionBlock kBlocks[];
 extern const std::size_t kChildCount;
 extern const std::size_t kBlockCount;
