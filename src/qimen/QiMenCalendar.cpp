@@ -1,5 +1,7 @@
 #include "qimen/QiMenCalendar.h"
 
+#include <exception>
+
 #include "calendar/CalendarError.h"
 #include "calendar/FourPillars.h"
 #include "calendar/LunarDate.h"
@@ -13,7 +15,7 @@ PillarList CoreCalendarSource::pillarInfoList(const CivilDateTime& m) const {
     try {
         const auto solar = calendar::SolarDate::fromYmdHms(m.year, m.month, m.day, m.hour, m.minute, m.second);
         return calendar::buildPillarInfoList(solar, calendar::ziHourModeForSetting(isZiShi_));
-    } catch (const calendar::CalendarError&) {
+    } catch (const std::exception&) {  // CalendarError and any other refusal of the core
         return {};
     }
 }
@@ -38,7 +40,7 @@ std::optional<SolsticeMoment> CoreCalendarSource::solsticeDayPillar(int year, in
             found = SolsticeMoment{isZiShi_ ? lunar.dayGanZhi() : lunar.dayGanZhiRolled(), *dayTime};
         }
         return found;
-    } catch (const calendar::CalendarError&) {
+    } catch (const std::exception&) {  // CalendarError and any other refusal of the core
         return std::nullopt;
     }
 }

@@ -94,3 +94,23 @@ TEST(QiMenInvariants, EveryPlateIsComplete) {
         hour = (hour + 5) % 24;
     }
 }
+
+TEST(QiMenInvariants, MomentsOutsideTheCalendarGiveAMessage) {
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const CoreCalendarSource calendar(false);
+    for (const CivilDateTime m : {CivilDateTime{2024, 2, 30, 12, 0, 0, 0}, CivilDateTime{2024, 13, 1, 0, 0, 0, 0},
+                                  CivilDateTime{1500, 6, 1, 12, 0, 0, 0}, CivilDateTime{3000, 6, 1, 12, 0, 0, 0},
+                                  CivilDateTime{1582, 10, 10, 0, 0, 0, 0}})
+        for (int dingJu : {0, 1, 2, 4}) {
+            QiMenOptions o;
+            o.dateStr = m;
+            o.juType = dingJu;
+            QiMenPageChoice page;
+            page.dingJu = dingJu;
+            const auto r = castQiMenChart(m, o, page, calendar);
+            if (r.chart.empty())
+                EXPECT_NE(r.message, "") << formatYmdHm(m);
+            else
+                EXPECT_EQ(r.chart.palaces.size(), 9u);
+        }
+}
