@@ -422,7 +422,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
         {"/userCenter/destroyUser", true,
          [](Context& c, const Json& body) {
              const std::int64_t userId = c.authenticate();
-             if (textField(body, "emailCode") != QLatin1String(kDestroyConfirmation))
+             if (textField(body, "emailCode") != QString::fromUtf8(kDestroyConfirmation))
                  refuse(kBadRequest, QStringLiteral("确认文字不正确"));
              c.store().transaction([&] { c.store().deleteUser(userId); });
              c.core.m_log(QStringLiteral("user %1 deleted the account and its cases").arg(userId));

@@ -253,9 +253,9 @@ private slots:
     void storesCasesAsSent()
     {
         CoreHarness h;
+        h.now = 1710000000000;
         const QString token = h.account(QStringLiteral("a@b.cn"));
         const Json caseInfo = Json::parse(R"({"zhuGua":"111000","time":1700000000000,"arr":[{"b":1,"a":2}]})");
-        h.now = 1710000000000;
         const std::int64_t id = h.insert(token, 1, "问事", caseInfo);
         QVERIFY(id > 0);
         const Json note = h.post(kInsert, Json{{"dataType", 0}, {"wenShi", "标题"}, {"duanYu", "内容"},
