@@ -23,7 +23,12 @@ struct AppFixture {
 
     bool start()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The style is process-wide and may only be set before the first load.
+        static const bool styled = [] {
+            QQuickStyle::setStyle(QStringLiteral("Material"));
+            return true;
+        }();
+        (void)styled;
         const ovantu::AppRootStart start = ovantu::prepareAppRoot();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -35,6 +40,9 @@ struct AppFixture {
         if (!window)
             return false;
         window->resize(1280, 768);
+        // Tests need no slide animation, only its end state.
+        if (QObject* root = window->findChild<QObject*>(QStringLiteral("appRoot")))
+            root->setProperty("transitionMs", 1);
         window->show();
         return QTest::qWaitForWindowExposed(window);
     }

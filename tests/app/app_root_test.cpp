@@ -2,21 +2,164 @@
 
 #include "app/core/AppRoutes.h"
 #include "app/core/AppTheme.h"
+#include "app/core/BaseController.h"
+#include "app/core/FeedbackServices.h"
 #include "app/core/SessionSeam.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+
 using namespace ovantu;
+
+namespace {
+
+// Stands in for the credential cipher until the service module installs its own.
+std::optional<QString> testDecipher(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("ENC:")))
+        return std::nullopt;
+    return text.mid(4);
+}
+
+QString shownPath(QQuickItem* page)
+{
+    return page ? page->property("routePath").toString() : QString();
+}
+
+} // namespace
 
 class AppRootTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { setTokenDecipher({}); }
 
-    void screenshot()
+    void initialRoute_data()
+    {
+        QTest::addColumn<QVariant>("token");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("decipherable") << QVariant("ENC:t0k3n") << "/home";
+        QTest::newRow("undecipherable") << QVariant("bm90IGEgdG9rZW4=") << "/login/login";
+        QTest::newRow("empty") << QVariant("") << "/login/login";
+        QTest::newRow("absent") << QVariant() << "/login/login";
+    }
+    void initialRoute()
+    {
+        QFETCH(QVariant, token);
+        QFETCH(QString, route);
+        AppFixture app;
+        if (token.isValid())
+            PreferenceStore::instance().setString("token", token.toString());
+        setTokenDecipher(testDecipher);
+        QVERIFY(app.start());
+        QCOMPARE(app.navigator()->paths(), QStringList{route});
+        QCOMPARE(shownPath(app.topPage()), route);
+    }
+
+    void themeFromTheStore_data()
+    {
+        QTest::addColumn<QVariant>("theme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("0") << QVariant(0) << true;
+        QTest::newRow("1") << QVariant(1) << false;
+        QTest::newRow("2") << QVariant(2) << false;
+        QTest::newRow("absent") << QVariant() << false;
+    }
+    void themeFromTheStore()
+    {
+        QFETCH(QVariant, theme);
+        QFETCH(bool, dark);
+        AppFixture app;
+        if (theme.isValid())
+            PreferenceStore::instance().setInt("theme", theme.toInt());
+        QVERIFY(app.start());
+        QCOMPARE(sharedController<AppTheme>()->isDark(), dark);
+        QCOMPARE(app.window->color(), QColor::fromRgba(dark ? 0xFF111111 : 0xFFF5F5F5));
+        QVERIFY(app.settle());
+        // One screenshot set per theme is enough to look at.
+        if (theme.isValid() && theme.toInt() != 0)
+            return;
+        const QString name = dark ? "dark" : "light";
+        QVERIFY(app.saveScreenshot("/tmp/appframe-root-" + name + ".png"));
+        // The shared overlays on top of the page.
+        sharedController<ToastService>()->show("至少保留1个模块");
+        sharedController<BaseController>()->showLoginRequiredDialog();
+        QTest::qWait(300);
+        QVERIFY(app.saveScreenshot("/tmp/appframe-dialog-" + name + ".png"));
+        sharedController<BaseController>()->closeLoginRequiredDialog(false);
+        sharedController<LoadingOverlay>()->show();
+        QTest::qWait(300);
+        QVERIFY(app.saveScreenshot("/tmp/appframe-loading-" + name + ".png"));
+    }
+
+    void everyRouteOpens()
     {
         AppFixture app;
         QVERIFY(app.start());
+        for (const AppRoute& route : AppRoutes::pages()) {
+            const QString path = QString::fromLatin1(route.path);
+            if (path == app.navigator()->currentPath())
+                continue;
+            QVERIFY2(app.navigator()->pushNamed(path, {{"isNavigated", true}}), route.path);
+            QVERIFY(app.settle());
+            QCOMPARE(shownPath(app.topPage()), path);
+            QCOMPARE(app.topPage()->property("routeArguments").toMap().value("isNavigated"), QVariant(true));
+            QVERIFY(app.navigator()->pop());
+            QVERIFY(app.settle());
+        }
+        QCOMPARE(app.stack()->property("depth").toInt(), 1);
+    }
+
+    void pushingThePathOnTopDoesNothing()
+    {
+        AppFixture app;
+        QVERIFY(app.start());
+        QVERIFY(app.navigator()->pushNamed("/settings/function"));
         QVERIFY(app.settle());
-        QVERIFY(app.saveScreenshot("/tmp/appframe-root-light.png"));
+        QVERIFY(!app.navigator()->pushNamed("/settings/function"));
+        QVERIFY(app.settle());
+        QCOMPARE(app.stack()->property("depth").toInt(), 2);
+        QCOMPARE(app.navigator()->depth(), 2);
+    }
+
+    // A page pushed from QML pops with a result that reaches the pusher's callback.
+    void popResultReachesTheQmlPusher()
+    {
+        AppFixture app;
+        QVERIFY(app.start());
+        QQmlComponent pusher(app.engine.get());
+        pusher.setData(R"(
+import QtQuick
+import Ovantu.Controls
+QtObject {
+    property var received: "nothing"
+    function open() { Navigator.pushNamed("/resetpwd/resetpwd", {}, function (r) { received = r }) }
+    function close() { Navigator.pop(true) }
+}
+)",
+                       QUrl("qrc:/pusher.qml"));
+        std::unique_ptr<QObject> object(pusher.create());
+        QVERIFY2(object, qPrintable(pusher.errorString()));
+        QMetaObject::invokeMethod(object.get(), "open");
+        QVERIFY(app.settle());
+        QCOMPARE(shownPath(app.topPage()), QString("/resetpwd/resetpwd"));
+        QMetaObject::invokeMethod(object.get(), "close");
+        QVERIFY(app.settle());
+        QCOMPARE(object->property("received"), QVariant(true));
+        QCOMPARE(app.stack()->property("depth").toInt(), 1);
+    }
+
+    void replaceSwapsTheTopPage()
+    {
+        AppFixture app;
+        PreferenceStore::instance().setString("token", "ENC:x");
+        setTokenDecipher(testDecipher);
+        QVERIFY(app.start());
+        QVERIFY(app.navigator()->pushNamed("/account/about"));
+        QVERIFY(app.settle());
+        QVERIFY(app.navigator()->replace("/login/login"));
+        QVERIFY(app.settle());
+        QCOMPARE(shownPath(app.topPage()), QString("/login/login"));
+        QCOMPARE(app.stack()->property("depth").toInt(), 2);
     }
 };
 

@@ -14,6 +14,9 @@ QQC2.Popup {
 
     modal: true
     dim: true
+    QQC2.Overlay.modal: Rectangle {
+        color: "#66000000"
+    }
     anchors.centerIn: QQC2.Overlay.overlay
     width: 270
     padding: 0

@@ -20,7 +20,7 @@ QQC2.Page {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Qt.application.displayName.length > 0 ? Qt.application.displayName : "Ovantu排盘"
+            text: "Ovantu排盘"
             font.pixelSize: 32
             color: Theme.primaryColour
         }

@@ -1,40 +1,46 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
-// Draws the current toast near the bottom of the window, above every page.
-Item {
+// Draws the current toast near the bottom of the window, above every page
+// and above modal dialogs and the loading overlay. It takes no input.
+QQC2.Popup {
     id: root
 
-    anchors.fill: parent
+    parent: QQC2.Overlay.overlay
     z: 1000
+    modal: false
+    dim: false
+    focus: false
+    closePolicy: QQC2.Popup.NoAutoClose
+    padding: 0
+    visible: Toast.visible || fade.running
+    opacity: Toast.visible ? 1 : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height * 0.88 - height : 0
+    width: Math.min(message.implicitWidth + 40, (parent ? parent.width : 400) * 0.8)
+    height: message.implicitHeight + 20
+    enter: null
+    exit: null
 
-    Rectangle {
-        id: bubble
+    Behavior on opacity {
+        NumberAnimation { id: fade; duration: 150 }
+    }
+
+    background: Rectangle {
         objectName: "toastBubble"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: root.height * 0.12
-        width: Math.min(message.implicitWidth + 40, root.width * 0.8)
-        height: message.implicitHeight + 20
         radius: 8
-        color: "#CC000000"
-        opacity: Toast.visible ? 1 : 0
-        visible: opacity > 0
-
-        Behavior on opacity {
-            NumberAnimation { duration: 150 }
-        }
-
-        Text {
-            id: message
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, root.width * 0.8 - 40)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: Toast.text
-            font.pixelSize: 16
-            color: "white"
-        }
+        // Stays distinct from the page in both themes.
+        color: Theme.dark ? "#E6505050" : "#CC000000"
+    }
+    contentItem: Text {
+        id: message
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        text: Toast.text
+        font.pixelSize: 16
+        color: "white"
     }
 }

@@ -10,6 +10,8 @@ Item {
     id: root
 
     property string initialRoute: "/login/login"
+    // Length of the page slide; tests shorten it.
+    property int transitionMs: 250
     readonly property alias stack: pageStack
 
     Binding {
@@ -36,22 +38,22 @@ Item {
         anchors.fill: parent
 
         pushEnter: Transition {
-            XAnimator { from: pageStack.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: pageStack.width; to: 0; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
         pushExit: Transition {
-            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
         popEnter: Transition {
-            XAnimator { from: -pageStack.width * 0.3; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: -pageStack.width * 0.3; to: 0; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
         popExit: Transition {
-            XAnimator { from: 0; to: pageStack.width; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: 0; to: pageStack.width; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
         replaceEnter: Transition {
-            XAnimator { from: pageStack.width; to: 0; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: pageStack.width; to: 0; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
         replaceExit: Transition {
-            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: 250; easing.type: Easing.OutCubic }
+            XAnimator { from: 0; to: -pageStack.width * 0.3; duration: root.transitionMs; easing.type: Easing.OutCubic }
         }
     }
 
