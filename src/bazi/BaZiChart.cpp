@@ -1,0 +1,255 @@
+#include "bazi/BaZiChart.h"
+
+#include "base/DebugLog.h"
+#include "bazi/BaZiShenSha.h"
+#include "bazi/FlowLists.h"
+#include "bazi/SiMing.h"
+#include "bazi/TenGods.h"
+#include "calendar/LuckCycles.h"
+#include "calendar/StemBranchTables.h"
+
+namespace ovantu::bazi {
+
+namespace cal = ovantu::calendar;
+
+namespace {
+
+// Stem and branch of a pillar text ("" and "" for anything else).
+std::pair<std::string, std::string> split(std::string_view pillar) {
+    const auto chars = cal::utf8Characters(pillar);
+    if (chars.size() != 2)
+        return {};
+    return {std::string(chars[0]), std::string(chars[1])};
+}
+
+void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view xk, std::string_view dayStem) {
+    auto [gan, zhi] = split(pillar);
+    cell.ganshen = stemTenGod(dayStem, gan);
+    cell.zhishen = branchTenGod(dayStem, zhi);
+    cell.gan = std::move(gan);
+    cell.zhi = std::move(zhi);
+    cell.xk = std::string(xk);
+}
+
+std::vector<TextValueCell> hiddenCells(const std::vector<std::string>& stems, const std::vector<std::string>& gods) {
+    std::vector<TextValueCell> cells;
+    cells.reserve(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i < stems.size() && i < gods.size())
+            cells.push_back({stems[i], gods[i]});
+        else
+            cells.push_back(TextValueCell::blank());
+    }
+    return cells;
+}
+
+std::string ageText(int age) { return std::to_string(age) + "岁"; }
+
+} // namespace
+
+std::string qiYunTextOf(int years, int months, int days, const cal::SolarDate& start) {
+    return "起运 出生" + std::to_string(years) + "年" + std::to_string(months) + "个月" + std::to_string(days) +
+           "天 时间 " + start.toYmd();
+}
+
+void fillColumnRows(BaZiChartResult& chart, int c, std::string_view pillar, std::string_view dayStem) {
+    if (c < 0 || c >= columnCount)
+        return;
+    const auto i = static_cast<std::size_t>(c);
+    const auto [stem, branch] = split(pillar);
+    chart.baZiInfo[i] = std::string(pillar);
+    chart.zhuXing[i] = std::string(cal::tenGodOf(dayStem, stem));
+    chart.cangGan[i] = buildCangGanCells(dayStem, branch);
+    chart.kongWang[i] = cal::xunKongOf(pillar);
+    chart.xingYun[i] = growthStage(dayStem, branch);
+    chart.ziZuo[i] = growthStage(stem, branch);
+    chart.naYin[i] = std::string(cal::naYinOf(pillar));
+}
+
+BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::ZiHourMode mode, int currentYear) {
+    // 1. Calendar; every ten god and growth stage is seen from the day stem D.
+    const cal::SolarDate solar = cal::SolarDate::fromDateTime(moment);
+    const cal::LunarDate lunar = cal::LunarDate::fromSolar(solar);
+    const cal::FourPillars pillars(lunar, mode);
+    const std::string D = pillars.dayStem();
+
+    BaZiChartResult chart;
+    // 2. Attached pillars.
+    chart.baZiAttachInfo = {pillars.taiYuan(), pillars.taiXi(), pillars.mingGong(), pillars.shenGong()};
+
+    // 3. Natal columns from the four pillars; columns 4 to 8 start blank.
+    const std::string blank(blankColumnText);
+    for (auto* texts : {&chart.baZiInfo, &chart.zhuXing, &chart.kongWang, &chart.xingYun, &chart.ziZuo, &chart.naYin})
+        texts->fill(blank);
+    for (std::size_t c = 4; c < columnCount; ++c)
+        chart.cangGan[c] = {TextValueCell::blank()};
+    const std::string natal[4] = {pillars.yearGanZhi(), pillars.monthGanZhi(), pillars.dayGanZhi(),
+                                  pillars.hourGanZhi()};
+    const std::string stems[4] = {pillars.yearStem(), pillars.monthStem(), D, pillars.hourStem()};
+    const std::string branches[4] = {pillars.yearBranch(), pillars.monthBranch(), pillars.dayBranch(),
+                                     pillars.hourBranch()};
+    const std::vector<std::string> hidden[4] = {pillars.yearHiddenStems(), pillars.monthHiddenStems(),
+                                                pillars.dayHiddenStems(), pillars.hourHiddenStems()};
+    const std::vector<std::string> hiddenGods[4] = {pillars.yearHiddenStemTenGods(), pillars.monthHiddenStemTenGods(),
+                                                    pillars.dayHiddenStemTenGods(), pillars.hourHiddenStemTenGods()};
+    const std::string voids[4] = {pillars.yearXunKong(), pillars.monthXunKong(), pillars.dayXunKong(),
+                                  pillars.hourXunKong()};
+    const std::string stages[4] = {pillars.yearGrowthStage(), pillars.monthGrowthStage(), pillars.dayGrowthStage(),
+                                   pillars.hourGrowthStage()};
+    const std::string naYins[4] = {pillars.yearNaYin(), pillars.monthNaYin(), pillars.dayNaYin(),
+                                   pillars.hourNaYin()};
+    for (std::size_t c = 0; c < 4; ++c) {
+        chart.baZiInfo[c] = natal[c];
+        chart.zhuXing[c] = std::string(cal::tenGodOf(D, stems[c]));
+        chart.cangGan[c] = hiddenCells(hidden[c], hiddenGods[c]);
+        chart.kongWang[c] = voids[c];
+        chart.xingYun[c] = stages[c];
+        chart.ziZuo[c] = growthStage(stems[c], branches[c]);
+        chart.naYin[c] = naYins[c];
+    }
+
+    // 4. Luck start; its hours stay out of the text.
+    const cal::LuckStart luck = cal::LuckStart::of(pillars, gender);
+    chart.qiYunText = qiYunTextOf(luck.startYears(), luck.startMonths(), luck.startDays(), luck.startSolar());
+    debugLog(chart.qiYunText);
+
+    // 5. Ruling stem of the birth month.
+    chart.siMingText = siMingStem(lunar, pillars.monthBranch(), solar);
+
+    // 6. Ten-year lucks with their year rows.
+    const std::vector<cal::DecadeLuck> decades = luck.decadeLucks();
+    std::vector<std::vector<cal::AnnualLuck>> annual;
+    std::vector<std::vector<cal::MinorLuck>> minor;
+    annual.reserve(decades.size());
+    minor.reserve(decades.size());
+    for (const auto& decade : decades) {
+        annual.push_back(decade.annualLucks());
+        minor.push_back(decade.minorLucks());
+    }
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < decades.size(); ++i) {
+        const cal::DecadeLuck& decade = decades[i];
+        DecadeRow row;
+        row.year = decade.startYear;
+        row.age = ageText(decade.startAge);
+        std::string pillar = decade.ganZhi();
+        std::string xk = decade.xunKong();
+        if (pillar.empty()) {
+            // Decade 0 has no pillar of its own: it shows its first minor luck,
+            // or, when the lucks start in the birth year, that of decade 1.
+            const bool own = !minor[i].empty();
+            const auto* source = own ? &minor[i] : (i + 1 < minor.size() ? &minor[i + 1] : nullptr);
+            if (source != nullptr && !source->empty()) {
+                pillar = source->front().ganZhi();
+                xk = cal::xunKongOf(pillar);
+                row.isSlear = !own;
+            }
+        }
+        fillPillarFields(row, pillar, xk, D);
+        chart.daYunList.push_back(std::move(row));
+
+        std::vector<YearRow> rows;
+        rows.reserve(10);
+        const std::size_t years = std::min(annual[i].size(), minor[i].size());
+        for (std::size_t j = 0; j < years; ++j) {
+            const cal::AnnualLuck& a = annual[i][j];
+            const std::string yearPillar = a.ganZhi();
+            YearRow yearRow;
+            yearRow.year = a.year;
+            yearRow.age = ageText(a.age);
+            fillPillarFields(yearRow, yearPillar, cal::xunKongOf(yearPillar), D);
+            yearRow.xy = minor[i][j].ganZhi();
+            yearRow.isShowXy = i == 0;
+            rows.push_back(std::move(yearRow));
+            if (a.year == currentYear)
+                s = i;
+        }
+        while (rows.size() < 10)
+            rows.push_back(YearRow::blankRow());
+        // A later decade with the same start year replaces the earlier rows.
+        chart.map[decade.startYear] = std::move(rows);
+    }
+
+    // 7. Chosen decade: never 0 when decade 0 has no years.
+    if (s == 0 && !minor.empty() && minor[0].empty())
+        s = 1;
+    if (s >= chart.daYunList.size())
+        s = chart.daYunList.empty() ? 0 : chart.daYunList.size() - 1;
+    for (std::size_t i = 0; i < chart.daYunList.size(); ++i)
+        chart.daYunList[i].isSelected = i == s;
+    if (!minor.empty()) {
+        std::string text = "---小运1---";
+        for (const auto& m : minor[0])
+            text += " " + m.ganZhi();
+        debugLog(text);
+    }
+
+    // 8. Chosen year: the row of the current year, else the decade's first.
+    std::size_t r = 0;
+    if (!chart.daYunList.empty()) {
+        chart.liuNianYear = chart.daYunList[s].year;
+        auto& years = chart.liuNianList();
+        bool found = false;
+        for (std::size_t j = 0; j < years.size(); ++j) {
+            years[j].isSelected = !years[j].blank && years[j].year == currentYear;
+            if (years[j].isSelected && !found) {
+                r = j;
+                found = true;
+            }
+        }
+        std::string text = std::to_string(s) + "--======流年====--";
+        for (const auto& y : years)
+            text += y.blank ? std::string(" ") + std::string(blankCellText) : " " + std::to_string(y.year) + y.gan + y.zhi;
+        debugLog(text);
+    }
+
+    // 9. Column 4: the chosen ten-year luck, or before it the first minor luck.
+    if (s < decades.size()) {
+        std::string pillar;
+        std::string xk;
+        if (s != 0) {
+            pillar = decades[s].ganZhi();
+            xk = decades[s].xunKong();
+            chart.daYunViewText = "大运";
+        } else if (!minor[0].empty()) {
+            pillar = minor[0].front().ganZhi();
+            xk = minor[0].front().xunKong();
+            chart.daYunViewText = "小运";
+        }
+        if (!pillar.empty()) {
+            fillColumnRows(chart, 4, pillar, D);
+            chart.kongWang[4] = xk;
+        }
+        debugLog("--======xyxyxyxyxy====--" + pillar);
+    }
+
+    // 10. Column 5: the chosen flow year.
+    int flowYear = solar.year();
+    if (s < annual.size() && r < annual[s].size()) {
+        const cal::AnnualLuck& a = annual[s][r];
+        flowYear = a.year;
+        fillColumnRows(chart, 5, a.ganZhi(), D);
+        chart.kongWang[5] = a.xunKong();
+    }
+
+    // 11. Spirit stars of columns 0 to 5, after columns 4 and 5 are set.
+    for (int c = 0; c < 6; ++c)
+        chart.shenSha[static_cast<std::size_t>(c)] = buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin);
+    for (std::size_t c = 6; c < columnCount; ++c)
+        chart.shenSha[c] = {TextValueCell::blank()};
+
+    // 12. Flow lists: the months of the flow year, the days of its first month
+    // and the hours of that month's first day.
+    chart.liuYueList = buildLiuYueList(flowYear, D);
+    if (!chart.liuYueList.empty()) {
+        const auto& month = chart.liuYueList.front();
+        chart.liuRiList = buildLiuRiList(month.y, month.m, month.d, D);
+    }
+    if (!chart.liuRiList.empty()) {
+        const auto& day = chart.liuRiList.front();
+        chart.liuShiList = buildLiuShiList(day.y, day.m, day.d, D);
+    }
+    return chart;
+}
+
+} // namespace ovantu::bazi
