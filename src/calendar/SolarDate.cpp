@@ -179,8 +179,9 @@ SolarDate SolarDate::fromJulianDay(double julianDay) {
 double SolarDate::julianDay() const {
     const double d = day_ + ((static_cast<double>(second_) / 60 + minute_) / 60 + hour_) / 24;
     const bool gregorian = year_ * 372.0 + month_ * 31.0 + std::floor(d) >= 588829;
-    int y = year_;
-    int m = month_;
+    // Real arithmetic throughout: exact for every int year, no overflow.
+    double y = year_;
+    double m = month_;
     if (m <= 2) {
         y -= 1;
         m += 12;

@@ -2,6 +2,7 @@
 // every day 1900-2099 against python3-lunardate; fixtures written once by
 // tools/calendar/gen_astropy_check.py.
 
+#include "calendar_test_support.h"
 #include "calendar/Astronomy.h"
 #include "calendar/LunarDate.h"
 
@@ -18,13 +19,9 @@
 #include <vector>
 
 using namespace ovantu::calendar;
+using calendar_test::fixturePath;
 
 namespace {
-
-std::string fixturePath(const std::string& name) {
-    const char* root = std::getenv("OVANTU_TEST_DATA");
-    return std::string(root ? root : "tests") + "/calendar/data/" + name;
-}
 
 std::vector<std::pair<int, double>> readEvents(const std::string& name) {
     std::ifstream in(fixturePath(name));

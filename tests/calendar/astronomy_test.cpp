@@ -123,7 +123,9 @@ TEST(Astronomy, NearMidnightTheFullSeriesDecidesTheDay) {
 }
 
 TEST(Astronomy, TermMomentsOfKnownYears) {
-    // The algorithm gives 11:06:23 for the 2024 March equinox (published 11:06:2x).
+    // The algorithm gives 11:06:23 for the 2024 March equinox; a worked example
+    // elsewhere shows 11:06:24, one second later. The algorithm holds (the
+    // reference package and astropy agree with it to the second).
     const auto at = [](double w) { return SolarDate::fromJulianDay(termTimeExact(w) + j2000).toYmdHms(); };
     EXPECT_EQ(at(25 * 24 * pi / 12), "2024-03-20 11:06:23");
     EXPECT_EQ(at(24 * pi / 12), "2000-03-20 15:35:15");

@@ -1,3 +1,4 @@
+#include "calendar_test_support.h"
 #include "calendar/CalendarError.h"
 #include "calendar/LunarDate.h"
 
@@ -6,20 +7,12 @@
 #include <string>
 
 using namespace ovantu::calendar;
+using calendar_test::thrownText;
 
 namespace {
 
 LunarDate at(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return LunarDate::fromSolar(SolarDate::fromYmdHms(y, m, d, h, mi, s));
-}
-
-std::string thrownText(auto&& f) {
-    try {
-        f();
-    } catch (const CalendarError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // those years against fixtures generated once from an independent reference
 // (tools/calendar/gen_lunar_reference.js).
 
+#include "calendar_test_support.h"
 #include "calendar/LunarDate.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,9 @@
 #include <vector>
 
 using namespace ovantu::calendar;
+using calendar_test::fixturePath;
 
 namespace {
-
-std::string fixturePath(const std::string& name) {
-    const char* root = std::getenv("OVANTU_TEST_DATA");
-    return std::string(root ? root : "tests") + "/calendar/data/" + name;
-}
 
 std::vector<std::string> readLines(const std::string& name) {
     std::ifstream in(fixturePath(name));

@@ -1,3 +1,4 @@
+#include "calendar_test_support.h"
 #include "calendar/CalendarError.h"
 #include "calendar/SolarDate.h"
 
@@ -7,19 +8,7 @@
 #include <string>
 
 using namespace ovantu::calendar;
-
-namespace {
-
-std::string thrownText(auto&& f) {
-    try {
-        f();
-    } catch (const CalendarError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
-} // namespace
+using calendar_test::thrownText;
 
 TEST(SolarDate, TheOctober1582Gap) {
     EXPECT_EQ(SolarDate::fromYmd(1582, 10, 4).nextDay(1).toYmd(), "1582-10-15");
