@@ -1,0 +1,131 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTest>
+
+namespace ovantu::server::testing {
+
+// The `ovantu-service` program on a free loopback port (--port 0) over a
+// given database file, with its log lines collected as it writes them.
+class ServerProcess {
+public:
+    ServerProcess(QString databasePath, QStringList extraArguments = {})
+        : m_databasePath(std::move(databasePath))
+        , m_extra(std::move(extraArguments))
+    {
+    }
+    ~ServerProcess() { stop(); }
+
+    // Starts the program and waits for its "listening on <url>" line.
+    bool start()
+    {
+        m_process.setProgram(QStringLiteral(OVANTU_SERVICE_PROGRAM));
+        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                                           m_databasePath, QStringLiteral("--credential-key"),
+                                           QStringLiteral("2718281828459045")}
+                               + m_extra);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)$"));
+        const bool found = QTest::qWaitFor(
+            [&] {
+                for (const QString& line : lines()) {
+                    const auto match = listening.match(line);
+                    if (match.hasMatch()) {
+                        baseUrl = match.captured(1);
+                        return true;
+                    }
+                }
+                return m_process.state() == QProcess::NotRunning;
+            },
+            10000);
+        return found && !baseUrl.isEmpty();
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Every log line so far.
+    const QStringList& lines()
+    {
+        m_pending += m_process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            m_lines.append(QString::fromUtf8(m_pending.left(end)));
+            m_pending.remove(0, end + 1);
+        }
+        return m_lines;
+    }
+
+    // The code the program logged for `email`, waiting for it to appear.
+    QString codeFor(const QString& email)
+    {
+        const QRegularExpression pattern(QStringLiteral("e-mail code for %1 \\(.*\\): (\\d{4})$")
+                                             .arg(QRegularExpression::escape(email)));
+        QString code;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& line : lines()) {
+                    const auto match = pattern.match(line);
+                    if (match.hasMatch())
+                        code = match.captured(1);
+                }
+                return !code.isEmpty();
+            },
+            5000);
+        return code;
+    }
+
+    QString baseUrl;
+
+private:
+    QString m_databasePath;
+    QStringList m_extra;
+    QProcess m_process;
+    QByteArray m_pending;
+    QStringList m_lines;
+};
+
+// One POST over the network, waited for: the HTTP status and the body.
+struct HttpAnswer {
+    int status = 0;
+    QByteArray body;
+    nlohmann::ordered_json json() const { return nlohmann::ordered_json::parse(body.toStdString(), nullptr, false); }
+};
+
+inline HttpAnswer postOver(QNetworkAccessManager& network, const QString& url, const QByteArray& body,
+                           const QByteArray& token = {})
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    if (!token.isNull())
+        request.setRawHeader("Authorization", token);
+    QNetworkReply* reply = network.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
+} // namespace ovantu::server::testing
