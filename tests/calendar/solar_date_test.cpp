@@ -121,6 +121,7 @@ TEST(SolarDate, MinutesAndTexts) {
     EXPECT_EQ(SolarDate::fromYmdHms(2024, 3, 6, 0, 10, 0).minutesAfter(SolarDate::fromYmdHms(2024, 3, 5, 23, 50, 0)), 20);
     EXPECT_EQ(SolarDate::fromYmd(2024, 3, 6).daysAfter(SolarDate::fromYmdHms(2024, 3, 5, 23, 0, 0)), 1);
     EXPECT_EQ(SolarDate::fromYmd(800, 3, 5).toYmd(), "0800-03-05");
+    EXPECT_EQ(SolarDate::fromYmd(-5, 3, 5).toYmd(), "00-5-03-05"); // the whole year text is padded
     EXPECT_EQ(SolarDate::fromYmdHms(2024, 3, 5, 8, 7, 0).toYmdHms(), "2024-03-05 08:07:00");
     EXPECT_EQ(SolarDate::fromYmd(2024, 3, 5).toString(), "2024-03-05");
 }
