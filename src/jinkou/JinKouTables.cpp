@@ -175,9 +175,11 @@ std::array<std::string_view, 4> wangShuaiOf(const std::array<int, 4>& elements)
     std::string key;
     for (int e : sorted)
         key += static_cast<char>('0' + e);
-    const auto distinctEnd = std::unique(key.begin(), key.end());
-    if (distinctEnd - key.begin() == 3)
-        key.erase(distinctEnd, key.end());
+    // Exactly three different numbers are looked up by those three alone.
+    std::string distinct = key;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (distinct.size() == 3)
+        key = distinct;
     const std::optional<int> ruler = wangShuaiRuler(key);
     if (!ruler)
         return {};
