@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs a command (the application) with the local account and case service
+# beside it, and stops the service when the command ends.
+#
+#   run-with-local-service.sh <path of ovantu-service> <command> [arguments...]
+#
+# The service is started only when no other service is configured: when
+# OVANTU_API_BASE_URL is not set and the configured "apiBaseUrl" (compiled-in
+# defaults, then the user's config.json) is a loopback http address. It then
+# listens on that address's port (on a free loopback port when that one is
+# taken) and the command gets OVANTU_API_BASE_URL pointing at it. The service
+# keeps its SQLite file in the user's data folder and prints its log, with the
+# e-mail verification codes, on this terminal.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 <ovantu-service> <command> [arguments...]" >&2
+  exit 2
+fi
+service=$1
+shift
+
+if [ -n "${OVANTU_API_BASE_URL:-}" ]; then
+  exec "$@"
+fi
+configured=$("$service" --print-api-base-url)
+port=$(printf '%s\n' "$configured" | sed -nE 's#^http://(127\.0\.0\.1|localhost):([0-9]+)/?$#\2#p')
+if [ -z "$port" ]; then
+  exec "$@"
+fi
+
+work=$(mktemp -d)
+service_pid=""
+stop_service() {
+  if [ -n "$service_pid" ] && kill -0 "$service_pid" 2>/dev/null; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap stop_service EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Starts the service on port $1; succeeds once it has written its address.
+start_service() {
+  rm -f "$work/ready"
+  "$service" --port "$1" --ready-file "$work/ready" &
+  service_pid=$!
+  for _ in $(seq 1 100); do
+    if [ -s "$work/ready" ]; then
+      return 0
+    fi
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+      wait "$service_pid" 2>/dev/null || true
+      service_pid=""
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if ! start_service "$port"; then
+  echo "port $port is taken; starting the local service on a free port" >&2
+  if ! start_service 0; then
+    echo "the local service did not start" >&2
+    exit 1
+  fi
+fi
+OVANTU_API_BASE_URL=$(head -n 1 "$work/ready")
+export OVANTU_API_BASE_URL
+
+status=0
+"$@" || status=$?
+exit "$status"
