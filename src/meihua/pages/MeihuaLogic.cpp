@@ -1,0 +1,50 @@
+#include "meihua/pages/MeihuaLogic.h"
+
+#include "app/core/PreferenceStore.h"
+#include "app/core/SettingsController.h"
+#include "base/DebugLog.h"
+
+namespace ovantu::meihua {
+namespace {
+
+void storeAndRefresh(const char* key, SharedController* controller, bool value)
+{
+    PreferenceStore::instance().setBool(QString::fromLatin1(key), value);
+    if (controller)
+        controller->update();
+}
+
+} // namespace
+
+void MeihuaLogic::onInit()
+{
+    debugLog("MeihuaLogic onInit");
+}
+
+void setIsColor(SharedController* controller, bool value)
+{
+    storeAndRefresh("isColor", controller, value);
+}
+
+void setIsZhbcz(SharedController* controller, bool value)
+{
+    storeAndRefresh("isZhbcz", controller, value);
+}
+
+void setIsGwView(SharedController* controller, bool value)
+{
+    storeAndRefresh("isGwView", controller, value);
+}
+
+CastSettings castSettingsOf(const SettingsController& settings)
+{
+    return {settings.isQkhqb(), settings.isZiShi()};
+}
+
+void applyCastOutcome(SettingsController& settings, const CastOutcome& outcome)
+{
+    if (outcome.canGuaSwitchedOff)
+        settings.setCanGua(false);
+}
+
+} // namespace ovantu::meihua

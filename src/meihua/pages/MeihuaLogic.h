@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/core/ControllerRegistry.h"
+#include "meihua/Casting.h"
+
+namespace ovantu {
+class SettingsController;
+}
+
+namespace ovantu::meihua {
+
+// The shared controller of the Mei Hua pages. It holds no state of its own;
+// its start hook only logs.
+class MeihuaLogic : public SharedController {
+    Q_OBJECT
+public:
+    using SharedController::SharedController;
+    void onInit() override;
+};
+
+// Display-option writers shared by the chart page and the settings page: each
+// stores the bool under its key ("isColor", "isZhbcz", "isGwView") and then
+// refreshes the given controller (none: only the store is written).
+void setIsColor(SharedController* controller, bool value);
+void setIsZhbcz(SharedController* controller, bool value);
+void setIsGwView(SharedController* controller, bool value);
+
+// The settings a cast reads, taken from the store at the call.
+CastSettings castSettingsOf(const SettingsController& settings);
+
+// Writes what a cast switched off: a cast in which both halves move stores
+// "isCanGua" false through the settings controller.
+void applyCastOutcome(SettingsController& settings, const CastOutcome& outcome);
+
+} // namespace ovantu::meihua
