@@ -8,6 +8,8 @@
 #include "app/core/SessionSeam.h"
 #include "app/core/SettingsController.h"
 #include "base/DebugLog.h"
+#include "service/ServiceModule.h"
+#include "service/UserSessionController.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -15,6 +17,13 @@
 #include <QTranslator>
 
 namespace ovantu {
+
+void installModules()
+{
+    installServiceModule();
+    // Registering the session controller loads and deciphers the stored login.
+    setSessionTokenSource([] { return sharedController<UserSessionController>()->token(); });
+}
 
 AppRootStart prepareAppRoot()
 {

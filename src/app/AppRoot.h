@@ -17,6 +17,12 @@ struct AppRootStart {
 // "theme" is 0. Needs the preference store to be open.
 AppRootStart prepareAppRoot();
 
+// Wires the modules this library links into the frame's seams: the service
+// module (the settings controller's repository) and the session controller
+// as the source of the session token. Start-up calls it once; tests that
+// replace the session with a double skip it.
+void installModules();
+
 // Zh_CN locale and Qt's own Chinese texts for its standard controls.
 void installChineseLocale();
 

@@ -56,6 +56,7 @@ int runApplication(QGuiApplication& app)
         return 1;
     }
 
+    installModules();
     installChineseLocale();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const AppRootStart start = prepareAppRoot();

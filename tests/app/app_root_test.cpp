@@ -5,6 +5,7 @@
 #include "app/core/BaseController.h"
 #include "app/core/FeedbackServices.h"
 #include "app/core/SessionSeam.h"
+#include "service/CredentialCipher.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -31,7 +32,11 @@ QString shownPath(QQuickItem* page)
 class AppRootTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { setTokenDecipher({}); }
+    void cleanup()
+    {
+        setTokenDecipher({});
+        setSessionTokenSource({});
+    }
 
     void initialRoute_data()
     {
@@ -53,6 +58,27 @@ private slots:
         QVERIFY(app.start());
         QCOMPARE(app.navigator()->paths(), QStringList{route});
         QCOMPARE(shownPath(app.topPage()), route);
+    }
+
+    // With the service module wired in, the session controller deciphers the
+    // stored token with the real credential cipher.
+    void initialRouteThroughTheSessionController_data()
+    {
+        QTest::addColumn<bool>("enciphered");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("enciphered token") << true << "/home";
+        QTest::newRow("plain text is no cipher text") << false << "/login/login";
+    }
+    void initialRouteThroughTheSessionController()
+    {
+        QFETCH(bool, enciphered);
+        QFETCH(QString, route);
+        AppFixture app;
+        PreferenceStore::instance().setString("token", enciphered ? encryptCredential("t0k3n") : "t0k3n");
+        installModules();
+        QVERIFY(app.start());
+        setSessionTokenSource({});
+        QCOMPARE(app.navigator()->currentPath(), route);
     }
 
     void themeFromTheStore_data()

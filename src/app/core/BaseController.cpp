@@ -4,9 +4,6 @@
 #include "app/core/Navigator.h"
 #include "base/DebugLog.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace ovantu {
 namespace {
@@ -16,10 +13,10 @@ const QString kDate = QStringLiteral("date");
 
 std::string rowsText(const QList<TextMap>& rows)
 {
-    QJsonArray list;
+    QStringList items;
     for (const TextMap& row : rows)
-        list.append(QJsonObject{{kOpt, row.value(kOpt)}, {kDate, row.value(kDate)}});
-    return QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString();
+        items << QStringLiteral("{opt: %1, date: %2}").arg(row.value(kOpt), row.value(kDate));
+    return ("[" + items.join(QStringLiteral(", ")) + "]").toStdString();
 }
 
 std::string listText(const QStringList& list)

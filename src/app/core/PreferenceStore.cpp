@@ -338,14 +338,29 @@ QList<TextMap> PreferenceStore::getCityNameTimes() const
 
 bool PreferenceStore::setCityNameTimes(const QList<TextMap>& rows)
 {
-    QJsonArray list;
+    if (!isReady())
+        return false;
+    // Written by hand so every row keeps the order {"opt", "date"} (a
+    // QJsonObject would sort its keys).
+    const auto quoted = [](const QString& text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    };
+    QStringList items;
     for (const TextMap& row : rows) {
-        QJsonObject object;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            object.insert(it.key(), it.value());
-        list.append(object);
+        QStringList keys{QStringLiteral("opt"), QStringLiteral("date")};
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!keys.contains(it.key()))
+                keys << it.key();
+        }
+        QStringList members;
+        for (const QString& key : std::as_const(keys)) {
+            if (row.contains(key))
+                members << quoted(key) + QLatin1Char(':') + quoted(row.value(key));
+        }
+        items << QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
     }
-    return setJson(QLatin1String(prefkeys::cityNameTimes), list);
+    return setString(QLatin1String(prefkeys::cityNameTimes), QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
 }
 
 QVariant PreferenceStore::getGroupRandomNumber() const

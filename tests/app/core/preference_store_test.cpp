@@ -190,6 +190,8 @@ private slots:
         const QList<TextMap> rows{{{"opt", "-"}, {"date", "0:14:12"}}, {{"opt", "+"}, {"date", "0:7:46"}}};
         QVERIFY(store().setCityNameTimes(rows));
         QCOMPARE(store().getCityNameTimes(), rows);
+        QCOMPARE(*store().getString("cityNameTimes"),
+                 QString(R"([{"opt":"-","date":"0:14:12"},{"opt":"+","date":"0:7:46"}])"));
     }
 
     // A damaged JSON text must not stop start-up: it is logged and read as absent.
