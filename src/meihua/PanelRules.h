@@ -104,7 +104,8 @@ NextInt systemNextInt();
 // refuse an empty or zero required field (and any text that is not up to ten
 // digits) with positiveIntegerToast; mode 0 sends the true-solar moment when
 // sunTimeRadioVal is 1; mode 5 draws upper, lower and moving line in that
-// order. A mode outside 0..5 sends nothing and shows nothing.
+// order. A mode outside 0..5 sends nothing and shows nothing. In mode 0 the
+// result's dateTime is the panel's new castDate.
 PanelCast castFromPanel(int mode, const MeihuaPanelInputs& inputs, const NextInt& nextInt);
 
 } // namespace ovantu::meihua

@@ -36,6 +36,12 @@ void setIsGwView(SharedController* controller, bool value)
     storeAndRefresh("isGwView", controller, value);
 }
 
+DisplaySettings loadDisplaySettings(const SettingsController& settings)
+{
+    return {settings.isColor(),  settings.isGwView(),     settings.isZhbcz(),
+            settings.isCanGua(), settings.isShowLiuYao(), settings.isShowCeGui()};
+}
+
 CastSettings castSettingsOf(const SettingsController& settings)
 {
     return {settings.isQkhqb(), settings.isZiShi()};

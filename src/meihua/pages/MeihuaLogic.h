@@ -25,6 +25,18 @@ void setIsColor(SharedController* controller, bool value);
 void setIsZhbcz(SharedController* controller, bool value);
 void setIsGwView(SharedController* controller, bool value);
 
+// The display options the chart page copies at its start (each false when unset).
+struct DisplaySettings {
+    bool isColor = false;
+    bool isGwView = false;
+    bool isZhbcz = false;
+    bool isCanGua = false;
+    bool isShowLiuYao = false;
+    bool isShowCeGui = false;
+    bool operator==(const DisplaySettings&) const = default;
+};
+DisplaySettings loadDisplaySettings(const SettingsController& settings);
+
 // The settings a cast reads, taken from the store at the call.
 CastSettings castSettingsOf(const SettingsController& settings);
 

@@ -71,6 +71,17 @@ private slots:
         QCOMPARE(settings->boolValue(key), false);
     }
 
+    void displaySettingsAreCopiedKeyByKey()
+    {
+        auto* settings = ControllerRegistry::instance().put<SettingsController>();
+        QVERIFY(meihua::loadDisplaySettings(*settings) == meihua::DisplaySettings{});
+        settings->setBoolValue(QStringLiteral("isGwView"), true);
+        settings->setBoolValue(QStringLiteral("isShowCeGui"), true);
+        const auto d = meihua::loadDisplaySettings(*settings);
+        QVERIFY(d.isGwView && d.isShowCeGui);
+        QVERIFY(!d.isColor && !d.isZhbcz && !d.isCanGua && !d.isShowLiuYao);
+    }
+
     // A cast in which both halves move switches 参卦 off in the store too.
     void castOutcomeSwitchesCanGuaOff()
     {
