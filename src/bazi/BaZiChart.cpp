@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "bazi/BaZiShenSha.h"
 #include "bazi/FlowLists.h"
+#include "bazi/PillarText.h"
 #include "bazi/SiMing.h"
 #include "bazi/TenGods.h"
 #include "calendar/LuckCycles.h"
@@ -20,15 +21,6 @@ std::pair<std::string, std::string> split(std::string_view pillar) {
     if (chars.size() != 2)
         return {};
     return {std::string(chars[0]), std::string(chars[1])};
-}
-
-void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view xk, std::string_view dayStem) {
-    auto [gan, zhi] = split(pillar);
-    cell.ganshen = stemTenGod(dayStem, gan);
-    cell.zhishen = branchTenGod(dayStem, zhi);
-    cell.gan = std::move(gan);
-    cell.zhi = std::move(zhi);
-    cell.xk = std::string(xk);
 }
 
 std::vector<TextValueCell> hiddenCells(const std::vector<std::string>& stems, const std::vector<std::string>& gods) {
@@ -60,7 +52,7 @@ void fillColumnRows(BaZiChartResult& chart, int c, std::string_view pillar, std:
     chart.baZiInfo[i] = std::string(pillar);
     chart.zhuXing[i] = std::string(cal::tenGodOf(dayStem, stem));
     chart.cangGan[i] = buildCangGanCells(dayStem, branch);
-    chart.kongWang[i] = cal::xunKongOf(pillar);
+    chart.kongWang[i] = voidPairOf(pillar);
     chart.xingYun[i] = growthStage(dayStem, branch);
     chart.ziZuo[i] = growthStage(stem, branch);
     chart.naYin[i] = std::string(cal::naYinOf(pillar));
@@ -133,7 +125,6 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         row.year = decade.startYear;
         row.age = ageText(decade.startAge);
         std::string pillar = decade.ganZhi();
-        std::string xk = decade.xunKong();
         if (pillar.empty()) {
             // Decade 0 has no pillar of its own: it shows its first minor luck,
             // or, when the lucks start in the birth year, that of decade 1.
@@ -141,11 +132,10 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             const auto* source = own ? &minor[i] : (i + 1 < minor.size() ? &minor[i + 1] : nullptr);
             if (source != nullptr && !source->empty()) {
                 pillar = source->front().ganZhi();
-                xk = cal::xunKongOf(pillar);
                 row.isSlear = !own;
             }
         }
-        fillPillarFields(row, pillar, xk, D);
+        fillPillarFields(row, pillar, D);
         chart.daYunList.push_back(std::move(row));
 
         std::vector<YearRow> rows;
@@ -157,7 +147,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             YearRow yearRow;
             yearRow.year = a.year;
             yearRow.age = ageText(a.age);
-            fillPillarFields(yearRow, yearPillar, cal::xunKongOf(yearPillar), D);
+            fillPillarFields(yearRow, yearPillar, D);
             yearRow.xy = minor[i][j].ganZhi();
             yearRow.isShowXy = i == 0;
             rows.push_back(std::move(yearRow));
@@ -233,8 +223,11 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     }
 
     // 11. Spirit stars of columns 0 to 5, after columns 4 and 5 are set.
+    // The keyed tables read only the natal year, month and day: evaluate once.
+    const auto hits = shenShaByCharacter(chart.baZiInfo);
     for (int c = 0; c < 6; ++c)
-        chart.shenSha[static_cast<std::size_t>(c)] = buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin);
+        chart.shenSha[static_cast<std::size_t>(c)] =
+            buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin, hits);
     for (std::size_t c = 6; c < columnCount; ++c)
         chart.shenSha[c] = {TextValueCell::blank()};
 

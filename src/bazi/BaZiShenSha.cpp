@@ -15,6 +15,9 @@ namespace {
 std::string_view characterOf(std::span<const std::string> list, std::size_t index, std::size_t i) {
     if (index >= list.size())
         return {};
+    // Stems, branches and the blank are all three-byte characters.
+    if (list[index].size() == 6 && i < 2)
+        return std::string_view(list[index]).substr(3 * i, 3);
     const auto chars = cal::utf8Characters(list[index]);
     return i < chars.size() ? chars[i] : std::string_view();
 }
@@ -67,6 +70,13 @@ cal::ShenShaResult shenShaByCharacter(std::span<const std::string> pillars) {
 std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins) {
+    return buildPillarShenSha(c, pillars, voids, naYins, shenShaByCharacter(pillars));
+}
+
+std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
+                                              std::span<const std::string> voids,
+                                              std::span<const std::string> naYins,
+                                              const cal::ShenShaResult& hits) {
     if (c < 0 || c >= columnCount || static_cast<std::size_t>(c) >= pillars.size())
         return {};
     const auto column = static_cast<std::size_t>(c);
@@ -77,7 +87,6 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
     const auto yearNaYin = cal::utf8Characters(entryOf(naYins, 0));
     const std::string_view element = yearNaYin.empty() ? std::string_view() : yearNaYin.back();
 
-    const auto hits = shenShaByCharacter(pillars);
     std::vector<std::string> names;
     if (!stem.empty())
         appendUnique(names, hits.namesOf(stem));

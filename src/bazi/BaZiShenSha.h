@@ -29,4 +29,11 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins);
 
+// The same with the hits of shenShaByCharacter(pillars) already evaluated (the
+// engine shares them between the columns of one chart).
+std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
+                                              std::span<const std::string> voids,
+                                              std::span<const std::string> naYins,
+                                              const calendar::ShenShaResult& hits);
+
 } // namespace ovantu::bazi

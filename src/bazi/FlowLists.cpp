@@ -1,7 +1,7 @@
 #include "bazi/FlowLists.h"
 
 #include "bazi/BaZiError.h"
-#include "bazi/TenGods.h"
+#include "bazi/PillarText.h"
 #include "calendar/LunarDate.h"
 #include "calendar/StemBranchTables.h"
 
@@ -24,18 +24,6 @@ int decimal(std::string_view text, const char* what) {
 
 cal::SolarDate dateOf(std::string_view y, std::string_view m, std::string_view d, int hour = 0) {
     return cal::SolarDate::fromYmdHms(decimal(y, "y"), decimal(m, "m"), decimal(d, "d"), hour, 0, 0);
-}
-
-// Stem, branch, their ten gods and the void pair of a pillar text.
-void fillPillar(PillarFields& cell, const std::string& pillar, std::string_view dayStem) {
-    const auto chars = cal::utf8Characters(pillar);
-    if (chars.size() != 2)
-        return;
-    cell.gan = std::string(chars[0]);
-    cell.zhi = std::string(chars[1]);
-    cell.ganshen = stemTenGod(dayStem, cell.gan);
-    cell.zhishen = branchTenGod(dayStem, cell.zhi);
-    cell.xk = cal::xunKongOf(pillar);
 }
 
 void fillDate(CellDate& cell, const cal::SolarDate& date) {
@@ -62,7 +50,7 @@ std::vector<MonthCell> buildLiuYueList(int year, std::string_view dayStem) {
             continue;
         MonthCell cell;
         cell.jq = std::move(jie);
-        fillPillar(cell, lunar.monthGanZhi(), dayStem);
+        fillPillarFields(cell, lunar.monthGanZhi(), dayStem);
         fillDate(cell, moment);
         cells.push_back(std::move(cell));
         if (cells.size() == 12)
@@ -83,7 +71,7 @@ std::vector<DayCell> buildLiuRiList(std::string_view y, std::string_view m, std:
     cells.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i) {
         DayCell cell;
-        fillPillar(cell, cal::jiaZiAt(firstPillar + i), dayStem);
+        fillPillarFields(cell, cal::jiaZiAt(firstPillar + i), dayStem);
         fillDate(cell, start.nextDay(i));
         cells.push_back(std::move(cell));
     }
@@ -98,7 +86,7 @@ std::vector<HourCell> buildLiuShiList(std::string_view y, std::string_view m, st
     const int ziHour = cal::jiaZiIndexOf(midnight.hourGanZhi()); // [0, 59]
     std::vector<HourCell> cells(12);
     for (int i = 0; i < 12; ++i)
-        fillPillar(cells[static_cast<std::size_t>(i)], cal::jiaZiAt(ziHour + i), dayStem);
+        fillPillarFields(cells[static_cast<std::size_t>(i)], cal::jiaZiAt(ziHour + i), dayStem);
     return cells;
 }
 

@@ -7,6 +7,37 @@ namespace ovantu::bazi {
 
 namespace cal = ovantu::calendar;
 
+namespace {
+
+// The short forms by index, read once from the constant tables: [day stem][branch]
+// from TenGodTable::branchTenGods (main hidden stem), [day stem][stem] from tenGodMap.
+struct ShortTenGods {
+    std::string byBranch[10][12];
+    std::string byStem[10][10];
+};
+
+const ShortTenGods& shortTenGods() {
+    static const ShortTenGods table = [] {
+        ShortTenGods t;
+        const auto& branchTable = TenGodTable::branchTenGods();
+        for (int d = 0; d < 10; ++d) {
+            const std::string day(cal::stemAt(d));
+            for (int b = 0; b < 12; ++b) {
+                const std::string branch(cal::branchAt(b));
+                const auto it = branchTable.find(day + branch + cal::cangGanOf(branch).front());
+                if (it != branchTable.end())
+                    t.byBranch[d][b] = std::string(TenGodTable::shortFormOf(it->second));
+            }
+            for (int o = 0; o < 10; ++o)
+                t.byStem[d][o] = std::string(TenGodTable::shortFormOf(cal::tenGodOf(day, cal::stemAt(o))));
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 std::string_view TenGodTable::shortFormOf(std::string_view fullName) {
     for (const auto& [full, shortForm] : shortForms()) {
         if (full == fullName)
@@ -29,19 +60,19 @@ std::vector<TextValueCell> buildCangGanCells(std::string_view dayStem, std::stri
 }
 
 std::string branchTenGod(std::string_view dayStem, std::string_view branch) {
-    const auto& hidden = cal::cangGanOf(branch);
-    if (hidden.empty() || cal::stemIndexOf(dayStem) < 0)
+    const int d = cal::stemIndexOf(dayStem);   // [0, 9]
+    const int b = cal::branchIndexOf(branch);  // [0, 11]
+    if (d < 0 || b < 0)
         return {};
-    std::string key;
-    key.reserve(9);
-    key.append(dayStem).append(branch).append(hidden.front());
-    const auto& table = TenGodTable::branchTenGods();
-    const auto it = table.find(key);
-    return it == table.end() ? std::string() : std::string(TenGodTable::shortFormOf(it->second));
+    return shortTenGods().byBranch[d][b];
 }
 
 std::string stemTenGod(std::string_view dayStem, std::string_view stem) {
-    return std::string(TenGodTable::shortFormOf(cal::tenGodOf(dayStem, stem)));
+    const int d = cal::stemIndexOf(dayStem); // [0, 9]
+    const int o = cal::stemIndexOf(stem);    // [0, 9]
+    if (d < 0 || o < 0)
+        return {};
+    return shortTenGods().byStem[d][o];
 }
 
 std::string growthStage(std::string_view stem, std::string_view branch) {
