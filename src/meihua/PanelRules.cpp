@@ -4,7 +4,6 @@
 #include "hexagram/HexagramKeys.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace ovantu::meihua {
 namespace {
@@ -117,12 +116,9 @@ CastArguments MeihuaPanelResult::castArguments() const
 
 NextInt systemNextInt()
 {
-    static std::mutex guard;
+    // Used from the user-interface thread only, like every cast.
     static std::mt19937 generator{std::random_device{}()};
-    return [](int k) {
-        const std::lock_guard lock(guard);
-        return std::uniform_int_distribution<int>(0, k - 1)(generator);
-    };
+    return [](int k) { return std::uniform_int_distribution<int>(0, k - 1)(generator); };
 }
 
 PanelCast castFromPanel(int mode, const MeihuaPanelInputs& inputs, const NextInt& nextInt)
