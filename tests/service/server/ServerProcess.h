@@ -27,6 +27,9 @@ public:
     // Starts the program and waits for its "listening on <url>" line.
     bool start()
     {
+        baseUrl.clear();
+        m_lines.clear();
+        m_pending.clear();
         m_process.setProgram(QStringLiteral(OVANTU_SERVICE_PROGRAM));
         m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
                                            m_databasePath, QStringLiteral("--credential-key"),
