@@ -81,6 +81,14 @@ private slots:
         QCOMPARE(app.navigator()->currentPath(), route);
     }
 
+    void chineseLocale()
+    {
+        installChineseLocale();
+        QCOMPARE(QLocale().name(), QString("zh_CN"));
+        // Qt's own texts of its standard buttons.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("取消"));
+    }
+
     void themeFromTheStore_data()
     {
         QTest::addColumn<QVariant>("theme");

@@ -245,6 +245,32 @@ QQC2.StackView {
         QCOMPARE(ticks, seen);
     }
 
+    // QML sees the registry's instances, and bindings follow their updates.
+    void sharedInstancesInQml()
+    {
+        Scene s(R"(
+Item {
+    property bool dunGan: Settings.isDunGan
+    property int attach: Settings.attachType
+    property int tabs: LibraryLogic.visibleTabs.length
+    property real unit: Adapt.w(10)
+    property color primary: Theme.primary
+    function turnOff() { Settings.setBoolValue("isDunGan", false) }
+}
+)");
+        QVERIFY(s.root);
+        QCOMPARE(s.root->property("dunGan").toBool(), true);
+        QCOMPARE(s.root->property("attach").toInt(), 1);
+        QCOMPARE(s.root->property("tabs").toInt(), 8);
+        QCOMPARE(s.root->property("primary").value<QColor>(), QColor(0x34, 0xA4, 0x71));
+        QVERIFY(s.root->property("unit").toDouble() > 0);
+        QMetaObject::invokeMethod(s.root, "turnOff");
+        QCOMPARE(s.root->property("dunGan").toBool(), false);
+        QCOMPARE(sharedController<SettingsController>()->isDunGan(), false);
+        sharedController<SettingsController>()->setIntValue("attachType", 3);
+        QCOMPARE(s.root->property("attach").toInt(), 3);
+    }
+
     void tabHostFieldsStartEmpty()
     {
         TestStore store;
