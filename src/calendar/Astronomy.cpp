@@ -1,8 +1,10 @@
 #include "calendar/Astronomy.h"
 
 #include "calendar/AstronomyData.h"
+#include "calendar/SeriesCosine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +14,8 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double arcsecondsPerRadian = 206264.80624709636;
 constexpr double j2000 = 2451545;
+// The longest series (M0) has 442 terms.
+constexpr std::size_t maxSeriesTerms = 448;
 
 // delta-T rows: start year, a, b, c, d; the table ends at 2028 with 72.6 s.
 constexpr double deltaTRows[][5] = {
@@ -147,19 +151,29 @@ double deltaTDays(double dayNumber) {
 
 double earthLongitudeSeries(int terms, double t) {
     const double tau = t / 10;
-    const int l0Length = astronomy_data::earthLongitude[0].length; // 558
+    const int l0Numbers = 3 * astronomy_data::earthLongitude[0].count; // 558
+    std::array<double, maxSeriesTerms> arguments;
+    std::array<double, maxSeriesTerms> cosines;
     double power = 1;
     double sum = 0;
     for (int i = 0; i < 6; ++i) {
         const auto& series = astronomy_data::earthLongitude[i];
-        int m = series.length;
+        const int numbers = 3 * series.count;
+        // A share of the terms, counted in numbers (three per term) as the
+        // series are laid out; a partly counted term counts whole.
+        int m = numbers;
         if (terms >= 0) {
-            m = static_cast<int>(std::floor(3.0 * terms * series.length / l0Length + 0.5)) + (i >= 1 ? 3 : 0);
-            m = std::min(m, series.length);
+            m = static_cast<int>(std::floor(3.0 * terms * numbers / l0Numbers + 0.5)) + (i >= 1 ? 3 : 0);
+            m = std::min(m, numbers);
         }
+        const int n = (m + 2) / 3;
+        for (int j = 0; j < n; ++j) {
+            arguments[j] = series.b[j] + series.c[j] * tau;
+        }
+        detail::cosines(arguments.data(), n, cosines.data());
         double c = 0;
-        for (int j = 0; j < m; j += 3) {
-            c += series.values[j] * std::cos(series.values[j + 1] + series.values[j + 2] * tau);
+        for (int j = 0; j < n; ++j) {
+            c += series.a[j] * cosines[j];
         }
         sum += c * power;
         power *= tau;
@@ -195,17 +209,24 @@ double moonLongitudeSeries(int terms, double t) {
     if (t > 10) {
         v += -0.866 + 1.43 * (t - 10) + 0.054 * (t - 10) * (t - 10);
     }
-    const int m0Length = astronomy_data::moonLongitude[0].length; // 2652
-    const double n = terms < 0 ? m0Length : 6.0 * terms;
+    const int m0Numbers = 6 * astronomy_data::moonLongitude[0].count; // 2652
+    const double n = terms < 0 ? m0Numbers : 6.0 * terms;
+    std::array<double, maxSeriesTerms> arguments;
+    std::array<double, maxSeriesTerms> cosines;
     double power = 1;
     for (int i = 0; i < 4; ++i) {
         const auto& list = astronomy_data::moonLongitude[i];
-        int m = static_cast<int>(std::floor(n * list.length / m0Length + 0.5)) + (i >= 1 ? 6 : 0);
-        m = std::min(m, list.length);
+        const int numbers = 6 * list.count;
+        int m = static_cast<int>(std::floor(n * numbers / m0Numbers + 0.5)) + (i >= 1 ? 6 : 0);
+        m = std::min(m, numbers);
+        const int count = (m + 5) / 6; // six numbers per term; a partly counted term counts whole
+        for (int j = 0; j < count; ++j) {
+            arguments[j] = list.b[j] + list.c[j] * t + list.d[j] * t2 / 1e4 + list.e[j] * t3 / 1e8 + list.f[j] * t4 / 1e8;
+        }
+        detail::cosines(arguments.data(), count, cosines.data());
         double c = 0;
-        for (int j = 0; j < m; j += 6) {
-            const double* f = list.values + j;
-            c += f[0] * std::cos(f[1] + f[2] * t + f[3] * t2 / 1e4 + f[4] * t3 / 1e8 + f[5] * t4 / 1e8);
+        for (int j = 0; j < count; ++j) {
+            c += list.a[j] * cosines[j];
         }
         v += c * power;
         power *= t;

@@ -7,13 +7,27 @@
 
 namespace ovantu::calendar::astronomy_data {
 
-struct Series {
-    const double* values; // flat terms: 3 numbers per Earth term, 6 per Moon term
-    int length;           // count of numbers
+// Earth terms A cos(B + C tau), one array per column.
+struct EarthSeries {
+    const double* a;
+    const double* b;
+    const double* c;
+    int count; // terms
 };
 
-extern const Series earthLongitude[6]; // L0..L5
-extern const Series moonLongitude[4];  // M0..M3
+// Moon terms A cos(B + C t + D t^2/1e4 + E t^3/1e8 + F t^4/1e8).
+struct MoonSeries {
+    const double* a;
+    const double* b;
+    const double* c;
+    const double* d;
+    const double* e;
+    const double* f;
+    int count; // terms
+};
+
+extern const EarthSeries earthLongitude[6]; // L0..L5
+extern const MoonSeries moonLongitude[4];   // M0..M3
 extern const std::string_view newMoonCorrectionsPacked;
 extern const std::string_view solarTermCorrectionsPacked;
 

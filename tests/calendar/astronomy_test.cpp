@@ -1,10 +1,12 @@
 #include "calendar/Astronomy.h"
+#include "calendar/SeriesCosine.h"
 #include "calendar/SolarDate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace ovantu::calendar;
 
@@ -139,4 +141,23 @@ TEST(Astronomy, CorrectionTexts) {
     EXPECT_GE(solarTermCorrections().size(), 7544u);
     EXPECT_EQ(newMoonCorrections().find_first_not_of("012"), std::string::npos);
     EXPECT_EQ(solarTermCorrections().find_first_not_of("012"), std::string::npos);
+}
+
+TEST(Astronomy, BulkCosinesMatchTheLibrary) {
+    std::vector<double> x;
+    for (int i = -2000; i <= 2000; ++i) {
+        x.push_back(i * 0.7853981633974483);       // multiples of pi/4 (quadrant edges)
+        x.push_back(i * 37.123456789 + 0.5);        // spread over the series' range
+        x.push_back(i * 1.0e-3);
+    }
+    x.insert(x.end(), {0.0, -0.0, 1.0e5, -1.0e5, 2.5e5, -7.0e8, 1.0e300});
+    std::vector<double> out(x.size());
+    ovantu::calendar::detail::cosines(x.data(), static_cast<int>(x.size()), out.data());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(out[i], std::cos(x[i]), 2.3e-16) << x[i];
+    }
+    double nan = std::nan("");
+    double result = 0;
+    ovantu::calendar::detail::cosines(&nan, 1, &result);
+    EXPECT_TRUE(std::isnan(result));
 }
