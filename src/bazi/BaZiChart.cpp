@@ -60,7 +60,9 @@ void fillColumnRows(BaZiChartResult& chart, int c, std::string_view pillar, std:
 
 BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::ZiHourMode mode, int currentYear) {
     // 1. Calendar; every ten god and growth stage is seen from the day stem D.
-    const cal::SolarDate solar = cal::SolarDate::fromDateTime(moment);
+    // Checked: an impossible date or time throws the calendar's message.
+    const cal::SolarDate solar =
+        cal::SolarDate::fromYmdHms(moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second);
     const cal::LunarDate lunar = cal::LunarDate::fromSolar(solar);
     const cal::FourPillars pillars(lunar, mode);
     const std::string D = pillars.dayStem();

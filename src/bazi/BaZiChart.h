@@ -14,7 +14,8 @@ namespace ovantu::bazi {
 
 // `moment` is a civil date-time (UTC+8); gender 1 is male, any other value
 // female. The chosen luck and flow year are those holding `currentYear`.
-// Throws calendar::CalendarError for a moment the calendar cannot read.
+// Throws calendar::CalendarError ("wrong month 13", ...) for an impossible
+// date or time.
 BaZiChartResult computeBaZiChart(const calendar::DateTime& moment, int gender, calendar::ZiHourMode mode,
                                  int currentYear);
 

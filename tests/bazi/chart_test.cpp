@@ -1,6 +1,8 @@
 // The whole chart of a birth: columns, lucks, chosen decade and year, flows.
 
+#include "base/DebugLog.h"
 #include "bazi/BaZiChart.h"
+#include "calendar/CalendarError.h"
 #include "calendar/StemBranchTables.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +250,31 @@ TEST(BaZiChart, ColumnRowsOfAPick) {
     EXPECT_EQ(chart.cangGan[6].size(), 3u);
     fillColumnRows(chart, 9, "乙丑", "戊"); // ignored
     fillColumnRows(chart, -1, "乙丑", "戊");
+}
+
+TEST(BaZiChart, EdgesOfTheCalendarRange) {
+    const auto previous = ovantu::setDebugLog(ovantu::silentDebugPrint);
+    for (const auto& moment : {at(1900, 1, 1, 0, 0), at(1900, 1, 31, 23, 30), at(2099, 12, 31, 23, 59, 59)}) {
+        for (const int gender : {1, 2}) {
+            for (const int current : {1900, 2099, 2200}) {
+                const auto chart = computeBaZiChart(moment, gender, ZiHourMode::NextDayAt23, current);
+                EXPECT_EQ(selectedDecades(chart), 1);
+                EXPECT_EQ(chart.liuYueList.size(), 12u);
+                EXPECT_EQ(chart.liuShiList.size(), 12u);
+                EXPECT_FALSE(chart.liuRiList.empty());
+            }
+        }
+    }
+    ovantu::setDebugLog(previous);
+}
+
+TEST(BaZiChart, ImpossibleMomentThrowsTheCalendarMessage) {
+    try {
+        computeBaZiChart(at(2024, 13, 1, 0, 0), 1, ZiHourMode::CalendarDate, 2024);
+        FAIL() << "no error";
+    } catch (const cal::CalendarError& e) {
+        EXPECT_STREQ(e.what(), "wrong month 13");
+    }
+    EXPECT_THROW(computeBaZiChart(at(2023, 2, 29, 0, 0), 1, ZiHourMode::CalendarDate, 2024), cal::CalendarError);
+    EXPECT_THROW(computeBaZiChart(at(2024, 2, 1, 24, 0), 1, ZiHourMode::CalendarDate, 2024), cal::CalendarError);
 }
