@@ -16,11 +16,6 @@ bool holds(const std::vector<int>& elements, int element)
     return element != 0 && std::find(elements.begin(), elements.end(), element) != elements.end();
 }
 
-bool isVoidBranch(const std::vector<std::string_view>& voidBranches, std::string_view branch)
-{
-    return !branch.empty() && std::find(voidBranches.begin(), voidBranches.end(), branch) != voidBranches.end();
-}
-
 // Cell i of a plate list; "" when the list is shorter (a plate of bad inputs).
 std::string_view cellOf(const std::vector<std::string>& list, int i)
 {
@@ -28,13 +23,27 @@ std::string_view cellOf(const std::vector<std::string>& list, int i)
                                                                : std::string_view{};
 }
 
-struct Attribute {
-    std::string biaoJi, wuXing;
-};
-Attribute attributeOf(std::string_view character)
+// One part's sign and element by its stem or branch attribute ("" without one).
+void setAttribute(const StemBranchAttribute* a, std::string& biaoJi, std::string& wuXing)
 {
-    const StemBranchAttribute* a = stemBranchAttribute(character);
-    return a ? Attribute{std::string(a->biaoJi), std::string(a->wuXing)} : Attribute{};
+    if (a) {
+        biaoJi = a->biaoJi;
+        wuXing = a->wuXing;
+    }
+}
+
+// Polarity of a stem or branch index: yang at even indexes; -1 for none.
+int polarityAt(int index)
+{
+    return index < 0 ? -1 : (index % 2 == 0 ? 1 : 0);
+}
+
+// The void test of a part by its element numbers (0 for none) and branch index.
+bool isVoidPart(const std::vector<int>& voidElements, int stemElement, int branchElement, int branch,
+                const std::vector<int>& voidBranches)
+{
+    return holds(voidElements, stemElement) || holds(voidElements, branchElement)
+           || (branch >= 0 && std::find(voidBranches.begin(), voidBranches.end(), branch) != voidBranches.end());
 }
 
 // The use: "3" (贵神) or "2" (将神) by the sum of the four parts' polarities.
@@ -82,20 +91,19 @@ std::string_view jinKouKongMark(int kind, std::string_view stem, std::string_vie
                                 const std::vector<int>& voidElements,
                                 const std::vector<std::string_view>& voidBranches)
 {
+    std::vector<int> branches;
+    for (std::string_view b : voidBranches)
+        branches.push_back(calendar::branchIndexOf(b));
+    const int stemElement = stemElementNumber(stem);
+    const int b = calendar::branchIndexOf(branch);
     bool isVoid = false;
     switch (kind) {
-    case kMarkStem:
-        isVoid = holds(voidElements, stemElementNumber(stem));
-        break;
-    case kMarkBranch:
-        isVoid = holds(voidElements, branchElementNumber(branch)) || isVoidBranch(voidBranches, branch);
-        break;
+    case kMarkStem: isVoid = holds(voidElements, stemElement); break;
+    case kMarkBranch: isVoid = isVoidPart(voidElements, 0, branchElementNumberAt(b), b, branches); break;
     case kMarkStemAndBranch:
-        isVoid = holds(voidElements, stemElementNumber(stem)) || holds(voidElements, branchElementNumber(branch))
-                 || isVoidBranch(voidBranches, branch);
+        isVoid = isVoidPart(voidElements, stemElement, branchElementNumberAt(b), b, branches);
         break;
-    default:
-        break;
+    default: break;
     }
     return isVoid ? kVoid : kBlank;
 }
@@ -106,14 +114,14 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     JinKouPosition p;
     if (a < 0 || a > 11)
         return p;
-    const auto dunStemOf = [&plate](std::string_view branch) {
-        return std::string(cellOf(plate.timeGanList, calendar::branchIndexOf(branch)));
-    };
+    using calendar::branchIndexOf;
+    const auto dunStemAt = [&plate](int branch) { return std::string(cellOf(plate.timeGanList, branch)); };
 
     // 贵神 by the earth-plate noble method: the spirit on the di-fen, at its home branch.
     const std::string_view spirit = spiritFullName(cellOf(plate.diJiang, a));
     p.guiShenZhi = std::string(spiritHomeBranch(spirit, th));
-    p.guiShenGan = dunStemOf(p.guiShenZhi);
+    const int gui = branchIndexOf(p.guiShenZhi); // [-1, 11]
+    p.guiShenGan = dunStemAt(gui);
     const auto spiritChars = calendar::utf8Characters(spirit);
     if (spiritChars.size() == 2) {
         p.guiShenXing = std::string(spiritChars[0]);
@@ -122,7 +130,8 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
 
     // 将神: the heaven-plate branch over the di-fen with its month-general name.
     p.jiangShenZhi = std::string(cellOf(plate.tianPan, a));
-    p.jiangShenGan = dunStemOf(p.jiangShenZhi);
+    const int jiang = branchIndexOf(p.jiangShenZhi); // [-1, 11]
+    p.jiangShenGan = dunStemAt(jiang);
     const auto generalChars = calendar::utf8Characters(monthGeneralName(p.jiangShenZhi));
     if (generalChars.size() == 2) {
         p.jiangShenXing = std::string(generalChars[0]);
@@ -130,27 +139,22 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     }
 
     p.renYuan = std::string(cellOf(plate.timeGanList, a));
+    const int ren = calendar::stemIndexOf(p.renYuan); // [-1, 9]
     p.diFenZhi = std::string(calendar::branchAt(a));
 
-    Attribute ren = attributeOf(p.renYuan), gui = attributeOf(p.guiShenZhi), jiang = attributeOf(p.jiangShenZhi),
-              di = attributeOf(p.diFenZhi);
-    p.renYuanBiaoJi = std::move(ren.biaoJi);
-    p.renYuanWuXing = std::move(ren.wuXing);
-    p.guiShenBiaoJi = std::move(gui.biaoJi);
-    p.guiShenWuXing = std::move(gui.wuXing);
-    p.jiangShenBiaoJi = std::move(jiang.biaoJi);
-    p.jiangShenWuXing = std::move(jiang.wuXing);
-    p.diFenBiaoJi = std::move(di.biaoJi);
-    p.diFenWuXing = std::move(di.wuXing);
+    setAttribute(stemAttributeAt(ren), p.renYuanBiaoJi, p.renYuanWuXing);
+    setAttribute(branchAttributeAt(gui), p.guiShenBiaoJi, p.guiShenWuXing);
+    setAttribute(branchAttributeAt(jiang), p.jiangShenBiaoJi, p.jiangShenWuXing);
+    setAttribute(branchAttributeAt(a), p.diFenBiaoJi, p.diFenWuXing);
 
-    const std::array<int, 4> polarities{stemPolarity(p.renYuan), branchPolarity(p.guiShenZhi),
-                                        branchPolarity(p.jiangShenZhi), branchPolarity(p.diFenZhi)};
+    const std::array<int, 4> polarities{polarityAt(ren), polarityAt(gui), polarityAt(jiang), polarityAt(a)};
     const bool allKnown = std::all_of(polarities.begin(), polarities.end(), [](int v) { return v >= 0; });
     const int s = allKnown ? polarities[0] + polarities[1] + polarities[2] + polarities[3] : -1; // [0, 4]
     p.yong = yongOf(s, polarities[2]);
 
-    const auto strengths = wangShuaiOf({stemElementNumber(p.renYuan), branchElementNumber(p.guiShenZhi),
-                                        branchElementNumber(p.jiangShenZhi), branchElementNumber(p.diFenZhi)});
+    const std::array<int, 4> elements{stemElementNumberAt(ren), branchElementNumberAt(gui),
+                                      branchElementNumberAt(jiang), branchElementNumberAt(a)};
+    const auto strengths = wangShuaiOf(elements);
     p.renYuanWangShuai = std::string(strengths[0]);
     p.guiShenWangShuai = std::string(strengths[1]);
     p.jiangShenWangShuai = std::string(strengths[2]);
@@ -160,13 +164,15 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     std::vector<int> voidElements;
     if (const int e = elementNumber(fourGreatVoidOf(xun)); e != 0)
         voidElements.push_back(e);
-    const std::vector<std::string_view> voidBranches = calendar::utf8Characters(voids);
-    p.renYuanKongBiaoJi = std::string(jinKouKongMark(kMarkStem, p.renYuan, {}, voidElements, voidBranches));
-    p.guiShenKongBiaoJi =
-        std::string(jinKouKongMark(kMarkStemAndBranch, p.guiShenGan, p.guiShenZhi, voidElements, voidBranches));
-    p.jiangShenKongBiaoJi =
-        std::string(jinKouKongMark(kMarkStemAndBranch, p.jiangShenGan, p.jiangShenZhi, voidElements, voidBranches));
-    p.diFenKongBiaoJi = std::string(jinKouKongMark(kMarkBranch, {}, p.diFenZhi, voidElements, voidBranches));
+    std::vector<int> voidBranches;
+    for (std::string_view b : calendar::utf8Characters(voids))
+        voidBranches.push_back(branchIndexOf(b));
+    const auto mark = [](bool isVoid) { return std::string(isVoid ? kVoid : kBlank); };
+    const int guiStemElement = stemElementNumber(p.guiShenGan), jiangStemElement = stemElementNumber(p.jiangShenGan);
+    p.renYuanKongBiaoJi = mark(holds(voidElements, elements[0]));
+    p.guiShenKongBiaoJi = mark(isVoidPart(voidElements, guiStemElement, elements[1], gui, voidBranches));
+    p.jiangShenKongBiaoJi = mark(isVoidPart(voidElements, jiangStemElement, elements[2], jiang, voidBranches));
+    p.diFenKongBiaoJi = mark(isVoidPart(voidElements, 0, elements[3], a, voidBranches));
     return p;
 }
 

@@ -69,13 +69,31 @@ constexpr std::array<std::string_view, 5> kStandings{"旺", "相", "死", "囚",
 
 } // namespace
 
+const StemBranchAttribute* stemAttributeAt(int stem)
+{
+    return stem >= 0 && stem < 10 ? &kStemAttributes[static_cast<std::size_t>(stem)] : nullptr;
+}
+
+const StemBranchAttribute* branchAttributeAt(int branch)
+{
+    return branch >= 0 && branch < 12 ? &kBranchAttributes[static_cast<std::size_t>(branch)] : nullptr;
+}
+
 const StemBranchAttribute* stemBranchAttribute(std::string_view character)
 {
-    if (const int s = stemIndexOf(character); s >= 0)
-        return &kStemAttributes[static_cast<std::size_t>(s)];
-    if (const int b = branchIndexOf(character); b >= 0)
-        return &kBranchAttributes[static_cast<std::size_t>(b)];
-    return nullptr;
+    if (const StemBranchAttribute* a = stemAttributeAt(stemIndexOf(character)))
+        return a;
+    return branchAttributeAt(branchIndexOf(character));
+}
+
+int stemElementNumberAt(int stem)
+{
+    return stem >= 0 && stem < 10 ? kStemElement[static_cast<std::size_t>(stem)] : 0;
+}
+
+int branchElementNumberAt(int branch)
+{
+    return branch >= 0 && branch < 12 ? kBranchElement[static_cast<std::size_t>(branch)] : 0;
 }
 
 int elementNumber(std::string_view element)
@@ -94,14 +112,12 @@ std::string_view elementName(int number)
 
 int stemElementNumber(std::string_view stem)
 {
-    const int s = stemIndexOf(stem);
-    return s >= 0 ? kStemElement[static_cast<std::size_t>(s)] : 0;
+    return stemElementNumberAt(stemIndexOf(stem));
 }
 
 int branchElementNumber(std::string_view branch)
 {
-    const int b = branchIndexOf(branch);
-    return b >= 0 ? kBranchElement[static_cast<std::size_t>(b)] : 0;
+    return branchElementNumberAt(branchIndexOf(branch));
 }
 
 // Yang stems and branches sit at even indexes.

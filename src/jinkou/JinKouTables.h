@@ -22,7 +22,13 @@ struct StemBranchAttribute {
 // The element and sign of a stem or branch; nullptr for any other text.
 const StemBranchAttribute* stemBranchAttribute(std::string_view character);
 
+// The same by index (stem 0 甲 … 9, branch 0 子 … 11); nullptr out of range.
+const StemBranchAttribute* stemAttributeAt(int stem);
+const StemBranchAttribute* branchAttributeAt(int branch);
+
 int elementNumber(std::string_view element);       // 0 for no element
+int stemElementNumberAt(int stem);                 // 0 outside 0..9
+int branchElementNumberAt(int branch);             // 0 outside 0..11
 std::string_view elementName(int number);          // "" outside 1..5
 int stemElementNumber(std::string_view stem);      // 甲乙 2 … 壬癸 1; 0 for no stem
 int branchElementNumber(std::string_view branch);  // 子亥 1 …; 0 for no branch
