@@ -36,6 +36,7 @@ TEST(JinKouChartInput, WritesTheSixteenKeysInOrder)
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "df", "gr", "th", "sc", "yj", "dry", "shi", "time", "type",
                                               "guiren", "paiban", "shehai", "guazhu1", "guazhu2", "guirenfun"}));
+    EXPECT_EQ(keys, std::vector<std::string>(std::begin(JinKouChartInput::keys), std::end(JinKouChartInput::keys)));
     EXPECT_EQ(json.dump(), R"({"id":0,"df":7,"gr":1,"th":2,"sc":0,"yj":10,"dry":[0,0,2,2,4,4,6,6],"shi":"",)"
                            R"("time":1577836800000,"type":2,"guiren":1,"paiban":1,"shehai":1,"guazhu1":[1,6,6],)"
                            R"("guazhu2":[2,5],"guirenfun":1})");

@@ -135,6 +135,29 @@ TEST_F(JinKouShenShaTest, GivenPillarsCarryNoStemStars)
     }
 }
 
+TEST_F(JinKouShenShaTest, StemPartsOnlyCarryStarsWithStemTargets)
+{
+    const std::set<std::string> stemTargeted{"天德", "月德", "月合", "天赦", "六甲", "六丁"};
+    const std::set<std::string> stemOnly{"月德", "月合", "六甲", "六丁"};
+    for (int month = 0; month < 12; ++month)
+        for (int day = 0; day < 60; ++day) {
+            const std::string pillar = ovantu::calendar::jiaZiAt(day);
+            std::vector<std::string> list = chartList(std::string(ovantu::calendar::branchAt(month)));
+            list[4] = pillar.substr(0, 3);
+            list[5] = pillar.substr(3);
+            list[18] = ovantu::calendar::xunOf(pillar);
+            for (int i = 0; i < 12; ++i) {
+                const std::string stem(ovantu::calendar::stemAt(i % 10)), branch(ovantu::calendar::branchAt(i));
+                const JinKouShenSha stars = computeShenSha(list, 1, partsOf(stem, branch, branch, branch));
+                for (const std::string& name : stars.renSha)
+                    EXPECT_TRUE(stemTargeted.count(name)) << name;
+                for (const Names* names : {&stars.guiSha, &stars.jiangSha, &stars.diSha})
+                    for (const std::string& name : *names)
+                        EXPECT_FALSE(stemOnly.count(name)) << name;
+            }
+        }
+}
+
 TEST_F(JinKouShenShaTest, TianDaoOnceAtTheEndOfASpiritOnZi)
 {
     // Winter: the season table also puts 天盗 on 子.
