@@ -86,8 +86,8 @@ JinKouChart castJinKou(const JinKouCastInput& input);
 
 // Casts at a moment in epoch milliseconds read as China Standard Time: for modes
 // 1 and 3 the pillar info list is built under the zi-hour mode (the setting
-// "isZiShi"). Throws calendar::CalendarError for a moment the calendar cannot
-// place.
+// "isZiShi"). A calendar::CalendarError of the calendar for a moment it cannot
+// place reaches the caller, so a page can say the case cannot be opened.
 JinKouChart castJinKouAt(std::int64_t momentMillis, calendar::ZiHourMode mode, JinKouCastInput input);
 
 // The casting-mode text of a record type: 时间起课, 干支起课, 报数起课; "" for any
