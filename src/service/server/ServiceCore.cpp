@@ -392,6 +392,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
              if (!user || !verifyPassword(password, user->passwordHash))
                  refuse(kBadRequest, QStringLiteral("邮箱或密码错误"));
              const QString token = randomToken();
+             c.store().pruneExpired(c.now);
              c.store().saveToken(sha256Hex(token), user->userId, c.now + c.core.m_settings.tokenLifetimeMs);
              c.core.m_log(QStringLiteral("user %1 logged in").arg(user->userId));
              return jsonResponse(200, QStringLiteral("登录成功"), userJson(*user, token));

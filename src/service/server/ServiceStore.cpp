@@ -235,6 +235,12 @@ void ServiceStore::saveToken(const QString& tokenHash, std::int64_t userId, std:
         {tokenHash, qint64(userId), qint64(expiresMs)});
 }
 
+void ServiceStore::pruneExpired(std::int64_t nowMs)
+{
+    run(m_connection, QStringLiteral("DELETE FROM tokens WHERE expires_ms <= ?"), {qint64(nowMs)});
+    run(m_connection, QStringLiteral("DELETE FROM email_codes WHERE expires_ms <= ?"), {qint64(nowMs)});
+}
+
 std::optional<std::int64_t> ServiceStore::userOfToken(const QString& tokenHash, std::int64_t nowMs) const
 {
     QSqlQuery q = run(m_connection,

@@ -105,6 +105,8 @@ public:
     void deleteUser(std::int64_t userId);
 
     void saveToken(const QString& tokenHash, std::int64_t userId, std::int64_t expiresMs);
+    // Drops the tokens and codes that have expired by `nowMs`.
+    void pruneExpired(std::int64_t nowMs);
     // The user of an unexpired token.
     std::optional<std::int64_t> userOfToken(const QString& tokenHash, std::int64_t nowMs) const;
 

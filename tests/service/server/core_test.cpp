@@ -231,6 +231,9 @@ private slots:
         QCOMPARE(codeOf(h.post(isLogin, QByteArray("{}"), token)), 200);
         h.now += 1;
         QCOMPARE(codeOf(h.post(isLogin, QByteArray("{}"), token)), 401);
+        // The next log-in drops the expired token from the file.
+        QCOMPARE(codeOf(h.login(QStringLiteral("a@b.cn"), QStringLiteral("abc123"))), 200);
+        QCOMPARE(tableRows(h.dir.filePath(QStringLiteral("service.sqlite")), QStringLiteral("tokens")).size(), 1);
     }
 
     void resetsThePasswordWithACode()

@@ -1,6 +1,7 @@
 #include "CoreHarness.h"
 #include "ServerProcess.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,24 @@ private slots:
         }
         QCOMPARE(postOver(network, server.baseUrl + "/tessorCase/getTessorCaseList", kListQuery, token).body, before);
         QCOMPARE(postOver(network, server.baseUrl + "/nothing/here", "{}", token).status, 404);
+    }
+
+    void refusesADamagedDatabaseFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("service.sqlite"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QProcess process;
+        process.start(QStringLiteral(OVANTU_SERVICE_PROGRAM),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), path});
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardOutput().contains("not started"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(4096, 'x')); // left as it was
     }
 
     void refusesABadCommandLine()
