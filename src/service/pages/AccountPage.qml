@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Account
+import Ovantu.Controls
+
+// The 账号 entry of the home shell and route "/account/about": the greeting,
+// the links to reset the password and to delete the account, and the logout.
+QQC2.Page {
+    id: root
+    objectName: "accountPage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: accountState
+    readonly property alias logoutDialog: logoutDialog
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    AccountPageState {
+        id: accountState
+    }
+
+    ColumnLayout {
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(480, root.width - 40)
+        spacing: 0
+
+        LogoMark {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: 200
+        }
+        Text {
+            objectName: "greeting"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 24
+            Layout.bottomMargin: 32
+            text: accountState.greeting
+            font.pixelSize: 20
+            color: Theme.greyText
+        }
+        ArrowListRow {
+            objectName: "resetRow"
+            Layout.fillWidth: true
+            title: "重置密码"
+            decoration.radius: 10
+            decoration.roundBottom: false
+            onTapped: accountState.openResetPassword()
+        }
+        CardDivider {
+            Layout.fillWidth: true
+        }
+        ArrowListRow {
+            objectName: "deleteRow"
+            Layout.fillWidth: true
+            title: "账号注销"
+            decoration.radius: 10
+            decoration.roundTop: false
+            onTapped: accountState.openDeleteAccount()
+        }
+    }
+
+    PlainTapButton {
+        objectName: "logoutButton"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 40
+        anchors.horizontalCenter: parent.horizontalCenter
+        onTapped: logoutDialog.open()
+        Text {
+            text: "退出登录"
+            font.pixelSize: 16
+            color: "#E53935"
+            padding: 10
+        }
+    }
+
+    ConfirmDialog {
+        id: logoutDialog
+        objectName: "logoutDialog"
+        title: "提示"
+        onCancelled: logoutDialog.close()
+        onAccepted: {
+            accountState.confirmLogout();
+            logoutDialog.close();
+        }
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "确定退出当前账号吗？"
+            font.pixelSize: 14
+            color: Theme.onSurface
+        }
+    }
+}

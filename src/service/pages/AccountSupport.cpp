@@ -1,0 +1,137 @@
+#include "service/pages/AccountSupport.h"
+
+#include "app/core/AppRoutes.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/Navigator.h"
+#include "service/ServiceFeedback.h"
+#include "service/records/AccountRules.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+namespace ovantu::account {
+namespace {
+
+UrlOpener& urlOpener()
+{
+    static UrlOpener opener;
+    return opener;
+}
+
+} // namespace
+
+QString digitsOnly(const QString& text, int maxLength)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (digits.size() >= maxLength)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+QString capped(const QString& text, int maxLength)
+{
+    return text.size() > maxLength ? text.left(maxLength) : text;
+}
+
+bool openExternalUrl(const QString& url)
+{
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+void setUrlOpenerForTesting(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+FileBytes readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {std::nullopt, QStringLiteral("File does not exist")};
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    return {file.readAll(), {}};
+}
+
+void showLoginPageAlone()
+{
+    sharedController<Navigator>()->start(QLatin1String(AppRoutes::login));
+}
+
+QString emailProblem(const QString& email)
+{
+    if (email.isEmpty())
+        return QStringLiteral("邮箱不能为空");
+    if (!isValidEmail(email.toStdString()))
+        return QStringLiteral("邮箱格式不正确");
+    return {};
+}
+
+QString codeProblem(const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("验证码不能为空") : QString();
+}
+
+QString passwordProblem(const QString& password)
+{
+    if (password.isEmpty())
+        return QStringLiteral("密码不能为空");
+    if (!isValidPassword(password.toStdString()))
+        return QStringLiteral("密码格式不正确");
+    return {};
+}
+
+bool toastIfAny(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    serviceFeedback().showToast(text);
+    return true;
+}
+
+QString footerText(const QString& versionText)
+{
+    return QStringLiteral("Ovantu排盘 v") + versionText;
+}
+
+} // namespace ovantu::account
+
+namespace ovantu {
+
+DigitsValidator::DigitsValidator(QObject* parent)
+    : QValidator(parent)
+{
+}
+
+void DigitsValidator::setMaxLength(int length)
+{
+    if (length == m_maxLength)
+        return;
+    m_maxLength = length;
+    emit maxLengthChanged();
+}
+
+QValidator::State DigitsValidator::validate(QString& input, int& position) const
+{
+    const QString clean = account::digitsOnly(input, m_maxLength);
+    if (clean != input) {
+        // Keep the cursor after the digits that stood before it.
+        position = static_cast<int>(account::digitsOnly(input.left(position), m_maxLength).size());
+        input = clean;
+    }
+    return Acceptable;
+}
+
+void DigitsValidator::fixup(QString& input) const
+{
+    input = account::digitsOnly(input, m_maxLength);
+}
+
+} // namespace ovantu

@@ -1,0 +1,41 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Account
+import Ovantu.Controls
+
+// "获取验证码": asks its sender for a code and, once the code went out, counts
+// down ("倒计时59秒" …) without taking taps.
+PlainTapButton {
+    id: root
+
+    property alias sender: codeState.sender
+    property alias tickIntervalMs: codeState.tickIntervalMs
+    readonly property alias buttonState: codeState
+
+    enabled: codeState.idle
+    width: label.implicitWidth + 20
+    height: 30
+
+    CodeButtonState {
+        id: codeState
+    }
+
+    onTapped: codeState.tap()
+
+    Rectangle {
+        width: root.width
+        height: root.height
+        radius: 4
+        color: "transparent"
+        border.width: 1
+        border.color: codeState.idle ? Theme.primaryColour : Theme.greyText
+
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: codeState.label
+            font.pixelSize: 12
+            color: codeState.idle ? Theme.primaryColour : Theme.greyText
+        }
+    }
+}

@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+
+// A modal dialog of the account pages: a title, a body and two buttons at the
+// bottom. Only the buttons close it.
+QQC2.Popup {
+    id: root
+
+    property string title
+    property string cancelText: "取消"
+    property string acceptText: "确定"
+    property color acceptColour: Theme.primary
+    property int titleSize: 17
+    default property alias body: bodyHolder.data
+
+    signal cancelled()
+    signal accepted()
+
+    parent: QQC2.Overlay.overlay
+    modal: true
+    dim: true
+    QQC2.Overlay.modal: Rectangle {
+        color: "#66000000"
+    }
+    anchors.centerIn: parent
+    width: 320
+    padding: 0
+    closePolicy: QQC2.Popup.NoAutoClose
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 18
+            horizontalAlignment: Text.AlignHCenter
+            text: root.title
+            font.pixelSize: root.titleSize
+            font.bold: true
+            color: Theme.onSurface
+        }
+        ColumnLayout {
+            id: bodyHolder
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.bottomMargin: 18
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            spacing: 10
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.dark ? "#48484A" : "#D1D1D6"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            spacing: 0
+
+            PlainTapButton {
+                objectName: "dialogCancel"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onTapped: root.cancelled()
+                Text {
+                    text: root.cancelText
+                    font.pixelSize: 17
+                    color: Theme.secondary
+                }
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.fillHeight: true
+                color: Theme.dark ? "#48484A" : "#D1D1D6"
+            }
+            PlainTapButton {
+                objectName: "dialogAccept"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onTapped: root.accepted()
+                Text {
+                    text: root.acceptText
+                    font.pixelSize: 17
+                    color: root.acceptColour
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Controls
+
+// The application's logo: the packaged image when there is one, else the
+// drawn mark (the name on the primary colour).
+Item {
+    id: root
+
+    property url source: "qrc:/ovantu/assets/images/logo.png"
+
+    implicitWidth: 200
+    implicitHeight: 200
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: root.source
+        fillMode: Image.PreserveAspectFit
+        visible: status === Image.Ready
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready
+        radius: width * 0.22
+        color: Theme.primaryColour
+        Column {
+            anchors.centerIn: parent
+            spacing: 4
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Ovantu"
+                font.pixelSize: root.width * 0.2
+                font.bold: true
+                color: "white"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "排盘"
+                font.pixelSize: root.width * 0.16
+                color: "white"
+            }
+        }
+    }
+}

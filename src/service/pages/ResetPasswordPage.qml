@@ -1,0 +1,102 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Account
+import Ovantu.Controls
+
+// Route "/resetpwd/resetpwd": a new password with a code sent to the e-mail
+// address.
+QQC2.Page {
+    id: root
+    objectName: "resetPasswordPage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: resetState
+
+    background: Rectangle {
+        color: Theme.pageBackground
+        TapHandler {
+            onTapped: root.forceActiveFocus()
+        }
+    }
+
+    header: PageBar {
+        title: "重置密码"
+        onBack: Navigator.pop()
+    }
+
+    ResetPasswordPageState {
+        id: resetState
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        anchors.leftMargin: 360
+        anchors.rightMargin: 360
+        anchors.bottomMargin: 40
+        contentHeight: form.implicitHeight + 80
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: form
+            width: scroller.width
+            y: 40
+            spacing: 18
+
+            Text {
+                text: "通过邮箱重置"
+                font.pixelSize: 24
+                font.bold: true
+                color: Theme.onSurface
+                Layout.bottomMargin: 6
+            }
+            AccountField {
+                objectName: "emailField"
+                Layout.fillWidth: true
+                placeholderText: "请输入邮箱"
+                text: resetState.email
+                onTextEdited: resetState.email = text
+            }
+            AccountField {
+                objectName: "codeField"
+                Layout.fillWidth: true
+                placeholderText: "请输入验证码"
+                inputMethodHints: Qt.ImhDigitsOnly
+                validator: DigitsValidator { maxLength: 4 }
+                text: resetState.code
+                onTextEdited: resetState.code = text
+                trailing: CodeButton {
+                    objectName: "codeButton"
+                    sender: resetState
+                }
+            }
+            PasswordField {
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                shown: resetState.showPassword
+                text: resetState.password
+                onTextEdited: resetState.password = text
+                onToggleShown: resetState.showPassword = !resetState.showPassword
+            }
+            WideButton {
+                objectName: "submitButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "提交"
+                onTapped: resetState.onSubmit()
+            }
+        }
+    }
+
+    Text {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: resetState.footerText
+        font.pixelSize: 12
+        color: Theme.greyText
+    }
+}

@@ -1,0 +1,77 @@
+#include "service/pages/ResetPasswordPageState.h"
+
+#include "app/core/Navigator.h"
+#include "base/DebugLog.h"
+#include "service/ApiRepository.h"
+#include "service/DeviceInfo.h"
+#include "service/LoginController.h"
+#include "service/ServiceFeedback.h"
+#include "service/pages/AccountSupport.h"
+
+#include <QTimer>
+
+namespace ovantu {
+
+using account::assign;
+
+ResetPasswordPageState::ResetPasswordPageState(QObject* parent)
+    : PageState(parent)
+    , m_login(shared<LoginController>())
+{
+    QTimer::singleShot(0, this, [this] {
+        assign(this, m_versionText, loadAppInfo().version, &ResetPasswordPageState::versionTextChanged);
+    });
+}
+
+void ResetPasswordPageState::setEmail(const QString& text) { assign(this, m_email, text, &ResetPasswordPageState::emailChanged); }
+void ResetPasswordPageState::setPassword(const QString& text) { assign(this, m_password, text, &ResetPasswordPageState::passwordChanged); }
+void ResetPasswordPageState::setShowPassword(bool show) { assign(this, m_showPassword, show, &ResetPasswordPageState::showPasswordChanged); }
+
+void ResetPasswordPageState::setCode(const QString& text)
+{
+    const QString digits = account::digitsOnly(text, kCodeLength);
+    if (digits != text || digits != m_code) {
+        m_code = digits;
+        emit codeChanged();
+    }
+}
+
+QString ResetPasswordPageState::footerText() const
+{
+    return account::footerText(m_versionText);
+}
+
+void ResetPasswordPageState::sendCode(std::function<void(bool sent)> done)
+{
+    if (account::toastIfAny(account::emailProblem(m_email))) {
+        done(false);
+        return;
+    }
+    m_login->sendEmailCode(requestbodies::sendEmailCode(m_email.toStdString(), 3), this, std::move(done));
+}
+
+void ResetPasswordPageState::onSubmit()
+{
+    if (account::toastIfAny(account::emailProblem(m_email)) || account::toastIfAny(account::codeProblem(m_code))
+        || account::toastIfAny(account::passwordProblem(m_password)))
+        return;
+    debugLog("Reset with e-mail and code");
+    const QString email = m_email;
+    const QString password = m_password;
+    m_login->resetPasswordByEmail(
+        requestbodies::emailResetPassword(password.toStdString(), email.toStdString(), m_code.toStdString()), this,
+        [this, email, password](const IntResponse& reply) { onResetDone(reply, email, password); });
+}
+
+void ResetPasswordPageState::onResetDone(const IntResponse& reply, const QString& email, const QString& password)
+{
+    if (reply.code == 200) {
+        m_login->rememberMailAccount(email);
+        m_login->rememberMailPassword(password);
+        serviceFeedback().showToast(QStringLiteral("操作成功"));
+        shared<Navigator>()->pop(true);
+    }
+    debugLog(reply.msg);
+}
+
+} // namespace ovantu
