@@ -60,9 +60,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
     const QCommandLineOption tokenLifetime(QStringLiteral("token-lifetime"),
                                            QStringLiteral("Seconds a log-in stays valid (default 30 days)."),
                                            QStringLiteral("seconds"));
+    const QCommandLineOption stopWith(QStringLiteral("stop-with"),
+                                      QStringLiteral("End once the process with this id has ended."),
+                                      QStringLiteral("pid"));
     const QCommandLineOption printUrl(QStringLiteral("print-api-base-url"),
                                       QStringLiteral("Print the configured apiBaseUrl and end."));
-    parser.addOptions({help, port, listen, database, key, logFile, readyFile, tokenLifetime, printUrl});
+    parser.addOptions({help, port, listen, database, key, logFile, readyFile, tokenLifetime, stopWith, printUrl});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return std::nullopt;
@@ -110,6 +113,14 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
             return std::nullopt;
         }
         line.service.settings.tokenLifetimeMs = seconds * 1000;
+    }
+    if (parser.isSet(stopWith)) {
+        bool ok = false;
+        line.stopWithPid = parser.value(stopWith).toLongLong(&ok);
+        if (!ok || line.stopWithPid < 1) {
+            *message = QStringLiteral("--stop-with needs a process id");
+            return std::nullopt;
+        }
     }
     line.logFile = parser.value(logFile);
     line.readyFile = parser.value(readyFile);

@@ -18,6 +18,7 @@ struct CommandLine {
     QString logFile;
     QString readyFile;           // receives the base URL once the service listens
     bool printApiBaseUrl = false; // print the configured "apiBaseUrl" and end
+    qint64 stopWithPid = 0;       // end once this process has ended (0: never)
 };
 
 // nullopt with `message` holding the reason (or the help text, `isHelp` set).

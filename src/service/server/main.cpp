@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QTimer>
+
+#include <cerrno>
+#include <signal.h>
 
 #include <cstdio>
 
@@ -49,6 +53,19 @@ int main(int argc, char* argv[])
         QSaveFile ready(line->readyFile);
         if (!ready.open(QIODevice::WriteOnly) || ready.write(service.baseUrl().toUtf8() + '\n') < 0 || !ready.commit())
             log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
+    }
+    QTimer watch;
+    if (line->stopWithPid > 0) {
+        // Polled, so that the service also ends when its starter was killed
+        // without the chance to stop it.
+        const auto pid = static_cast<pid_t>(line->stopWithPid);
+        QObject::connect(&watch, &QTimer::timeout, &app, [pid, &log] {
+            if (::kill(pid, 0) != 0 && errno == ESRCH) {
+                log.write(QStringLiteral("stopping: process %1 has ended").arg(pid));
+                QCoreApplication::quit();
+            }
+        });
+        watch.start(1000);
     }
     // Ended by a signal: every answered change is already committed to the file.
     return app.exec();

@@ -10,7 +10,8 @@
 # listens on that address's port (on a free loopback port when that one is
 # taken) and the command gets OVANTU_API_BASE_URL pointing at it. The service
 # keeps its SQLite file in the user's data folder and prints its log, with the
-# e-mail verification codes, on this terminal.
+# e-mail verification codes, on this terminal. It also ends by itself within a
+# second should this script be killed before it could stop it.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -45,7 +46,7 @@ trap 'exit 143' TERM
 # Starts the service on port $1; succeeds once it has written its address.
 start_service() {
   rm -f "$work/ready"
-  "$service" --port "$1" --ready-file "$work/ready" &
+  "$service" --port "$1" --ready-file "$work/ready" --stop-with $$ &
   service_pid=$!
   for _ in $(seq 1 100); do
     if [ -s "$work/ready" ]; then
