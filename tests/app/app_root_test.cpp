@@ -9,6 +9,7 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QRegularExpression>
 
 using namespace ovantu;
 
@@ -22,9 +23,16 @@ std::optional<QString> testDecipher(const QString& text)
     return text.mid(4);
 }
 
-QString shownPath(QQuickItem* page)
+// The page on top is the route's page: its own QML type, or the placeholder
+// showing the path while the page's module is not built.
+bool showsRoute(QQuickItem* page, const QString& path)
 {
-    return page ? page->property("routePath").toString() : QString();
+    const AppRoute* route = AppRoutes::find(path);
+    if (!page || !route)
+        return false;
+    if (AppRoutes::pageUrl(path) == AppRoutes::placeholderUrl())
+        return page->property("routePath").toString() == path;
+    return QString::fromLatin1(page->metaObject()->className()).startsWith(QLatin1String(route->pageName));
 }
 
 } // namespace
@@ -57,7 +65,7 @@ private slots:
         setTokenDecipher(testDecipher);
         QVERIFY(app.start());
         QCOMPARE(app.navigator()->paths(), QStringList{route});
-        QCOMPARE(shownPath(app.topPage()), route);
+        QVERIFY(showsRoute(app.topPage(), route));
     }
 
     // With the service module wired in, the session controller deciphers the
@@ -135,7 +143,7 @@ private slots:
                 continue;
             QVERIFY2(app.navigator()->pushNamed(path, {{"isNavigated", true}}), route.path);
             QVERIFY(app.settle());
-            QCOMPARE(shownPath(app.topPage()), path);
+            QVERIFY2(showsRoute(app.topPage(), path), route.path);
             QCOMPARE(app.topPage()->property("routeArguments").toMap().value("isNavigated"), QVariant(true));
             QVERIFY(app.navigator()->pop());
             QVERIFY(app.settle());
@@ -175,11 +183,21 @@ QtObject {
         QVERIFY2(object, qPrintable(pusher.errorString()));
         QMetaObject::invokeMethod(object.get(), "open");
         QVERIFY(app.settle());
-        QCOMPARE(shownPath(app.topPage()), QString("/resetpwd/resetpwd"));
+        QVERIFY(showsRoute(app.topPage(), "/resetpwd/resetpwd"));
         QMetaObject::invokeMethod(object.get(), "close");
         QVERIFY(app.settle());
         QCOMPARE(object->property("received"), QVariant(true));
         QCOMPARE(app.stack()->property("depth").toInt(), 1);
+    }
+
+    void pageThatFailsToBuildShowsThePlaceholder()
+    {
+        AppFixture app;
+        QVERIFY(app.start());
+        emit app.navigator()->pushRequested("/liuyao/detail", QUrl("qrc:/qt/qml/Ovantu/Nowhere.qml"), {});
+        QVERIFY(app.settle());
+        QCOMPARE(app.stack()->property("depth").toInt(), 2);
+        QCOMPARE(app.topPage()->property("routePath").toString(), QString("/liuyao/detail"));
     }
 
     void replaceSwapsTheTopPage()
@@ -192,7 +210,7 @@ QtObject {
         QVERIFY(app.settle());
         QVERIFY(app.navigator()->replace("/login/login"));
         QVERIFY(app.settle());
-        QCOMPARE(shownPath(app.topPage()), QString("/login/login"));
+        QVERIFY(showsRoute(app.topPage(), "/login/login"));
         QCOMPARE(app.stack()->property("depth").toInt(), 2);
     }
 };

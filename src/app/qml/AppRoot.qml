@@ -57,17 +57,41 @@ Item {
         }
     }
 
+    // The page to show for `path`: `page`, or the placeholder when that page
+    // fails to build (logged), so the stack never lacks the page the
+    // navigator holds.
+    function buildablePage(path: string, page: url): url {
+        const component = Qt.createComponent(page);
+        if (component.status === Component.Ready)
+            return page;
+        console.warn("page of " + path + " failed to build, showing the placeholder: " + component.errorString());
+        return Qt.resolvedUrl("qrc:/qt/qml/Ovantu/Controls/RoutePlaceholderPage.qml");
+    }
+
+    // Shows the page of `path` by `operation`: "start" (alone), "push" or "replace".
+    function show(operation: string, path: string, page: url, args: var): void {
+        const target = root.buildablePage(path, page);
+        const props = root.pageProperties(path, target, args);
+        if (operation === "start") {
+            pageStack.clear(QQC2.StackView.Immediate);
+            pageStack.push(target, props, QQC2.StackView.Immediate);
+        } else if (operation === "replace") {
+            pageStack.replace(target, props);
+        } else {
+            pageStack.push(target, props);
+        }
+    }
+
     Connections {
         target: Navigator
         function onStartRequested(path: string, page: url, args: var): void {
-            pageStack.clear(QQC2.StackView.Immediate);
-            pageStack.push(page, root.pageProperties(path, page, args), QQC2.StackView.Immediate);
+            root.show("start", path, page, args);
         }
         function onPushRequested(path: string, page: url, args: var): void {
-            pageStack.push(page, root.pageProperties(path, page, args));
+            root.show("push", path, page, args);
         }
         function onReplaceRequested(path: string, page: url, args: var): void {
-            pageStack.replace(page, root.pageProperties(path, page, args));
+            root.show("replace", path, page, args);
         }
         function onPopRequested(): void {
             pageStack.pop();
