@@ -1,0 +1,175 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Kit
+
+// The date-time picker: a bottom sheet with 现在, the 公历 / 农历 switch and
+// 确定 over five wheels (year, month, day, hour, minute). openAt() starts it on
+// a moment and a mode; 确定 records the moment in the history and reports it
+// with confirmed(); a tap outside closes it and reports nothing.
+QQC2.Drawer {
+    id: root
+
+    property color backgroundColour: "#FFFFFF"
+    property color headerColour: root.backgroundColour
+    property color cancelColour: "#888888"
+    property color doneColour: "#C23B22"
+    property color itemColour: "#333333"
+    property real containerHeight: 260
+    property real titleHeight: 44
+    property real itemHeight: 36
+    readonly property alias controller: ctrl
+
+    // Epoch milliseconds and the mode (0 公历, 1 农历) it was picked in.
+    signal confirmed(double epochMilliseconds, int mode)
+
+    function openAt(epochMilliseconds: double, mode: int): void {
+        ctrl.start(epochMilliseconds, mode);
+        root.syncWheels(-1);
+        root.open();
+    }
+
+    // Shows every wheel but `except` (the one the user is turning) at the
+    // model's lists and positions.
+    function syncWheels(except: int): void {
+        const wheels = [yearWheel, monthWheel, dayWheel, hourWheel, minuteWheel];
+        const lists = [ctrl.yearTexts, ctrl.monthTexts, ctrl.dayTexts, ctrl.hourTexts, ctrl.minuteTexts];
+        const positions = [ctrl.yearIndex, ctrl.monthIndex, ctrl.dayIndex, ctrl.hour, ctrl.minute];
+        for (let i = 0; i < wheels.length; ++i) {
+            if (i !== except)
+                wheels[i].show(lists[i], positions[i]);
+        }
+    }
+
+    edge: Qt.BottomEdge
+    modal: true
+    dragMargin: 0
+    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    width: parent ? parent.width : 640
+    height: Math.min(root.containerHeight + root.titleHeight, parent ? parent.height : 304)
+    padding: 0
+    clip: true
+    background: Rectangle { color: root.backgroundColour }
+
+    DateTimePickerController { id: ctrl }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(640, root.width)
+
+        SheetHeader {
+            width: parent.width
+            height: root.titleHeight
+            color: root.headerColour
+            leftText: "现在"
+            rightText: "确定"
+            leftColour: root.cancelColour
+            rightColour: root.doneColour
+            onLeftTapped: {
+                ctrl.now();
+                root.syncWheels(-1);
+            }
+            onRightTapped: {
+                const ms = ctrl.confirm();
+                root.confirmed(ms, ctrl.mode);
+                root.close();
+            }
+
+            Row {
+                id: modeSwitch
+                objectName: "modeSwitch"
+                Repeater {
+                    model: ["公历", "农历"]
+                    delegate: QQC2.AbstractButton {
+                        id: segment
+                        required property string modelData
+                        required property int index
+                        objectName: "segment" + index
+                        width: 64
+                        height: 28
+                        checked: ctrl.mode === segment.index
+                        background: Rectangle {
+                            color: segment.checked ? root.doneColour : "transparent"
+                            border.color: root.doneColour
+                            border.width: 1
+                            radius: 4
+                        }
+                        contentItem: Text {
+                            text: segment.modelData
+                            color: segment.checked ? "#FFFFFF" : root.doneColour
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: {
+                            if (ctrl.mode !== segment.index) {
+                                ctrl.setMode(segment.index);
+                                root.syncWheels(-1);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 30
+            color: root.headerColour
+        }
+
+        Row {
+            id: wheelRow
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(480, parent.width)
+            height: Math.min(210, root.height - root.titleHeight - 30)
+            readonly property real unit: wheelRow.width / 11
+
+            PickerWheel {
+                id: yearWheel
+                objectName: "yearWheel"
+                width: wheelRow.unit * 3
+                height: wheelRow.height
+                itemHeight: root.itemHeight
+                textColour: root.itemColour
+                onMoved: index => { ctrl.setYearIndex(index); root.syncWheels(0); }
+            }
+            PickerWheel {
+                id: monthWheel
+                objectName: "monthWheel"
+                width: wheelRow.unit * 2
+                height: wheelRow.height
+                itemHeight: root.itemHeight
+                textColour: root.itemColour
+                onMoved: index => { ctrl.setMonthIndex(index); root.syncWheels(1); }
+            }
+            PickerWheel {
+                id: dayWheel
+                objectName: "dayWheel"
+                width: wheelRow.unit * 2
+                height: wheelRow.height
+                itemHeight: root.itemHeight
+                textColour: root.itemColour
+                onMoved: index => { ctrl.setDayIndex(index); root.syncWheels(2); }
+            }
+            PickerWheel {
+                id: hourWheel
+                objectName: "hourWheel"
+                width: wheelRow.unit * 2
+                height: wheelRow.height
+                itemHeight: root.itemHeight
+                textColour: root.itemColour
+                onMoved: index => ctrl.setHour(index)
+            }
+            PickerWheel {
+                id: minuteWheel
+                objectName: "minuteWheel"
+                width: wheelRow.unit * 2
+                height: wheelRow.height
+                itemHeight: root.itemHeight
+                textColour: root.itemColour
+                onMoved: index => ctrl.setMinute(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+
+// One wheel of a picker sheet. show() replaces the items and the position
+// without reporting; a turn by the user reports every item it passes.
+QQC2.Tumbler {
+    id: root
+
+    property real itemHeight: 36
+    property real fontSize: 14
+    property color textColour: "#333333"
+    property int textAlignment: Text.AlignHCenter
+    // Size of an item's text; by default the wheel's own.
+    property var sizeOf: null
+
+    signal moved(int index)
+
+    property bool syncing: false
+
+    function show(items: var, index: int): void {
+        root.syncing = true;
+        if (JSON.stringify(root.model) !== JSON.stringify(items))
+            root.model = items;
+        if (root.currentIndex !== index)
+            root.currentIndex = index;
+        // Jump, not glide: the wheel shows the model's position at once.
+        if (index >= 0 && index < root.count)
+            root.positionViewAtIndex(index, QQC2.Tumbler.Center);
+        root.syncing = false;
+    }
+
+    // Brings the wheel to rest on an item as a turn by the user does
+    // (reporting it).
+    function rest(index: int): void {
+        root.currentIndex = index;
+        if (index >= 0 && index < root.count)
+            root.positionViewAtIndex(index, QQC2.Tumbler.Center);
+    }
+
+    visibleItemCount: Math.max(1, Math.floor(root.height / root.itemHeight) | 1)
+    wrap: false
+    onCurrentIndexChanged: {
+        if (!root.syncing && root.currentIndex >= 0)
+            root.moved(root.currentIndex);
+    }
+
+    delegate: Text {
+        required property var modelData
+        required property int index
+        text: modelData
+        color: root.textColour
+        font.pixelSize: root.sizeOf ? root.sizeOf(modelData) : root.fontSize
+        font.letterSpacing: root.sizeOf ? -0.83 : 0
+        horizontalAlignment: root.textAlignment
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideNone
+        opacity: 1.0 - Math.min(0.75, Math.abs(QQC2.Tumbler.displacement) * 0.3)
+    }
+
+    // The selection band.
+    Rectangle {
+        z: -1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: root.itemHeight
+        color: "#10000000"
+        radius: 4
+    }
+}

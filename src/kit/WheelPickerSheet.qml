@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Kit
+
+// The sheet of the small wheel pickers: 取消 and 确定 over one to five wheels
+// of equal width. openOn() starts a kind on the caller's values; 确定 hands
+// back the positions with accepted(); 取消 and a tap outside hand back nothing.
+QQC2.Drawer {
+    id: root
+
+    property color backgroundColour: "#FFFFFF"
+    property color cancelColour: "#888888"
+    property color doneColour: "#C23B22"
+    property color textColour: "#333333"
+    readonly property alias controller: ctrl
+
+    signal accepted(var values)
+
+    function openOn(kind: int, values: var): void {
+        ctrl.start(kind, values);
+        root.syncWheels(-1);
+        root.open();
+    }
+
+    function syncWheels(except: int): void {
+        for (let i = 0; i < wheels.count; ++i) {
+            const wheel = wheels.itemAt(i);
+            if (wheel && i !== except)
+                wheel.show(ctrl.wheels[i], ctrl.positions[i]);
+        }
+    }
+
+    edge: Qt.BottomEdge
+    modal: true
+    dragMargin: 0
+    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    width: parent ? parent.width : 640
+    height: 270
+    padding: 0
+    clip: true
+    background: Rectangle { color: root.backgroundColour }
+
+    WheelPickerController { id: ctrl }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(640, root.width)
+
+        SheetHeader {
+            width: parent.width
+            color: root.backgroundColour
+            leftColour: root.cancelColour
+            rightColour: root.doneColour
+            onLeftTapped: root.close()
+            onRightTapped: {
+                root.accepted(ctrl.result());
+                root.close();
+            }
+        }
+        Row {
+            id: wheelRow
+            width: parent.width
+            height: 216
+            Repeater {
+                id: wheels
+                model: ctrl.wheels.length
+                delegate: PickerWheel {
+                    id: wheel
+                    required property int index
+                    objectName: "wheel" + index
+                    width: wheelRow.width / Math.max(1, wheels.count)
+                    height: wheelRow.height
+                    itemHeight: 32
+                    fontSize: 16
+                    textColour: root.textColour
+                    Component.onCompleted: wheel.show(ctrl.wheels[wheel.index], ctrl.positions[wheel.index])
+                    onMoved: position => {
+                        ctrl.setPosition(wheel.index, position);
+                        root.syncWheels(wheel.index);
+                    }
+                }
+            }
+        }
+    }
+}
