@@ -1,5 +1,7 @@
 #include "kit/DateTimePickerController.h"
 
+#include "kit/QtTexts.h"
+
 #include "app/core/ControllerRegistry.h"
 #include "app/core/SettingsController.h"
 #include "base/DebugLog.h"
@@ -10,15 +12,6 @@
 
 namespace ovantu::kit {
 namespace {
-
-QStringList toQt(const std::vector<std::string>& texts)
-{
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& t : texts)
-        out.append(QString::fromStdString(t));
-    return out;
-}
 
 QStringList twoDigitTexts(int count, const QString& suffix)
 {
@@ -107,9 +100,9 @@ qint64 DateTimePickerController::confirm()
 }
 
 int DateTimePickerController::mode() const { return m_state->mode(); }
-QStringList DateTimePickerController::yearTexts() const { return toQt(columns().yearTexts); }
-QStringList DateTimePickerController::monthTexts() const { return toQt(columns().monthTexts); }
-QStringList DateTimePickerController::dayTexts() const { return toQt(columns().dayTexts); }
+QStringList DateTimePickerController::yearTexts() const { return toQStringList(columns().yearTexts); }
+QStringList DateTimePickerController::monthTexts() const { return toQStringList(columns().monthTexts); }
+QStringList DateTimePickerController::dayTexts() const { return toQStringList(columns().dayTexts); }
 QStringList DateTimePickerController::hourTexts() const { return twoDigitTexts(24, QStringLiteral("点")); }
 QStringList DateTimePickerController::minuteTexts() const { return twoDigitTexts(60, QStringLiteral("分")); }
 int DateTimePickerController::yearIndex() const { return columns().yearIndex; }

@@ -1,5 +1,7 @@
 #include "kit/RegionPickerController.h"
 
+#include "kit/QtTexts.h"
+
 #include <QVariantMap>
 
 namespace ovantu::kit {
@@ -11,14 +13,6 @@ QStringList namesOf(std::span<const RegionEntry> entries)
     out.reserve(static_cast<qsizetype>(entries.size()));
     for (const RegionEntry& e : entries)
         out.append(QString::fromUtf8(e.name.data(), static_cast<qsizetype>(e.name.size())));
-    return out;
-}
-
-QStringList toQt(const RegionSelection& selection)
-{
-    QStringList out;
-    for (const std::string& s : selection)
-        out.append(QString::fromStdString(s));
     return out;
 }
 
@@ -97,6 +91,6 @@ double RegionPickerController::fontSizeOf(const QString& name) const
 QStringList RegionPickerController::provinceTexts() const { return namesOf(provinceNames()); }
 QStringList RegionPickerController::cityTexts() const { return namesOf(regionChildren(m_state.provinceCode)); }
 QStringList RegionPickerController::districtTexts() const { return namesOf(regionChildren(m_state.cityCode)); }
-QStringList RegionPickerController::selection() const { return toQt(m_state.selection()); }
+QStringList RegionPickerController::selection() const { return toQStringList(m_state.selection()); }
 
 } // namespace ovantu::kit

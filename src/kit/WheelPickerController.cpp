@@ -1,17 +1,11 @@
 #include "kit/WheelPickerController.h"
 
+#include "kit/QtTexts.h"
+
 #include <QStringList>
 
 namespace ovantu::kit {
 namespace {
-
-QStringList toQt(const std::vector<std::string>& texts)
-{
-    QStringList out;
-    for (const std::string& t : texts)
-        out.append(QString::fromStdString(t));
-    return out;
-}
 
 int valueAt(const QVariantList& values, int i) { return i < values.size() ? values[i].toInt() : 0; }
 
@@ -114,18 +108,18 @@ QVariantList WheelPickerController::wheels() const
     QVariantList out;
     switch (m_kind) {
     case Kind::StemBranch:
-        out = {toQt(stemBranchStemItems()), toQt(m_stemBranch.branchOptions)};
+        out = {toQStringList(stemBranchStemItems()), toQStringList(m_stemBranch.branchOptions)};
         break;
     case Kind::FourPillar:
-        out = {toQt(suffixedBranchItems("年")), toQt(suffixedBranchItems("月")), toQt(dayStemItems()),
-               toQt(m_fourPillar.dayBranchOptions), toQt(suffixedBranchItems("时"))};
+        out = {toQStringList(suffixedBranchItems("年")), toQStringList(suffixedBranchItems("月")), toQStringList(dayStemItems()),
+               toQStringList(m_fourPillar.dayBranchOptions), toQStringList(suffixedBranchItems("时"))};
         break;
     case Kind::GuaZhu:
-        out = {toQt(genderItemsWithTitle()), toQt(guaZhuStemItems()), toQt(m_guaZhu.branchOptions)};
+        out = {toQStringList(genderItemsWithTitle()), toQStringList(guaZhuStemItems()), toQStringList(m_guaZhu.branchOptions)};
         break;
     default:
         for (const auto& list : simpleWheels(m_kind))
-            out.append(toQt(list));
+            out.append(toQStringList(list));
     }
     return out;
 }

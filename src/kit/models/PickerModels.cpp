@@ -337,6 +337,39 @@ SolarDate solarDateOfEpochMilliseconds(std::int64_t epochMilliseconds)
     return SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(epochMilliseconds));
 }
 
+std::optional<SolarDate> parsePickerDateTime(std::string_view text)
+{
+    // Fields: year, month, day, then optionally hour, minute, second.
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const char separators[] = {'-', '-', ' ', ':', ':'};
+    std::size_t pos = 0;
+    int count = 0;
+    while (count < 6) {
+        const std::size_t start = pos;
+        int value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 4) {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        const std::size_t digits = pos - start;
+        if (digits == 0 || (count == 0 ? digits != 4 : digits > 2))
+            return std::nullopt;
+        fields[count++] = value;
+        if (pos == text.size())
+            break;
+        if (count == 6 || text[pos] != separators[count - 1])
+            return std::nullopt;
+        ++pos;
+    }
+    if (count < 3 || count == 4)
+        return std::nullopt;
+    try {
+        return SolarDate::fromYmdHms(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+    } catch (const calendar::CalendarError&) {
+        return std::nullopt;
+    }
+}
+
 std::string pickerCaptionOf(std::int64_t epochMilliseconds)
 {
     return calendar::lunarDateCaption(solarDateOfEpochMilliseconds(epochMilliseconds));

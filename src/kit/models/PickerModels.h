@@ -110,6 +110,11 @@ std::string pickerCaptionOf(std::int64_t epochMilliseconds);
 std::vector<std::string> pickerMomentTexts(std::int64_t epochMilliseconds, bool isZiShi);
 
 std::int64_t epochMillisecondsOf(const SolarDate& moment);
+
+// A typed or stored date-time text "yyyy-M-d H:m" (one or two digits for the
+// fields after the year, an optional ":s", the time optional) as a moment;
+// nothing for a text that is no valid date-time.
+std::optional<SolarDate> parsePickerDateTime(std::string_view text);
 SolarDate solarDateOfEpochMilliseconds(std::int64_t epochMilliseconds);
 
 // The date-time picker sheet's state: the mode and the model of that mode,

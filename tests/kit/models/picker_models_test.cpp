@@ -259,3 +259,29 @@ TEST(HistoryTimes, DamagedTextsReadAsEmpty)
         EXPECT_TRUE(parseHistoryTimes(stored).empty()) << stored;
     EXPECT_EQ(parseHistoryTimes(R"({"a":1,"b":"x","c":3})"), (HistoryTimes{{"a", 1}, {"c", 3}}));
 }
+
+TEST(PickerDateTimeText, OneDigitFieldsAreAccepted)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // "" for a refused text
+    };
+    const Case cases[] = {
+        {"2024-3-5 9:7", "2024-03-05 09:07:00"},
+        {"2024-03-05 09:07", "2024-03-05 09:07:00"},
+        {"2024-3-5", "2024-03-05 00:00:00"},
+        {"2024-3-5 9:7:8", "2024-03-05 09:07:08"},
+        {"2023-2-29 1:0", ""},
+        {"2024-13-1", ""},
+        {"2024-3-5 24:00", ""},
+        {"2024-3-5 9", ""},
+        {"24-3-5", ""},
+        {"2024/3/5", ""},
+        {"2024-3-5 9:7 ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parsePickerDateTime(c.text);
+        EXPECT_EQ(parsed ? parsed->toYmdHms() : "", c.expected) << c.text;
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Chart pictures: decoding captures, stacking two of them, composing the share
+// picture under its title band, capturing a drawn region, and the share
+// sheet's state with its two picture buttons (clipboard and Downloads).
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+
+#include <functional>
+#include <optional>
+
+class QQuickItem;
+
+namespace ovantu::kitdisplay {
+
+inline constexpr int kShareTitleBand = 120;  // the chart image starts this far down
+inline constexpr int kShareExtraHeight = 180; // title band plus 60 below the chart
+inline constexpr int kShareOffset = 106;      // left strip when the chart is shown in its tab
+inline constexpr int kShareTitleTop = 60;
+inline constexpr int kShareTitlePixelSize = 44;
+inline constexpr QRgb kShareTitleColour = 0xFFB4B4B4;
+
+// Nothing for bytes that are no decodable image (empty bytes included).
+std::optional<QImage> decodePngImage(const QByteArray& png);
+// As wide as `top`, as high as both, filled with `background`.
+QImage stackImagesVertically(const QImage& top, const QImage& bottom, const QColor& background);
+// "Ovantu排盘 " + title
+QString shareTitleText(const QString& title);
+// The share picture (W × (H + 180)); nothing when a capture cannot be decoded
+// (png2 is read only when `stacked` is set).
+std::optional<QImage> composeShareImage(const QByteArray& png1, const QByteArray& png2, const QColor& background,
+                                        const QString& title, bool stacked, bool offset);
+// PNG bytes of an image; empty for a null image.
+QByteArray encodePng(const QImage& image);
+// The file name "<title>_yyyyMMdd_HHmmss.png" (title reduced to letters,
+// digits and CJK; "chart" when nothing is left).
+QString shareFileName(const QString& title, const QDateTime& at);
+
+// Captures a drawn region of a page as PNG bytes. Every call ends with one
+// captured() signal; a failure (no item, no window, an empty render) gives
+// empty bytes after a debug-log line.
+class ChartCapture : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void capture(QQuickItem* item);
+signals:
+    void captured(const QByteArray& png);
+};
+
+// The share sheet's inputs and actions.
+class ShareImageDialogState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QByteArray png1 READ png1 WRITE setPng1 NOTIFY inputsChanged)
+    Q_PROPERTY(QByteArray png2 READ png2 WRITE setPng2 NOTIFY inputsChanged)
+    Q_PROPERTY(bool stacked READ stacked WRITE setStacked NOTIFY inputsChanged)
+    Q_PROPERTY(bool offset READ offset WRITE setOffset NOTIFY inputsChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY inputsChanged)
+    Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY inputsChanged)
+    // A data URL of the composed picture for the preview; "" when it cannot be composed.
+    Q_PROPERTY(QString previewSource READ previewSource NOTIFY inputsChanged)
+    Q_PROPERTY(QSize previewSize READ previewSize NOTIFY inputsChanged)
+public:
+    explicit ShareImageDialogState(QObject* parent = nullptr);
+
+    QByteArray png1() const { return m_png1; }
+    QByteArray png2() const { return m_png2; }
+    bool stacked() const { return m_stacked; }
+    bool offset() const { return m_offset; }
+    QString title() const { return m_title; }
+    QColor background() const { return m_background; }
+    void setPng1(const QByteArray& v);
+    void setPng2(const QByteArray& v);
+    void setStacked(bool v);
+    void setOffset(bool v);
+    void setTitle(const QString& v);
+    void setBackground(const QColor& v);
+    QString previewSource() const;
+    QSize previewSize() const;
+
+    // The composed picture as PNG bytes, composed afresh; empty when it
+    // cannot be composed.
+    Q_INVOKABLE QByteArray composePng() const;
+    // "分享图片": the picture onto the clipboard, toast "复制成功". Returns
+    // whether a picture was there to copy.
+    Q_INVOKABLE bool onShareImage();
+    // "保存图片": the picture as a PNG in the Downloads folder, toast with the
+    // path. Returns the written path, "" when nothing was written.
+    Q_INVOKABLE QString onSaveImage();
+
+    // Tests: the folder pictures are saved in (default: the Downloads folder).
+    void setSaveFolderForTesting(const QString& folder) { m_saveFolder = folder; }
+
+signals:
+    void inputsChanged();
+
+private:
+    QByteArray m_png1;
+    QByteArray m_png2;
+    bool m_stacked = false;
+    bool m_offset = false;
+    QString m_title;
+    QColor m_background = QColor(0xFFFFFFFF);
+    QString m_saveFolder;
+};
+
+} // namespace ovantu::kitdisplay
