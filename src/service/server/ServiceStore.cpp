@@ -142,7 +142,9 @@ void ServiceStore::open(const QString& path)
     if (!db.open())
         throw StoreError(("cannot open " + path + ": " + db.lastError().text()).toStdString());
     run(m_connection, QStringLiteral("PRAGMA foreign_keys = ON"));
-    run(m_connection, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // The rollback journal keeps every committed change inside the one file,
+    // also when the service is ended by a signal.
+    run(m_connection, QStringLiteral("PRAGMA journal_mode = DELETE"));
     run(m_connection, QStringLiteral("PRAGMA busy_timeout = 5000"));
     QSqlQuery version = run(m_connection, QStringLiteral("PRAGMA user_version"));
     const int found = version.next() ? version.value(0).toInt() : 0;
