@@ -49,6 +49,7 @@ QQC2.Tumbler {
         required property var modelData
         required property int index
         text: modelData
+        width: root.availableWidth
         color: root.textColour
         font.pixelSize: root.sizeOf ? root.sizeOf(modelData) : root.fontSize
         font.letterSpacing: root.sizeOf ? -0.83 : 0

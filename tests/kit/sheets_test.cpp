@@ -265,6 +265,23 @@ private slots:
         settle();
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(accepted.at(0).at(0).toList(), (QVariantList{2, 0}));
+
+        // The same sheet with five wheels: the day branch follows the day stem.
+        const QVariant pillars = QVariantList{0, 2, 0, 2, 11};
+        QMetaObject::invokeMethod(s, "openOn", Q_ARG(int, int(WheelPickerController::Kind::FourPillar)),
+                                  Q_ARG(QVariant, pillars));
+        settle();
+        QQuickItem* dayStem = item(s, "wheel2");
+        QQuickItem* dayBranch = item(s, "wheel3");
+        QVERIFY(dayStem && dayBranch && item(s, "wheel4"));
+        QCOMPARE(texts(dayBranch->property("model")).at(at(dayBranch)), QString("寅"));
+        turn(dayStem, 1);
+        QCOMPARE(texts(dayBranch->property("model")).at(at(dayBranch)), QString("卯"));
+        settle();
+        shoot("/tmp/inputkit_four_pillars.png");
+        clickAt(item(s, "rightButton"));
+        settle();
+        QCOMPARE(accepted.at(1).at(0).toList(), (QVariantList{0, 2, 1, 3, 11}));
     }
 
     void wheelControllerKinds()

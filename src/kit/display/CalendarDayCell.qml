@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// One day of the month grid: the day number and under it the solar term or
+// the lunar day, in a box with the look's decoration; a small 休 / 班 marks a
+// public holiday's day off or make-up working day.
+Item {
+    id: root
+
+    required property int dayNumber
+    required property string secondLine
+    required property bool isTerm
+    required property string holidayMark
+    property color dayNumberColour: "#333333"
+    property color lunarColour: "#666666"
+    property color termColour: "#34A471"
+    property color backgroundColour: "transparent"
+    property color borderColour: "transparent"
+    property real borderWidth: 0
+    property real radius: 0
+    property bool compact: false
+    property real widthFactor: 1
+    property real heightFactor: 1
+
+    Rectangle {
+        id: box
+        anchors.top: parent.top
+        anchors.right: parent.right
+        width: root.compact ? 44 : 44 * root.widthFactor
+        height: root.compact ? 44 : 36 * root.heightFactor
+        color: root.backgroundColour
+        border.color: root.borderColour
+        border.width: root.borderWidth
+        radius: root.radius
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 5
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: String(root.dayNumber)
+                color: root.dayNumberColour
+                font.pixelSize: root.compact ? 18 : 32
+                lineHeight: 0.85
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.secondLine
+                color: root.isTerm ? root.termColour : root.lunarColour
+                font.pixelSize: root.compact ? 8 : 16
+            }
+        }
+
+        Text {
+            objectName: "holidayMark"
+            visible: root.holidayMark !== ""
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 2
+            anchors.rightMargin: 3
+            text: root.holidayMark
+            color: root.holidayMark === "班" ? "#5C6BC0" : "#D53023"
+            font.pixelSize: root.compact ? 8 : 12
+        }
+    }
+}
