@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Dialogs
@@ -107,9 +106,10 @@ QQC2.Page {
     Loader {
         id: cropLoader
         property string path
+        // Over the whole page, its app bar included.
+        parent: root
         anchors.fill: parent
-        anchors.topMargin: -root.header.height
-        z: 10
+        z: 100
         active: false
         sourceComponent: AvatarCropPage {
             path: cropLoader.path

@@ -6,10 +6,10 @@ import Ovantu.Controls
 PlainTapButton {
     id: root
 
-    property string text
+    property string label
 
     Text {
-        text: root.text
+        text: root.label
         font.pixelSize: 14
         color: Theme.primaryColour
     }

@@ -87,13 +87,13 @@ QQC2.Page {
                 Layout.fillWidth: true
                 LinkText {
                     objectName: "toRegister"
-                    text: "没有账号?去注册"
+                    label: "没有账号?去注册"
                     onTapped: loginState.mode = LoginPageState.Register
                 }
                 Item { Layout.fillWidth: true }
                 LinkText {
                     objectName: "toReset"
-                    text: "忘记密码"
+                    label: "忘记密码"
                     onTapped: loginState.openResetPassword()
                 }
             }
@@ -150,7 +150,7 @@ QQC2.Page {
                 Layout.fillWidth: true
                 LinkText {
                     objectName: "toLogin"
-                    text: "已有账号?去登录"
+                    label: "已有账号?去登录"
                     onTapped: loginState.mode = LoginPageState.LogIn
                 }
                 Item { Layout.fillWidth: true }

@@ -2,12 +2,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
 
-// The application's logo: the packaged image when there is one, else the
-// drawn mark (the name on the primary colour).
+// The application's logo: the image at `source` when one is given and loads,
+// else the drawn mark (the name on the primary colour).
 Item {
     id: root
 
-    property url source: "qrc:/ovantu/assets/images/logo.png"
+    property url source
 
     implicitWidth: 200
     implicitHeight: 200
