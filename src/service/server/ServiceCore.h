@@ -47,8 +47,17 @@ struct ServiceSettings {
 // envelope {msg, code, succeed, data}; the avatar upload target ("POST /oss")
 // and its objects ("GET /oss/<key>"). A refused request names its reason in
 // `msg` with a `code` other than 200 (401 only for a missing, unknown or
-// expired token) and changes no stored data. Verification codes are written to
-// the log, the only way they leave the service; passwords and tokens never are.
+// expired token) and changes no stored data. Verification codes (four digits,
+// ten minutes, five wrong tries) are written to the log, the only way they
+// leave the service; passwords and tokens never are.
+//
+// What the service decides about the case list: `createdTm` 2 lists the
+// oldest case first, 1 (or any other value) the newest first; `dataType`
+// filters exactly; `wenShi` finds the cases whose question contains the text
+// (letters of A to Z in either case); `isExport` is accepted and changes
+// nothing. `isFlag` and `viewInfo` are kept as sent (`isFlag` 1 when an insert
+// sends none). Another user's case is refused with 403, a missing one with 404.
+// The upload ticket's `size` is the number of object keys it grants.
 class ServiceCore {
 public:
     using LogSink = std::function<void(const QString& line)>;
