@@ -1,4 +1,5 @@
 #include "PagesTestSupport.h"
+#include "app/core/AppTheme.h"
 #include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
 #include "service/pages/LoginPageState.h"
@@ -139,6 +140,9 @@ private slots:
         QVERIFY(page.load(QStringLiteral("AccountPage")));
         QCOMPARE(page.item("greeting")->property("text").toString(), QStringLiteral("您好，abc***@example.com"));
         QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-account.png")));
+        sharedController<AppTheme>()->setDark(true);
+        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-account-dark.png")));
+        sharedController<AppTheme>()->setDark(false);
 
         page.click("logoutButton");
         auto* dialog = page.item("page")->property("logoutDialog").value<QObject*>();
