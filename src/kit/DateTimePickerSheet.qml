@@ -22,8 +22,13 @@ QQC2.Drawer {
 
     // Epoch milliseconds and the mode (0 公历, 1 农历) it was picked in.
     signal confirmed(double epochMilliseconds, int mode)
+    // Closed without 确定 (a tap outside, Esc or a drag down): nothing recorded.
+    signal dismissed()
+
+    property bool wasConfirmed: false
 
     function openAt(epochMilliseconds: double, mode: int): void {
+        root.wasConfirmed = false;
         ctrl.start(epochMilliseconds, mode);
         root.syncWheels(-1);
         root.open();
@@ -51,6 +56,11 @@ QQC2.Drawer {
     clip: true
     background: Rectangle { color: root.backgroundColour }
 
+    onClosed: {
+        if (!root.wasConfirmed)
+            root.dismissed();
+    }
+
     DateTimePickerController { id: ctrl }
 
     Column {
@@ -70,6 +80,7 @@ QQC2.Drawer {
                 root.syncWheels(-1);
             }
             onRightTapped: {
+                root.wasConfirmed = true;
                 const ms = ctrl.confirm();
                 root.confirmed(ms, ctrl.mode);
                 root.close();

@@ -160,6 +160,7 @@ private slots:
         QObject* s = sheet("dateSheet");
         QVERIFY(s);
         QSignalSpy confirmed(s, SIGNAL(confirmed(double, int)));
+        QSignalSpy dismissed(s, SIGNAL(dismissed()));
         QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(msOf(2024, 2, 29, 9, 30))), Q_ARG(int, 0));
         settle();
         QVERIFY(s->property("opened").toBool());
@@ -186,11 +187,28 @@ private slots:
         QCOMPARE(texts(day->property("model")).at(at(day)), QString("初九"));
         shoot("/tmp/inputkit_date_lunar.png");
 
+        // Dragging a wheel down turns it back and leaves the sheet open.
+        {
+            const int before = at(year);
+            QPoint p = year->mapToScene(QPointF(year->width() / 2, 20)).toPoint();
+            QTest::mousePress(m_window, Qt::LeftButton, {}, p);
+            for (int i = 0; i < 12; ++i) {
+                p += QPoint(0, 12);
+                QTest::mouseMove(m_window, p, 16);
+            }
+            QTest::mouseRelease(m_window, Qt::LeftButton, {}, p, 16);
+            settle();
+            settle();
+            QVERIFY(s->property("opened").toBool());
+            QVERIFY(at(year) < before);
+        }
+
         // A tap on the barrier closes the sheet and records nothing.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(640, 100));
         settle();
         QVERIFY(!s->property("opened").toBool());
         QCOMPARE(confirmed.count(), 0);
+        QCOMPARE(dismissed.count(), 1);
         QVERIFY(readHistoryTimes().empty());
 
         // 确定 reports the moment and the mode and records it.
@@ -201,6 +219,7 @@ private slots:
         QCOMPARE(confirmed.count(), 1);
         QCOMPARE(qint64(confirmed.at(0).at(0).toDouble()), kMay1st);
         QCOMPARE(confirmed.at(0).at(1).toInt(), 1);
+        QCOMPARE(dismissed.count(), 1);
         QCOMPARE(readHistoryTimes().size(), std::size_t(1));
     }
 

@@ -1,0 +1,277 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.Kit.Display
+
+// The almanac page: the month grid (1900-2099, Sunday first) with its header
+// (month title that opens the date-time picker, arrows, "今天"), and the card
+// of the selected day (lunar date, holiday, four pillars, the solar terms
+// around it, 宜 and 忌). `compact` is on inside the calendar sheet.
+Item {
+    id: root
+
+    property bool compact: false
+    readonly property alias pageState: calendar
+
+    readonly property bool dark: Theme.dark
+    readonly property color primary: Theme.primary
+    readonly property real rowHeight: root.compact ? 62 : 36 * Adapt.heightFactor
+
+    CalendarPageState {
+        id: calendar
+        Component.onCompleted: calendar.initState()
+    }
+
+    function openPicker(): void {
+        picker.openAt(calendar.pickerInitialMoment(), calendar.pickerMode);
+    }
+
+    QQC2.ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        Column {
+            id: column
+            width: scroll.availableWidth
+            spacing: 0
+
+            // ---- header ----
+            Item {
+                width: parent.width
+                height: root.compact ? 44 : 56
+
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    Text {
+                        objectName: "monthTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: calendar.monthTitle
+                        font.pixelSize: root.compact ? 20 : 28
+                        font.weight: 500
+                        color: root.dark ? "#E0E0E0" : "#484848"
+                        TapHandler { onTapped: root.openPicker() }
+                    }
+                    Text {
+                        objectName: "previousMonth"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "‹"
+                        font.pixelSize: root.compact ? 24 : 32
+                        color: root.dark ? "#E0E0E0" : "#484848"
+                        TapHandler { onTapped: calendar.onPageChanged(-1) }
+                    }
+                    Text {
+                        objectName: "nextMonth"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "›"
+                        font.pixelSize: root.compact ? 24 : 32
+                        color: root.dark ? "#E0E0E0" : "#484848"
+                        TapHandler { onTapped: calendar.onPageChanged(1) }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "todayButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: todayText.implicitWidth + 16
+                    height: todayText.implicitHeight + 8
+                    radius: 6
+                    color: "transparent"
+                    border.width: 1
+                    border.color: root.primary
+                    Text {
+                        id: todayText
+                        anchors.centerIn: parent
+                        text: "今天"
+                        font.pixelSize: 14
+                        color: root.primary
+                    }
+                    TapHandler { onTapped: calendar.onTodayPressed() }
+                }
+            }
+
+            // ---- weekday row ----
+            Row {
+                width: parent.width
+                height: 20
+                Repeater {
+                    model: ["日", "一", "二", "三", "四", "五", "六"]
+                    delegate: Text {
+                        required property string modelData
+                        width: column.width / 7
+                        height: 20
+                        horizontalAlignment: Text.AlignRight
+                        rightPadding: (width - (root.compact ? 44 : 44 * Adapt.widthFactor)) + (root.compact ? 44 : 44 * Adapt.widthFactor) / 2 - font.pixelSize / 2
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData
+                        font.pixelSize: 13
+                        color: "#919191"
+                    }
+                }
+            }
+
+            // ---- month grid ----
+            Grid {
+                id: grid
+                objectName: "monthGrid"
+                columns: 7
+                width: parent.width
+
+                DragHandler {
+                    target: null
+                    xAxis.enabled: true
+                    yAxis.enabled: false
+                    onActiveChanged: {
+                        if (active)
+                            return;
+                        if (translation.x < -40)
+                            calendar.onPageChanged(1);
+                        else if (translation.x > 40)
+                            calendar.onPageChanged(-1);
+                    }
+                }
+
+                Repeater {
+                    model: calendar.cells
+                    delegate: CalendarDayCell {
+                        id: cell
+                        required property var modelData
+                        width: grid.width / 7
+                        height: root.rowHeight
+                        compact: root.compact
+                        widthFactor: Adapt.widthFactor
+                        heightFactor: Adapt.heightFactor
+                        dayNumber: modelData.day
+                        secondLine: modelData.secondLine
+                        isTerm: modelData.isTerm
+                        holidayMark: modelData.holidayMark
+                        opacity: modelData.enabled ? 1 : 0.35
+                        readonly property int look: !modelData.enabled ? 4 : modelData.selected ? 0 : modelData.today ? 1 : !modelData.inMonth ? 2 : 3
+                        dayNumberColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? "#333333" : "#CACACA") : (root.dark ? "#FFFFFF" : "#333333")
+                        lunarColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? "#333333" : "#CACACA") : (root.dark ? "#FFFFFF" : "#666666")
+                        termColour: root.primary
+                        backgroundColour: look === 0 ? (root.dark ? "#333333" : "#F1F2F3") : look === 1 ? (root.dark ? "#4A4458" : "#D2D2D2") : "transparent"
+                        borderColour: look === 0 ? root.primary : "transparent"
+                        borderWidth: look === 0 ? 1 : 0
+                        radius: look <= 1 ? 10 : 0
+                        TapHandler {
+                            enabled: cell.modelData.enabled
+                            onTapped: calendar.onDaySelected(cell.modelData.year, cell.modelData.month, cell.modelData.day)
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 20 }
+
+            // ---- day card ----
+            Rectangle {
+                objectName: "dayCard"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 24
+                height: card.implicitHeight + 24
+                radius: 10
+                color: Theme.primaryContainer
+
+                Column {
+                    id: card
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 6
+
+                    Text {
+                        objectName: "lunarLine"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: calendar.lunarLine
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: root.dark ? "#FFFFFF" : "#0A0B07"
+                    }
+                    Text {
+                        objectName: "holidayLine"
+                        visible: calendar.holidayName !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: calendar.holidayName
+                        font.pixelSize: 14
+                        color: "#D53023"
+                    }
+                    Text {
+                        objectName: "pillarLine"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: calendar.pillarLine
+                        font.pixelSize: 15
+                        color: "#7A7E83"
+                    }
+                    Text {
+                        text: "上一个节气：" + (calendar.termInfo.prev || "") + "  " + (calendar.termInfo.prevTm || "")
+                        font.pixelSize: 14
+                        color: "#7A7E83"
+                    }
+                    Text {
+                        text: "下一个节气：" + (calendar.termInfo.next || "") + "  " + (calendar.termInfo.nextTm || "")
+                        font.pixelSize: 14
+                        color: "#7A7E83"
+                    }
+                    Rectangle { width: parent.width; height: 0.5; color: "#BDBDBD" }
+
+                    Repeater {
+                        model: [{ label: "宜", colour: "#689D3A", words: calendar.yiList },
+                                { label: "忌", colour: "#D53023", words: calendar.jiList }]
+                        delegate: Row {
+                            id: activityRow
+                            required property var modelData
+                            width: card.width
+                            spacing: 8
+                            Text {
+                                id: activityLabel
+                                text: activityRow.modelData.label
+                                font.pixelSize: 14
+                                font.bold: true
+                                color: activityRow.modelData.colour
+                            }
+                            Flow {
+                                width: activityRow.width - activityLabel.width - activityRow.spacing
+                                spacing: 4
+                                Repeater {
+                                    model: activityRow.modelData.words
+                                    delegate: Text {
+                                        required property string modelData
+                                        text: modelData
+                                        font.pixelSize: 14
+                                        color: root.dark ? "#7A7E83" : "#0A0B07"
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 10 }
+        }
+    }
+
+    DateTimePickerSheet {
+        id: picker
+        objectName: "calendarPicker"
+        backgroundColour: Theme.primaryContainer
+        doneColour: root.primary
+        containerHeight: 260
+        titleHeight: 44
+        itemHeight: 36
+        onConfirmed: (ms, mode) => calendar.onPickerConfirmed(ms, mode)
+    }
+}

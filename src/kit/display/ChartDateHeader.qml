@@ -1,0 +1,63 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The date header of a chart: the caption (tappable) and, when showButton is
+// on, a small framed menu button at the right; split 20 : 4.
+Rectangle {
+    id: root
+
+    property string text
+    property color background: "#FFFFFF"
+    property color textColour: "#333333"
+    property bool showButton: true
+    property bool showArrow: false
+    signal textTapped()
+    signal buttonTapped()
+
+    implicitHeight: 40
+    color: root.background
+
+    Item {
+        id: left
+        width: root.width * 20 / 24
+        height: root.height
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 10
+            spacing: 4
+            Text {
+                objectName: "headerText"
+                text: root.text
+                font.pixelSize: 16
+                color: root.textColour
+                TapHandler { onTapped: root.textTapped() }
+            }
+            Text {
+                visible: root.showArrow
+                text: "›"
+                font.pixelSize: 16
+                color: "#AFAEB1"
+            }
+        }
+    }
+    Item {
+        anchors.left: left.right
+        anchors.right: parent.right
+        height: root.height
+        Rectangle {
+            objectName: "headerButton"
+            visible: root.showButton
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: icon.implicitWidth + 12
+            height: 20
+            radius: 12
+            color: "transparent"
+            border.width: 0.3
+            border.color: "#9E9E9E"
+            Text { id: icon; anchors.centerIn: parent; text: "⋯"; font.pixelSize: 18; color: "#9E9E9E" }
+            TapHandler { onTapped: root.buttonTapped() }
+        }
+    }
+}

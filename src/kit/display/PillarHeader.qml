@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The four-pillar header of a chart: year, month, day and hour pillars from
+// entries 0-15 of the pillar info list (stems and branches, void pairs,
+// na-yin), labelled or compact, then `trailing` filling the rest of the row.
+Rectangle {
+    id: root
+
+    property var pillarInfo: []
+    property color background: "#FFFFFF"
+    property bool labelledLayout: true
+    property color dayVoidColour: "#C23B22"
+    property color textColour: "#333333"
+    default property alias trailing: trailingHolder.data
+    signal tapped()
+
+    readonly property color pillarColour: "#FF5A00"
+
+    function entry(i: int): string {
+        return root.pillarInfo && i < root.pillarInfo.length ? String(root.pillarInfo[i]) : "";
+    }
+    function chars(text: string): var { return Array.from(text); }
+
+    implicitHeight: content.implicitHeight + 12
+    radius: 10
+    color: root.background
+
+    TapHandler { onTapped: root.tapped() }
+
+    Row {
+        id: content
+        x: 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: root.labelledLayout ? 2 : 0
+
+        Repeater {
+            model: 4
+            delegate: Loader {
+                id: pillar
+                required property int index
+                sourceComponent: root.labelledLayout ? labelled : compactCell
+                readonly property string stem: root.entry(index * 2)
+                readonly property string branch: root.entry(index * 2 + 1)
+                readonly property string voidPair: root.entry(8 + index)
+                readonly property string naYin: root.entry(12 + index)
+                readonly property bool isDay: index === 2
+                readonly property string word: ["年", "月", "日", "时"][index]
+
+                Component {
+                    id: labelled
+                    Column {
+                        Row {
+                            Text { text: pillar.stem + pillar.branch; font.pixelSize: 16; font.bold: true; color: root.pillarColour }
+                            Text { anchors.bottom: parent.bottom; text: pillar.word; font.pixelSize: 11; color: root.textColour }
+                        }
+                        Row {
+                            Text { text: pillar.voidPair; font.pixelSize: 16; color: pillar.isDay ? root.dayVoidColour : root.textColour }
+                            Text { anchors.bottom: parent.bottom; text: "空"; font.pixelSize: 11; color: root.textColour }
+                        }
+                    }
+                }
+                Component {
+                    id: compactCell
+                    Row {
+                        spacing: 0
+                        Column {
+                            Text { text: pillar.stem; font.pixelSize: 16; font.bold: true; color: root.pillarColour }
+                            Text { text: pillar.branch; font.pixelSize: 16; font.bold: true; color: root.pillarColour }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Repeater {
+                                model: root.chars(pillar.voidPair).concat(["空"])
+                                delegate: Text {
+                                    required property string modelData
+                                    text: modelData; font.pixelSize: 10; font.weight: 300
+                                    color: pillar.isDay ? root.dayVoidColour : "#AFAEB1"
+                                }
+                            }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Repeater {
+                                model: root.chars(pillar.naYin).slice(0, 3)
+                                delegate: Text {
+                                    required property string modelData
+                                    text: modelData; font.pixelSize: 10; font.weight: 300; color: "#AFAEB1"
+                                }
+                            }
+                        }
+                        Item { width: 7.5; height: 1 }
+                    }
+                }
+            }
+        }
+        Item { width: root.labelledLayout ? 4 : 0; height: 1 }
+    }
+
+    Item {
+        id: trailingHolder
+        anchors.left: content.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+    }
+}

@@ -1,0 +1,131 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit.Display
+
+// The share sheet of a chart picture: the preview of the composed picture
+// (the capture under the "Ovantu排盘 " title band), "分享图片" (to the
+// clipboard), "保存图片" (a PNG in Downloads) and "取消".
+QQC2.Drawer {
+    id: root
+
+    readonly property alias dialogState: share
+
+    // png1, png2: PNG bytes of the captured regions (png2 empty without a
+    // second region); stacked: png2 under png1; offset: the chart 106 px in.
+    function showShareImageDialog(png1, png2, stacked: bool, offset: bool, title: string): void {
+        share.png1 = png1;
+        share.png2 = png2;
+        share.stacked = stacked;
+        share.offset = offset;
+        share.title = title;
+        root.open();
+    }
+
+    edge: Qt.BottomEdge
+    modal: true
+    dragMargin: 0
+    width: parent ? parent.width : 640
+    height: Math.min(560, parent ? parent.height : 560)
+    padding: 0
+    QQC2.Overlay.modal: Rectangle { color: "#8A000000" }
+    background: Item {
+        Rectangle { anchors.fill: parent; radius: 10; color: Theme.pageBackground }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 10; color: Theme.pageBackground }
+    }
+
+    ShareImageDialogState {
+        id: share
+        background: Theme.primaryContainer
+    }
+
+    Column {
+        anchors.fill: parent
+
+        Item { width: 1; height: 10 }
+
+        QQC2.ScrollView {
+            id: previewArea
+            objectName: "previewArea"
+            width: parent.width
+            height: parent.height - 10 - 10 - 88 - 10 - 10
+            contentWidth: availableWidth
+            contentHeight: previewBox.height + 32
+            clip: true
+
+            Item {
+                id: previewBox
+                x: 16
+                y: 16
+                width: previewArea.availableWidth - 32
+                height: Math.min(380, preview.paintedHeight > 0 ? preview.paintedHeight : 380)
+
+                Image {
+                    id: preview
+                    objectName: "preview"
+                    anchors.fill: parent
+                    source: share.previewSource
+                    fillMode: Image.PreserveAspectFit
+                    horizontalAlignment: Image.AlignHCenter
+                    smooth: true
+                    mipmap: true
+                }
+            }
+        }
+
+        Item { width: 1; height: 10 }
+
+        Column {
+            x: 12
+            width: parent.width - 24
+            height: 88
+            spacing: 10
+
+            Row {
+                width: parent.width
+                height: 40
+                spacing: 10
+                Item { width: 30; height: 1 }
+                Repeater {
+                    model: ["分享图片", "保存图片"]
+                    delegate: Rectangle {
+                        id: button
+                        required property string modelData
+                        required property int index
+                        objectName: modelData
+                        width: (parent.width - 90) / 2
+                        height: 40
+                        radius: 25
+                        color: Theme.primaryContainer
+                        Text {
+                            anchors.centerIn: parent
+                            text: button.modelData
+                            font.pixelSize: 14
+                            color: "#9E9E9E"
+                        }
+                        TapHandler {
+                            onTapped: button.index === 0 ? share.onShareImage() : share.onSaveImage()
+                        }
+                    }
+                }
+                Item { width: 30; height: 1 }
+            }
+            Item {
+                objectName: "cancel"
+                x: 40
+                width: parent.width - 80
+                height: 36
+                Text {
+                    anchors.centerIn: parent
+                    text: "取消"
+                    font.pixelSize: 14
+                    color: "#9E9E9E"
+                }
+                TapHandler { onTapped: root.close() }
+            }
+        }
+
+        Item { width: 1; height: 10 }
+    }
+}
