@@ -99,8 +99,11 @@ void LoginPageState::leaveAfterLogin()
     Navigator* navigator = shared<Navigator>();
     const QString login = QLatin1String(AppRoutes::login);
     const QStringList paths = navigator->paths();
-    if (paths.isEmpty() || paths.constFirst() == login) {
-        // The login page was the first page: the home shell takes its place.
+    if (paths.size() <= 1) {
+        // The login page is the only page: the home shell slides in for it.
+        navigator->replace(QLatin1String(AppRoutes::home));
+    } else if (paths.constFirst() == login) {
+        // The first page, with the reset page over it: home alone.
         navigator->start(QLatin1String(AppRoutes::home));
     } else if (navigator->currentPath() == login) {
         // Opened by 去登录 over a page: back to that page, its input kept.
