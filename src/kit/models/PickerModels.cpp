@@ -19,6 +19,17 @@ bool before(const SolarDate& a, const SolarDate& b) { return a.ymdHmsKey() < b.y
 
 SolarDate atMidnight(int year, int month, int day) { return SolarDate::fromYmdHms(year, month, day, 0, 0, 0); }
 
+// The moment inside [minimum, maximum]; the lunar model reads only clamped
+// moments, so a stored moment far outside the calendar's years costs nothing.
+SolarDate clampInto(const SolarDate& moment, const SolarDate& maximum, const SolarDate& minimum)
+{
+    if (after(moment, maximum))
+        return maximum;
+    if (before(moment, minimum))
+        return minimum;
+    return moment;
+}
+
 bool inList(int i, const std::vector<std::string>& list) { return i >= 0 && i < static_cast<int>(list.size()); }
 
 // Leap months follow the ordinary month of their number: 四月 < 闰四月 < 五月.
@@ -76,13 +87,7 @@ SolarPickerModel::SolarPickerModel(const SolarDate& current_, const SolarDate& m
     minuteIndex = minute = current.minute();
 }
 
-void SolarPickerModel::clampCurrent()
-{
-    if (after(current, maximum))
-        current = maximum;
-    else if (before(current, minimum))
-        current = minimum;
-}
+void SolarPickerModel::clampCurrent() { current = clampInto(current, maximum, minimum); }
 
 void SolarPickerModel::computeBounds()
 {
@@ -171,18 +176,11 @@ void PickerColumns::setMinute(int m)
 LunarPickerModel::LunarPickerModel(const SolarDate& current_, const SolarDate& maximum_, const SolarDate& minimum_)
     : maxLunar(LunarDate::fromSolar(maximum_))
     , minLunar(LunarDate::fromSolar(minimum_))
-    , currentLunar(LunarDate::fromSolar(current_))
+    , currentLunar(LunarDate::fromSolar(clampInto(current_, maximum_, minimum_)))
 {
-    current = current_;
+    current = clampInto(current_, maximum_, minimum_);
     maximum = maximum_;
     minimum = minimum_;
-    if (after(current, maximum)) {
-        current = maximum;
-        currentLunar = maxLunar;
-    } else if (before(current, minimum)) {
-        current = minimum;
-        currentLunar = minLunar;
-    }
     fillYears();
     fillMonths();
     fillDays();

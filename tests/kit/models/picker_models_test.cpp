@@ -24,7 +24,7 @@ TEST(DateTimePicker, OpeningAfterTheMaximumClampsToItInBothModes)
 {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        for (const SolarDate& initial : {at(2100, 1, 5), at(2099, 12, 31, 10, 0)}) {
+        for (const SolarDate& initial : {at(2100, 1, 5), at(2099, 12, 31, 10, 0), at(9000, 1, 1)}) {
             const DateTimePickerState s = open(initial, mode);
             EXPECT_EQ(s.columns().current.toYmdHms(), "2099-12-31 00:00:00");
             EXPECT_EQ(s.finalTime().toYmdHms(), "2099-12-31 00:00:00");
@@ -32,6 +32,15 @@ TEST(DateTimePicker, OpeningAfterTheMaximumClampsToItInBothModes)
             EXPECT_EQ(s.columns().minuteIndex, 0);
             EXPECT_EQ(s.columns().yearIndex + 1, static_cast<int>(s.columns().yearTexts.size()));
         }
+    }
+}
+
+TEST(DateTimePicker, OpeningBeforeTheMinimumClampsToIt)
+{
+    for (int mode : {0, 1}) {
+        const DateTimePickerState s(pickerDateRange(solarDateOfEpochMilliseconds(-90000000000000LL)), mode);
+        EXPECT_EQ(s.finalTime().toYmdHms(), "1900-01-01 00:00:00") << mode;
+        EXPECT_EQ(s.columns().yearIndex, 0);
     }
 }
 
