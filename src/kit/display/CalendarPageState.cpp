@@ -4,6 +4,7 @@
 #include "app/core/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/DateTime.h"
+#include "calendar/SolarDate.h"
 #include "kit/display/models/CalendarMonth.h"
 
 #include <QDateTime>

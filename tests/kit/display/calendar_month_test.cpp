@@ -1,6 +1,8 @@
 // The calendar page's month grid and day card from the calendar core.
 #include "kit/display/models/CalendarMonth.h"
 
+#include "calendar/DayActivities.h"
+
 #include <gtest/gtest.h>
 
 using namespace ovantu::kitdisplay;
@@ -99,10 +101,9 @@ TEST(CalendarDayCard, ZiHourAt2330)
     // 23:30: without isZiShi the day pillar is already the next day's.
     const CalendarDayCard rolled = loadCalendarDay(2024, 2, 23, 23, 30, 0, false);
     const CalendarDayCard kept = loadCalendarDay(2024, 2, 23, 23, 30, 0, true);
-    EXPECT_NE(rolled.pillarLine.find("戊午日"), std::string::npos) << rolled.pillarLine;
+    EXPECT_EQ(rolled.pillarLine, "甲辰年 丙寅月 戊午日 壬子时");
     EXPECT_NE(kept.pillarLine.find("丁巳日"), std::string::npos) << kept.pillarLine;
-    EXPECT_EQ(rolled.pillarLine.substr(rolled.pillarLine.size() - 9), "子时");
-    EXPECT_NE(kept.pillarLine.find("子时"), std::string::npos);
+    EXPECT_EQ(kept.pillarLine.substr(kept.pillarLine.size() - 6), "子时");
 }
 
 TEST(CalendarDayCard, TermDayFollowsTheClock)
@@ -110,6 +111,13 @@ TEST(CalendarDayCard, TermDayFollowsTheClock)
     // 惊蛰 2024-03-05 at about 10:22: before it the term is next, after it previous.
     EXPECT_EQ(loadCalendarDay(2024, 3, 5, 8, 0, 0, false).termInfo.at("next"), "惊蛰");
     EXPECT_EQ(loadCalendarDay(2024, 3, 5, 12, 0, 0, false).termInfo.at("prev"), "惊蛰");
+}
+
+TEST(CalendarDayCard, NoActivityEntryShowsWu)
+{
+    // A 丙申 day of a 甲子 month lists no unsuitable activity: the one word 无.
+    EXPECT_EQ(ovantu::calendar::lookupDayJi("甲子", "丙申"), std::vector<std::string>{"无"});
+    EXPECT_GT(ovantu::calendar::lookupDayYi("甲子", "丙申").size(), 1u);
 }
 
 } // namespace
