@@ -24,8 +24,11 @@ Item {
 
     Rectangle {
         id: box
+        // Centred in its slot: on a wide window the slots are much wider than
+        // the box, and a box pinned to the slot's right edge drifts away from
+        // its weekday label.
         anchors.top: parent.top
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         width: root.compact ? 44 : 44 * root.widthFactor
         height: root.compact ? 44 : 36 * root.heightFactor
         color: root.backgroundColour
@@ -38,6 +41,7 @@ Item {
             spacing: 5
 
             Text {
+                id: number
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: String(root.dayNumber)
                 color: root.dayNumberColour
@@ -55,10 +59,9 @@ Item {
         Text {
             objectName: "holidayMark"
             visible: root.holidayMark !== ""
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.topMargin: 2
-            anchors.rightMargin: 3
+            // Just right of the day number, so it never covers a digit.
+            x: box.width / 2 + number.implicitWidth / 2 + 1
+            y: 2
             text: root.holidayMark
             color: root.holidayMark === "班" ? "#5C6BC0" : "#D53023"
             font.pixelSize: root.compact ? 8 : 12

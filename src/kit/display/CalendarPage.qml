@@ -109,8 +109,7 @@ Item {
                         required property string modelData
                         width: column.width / 7
                         height: 20
-                        horizontalAlignment: Text.AlignRight
-                        rightPadding: (width - (root.compact ? 44 : 44 * Adapt.widthFactor)) + (root.compact ? 44 : 44 * Adapt.widthFactor) / 2 - font.pixelSize / 2
+                        horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: modelData
                         font.pixelSize: 13

@@ -1,0 +1,393 @@
+// The display kit's Qt side: the calendar page state, the share pictures and
+// the share sheet, the growth-stage panel's setting, the tab index and the
+// true-solar moment; screenshots of the calendar page and the share sheet.
+#include "app/core/ControllerRegistry.h"
+#include "app/core/FeedbackServices.h"
+#include "app/core/PreferenceStore.h"
+#include "app/core/SettingsController.h"
+#include "calendar/DateTime.h"
+#include "kit/display/CalendarPageState.h"
+#include "kit/display/ChartPanels.h"
+#include "kit/display/ShareImage.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+
+using namespace ovantu;
+using namespace ovantu::kitdisplay;
+
+namespace {
+
+qint64 msOf(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return calendar::epochMillisecondsOfChinaDateTime({y, mo, d, h, mi, s, ms});
+}
+
+calendar::DateTime timeOf(qint64 ms) { return calendar::chinaDateTimeFromEpochMilliseconds(ms); }
+
+QByteArray solidPng(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(c);
+    return encodePng(image);
+}
+
+// A stand-in chart capture: a framed board with a few characters.
+QByteArray chartPng()
+{
+    QImage image(560, 320, QImage::Format_ARGB32);
+    image.fill(QColor("#FFF8EE"));
+    QPainter p(&image);
+    p.setPen(QPen(QColor("#C23B22"), 2));
+    p.drawRect(10, 10, 540, 300);
+    QFont f;
+    f.setPixelSize(36);
+    p.setFont(f);
+    const QStringList cells{"甲辰", "丙寅", "戊午", "壬子"};
+    for (int i = 0; i < cells.size(); ++i)
+        p.drawText(QRect(30 + i * 130, 120, 120, 60), Qt::AlignCenter, cells[i]);
+    p.end();
+    return encodePng(image);
+}
+
+const char* kCalendarWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Kit.Display
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    color: "#F5F5F5"
+    CalendarPage { objectName: "page"; anchors.fill: parent }
+}
+)";
+
+const char* kShareWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Kit.Display
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    color: "#F5F5F5"
+    Text { x: 40; y: 40; text: "八字排盘"; font.pixelSize: 24 }
+    ShareImageDialog { objectName: "share" }
+    CalendarSheet { objectName: "calendarSheet" }
+}
+)";
+
+} // namespace
+
+class PagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QQmlEngine* m_engine = nullptr;
+
+    QQuickWindow* load(const char* source)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(source, QUrl());
+        QObject* root = component.create();
+        if (!root)
+            qWarning() << component.errorString();
+        auto* window = qobject_cast<QQuickWindow*>(root);
+        if (window)
+            (void)QTest::qWaitForWindowExposed(window);
+        return window;
+    }
+    static QString shotPath(const char* name) { return QDir::temp().filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void cleanupTestCase() { ControllerRegistry::instance().clear(); }
+
+    void freshStateIsEmpty()
+    {
+        CalendarPageState s;
+        QVERIFY(s.yiList().isEmpty());
+        QVERIFY(s.jiList().isEmpty());
+        QCOMPARE(s.lunarLine(), QString());
+        QCOMPARE(s.pillarLine(), QString());
+        QVERIFY(s.termInfo().isEmpty());
+        QCOMPARE(s.pickerMode(), 0);
+        QCOMPARE(s.cells().size(), 42);
+        CalendarPageState other;
+        QCOMPARE(sharedController<SettingsController>(), sharedController<SettingsController>());
+    }
+
+    void dayTapsPagingTodayAndPicker()
+    {
+        qint64 clock = msOf(2024, 2, 20, 0, 30);
+        CalendarPageState s;
+        s.setClockForTesting([&clock] { return clock; });
+        s.initState();
+        QCOMPARE(s.loadCount(), 1);
+        QVERIFY(!s.openedAt().isEmpty());
+        QSignalSpy card(&s, &CalendarPageState::cardChanged);
+
+        s.onDaySelected(2024, 2, 24);
+        QCOMPARE(s.pillarLine(), QString("甲辰年 丙寅月 戊午日 壬子时"));
+        QCOMPARE(s.loadCount(), 2);
+        s.onDaySelected(2024, 2, 24); // the same day: nothing recomputed
+        QCOMPARE(s.loadCount(), 2);
+        QCOMPARE(card.count(), 1);
+        QCOMPARE(s.lunarLine(), QString("农历正月十五"));
+
+        s.onPageChanged(1);
+        QCOMPARE(timeOf(s.selectedDay()).month, 3);
+        QCOMPARE(timeOf(s.selectedDay()).day, 1);
+        QCOMPARE(s.focusedDay(), s.selectedDay());
+        QCOMPARE(s.monthTitle(), QString("2024年3月"));
+        QCOMPARE(s.loadCount(), 3);
+
+        s.onTodayPressed();
+        QCOMPARE(s.loadCount(), 4);
+        s.onTodayPressed(); // today already shown: still recomputed
+        QCOMPARE(s.loadCount(), 5);
+        QCOMPARE(timeOf(s.selectedDay()).day, 20);
+
+        // Focused day at 00:00: the picker opens with the current hour and minute.
+        s.onPageChanged(1);
+        const calendar::DateTime initial = timeOf(s.pickerInitialMoment());
+        QCOMPARE(initial.month, 3);
+        QCOMPARE(initial.hour, 0);
+        QCOMPARE(initial.minute, 30);
+
+        QSignalSpy mode(&s, &CalendarPageState::pickerModeChanged);
+        s.onPickerConfirmed(msOf(2020, 5, 23, 8, 0), 1);
+        QCOMPARE(s.pickerMode(), 1);
+        QCOMPARE(mode.count(), 1);
+        QCOMPARE(s.lunarLine(), QString("农历闰四月初一"));
+        QCOMPARE(s.monthTitle(), QString("2020年5月"));
+        QCOMPARE(timeOf(s.pickerInitialMoment()).hour, 8);
+
+        // Paging past the range does nothing.
+        s.onPickerConfirmed(msOf(1900, 1, 5), 0);
+        const int loads = s.loadCount();
+        s.onPageChanged(-1);
+        QCOMPARE(s.loadCount(), loads);
+        QCOMPARE(s.monthTitle(), QString("1900年1月"));
+    }
+
+    void ziHourFollowsTheSetting()
+    {
+        qint64 clock = msOf(2024, 2, 1, 23, 30);
+        auto* settings = sharedController<SettingsController>();
+        for (bool isZiShi : {false, true}) {
+            settings->setBoolValue("isZiShi", isZiShi);
+            CalendarPageState s;
+            s.setClockForTesting([&clock] { return clock; });
+            s.initState();
+            s.onDaySelected(2024, 2, 23);
+            QVERIFY2(s.pillarLine().contains(isZiShi ? "丁巳日" : "戊午日"), qPrintable(s.pillarLine()));
+            QVERIFY(s.pillarLine().endsWith("子时"));
+        }
+        settings->setBoolValue("isZiShi", false);
+    }
+
+    void holidayMarksInTheGrid()
+    {
+        qint64 clock = msOf(2020, 1, 10, 9, 0);
+        CalendarPageState s;
+        s.setClockForTesting([&clock] { return clock; });
+        s.initState();
+        QMap<int, QString> marks;
+        for (const QVariant& v : s.cells()) {
+            const QVariantMap c = v.toMap();
+            if (c["month"].toInt() == 1)
+                marks[c["day"].toInt()] = c["holidayMark"].toString();
+        }
+        QCOMPARE(marks[19], QString("班"));
+        QCOMPARE(marks[25], QString("休"));
+        s.onDaySelected(2020, 1, 25);
+        QCOMPARE(s.holidayName(), QString("春节"));
+    }
+
+    void composeGeometry()
+    {
+        const QColor bg(0xFFFFFFFF);
+        const auto single = composeShareImage(solidPng(300, 200, Qt::red), {}, bg, "梅花排盘", false, false);
+        QVERIFY(single);
+        QCOMPARE(single->size(), QSize(300, 380));
+        QCOMPARE(single->pixelColor(0, 120), QColor(Qt::red));
+        QCOMPARE(single->pixelColor(299, 319), QColor(Qt::red));
+        QCOMPARE(single->pixelColor(0, 119), bg);
+        QCOMPARE(single->pixelColor(0, 320), bg);
+        QCOMPARE(shareTitleText("梅花排盘"), QString("Ovantu排盘 梅花排盘"));
+        // The title band holds grey text between y = 60 and 120.
+        bool grey = false;
+        for (int y = 60; y < 120 && !grey; ++y)
+            for (int x = 0; x < 300 && !grey; ++x)
+                grey = single->pixelColor(x, y) != bg;
+        QVERIFY(grey);
+
+        const auto offset = composeShareImage(solidPng(300, 200, Qt::red), {}, bg, "金口诀排盘", false, true);
+        QVERIFY(offset);
+        QCOMPARE(offset->size(), QSize(300, 380));
+        QCOMPARE(offset->pixelColor(105, 200), bg);
+        QCOMPARE(offset->pixelColor(106, 200), QColor(Qt::red));
+        QCOMPARE(offset->pixelColor(299, 200), QColor(Qt::red));
+
+        const auto stacked = composeShareImage(solidPng(300, 200, Qt::red), solidPng(280, 150, Qt::blue), bg,
+                                               "八字排盘", true, false);
+        QVERIFY(stacked);
+        QCOMPARE(stacked->size(), QSize(300, 530));
+        QCOMPARE(stacked->pixelColor(0, 319), QColor(Qt::red));
+        QCOMPARE(stacked->pixelColor(0, 320), QColor(Qt::blue));
+        QCOMPARE(stacked->pixelColor(279, 469), QColor(Qt::blue));
+        QCOMPARE(stacked->pixelColor(280, 400), bg);
+        // Not stacked: png2 is never read.
+        QCOMPARE(composeShareImage(solidPng(300, 200, Qt::red), "junk", bg, "x", false, false)->size(), QSize(300, 380));
+        // Undecodable captures give nothing.
+        QVERIFY(!composeShareImage({}, {}, bg, "x", false, false));
+        QVERIFY(!composeShareImage(solidPng(10, 10, Qt::red), {}, bg, "x", true, false));
+    }
+
+    void shareButtons()
+    {
+        ShareImageDialogState s;
+        const QString folder = m_dir.filePath("Downloads");
+        s.setSaveFolderForTesting(folder);
+        s.setTitle("梅花排盘");
+        QSignalSpy toast(sharedController<ToastService>(), &ToastService::shown);
+        // Nothing to compose: a toast, no file, nothing on the clipboard.
+        QVERIFY(!s.onShareImage());
+        QCOMPARE(s.onSaveImage(), QString());
+        QCOMPARE(toast.count(), 2);
+        QVERIFY(s.previewSource().isEmpty());
+
+        s.setPng1(solidPng(300, 200, Qt::red));
+        QCOMPARE(s.previewSize(), QSize(300, 380));
+        QVERIFY(s.previewSource().startsWith("data:image/png;base64,"));
+        QVERIFY(s.onShareImage());
+        QCOMPARE(toast.last().at(0).toString(), QString("复制成功"));
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(300, 380));
+        const QString path = s.onSaveImage();
+        QVERIFY(path.startsWith(folder));
+        QVERIFY(QFileInfo(path).fileName().startsWith("梅花排盘_"));
+        QVERIFY(toast.last().at(0).toString().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(QImage(path).size(), QSize(300, 380));
+        // A title cannot steer the file elsewhere.
+        QCOMPARE(shareFileName("../../etc/x", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), QString("etcx_20240102_030405.png"));
+    }
+
+    void captureOfAnUnmountedRegionGivesEmptyBytes()
+    {
+        ChartCapture capture;
+        QSignalSpy done(&capture, &ChartCapture::captured);
+        QQuickItem loose;
+        capture.capture(&loose);
+        capture.capture(nullptr);
+        QTRY_COMPARE(done.count(), 2);
+        QVERIFY(done.at(0).at(0).toByteArray().isEmpty());
+    }
+
+    void growthPanelKeepsTheEarthRule()
+    {
+        auto* settings = sharedController<SettingsController>();
+        settings->setIntValue("isWaterSoil", 0);
+        GrowthStagePanelController a;
+        a.initState("甲");
+        QCOMPARE(a.cells().at(0).toMap()["branch"].toString(), QString("亥"));
+        QVERIFY(a.cells().at(4).toMap()["red"].toBool());
+        a.selectRow(12);
+        QCOMPARE(a.cells().at(0).toMap()["branch"].toString(), QString("寅"));
+        a.selectEarthRule(1);
+        QCOMPARE(a.cells().at(0).toMap()["branch"].toString(), QString("申"));
+        QCOMPARE(settings->isWaterSoil(), 1);
+        GrowthStagePanelController b;
+        b.initState("戊");
+        QCOMPARE(b.waterSoil(), 1);
+        QCOMPARE(b.cells().at(0).toMap()["branch"].toString(), QString("申"));
+        settings->setIntValue("isWaterSoil", 0);
+    }
+
+    void tabIndexNotifiesEvenForTheSameIndex()
+    {
+        TabIndexLogic t;
+        QSignalSpy spy(&t, &TabIndexLogic::tabIndexChanged);
+        QCOMPARE(t.tabIndex(), 0);
+        t.setTabIndex(0);
+        t.setTabIndex(2);
+        t.setTabIndex(2);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(t.tabIndex(), 2);
+    }
+
+    void trueSolarTimeDropsMilliseconds()
+    {
+        const qint64 clock = msOf(2024, 2, 24, 0, 30, 0, 123);
+        const qint64 t = ChartKit::updateTrueSolarTime(clock);
+        QCOMPARE(t % 1000, 0);
+        // Default rows: longitude -0:14:12, equation of time -0:7:46.
+        QCOMPARE(t, msOf(2024, 2, 24, 0, 30) - (14 * 60 + 12 + 7 * 60 + 46) * 1000);
+    }
+
+    void calendarPageScreenshot()
+    {
+        QQuickWindow* window = load(kCalendarWindow);
+        QVERIFY(window);
+        auto* page = window->findChild<QQuickItem*>("page");
+        QVERIFY(page);
+        auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
+        QVERIFY(state);
+        QVERIFY(state->isStarted());
+        // May 2020: 劳动节 with its make-up days and the leap fourth month from the 23rd.
+        state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
+        QTest::qWait(100);
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar.png")));
+        auto* holidayLine = window->findChild<QQuickItem*>("holidayLine");
+        QVERIFY(holidayLine && !holidayLine->isVisible());
+        state->onDaySelected(2020, 5, 1);
+        QTest::qWait(50);
+        QVERIFY(holidayLine->isVisible());
+        QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
+        delete window;
+    }
+
+    void shareSheetScreenshot()
+    {
+        QQuickWindow* window = load(kShareWindow);
+        QVERIFY(window);
+        QObject* share = window->findChild<QObject*>("share");
+        QVERIFY(share);
+        QVERIFY(QMetaObject::invokeMethod(share, "showShareImageDialog", Q_ARG(QVariant, chartPng()),
+                                          Q_ARG(QVariant, QByteArray()), Q_ARG(bool, false), Q_ARG(bool, false),
+                                          Q_ARG(QString, QString("八字排盘"))));
+        QTest::qWait(500);
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
+        QMetaObject::invokeMethod(share, "close");
+        QTest::qWait(400);
+        QObject* sheet = window->findChild<QObject*>("calendarSheet");
+        QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
+        QTest::qWait(500);
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet.png")));
+        delete window;
+    }
+};
+
+QTEST_MAIN(PagesTest)
+#include "pages_gui.moc"
