@@ -23,8 +23,23 @@ function(ovantu_add_gtests prefix)
   foreach(file IN LISTS tests)
     get_filename_component(stem ${file} NAME_WE)
     ovantu_add_test(${prefix}_${stem} SOURCES ${file} LIBS ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Plain C++ tests: no moc pass, and one shared precompiled GoogleTest and
+    # JSON header, which is most of each test file's compile time.
+    set_target_properties(${prefix}_${stem} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_precompile_headers(${prefix}_${stem} REUSE_FROM ovantu_gtest_pch)
   endforeach()
 endfunction()
+
+# The precompiled header the plain GoogleTest executables share.
+if(NOT TARGET ovantu_gtest_pch)
+  file(WRITE ${CMAKE_BINARY_DIR}/ovantu_gtest_pch.cpp "// anchor of the shared test header\n")
+  add_library(ovantu_gtest_pch STATIC ${CMAKE_BINARY_DIR}/ovantu_gtest_pch.cpp)
+  set_target_properties(ovantu_gtest_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(ovantu_gtest_pch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  target_precompile_headers(ovantu_gtest_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <string> <string_view> <vector> <map> <optional> <array> <algorithm> <memory>)
+endif()
 
 # ovantu_add_plain_library(<name> <alias>)
 # A plain C++ module (no Qt): every .cpp of the calling folder and of its
@@ -35,6 +50,7 @@ function(ovantu_add_plain_library name alias)
                                       ${CMAKE_CURRENT_SOURCE_DIR}/generated/*.cpp)
   add_library(${name} STATIC ${sources})
   add_library(${alias} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -44,4 +60,5 @@ function(ovantu_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()

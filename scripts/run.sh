@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Set-up, build, then start the application.
+# Set-up, build, then start the application. Unless another service address is
+# configured, the local account and case service runs beside it on 127.0.0.1
+# and stops when the application exits.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-app="$top/build/src/app/ovantu"
+app=("$top/build/src/app/ovantu" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No desktop session (a bare server or CI shell): run on a virtual display.
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
+  app=(xvfb-run -a -s "-screen 0 1920x1080x24" "${app[@]}")
 fi
-exec "$app" "$@"
+exec "$top/src/service/server/run-with-local-service.sh" "$top/build/src/service/server/ovantu-service" "${app[@]}"

@@ -16,7 +16,9 @@ public:
     void showToast(const QString& text) override { sharedController<ToastService>()->show(text); }
     void showLoading() override { sharedController<LoadingOverlay>()->show(); }
     void dismissLoading() override { sharedController<LoadingOverlay>()->dismiss(); }
-    void replaceWithLoginPage() override { sharedController<Navigator>()->replace(QStringLiteral("/login/login")); }
+    // A logged-out session keeps no page of the previous account below the
+    // login page: the whole stack starts again from it.
+    void replaceWithLoginPage() override { sharedController<Navigator>()->start(QStringLiteral("/login/login")); }
     void showLoadingWithSafetyDismissal(std::chrono::milliseconds delay) override
     {
         sharedController<LoadingOverlay>()->showWithSafetyDismissal(static_cast<int>(delay.count()));
