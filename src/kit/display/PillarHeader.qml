@@ -12,7 +12,8 @@ Rectangle {
     property bool labelledLayout: true
     property color dayVoidColour: "#C23B22"
     property color textColour: "#333333"
-    default property alias trailing: trailingHolder.data
+    // What stands at the right of the pillars (any items).
+    property alias trailing: trailingHolder.data
     signal tapped()
 
     readonly property color pillarColour: "#FF5A00"
@@ -36,10 +37,13 @@ Rectangle {
 
         Repeater {
             model: 4
-            delegate: Loader {
+            delegate: Item {
                 id: pillar
                 required property int index
-                sourceComponent: root.labelledLayout ? labelled : compactCell
+                implicitWidth: root.labelledLayout ? labelled.implicitWidth : compactCell.implicitWidth
+                implicitHeight: root.labelledLayout ? labelled.implicitHeight : compactCell.implicitHeight
+                width: implicitWidth
+                height: implicitHeight
                 readonly property string stem: root.entry(index * 2)
                 readonly property string branch: root.entry(index * 2 + 1)
                 readonly property string voidPair: root.entry(8 + index)
@@ -47,9 +51,9 @@ Rectangle {
                 readonly property bool isDay: index === 2
                 readonly property string word: ["年", "月", "日", "时"][index]
 
-                Component {
-                    id: labelled
                     Column {
+                        id: labelled
+                        visible: root.labelledLayout
                         Row {
                             Text { text: pillar.stem + pillar.branch; font.pixelSize: 16; font.bold: true; color: root.pillarColour }
                             Text { anchors.bottom: parent.bottom; text: pillar.word; font.pixelSize: 11; color: root.textColour }
@@ -59,10 +63,9 @@ Rectangle {
                             Text { anchors.bottom: parent.bottom; text: "空"; font.pixelSize: 11; color: root.textColour }
                         }
                     }
-                }
-                Component {
-                    id: compactCell
                     Row {
+                        id: compactCell
+                        visible: !root.labelledLayout
                         spacing: 0
                         Column {
                             Text { text: pillar.stem; font.pixelSize: 16; font.bold: true; color: root.pillarColour }
@@ -91,7 +94,6 @@ Rectangle {
                         }
                         Item { width: 7.5; height: 1 }
                     }
-                }
             }
         }
         Item { width: root.labelledLayout ? 4 : 0; height: 1 }

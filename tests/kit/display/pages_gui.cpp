@@ -89,6 +89,44 @@ ApplicationWindow {
 }
 )";
 
+const char* kComponentsWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Kit.Display
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    color: "#F5F5F5"
+    property var info: ["甲", "辰", "丙", "寅", "戊", "午", "壬", "子", "寅卯", "寅卯", "子丑", "寅卯",
+                        "覆灯火", "炉中火", "天上火", "桑柘木", "", "", "甲寅", ""]
+    Column {
+        x: 20; y: 20; width: 600; spacing: 10
+        ChartTimeRow { objectName: "timeRow"; width: parent.width; value: "2024年2月24日 00:30" }
+        ChartDateHeader { objectName: "dateHeader"; width: parent.width; text: "2024年2月24日(正月十五)00:30" }
+        SectionHeaderRow { width: parent.width; text: "大运"; showButton: false }
+        PillarHeader { objectName: "labelled"; width: parent.width; pillarInfo: info; background: "#FFFFFF" }
+        PillarHeader { objectName: "compactHeader"; width: parent.width; pillarInfo: info; labelledLayout: false; background: "#FFFFFF" }
+        CommonShenShaPanel { objectName: "shensha0"; width: parent.width; pillarInfo: info; layout: 0 }
+        CommonShenShaPanel { objectName: "shensha1"; width: 360; pillarInfo: info; layout: 1 }
+    }
+    Column {
+        x: 660; y: 20; width: 580; spacing: 10
+        GrowthStagePanel { objectName: "growth"; width: parent.width; height: 260; stem: "戊" }
+        Row {
+            spacing: 10
+            TextLinesCard { objectName: "lines"; lines: ["指", "定", "起", "卦"]; colour: "#34A471" }
+            TextLinesCard { objectName: "emptyLines"; lines: [] }
+            RecastButton { objectName: "recast" }
+            Item { width: 100; height: 20; DashedBorderPainter { anchors.fill: parent; colour: "#888888" } }
+        }
+        YaoLineEditorRow { objectName: "yangRow"; label: "初爻"; yang: true; moving: true }
+        YaoLineEditorRow { objectName: "yinRow"; label: "二爻"; yang: false }
+        HexagramLine { yang: true; moving: true }
+        HexagramLine { yang: false; moving: true }
+        HexagramLine { yang: false }
+    }
+}
+)";
+
 } // namespace
 
 class PagesTest : public QObject {
@@ -366,6 +404,50 @@ private slots:
         QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
         delete window;
+    }
+
+    void chartComponentsScreenshot()
+    {
+        QQuickWindow* window = load(kComponentsWindow);
+        QVERIFY(window);
+        QTest::qWait(100);
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-components.png")));
+        // The empty card still takes taps; the yin row's gap flips the line as its bars do.
+        auto* empty = window->findChild<QQuickItem*>("emptyLines");
+        QVERIFY(empty);
+        QSignalSpy emptyTap(empty, SIGNAL(tapped()));
+        auto* yin = window->findChild<QQuickItem*>("yinRow");
+        QSignalSpy barTap(yin, SIGNAL(barTapped()));
+        auto click = [window](QQuickItem* item, QPointF at) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        };
+        click(empty, {empty->width() / 2, empty->height() / 2});
+        const double unit = yin->width() / 33;
+        click(yin, {unit * 16.5, 18}); // the gap between the halves
+        QCOMPARE(emptyTap.count(), 1);
+        QCOMPARE(barTap.count(), 1);
+        delete window;
+    }
+
+    void dashedBorderOfAnEmptyAreaDrawsNothing()
+    {
+        DashedBorderPainter painter;
+        QImage image(10, 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        painter.paint(&p);
+        p.end();
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        painter.setSize(QSizeF(100, 20));
+        QImage drawn(100, 20, QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter q(&drawn);
+        painter.paint(&q);
+        q.end();
+        int marked = 0;
+        for (int x = 0; x < 100; ++x)
+            marked += drawn.pixelColor(x, 0) != QColor(Qt::white) ? 1 : 0;
+        QVERIFY(marked > 20 && marked < 90); // dashes along the top edge, with gaps
     }
 
     void shareSheetScreenshot()
