@@ -187,6 +187,14 @@ QSize ShareImageDialogState::previewSize() const
     return picture ? picture->size() : QSize();
 }
 
+bool ShareImageDialogState::checkPicture() const
+{
+    if (composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset))
+        return true;
+    sharedController<ToastService>()->show(QStringLiteral("图片生成失败"));
+    return false;
+}
+
 bool ShareImageDialogState::onShareImage()
 {
     debugLog("----CustomButton----");

@@ -88,6 +88,9 @@ public:
     // The composed picture as PNG bytes, composed afresh; empty when it
     // cannot be composed.
     Q_INVOKABLE QByteArray composePng() const;
+    // Before the sheet opens: false, with a toast, when the inputs give no
+    // picture (a failed capture), so no empty sheet is shown.
+    Q_INVOKABLE bool checkPicture() const;
     // "分享图片": the picture onto the clipboard, toast "复制成功". Returns
     // whether a picture was there to copy.
     Q_INVOKABLE bool onShareImage();

@@ -14,13 +14,18 @@ QQC2.Drawer {
 
     // png1, png2: PNG bytes of the captured regions (png2 empty without a
     // second region); stacked: png2 under png1; offset: the chart 106 px in.
-    function showShareImageDialog(png1, png2, stacked: bool, offset: bool, title: string): void {
+    // A capture that gives no picture toasts instead of opening an empty sheet;
+    // returns whether the sheet opened.
+    function showShareImageDialog(png1, png2, stacked: bool, offset: bool, title: string): bool {
         share.png1 = png1;
         share.png2 = png2;
         share.stacked = stacked;
         share.offset = offset;
         share.title = title;
+        if (!share.checkPicture())
+            return false;
         root.open();
+        return true;
     }
 
     edge: Qt.BottomEdge

@@ -456,9 +456,20 @@ private slots:
         QVERIFY(window);
         QObject* share = window->findChild<QObject*>("share");
         QVERIFY(share);
-        QVERIFY(QMetaObject::invokeMethod(share, "showShareImageDialog", Q_ARG(QVariant, chartPng()),
-                                          Q_ARG(QVariant, QByteArray()), Q_ARG(bool, false), Q_ARG(bool, false),
-                                          Q_ARG(QString, QString("八字排盘"))));
+        auto open = [share](const QByteArray& png) {
+            bool opened = false;
+            const bool called = QMetaObject::invokeMethod(share, "showShareImageDialog", Q_RETURN_ARG(bool, opened),
+                                                          Q_ARG(QVariant, png), Q_ARG(QVariant, QByteArray()),
+                                                          Q_ARG(bool, false), Q_ARG(bool, false),
+                                                          Q_ARG(QString, QString("八字排盘")));
+            return called && opened;
+        };
+        // A failed capture: a toast, and the sheet stays closed.
+        QSignalSpy toast(sharedController<ToastService>(), &ToastService::shown);
+        QVERIFY(!open(QByteArray()));
+        QCOMPARE(toast.count(), 1);
+        QVERIFY(!share->property("visible").toBool());
+        QVERIFY(open(chartPng()));
         QTest::qWait(500);
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
         QMetaObject::invokeMethod(share, "close");
