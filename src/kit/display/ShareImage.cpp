@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QStandardPaths>
@@ -119,7 +120,10 @@ void ChartCapture::capture(QQuickItem* item)
     });
 }
 
-ShareImageDialogState::ShareImageDialogState(QObject* parent) : QObject(parent) {}
+ShareImageDialogState::ShareImageDialogState(QObject* parent) : QObject(parent)
+{
+    connect(this, &ShareImageDialogState::inputsChanged, this, &ShareImageDialogState::previewChanged);
+}
 
 void ShareImageDialogState::setPng1(const QByteArray& v)
 {
@@ -175,10 +179,30 @@ QByteArray ShareImageDialogState::composePng() const
     return picture ? encodePng(*picture) : QByteArray();
 }
 
+void ShareImageDialogState::setPreviewCornerRadius(double r)
+{
+    if (qFuzzyCompare(r, m_cornerRadius) || !(r >= 0))
+        return;
+    m_cornerRadius = r;
+    emit previewChanged();
+}
+
 QString ShareImageDialogState::previewSource() const
 {
-    const QByteArray png = composePng();
-    return png.isEmpty() ? QString() : QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    const auto picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
+    if (!picture)
+        return {};
+    // The preview's corners are clipped round; the saved and shared pictures stay square.
+    QImage rounded(picture->size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter p(&rounded);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(picture->size())), m_cornerRadius, m_cornerRadius);
+    p.setClipPath(clip);
+    p.drawImage(0, 0, *picture);
+    p.end();
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodePng(rounded).toBase64());
 }
 
 QSize ShareImageDialogState::previewSize() const

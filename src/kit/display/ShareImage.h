@@ -65,8 +65,11 @@ class ShareImageDialogState : public QObject {
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY inputsChanged)
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY inputsChanged)
     // A data URL of the composed picture for the preview; "" when it cannot be composed.
-    Q_PROPERTY(QString previewSource READ previewSource NOTIFY inputsChanged)
+    Q_PROPERTY(QString previewSource READ previewSource NOTIFY previewChanged)
     Q_PROPERTY(QSize previewSize READ previewSize NOTIFY inputsChanged)
+    // Corner radius of the preview in picture pixels (the sheet sets 10 units
+    // divided by its scale), so the corners read as radius 10 on screen.
+    Q_PROPERTY(double previewCornerRadius READ previewCornerRadius WRITE setPreviewCornerRadius NOTIFY previewChanged)
 public:
     explicit ShareImageDialogState(QObject* parent = nullptr);
 
@@ -83,6 +86,8 @@ public:
     void setTitle(const QString& v);
     void setBackground(const QColor& v);
     QString previewSource() const;
+    double previewCornerRadius() const { return m_cornerRadius; }
+    void setPreviewCornerRadius(double r);
     QSize previewSize() const;
 
     // The composed picture as PNG bytes, composed afresh; empty when it
@@ -103,6 +108,7 @@ public:
 
 signals:
     void inputsChanged();
+    void previewChanged();
 
 private:
     QByteArray m_png1;
@@ -112,6 +118,7 @@ private:
     QString m_title;
     QColor m_background = QColor(0xFFFFFFFF);
     QString m_saveFolder;
+    double m_cornerRadius = 10;
 };
 
 } // namespace ovantu::kitdisplay

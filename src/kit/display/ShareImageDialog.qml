@@ -43,6 +43,7 @@ QQC2.Drawer {
     ShareImageDialogState {
         id: share
         background: Theme.primaryContainer
+        previewCornerRadius: previewBox.fit > 0 ? 10 / previewBox.fit : 10
     }
 
     Column {
@@ -61,10 +62,15 @@ QQC2.Drawer {
 
             Item {
                 id: previewBox
-                x: 16
+                // One picture pixel to one unit, scaled down (proportions kept)
+                // into at most (width - 32) × 380, centred.
+                readonly property real fit: share.previewSize.width > 0
+                    ? Math.min(1, (root.width - 32) / share.previewSize.width, 380 / share.previewSize.height)
+                    : 1
+                x: (root.width - width) / 2
                 y: 16
-                width: previewArea.availableWidth - 32
-                height: Math.min(380, preview.paintedHeight > 0 ? preview.paintedHeight : 380)
+                width: share.previewSize.width * fit
+                height: share.previewSize.height * fit
 
                 Image {
                     id: preview
