@@ -403,6 +403,18 @@ private slots:
         QVERIFY(holidayLine->isVisible());
         QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
+
+        // The month title opens the input kit's picker in the last confirmed
+        // mode; its confirmation moves the page.
+        QVERIFY(QMetaObject::invokeMethod(page, "openPicker"));
+        QObject* picker = window->findChild<QObject*>("calendarPicker");
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(picker, "confirmed", Q_ARG(double, double(msOf(2023, 3, 22, 9, 0))),
+                                          Q_ARG(int, 1)));
+        QCOMPARE(state->lunarLine(), QString("农历闰二月初一"));
+        QCOMPARE(state->pickerMode(), 1);
+        QCOMPARE(state->monthTitle(), QString("2023年3月"));
         delete window;
     }
 
