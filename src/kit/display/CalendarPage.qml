@@ -24,6 +24,20 @@ Item {
         Component.onCompleted: calendar.initState()
     }
 
+    // A new month slides in (300 ms, ease-out) from the side it was paged to.
+    property int lastMonthKey: calendar.focusedYear * 12 + calendar.focusedMonth
+    Connections {
+        target: calendar
+        function onDayChanged(): void {
+            const key = calendar.focusedYear * 12 + calendar.focusedMonth;
+            if (key === root.lastMonthKey)
+                return;
+            slide.from = key > root.lastMonthKey ? 60 : -60;
+            root.lastMonthKey = key;
+            slide.restart();
+        }
+    }
+
     function openPicker(): void {
         picker.openAt(calendar.pickerInitialMoment(), calendar.pickerMode);
     }
@@ -124,6 +138,16 @@ Item {
                 objectName: "monthGrid"
                 columns: 7
                 width: parent.width
+                transform: Translate { id: shift }
+
+                NumberAnimation {
+                    id: slide
+                    target: shift
+                    property: "x"
+                    to: 0
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                }
 
                 DragHandler {
                     target: null

@@ -394,7 +394,7 @@ private slots:
         QVERIFY(state->isStarted());
         // May 2020: 劳动节 with its make-up days and the leap fourth month from the 23rd.
         state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
-        QTest::qWait(100);
+        QTest::qWait(400); // past the month's 300 ms slide
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar.png")));
         auto* holidayLine = window->findChild<QQuickItem*>("holidayLine");
         QVERIFY(holidayLine && !holidayLine->isVisible());
