@@ -1,52 +1,48 @@
 #include "bazi/BaZiChartInput.h"
 
+#include "base/JsonFields.h"
 #include "bazi/BaZiError.h"
-
-#include <charconv>
-#include <limits>
 
 namespace ovantu::bazi {
 
 namespace {
 
-constexpr std::int64_t maxTimeMagnitude = 8'640'000'000'000'000; // milliseconds
 constexpr int firstYear = 1900;
 constexpr int lastYear = 2099;
 
+// BaZi messages name the key bare: "time is not an integer".
+struct BareKeyError {
+    [[noreturn]] void operator()(std::string_view key, std::string_view problem) const {
+        throw BaZiError(std::string(key) + " " + std::string(problem));
+    }
+};
+constexpr BareKeyError fail;
+
+// A missing key has its own message; a null reaches the value check.
 template <typename Json>
 const Json& required(const Json& json, const char* key) {
-    const auto it = json.find(key);
-    if (it == json.end())
+    const Json* value = fields::find(json, key);
+    if (!value)
         throw BaZiError(std::string("the BaZi record has no ") + key);
-    return *it;
+    return *value;
 }
 
 template <typename Json>
 std::int64_t integer(const Json& json, const char* key) {
-    const Json& value = required(json, key);
-    if (value.is_number_unsigned()) {
-        if (value.template get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw BaZiError(std::string(key) + " is out of range");
-        return static_cast<std::int64_t>(value.template get<std::uint64_t>());
-    }
-    if (!value.is_number_integer())
-        throw BaZiError(std::string(key) + " is not an integer");
-    return value.template get<std::int64_t>();
+    return fields::integral(required(json, key), key, fail);
 }
 
 template <typename Json>
 std::string text(const Json& json, const char* key) {
-    const Json& value = required(json, key);
-    if (!value.is_string())
-        throw BaZiError(std::string(key) + " is not a text");
-    return value.template get<std::string>();
+    return fields::text(required(json, key), key, fail);
 }
 
 // A decimal integer with an optional minus sign that fits an int.
 bool parseDecimal(const std::string& s, int& value) {
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return !s.empty() && ec == std::errc() && ptr == end;
+    const auto parsed = fields::decimalInteger<int>(s);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 template <typename Json>
@@ -62,7 +58,7 @@ BaZiChartInput read(const Json& json) {
     int gender = 0;
     if (!parseDecimal(record.xb, gender))
         throw BaZiError("xb is not a decimal integer: " + record.xb);
-    if (record.time > maxTimeMagnitude || record.time < -maxTimeMagnitude)
+    if (!fields::withinMomentRange(record.time))
         throw BaZiError("time is out of range: " + std::to_string(record.time));
     const int year = calendar::chinaDateTimeFromEpochMilliseconds(record.time).year;
     if (year < firstYear || year > lastYear)

@@ -1,5 +1,7 @@
 #include "jinkou/JinKouChartInput.h"
 
+#include "base/JsonFields.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,54 +10,30 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The range of a date-time: ±100,000,000 days around the epoch.
-constexpr std::int64_t kMaxMoment = 8'640'000'000'000'000;
+const fields::QuotedKeyError<JinKouRecordError> fail{"Jin Kou record: "};
 
-[[noreturn]] void fail(std::string_view key, std::string_view problem)
-{
-    throw JinKouRecordError("Jin Kou record: \"" + std::string(key) + "\" " + std::string(problem));
-}
-
+// A key that is missing or null fails; Liu Ren records let a null reach the value check.
 const Json& member(const Json& json, std::string_view key)
 {
-    const auto it = json.find(key);
-    if (it == json.end())
-        fail(key, "is missing");
-    if (it->is_null())
+    const Json& value = fields::requireKey(json, key, fail);
+    if (value.is_null())
         fail(key, "is null");
-    return *it;
-}
-
-std::int64_t integral(const Json& value, std::string_view key)
-{
-    if (!value.is_number_integer())
-        fail(key, "is not an integer");
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-        fail(key, "is out of range");
-    return value.get<std::int64_t>();
+    return value;
 }
 
 std::int64_t requiredInt(const Json& json, std::string_view key)
 {
-    return integral(member(json, key), key);
+    return fields::integral(member(json, key), key, fail);
 }
 
 std::vector<std::int64_t> requiredIntList(const Json& json, std::string_view key)
 {
-    const Json& value = member(json, key);
-    if (!value.is_array())
-        fail(key, "is not a list");
-    std::vector<std::int64_t> list;
-    list.reserve(value.size());
-    for (const Json& element : value)
-        list.push_back(integral(element, key));
-    return list;
+    return fields::integralList(member(json, key), key, fail);
 }
 
 void checkRange(std::int64_t value, std::int64_t high, std::string_view key)
 {
-    if (value < 0 || value > high)
-        fail(key, "holds " + std::to_string(value) + ", outside 0.." + std::to_string(high));
+    fields::checkRange(value, 0, high, key, fail);
 }
 
 // Highest index of each item of a 干支 list: five indexes [year branch, month
@@ -116,10 +94,7 @@ JinKouChartInput JinKouChartInput::fromJson(const nlohmann::ordered_json& json)
     record.sc = requiredInt(json, "sc");
     record.yj = requiredInt(json, "yj");
     record.dry = requiredIntList(json, "dry");
-    const Json& shi = member(json, "shi");
-    if (!shi.is_string())
-        fail("shi", "is not a text");
-    record.shi = shi.get<std::string>();
+    record.shi = fields::text(member(json, "shi"), "shi", fail);
     record.time = requiredInt(json, "time");
     record.type = requiredInt(json, "type");
     record.guiren = requiredInt(json, "guiren");
@@ -136,7 +111,7 @@ JinKouChartInput JinKouChartInput::fromJson(const nlohmann::ordered_json& json)
         checkRange(record.dry[i], dryItemLimit(record.dry.size(), i), "dry");
     checkPersonList(record.guazhu1, "guazhu1");
     checkPersonList(record.guazhu2, "guazhu2");
-    if (record.time < -kMaxMoment || record.time > kMaxMoment)
+    if (!fields::withinMomentRange(record.time))
         fail("time", "is outside the range of a date-time");
     return record;
 }

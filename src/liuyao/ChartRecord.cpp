@@ -1,5 +1,6 @@
 #include "liuyao/ChartRecord.h"
 
+#include "base/JsonFields.h"
 #include "hexagram/HexagramKeys.h"
 #include "hexagram/HexagramTexts.h"
 #include "liuyao/Najia.h"
@@ -18,25 +19,10 @@ const Json& member(const Json& map, const char* key)
 {
     if (!map.is_object())
         throw LiuYaoError("a Liu Yao record must be a map");
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null())
+    const Json* value = fields::present(map, key);
+    if (!value)
         throw LiuYaoError(std::string("Liu Yao record without \"") + key + "\"");
-    return *it;
-}
-
-// An integer value of the record that fits in 64 bits; nothing otherwise.
-template <typename Json>
-std::optional<std::int64_t> asInteger(const Json& v)
-{
-    if (v.is_number_unsigned()) {
-        const auto u = v.template get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    if (v.is_number_integer())
-        return v.template get<std::int64_t>();
-    return std::nullopt;
+    return *value;
 }
 
 std::optional<int> asInt(std::optional<std::int64_t> v)
@@ -46,17 +32,14 @@ std::optional<int> asInt(std::optional<std::int64_t> v)
     return static_cast<int>(*v);
 }
 
-LiuYaoError badValue(const char* key, const char* what)
-{
-    return LiuYaoError(std::string("Liu Yao record: \"") + key + "\" " + what);
-}
+const fields::QuotedKeyError<LiuYaoError> badValue{"Liu Yao record: "};
 
 template <typename Json>
 std::int64_t integer(const Json& map, const char* key)
 {
-    const auto v = asInteger(member(map, key));
+    const auto v = fields::asInteger(member(map, key));
     if (!v)
-        throw badValue(key, "is not an integer");
+        throw badValue.make(key, "is not an integer");
     return *v;
 }
 
@@ -65,7 +48,7 @@ int smallInt(const Json& map, const char* key)
 {
     const auto v = asInt(integer(map, key));
     if (!v)
-        throw badValue(key, "is out of range");
+        throw badValue.make(key, "is out of range");
     return *v;
 }
 
@@ -74,12 +57,12 @@ std::vector<int> intList(const Json& map, const char* key)
 {
     const auto& v = member(map, key);
     if (!v.is_array())
-        throw badValue(key, "is not a list");
+        throw badValue.make(key, "is not a list");
     std::vector<int> out;
     for (const auto& item : v) {
-        const auto n = asInt(asInteger(item));
+        const auto n = asInt(fields::asInteger(item));
         if (!n)
-            throw badValue(key, "holds a value that is not a small integer");
+            throw badValue.make(key, "holds a value that is not a small integer");
         out.push_back(*n);
     }
     return out;
@@ -88,7 +71,7 @@ std::vector<int> intList(const Json& map, const char* key)
 void requireRange(bool ok, const char* key)
 {
     if (!ok)
-        throw badValue(key, "is out of range");
+        throw badValue.make(key, "is out of range");
 }
 
 bool sixBinary(const std::vector<int>& v)
@@ -128,10 +111,7 @@ LiuYaoChartInput read(const Json& map)
     LiuYaoChartInput r;
     r.id = smallInt(map, "id");
     r.dry = intList(map, "dry");
-    const auto& shi = member(map, "shi");
-    if (!shi.is_string())
-        throw LiuYaoError("Liu Yao record: \"shi\" is not a text");
-    r.shi = shi.template get<std::string>();
+    r.shi = fields::text(member(map, "shi"), "shi", badValue);
     r.time = integer(map, "time");
     r.type = smallInt(map, "type");
     r.timet = smallInt(map, "timet");

@@ -1,5 +1,6 @@
 #include "meihua/ChartRecord.h"
 
+#include "base/JsonFields.h"
 #include "hexagram/HexagramKeys.h"
 #include "hexagram/HexagramTexts.h"
 #include "hexagram/TimeNumbers.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <optional>
 
@@ -31,34 +31,10 @@ bool castmode::usesStoredNumbers(int type)
 
 namespace {
 
-MeihuaError badValue(const char* key, const char* what)
-{
-    return MeihuaError(std::string("Mei Hua record: \"") + key + "\" " + what);
-}
+const fields::QuotedKeyError<MeihuaError> badValue{"Mei Hua record: "};
 
-// The integer of a JSON value when it is one and fits in 64 bits.
-template <typename Json>
-std::optional<std::int64_t> asInteger(const Json& v)
-{
-    if (v.is_number_unsigned()) {
-        const auto u = v.template get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    if (v.is_number_integer())
-        return v.template get<std::int64_t>();
-    return std::nullopt;
-}
-
-template <typename Json>
-const Json* present(const Json& map, const char* key)
-{
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+using fields::asInteger;
+using fields::present;
 
 template <typename Json>
 std::int64_t readInteger(const Json& map, const char* key)
@@ -68,7 +44,7 @@ std::int64_t readInteger(const Json& map, const char* key)
         return 0;
     const auto n = asInteger(*v);
     if (!n)
-        throw badValue(key, "is not an integer");
+        throw badValue.make(key, "is not an integer");
     return *n;
 }
 
@@ -77,7 +53,7 @@ int readInt(const Json& map, const char* key)
 {
     const std::int64_t n = readInteger(map, key);
     if (n < INT_MIN || n > INT_MAX)
-        throw badValue(key, "is out of range");
+        throw badValue.make(key, "is out of range");
     return static_cast<int>(n);
 }
 
@@ -92,7 +68,7 @@ std::string readNumberText(const Json& map, const char* key)
         return v->template get<std::string>();
     if (v->is_number())
         return v->dump();
-    throw badValue(key, "is neither a text nor a number");
+    throw badValue.make(key, "is neither a text nor a number");
 }
 
 template <typename Json>
@@ -111,18 +87,16 @@ MeihuaChartInput read(const Json& map)
     r.xg = readNumberText(map, "xg");
     if (const Json* v = present(map, "dyl")) {
         if (!v->is_array())
-            throw badValue("dyl", "is not a list");
+            throw badValue.make("dyl", "is not a list");
         for (const auto& item : *v) {
             const auto n = asInteger(item);
             if (!n || *n < INT_MIN || *n > INT_MAX)
-                throw badValue("dyl", "holds a value that is not an integer");
+                throw badValue.make("dyl", "holds a value that is not an integer");
             r.dyl.push_back(static_cast<int>(*n));
         }
     }
     if (const Json* v = present(map, "shi")) {
-        if (!v->is_string())
-            throw badValue("shi", "is not a text");
-        r.shi = v->template get<std::string>();
+        r.shi = fields::text(*v, "shi", badValue);
     }
     r.time = readNumberText(map, "time");
     r.type = readInt(map, "type");
@@ -131,27 +105,13 @@ MeihuaChartInput read(const Json& map)
     return r;
 }
 
-// A decimal integer text: an optional minus sign, then digits only.
-std::optional<std::int64_t> decimal(std::string_view text)
-{
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (text.empty() || text == "-" || (text[0] != '-' && (text[0] < '0' || text[0] > '9')))
-        return std::nullopt;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last)
-        return std::nullopt;
-    return value;
-}
-
 // Moments the record accepts: the years 1 to 9999 of China Standard Time.
 std::optional<std::int64_t> epochOf(std::string_view time)
 {
     static const std::int64_t earliest = calendar::epochMillisecondsOfChinaDateTime({1, 1, 1, 0, 0, 0, 0});
     static const std::int64_t latest =
         calendar::epochMillisecondsOfChinaDateTime({9999, 12, 31, 23, 59, 59, 999});
-    const auto ms = decimal(time);
+    const auto ms = fields::decimalInteger<std::int64_t>(time);
     if (!ms || *ms < earliest || *ms > latest)
         return std::nullopt;
     return ms;
@@ -217,7 +177,7 @@ calendar::DateTime MeihuaChartInput::moment() const
 {
     const auto ms = epochOf(time);
     if (!ms)
-        throw badValue("time", "is no moment of the years 1 to 9999");
+        throw badValue.make("time", "is no moment of the years 1 to 9999");
     return calendar::chinaDateTimeFromEpochMilliseconds(*ms);
 }
 

@@ -1,5 +1,7 @@
 #include "qimen/QiMenChartInput.h"
 
+#include "base/JsonFields.h"
+
 #include <limits>
 
 namespace ovantu::qimen {
@@ -8,10 +10,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json* field(const ordered_json& map, const char* key) {
-    const auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
+// A key that is missing or null reads as absent.
+const ordered_json* field(const ordered_json& map, const char* key) { return fields::present(map, key); }
 
 [[noreturn]] void fail(const std::string& reason) { throw QiMenRecordError("奇门记录无效：" + reason); }
 
@@ -19,11 +19,12 @@ std::int64_t readInt64(const ordered_json& map, const char* key) {
     const ordered_json* v = field(map, key);
     if (!v)
         fail(std::string("缺少 ") + key);
-    if (!v->is_number_integer())
+    const fields::IntegerValue read = fields::integerValue(*v);
+    if (read.fault == fields::IntegerFault::notInteger)
         fail(std::string(key) + " 不是整数");
-    if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    if (read.fault == fields::IntegerFault::outOfRange)
         fail(std::string(key) + " 超出范围");
-    return v->get<std::int64_t>();
+    return read.value;
 }
 
 int readInt(const ordered_json& map, const char* key) {

@@ -1,7 +1,8 @@
 #include "liuren/engine/LiuRenChartInput.h"
 
+#include "base/JsonFields.h"
+
 #include <cctype>
-#include <charconv>
 #include <string_view>
 
 namespace ovantu::liuren {
@@ -9,56 +10,34 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void fail(std::string_view key, std::string_view problem)
-{
-    throw LiuRenRecordError("Liu Ren record: \"" + std::string(key) + "\" " + std::string(problem));
-}
+const fields::QuotedKeyError<LiuRenRecordError> fail{"Liu Ren record: "};
 
+// A missing key fails; a null reaches the value check (Jin Kou records reject it
+// as "is null").
 const Json& member(const Json& json, std::string_view key)
 {
-    const auto it = json.find(key);
-    if (it == json.end())
-        fail(key, "is missing");
-    return *it;
-}
-
-std::int64_t integral(const Json& value, std::string_view key)
-{
-    if (!value.is_number_integer())
-        fail(key, "is not an integer");
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-        fail(key, "is out of range");
-    return value.get<std::int64_t>();
+    return fields::requireKey(json, key, fail);
 }
 
 std::int64_t requiredInt(const Json& json, std::string_view key)
 {
-    return integral(member(json, key), key);
+    return fields::integral(member(json, key), key, fail);
 }
 
 std::int64_t optionalInt(const Json& json, std::string_view key)
 {
-    const auto it = json.find(key);
-    return it == json.end() || it->is_null() ? 0 : integral(*it, key);
+    const Json* value = fields::present(json, key);
+    return value ? fields::integral(*value, key, fail) : 0;
 }
 
 std::vector<std::int64_t> requiredIntList(const Json& json, std::string_view key)
 {
-    const Json& value = member(json, key);
-    if (!value.is_array())
-        fail(key, "is not a list");
-    std::vector<std::int64_t> list;
-    list.reserve(value.size());
-    for (const Json& element : value)
-        list.push_back(integral(element, key));
-    return list;
+    return fields::integralList(member(json, key), key, fail);
 }
 
 void checkRange(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view key)
 {
-    if (value < low || value > high)
-        fail(key, "holds " + std::to_string(value) + ", outside " + std::to_string(low) + ".."
-                      + std::to_string(high));
+    fields::checkRange(value, low, high, key, fail);
 }
 
 // The text form of a JSON value read as a decimal integer: 2 and "2" give 2; a
@@ -74,11 +53,10 @@ std::int64_t decimalOf(const Json& value, std::string_view key)
         digits.remove_suffix(1);
     if (!digits.empty() && digits.front() == '+')
         digits.remove_prefix(1);
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    const auto number = fields::decimalInteger<std::int64_t>(digits);
+    if (!number)
         fail(key, "is not a decimal integer");
-    return number;
+    return *number;
 }
 
 } // namespace
@@ -111,10 +89,7 @@ LiuRenChartInput LiuRenChartInput::fromJson(const nlohmann::ordered_json& json)
     record.sc = requiredInt(json, "sc");
     record.yj = requiredInt(json, "yj");
     record.dry = requiredIntList(json, "dry");
-    const Json& shi = member(json, "shi");
-    if (!shi.is_string())
-        fail("shi", "is not a text");
-    record.shi = shi.get<std::string>();
+    record.shi = fields::text(member(json, "shi"), "shi", fail);
     record.time = requiredInt(json, "time");
     record.type = requiredInt(json, "type");
     record.guiren = optionalInt(json, "guiren");

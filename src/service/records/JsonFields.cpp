@@ -1,5 +1,7 @@
 #include "service/records/JsonFields.h"
 
+#include "base/JsonFields.h"
+
 namespace ovantu::jsonfields {
 namespace {
 
@@ -8,21 +10,18 @@ std::string keyText(std::string_view key)
     return "\"" + std::string(key) + "\"";
 }
 
-const Json* find(const Json& object, std::string_view key)
-{
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
+using fields::find;
 
+// The service's own wording: "must be an integer" where chart records say "is not
+// an integer".
 std::int64_t toInt(const Json& value, std::string_view key)
 {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()
-            && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-            throw RecordError(keyText(key) + " is out of range");
-        return value.get<std::int64_t>();
-    }
-    throw RecordError(keyText(key) + " must be an integer");
+    const fields::IntegerValue read = fields::integerValue(value);
+    if (read.fault == fields::IntegerFault::outOfRange)
+        throw RecordError(keyText(key) + " is out of range");
+    if (read.fault == fields::IntegerFault::notInteger)
+        throw RecordError(keyText(key) + " must be an integer");
+    return read.value;
 }
 
 } // namespace
