@@ -12,10 +12,10 @@
 #include "bazi/BaZiTables.h"
 #include "calendar/StemBranchTables.h"
 
+#include "ReferenceFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 using namespace ovantu::bazi;
@@ -23,18 +23,7 @@ namespace cal = ovantu::calendar;
 
 namespace {
 
-std::vector<std::string> fixtureLines(const std::string& name) {
-    const char* root = std::getenv("OVANTU_TEST_DATA");
-    const std::string path = std::string(root ? root : "tests") + "/bazi/data/" + name;
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> fixtureLines(const std::string& name) { return ovantutest::fixtureLines("bazi", name); }
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> out;
@@ -46,22 +35,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 int number(const std::string& s, std::size_t pos, std::size_t len) { return std::stoi(s.substr(pos, len)); }
 
-// Collects mismatches and prints the first few as a readable diff.
-class Diff {
-public:
-    void check(const std::string& where, const std::string& what, const std::string& expected,
-               const std::string& actual) {
-        if (expected == actual)
-            return;
-        if (++count_ <= 20)
-            text_ += where + " " + what + ": reference " + expected + ", chart " + actual + "\n";
-    }
-    int count() const { return count_; }
-    const std::string& text() const { return text_; }
-
-private:
-    int count_ = 0;
-    std::string text_;
+// Mismatch lines read "reference X, chart Y".
+struct Diff : ovantutest::ReferenceDiff {
+    Diff() : ReferenceDiff("chart") {}
 };
 
 std::string pillarOf(const std::string& position) { return cal::jiaZiAt(std::stoi(position)); }

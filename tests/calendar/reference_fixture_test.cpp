@@ -11,28 +11,17 @@
 #include "calendar/LuckCycles.h"
 #include "calendar/StemBranchTables.h"
 
+#include "ReferenceFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 using namespace ovantu::calendar;
 
 namespace {
 
-std::vector<std::string> fixtureLines(const std::string& name) {
-    const char* root = std::getenv("OVANTU_TEST_DATA");
-    const std::string path = std::string(root ? root : "tests") + "/calendar/data/" + name;
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> fixtureLines(const std::string& name) { return ovantutest::fixtureLines("calendar", name); }
 
 std::vector<std::string> fields(const std::string& line) {
     std::istringstream in(line);
@@ -49,22 +38,9 @@ std::string luckText(const LuckStart& l) {
            std::to_string(l.startDays()) + "." + std::to_string(l.startHours()) + "." + (l.forward() ? "1" : "0");
 }
 
-// Collects mismatches and prints the first few as a readable diff.
-class Diff {
-public:
-    void check(const std::string& where, const std::string& what, const std::string& expected,
-               const std::string& actual) {
-        if (expected == actual)
-            return;
-        if (++count_ <= 20)
-            text_ += where + " " + what + ": reference " + expected + ", calendar " + actual + "\n";
-    }
-    int count() const { return count_; }
-    const std::string& text() const { return text_; }
-
-private:
-    int count_ = 0;
-    std::string text_;
+// Mismatch lines read "reference X, calendar Y".
+struct Diff : ovantutest::ReferenceDiff {
+    Diff() : ReferenceDiff("calendar") {}
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // Small helpers shared by the Liu Ren engine tests.
 
-#include "base/DebugLog.h"
+#include "SilentLogTest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,6 @@ inline std::vector<std::string> dayAndHour(const std::string& stem, const std::s
 }
 
 // Keeps the engine's debug lines out of the test output.
-class SilentLogTest : public ::testing::Test {
-protected:
-    void SetUp() override { previous_ = ovantu::setDebugLog(ovantu::silentDebugPrint); }
-    void TearDown() override { ovantu::setDebugLog(previous_); }
-
-private:
-    ovantu::DebugLogFunction previous_;
-};
+using SilentLogTest = ovantutest::SilentLogTest;
 
 } // namespace liurentest
