@@ -1,0 +1,341 @@
+#include "qimen/pages/QiMenChartPageState.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QJsonDocument>
+
+#include "app/core/BaseController.h"
+#include "app/core/FeedbackServices.h"
+#include "app/core/SettingsController.h"
+#include "base/DebugLog.h"
+#include "calendar/StemBranchTables.h"
+#include "calendar/TrueSolarTime.h"
+#include "qimen/QiMenCalendar.h"
+#include "qimen/pages/QiMenPageTexts.h"
+
+namespace ovantu::qimen::pages {
+
+namespace {
+
+QVariant jsonToVariant(const nlohmann::ordered_json& j) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString("[" + j.dump() + "]")).toVariant().toList().value(0);
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// A 卦主 list [gender, stem, branch] with every code in range, else [0, 0, 0].
+std::vector<int> checkedGuaZhu(int gender, int stem, int branch) {
+    if (gender < 0 || gender > 2 || stem < 0 || stem > 10 || branch < 0 || branch > 12)
+        return {0, 0, 0};
+    return {gender, stem, branch};
+}
+
+std::array<std::string, 3> nianMingOf(const std::vector<int>& g) {
+    if (g.size() != 3 || g[0] == 0 || g[1] == 0 || g[2] == 0)
+        return {"", "", ""};
+    return {g[0] == 1 ? "男" : "女", std::string(calendar::stemAt(g[1] - 1)),
+            std::string(calendar::branchAt(g[2] - 1))};
+}
+
+std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, const CivilDateTime& moment) {
+    std::vector<calendar::CorrectionRow> rows;
+    rows.push_back(calendar::longitudeTimeOffset(region.value(3).toStdString()));
+    if (auto eot = calendar::equationOfTimeRow(moment.month, moment.day))
+        rows.push_back(*eot);
+    return rows;
+}
+
+QList<TextMap> toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
+    QList<TextMap> out;
+    for (const auto& r : rows)
+        out.append(TextMap{{"opt", qs(r.opt)}, {"date", qs(r.date)}});
+    return out;
+}
+
+} // namespace
+
+QiMenChartPageState::QiMenChartPageState(QObject* parent)
+    : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {
+    m_chartDate = currentMoment();
+    m_trueSolarDate = m_chartDate;
+}
+
+CivilDateTime QiMenChartPageState::currentMoment() {
+    return fromEpochMilliseconds(QDateTime::currentMSecsSinceEpoch());
+}
+
+CivilDateTime QiMenChartPageState::fromEpochMilliseconds(qint64 ms) {
+    // China Standard Time: UTC+8 whatever the machine zone; floor to whole seconds.
+    std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    CivilDateTime t = CivilDateTime::fromLocalSeconds(seconds + 8 * 3600);
+    t.millisecond = int(ms - seconds * 1000);
+    return t;
+}
+
+void QiMenChartPageState::initState(const QVariantMap& arguments) {
+    m_isNavigated = arguments.value("isNavigated", false).toBool();
+    m_caseId = arguments.value("id", 0).toInt();
+    m_index = arguments.value("index", 0).toInt();
+    m_dateText = qs(formatYmdHm(m_chartDate));
+    m_question.clear();
+    m_judgement.clear();
+    QiMenOptions options;
+    options.isFp = m_isFp;
+    options.dateStr = m_chartDate;
+    options.juType = 0;
+    options.selectJu = m_selectJu;
+    options.emptyType = 1;
+    options.horseType = 0;
+    options.attachType = 0;
+    options.guazhu1 = m_guazhu1;
+    options.guazhu2 = m_guazhu2;
+    castChart(m_chartDate, options);
+}
+
+void QiMenChartPageState::castChart(const CivilDateTime& moment, QiMenOptions options) {
+    auto* settings = ControllerRegistry::instance().put<SettingsController>();
+    const CoreCalendarSource calendar(settings->isZiShi());
+    QiMenPageChoice page;
+    page.dingJu = m_juType;
+    page.isFp = m_isFp;
+    page.guazhu1 = m_guazhu1;
+    page.guazhu2 = m_guazhu2;
+    QiMenCastResult result = castQiMenChart(moment, options, page, calendar);
+    m_pillarList = std::move(result.pillars);
+    m_chart = std::move(result.chart);
+    m_pillarsText = std::move(result.pillarHeader);
+    m_record = std::move(result.record);
+    if (result.nianMing1)
+        m_nianMing1 = *result.nianMing1;
+    if (result.nianMing2)
+        m_nianMing2 = *result.nianMing2;
+    m_message = std::move(result.message);
+    if (!m_message.empty())
+        ControllerRegistry::instance().put<ToastService>()->show(qs(m_message));
+    emit changed();
+}
+
+void QiMenChartPageState::onCastNow() {
+    if (m_hasCast && !m_isNavigated)
+        return;
+    m_hasCast = true;
+    m_isFp = m_panType != 1;
+    QiMenOptions options;
+    options.isFp = m_isFp;
+    options.dateStr = m_chartDate;
+    options.juType = m_juType;
+    options.selectJu = m_selectJu;
+    options.emptyType = 0;
+    options.horseType = 0;
+    options.attachType = m_attachType;
+    options.guazhu1 = m_guazhu1;
+    options.guazhu2 = m_guazhu2;
+    castChart(m_chartDate, options);
+}
+
+void QiMenChartPageState::resetParams() {
+    m_hasCast = false;
+    m_caseId = 0;
+    m_question.clear();
+    m_judgement.clear();
+    m_chartDate = currentMoment();
+    m_guazhu1 = {0, 0, 0};
+    m_guazhu2 = {0, 0, 0};
+    m_nianMing1 = {"", "", ""};
+    m_nianMing2 = {"", "", ""};
+    m_base->setTimeCorrections(QList<TextMap>{TextMap{{"opt", "-"}, {"date", "0:14:12"}},
+                                              TextMap{{"opt", "-"}, {"date", "0:7:46"}}});
+    m_base->setRegion(BaseController::defaultRegion());
+    emit changed();
+}
+
+void QiMenChartPageState::setChartDate(const CivilDateTime& moment) {
+    m_chartDate = moment;
+    m_dateText = qs(formatUnpadded(moment));
+    emit changed();
+}
+
+void QiMenChartPageState::onDateConfirm(double epochMilliseconds, int mode) {
+    const CivilDateTime d = fromEpochMilliseconds(qint64(epochMilliseconds));
+    debugLog(formatYmdHms(d));
+    m_chartDate = d;
+    m_dateText = qs(formatUnpadded(d));
+    m_pickerMode = mode;
+    m_base->setTimeCorrections(toTextMaps(correctionRows(m_base->region(), m_chartDate)));
+    emit changed();
+}
+
+void QiMenChartPageState::onRegionConfirm(const QStringList& picked) {
+    const QStringList region = picked.size() >= 4 ? picked : m_base->region();
+    const auto rows = correctionRows(region, m_chartDate);
+    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chartDate.epochMilliseconds(), rows);
+    std::string logged = "===------= ";
+    for (const auto& r : rows)
+        logged += r.opt + r.date + " ";
+    debugLog(logged);
+    m_trueSolarDate = fromEpochMilliseconds(seconds * 1000);
+    m_chartDate = m_trueSolarDate;
+    m_dateText = qs(formatUnpadded(m_trueSolarDate));
+    m_base->setTimeCorrections(toTextMaps(rows));
+    m_base->setRegion(region);
+    debugLog(m_base->region().join(",").toStdString() + " ==---value---== " + logged);
+    emit changed();
+}
+
+void QiMenChartPageState::onJuPicked(int position) {
+    if (position < 0 || position >= kJuPickerSize)
+        position = 0;
+    m_juPickerIndex = position;
+    m_selectJu = juKeyAt(position);
+    debugLog("--selectedJu--: " + juLabelOf(m_selectJu) + "---_selectedJuIndex:" + std::to_string(m_selectJu));
+    emit changed();
+}
+
+void QiMenChartPageState::onGuaZhuPicked(int person, int stem, int branch, int gender) {
+    if (person != 1 && person != 2)
+        return;
+    const std::vector<int> list = checkedGuaZhu(gender, stem, branch);
+    (person == 1 ? m_guazhu1 : m_guazhu2) = list;
+    (person == 1 ? m_nianMing1 : m_nianMing2) = nianMingOf(list);
+    debugLog("Selected  tianGanIndex: " + std::string(calendar::stemAt(list[1] - 1)) + "---diZhiIndex：" +
+             std::string(calendar::branchAt(list[2] - 1)) + "=====" +
+             guaZhuText({list[0], 0, 0}).left(2).toStdString());
+    emit changed();
+}
+
+bool QiMenChartPageState::palaceOpensSheet(const QVariantMap& palace) const {
+    return m_isFp || palace.value("luoshu").toInt() != 5;
+}
+
+QString QiMenChartPageState::chartText() const {
+    QiMenCopyInput in;
+    in.chartDate = m_chartDate;
+    in.juType = m_juType;
+    in.panType = m_panType;
+    in.pillarsText = m_pillarsText;
+    in.header = m_chart.header;
+    in.pillarList = m_pillarList;
+    in.nianMing1 = m_nianMing1;
+    in.nianMing2 = m_nianMing2;
+    in.palaces = m_chart.palaces;
+    in.question = m_question.toStdString();
+    return qs(buildQiMenCopyText(in));
+}
+
+void QiMenChartPageState::copyChartText() {
+    const QString text = chartText();
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    debugLog("\r\n" + text.toStdString());
+    ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("复制成功"), 1000);
+}
+
+QVariantMap QiMenChartPageState::chartRecordMap() const {
+    return jsonToVariant(m_record.toJson()).toMap();
+}
+
+void QiMenChartPageState::setPanType(int v) {
+    if (v == m_panType || m_juType == 4)
+        return;
+    debugLog("====CustomRadio====" + std::to_string(v));
+    m_panType = v;
+    emit changed();
+}
+
+void QiMenChartPageState::setJuType(int v) {
+    if (v == m_juType)
+        return;
+    debugLog("====CustomRadio====" + std::to_string(v));
+    m_juType = v;
+    emit changed();
+}
+
+void QiMenChartPageState::setAttachType(int v) {
+    if (v == m_attachType || m_juType == 4)
+        return;
+    debugLog("====CustomRadio====" + std::to_string(v));
+    m_attachType = v;
+    emit changed();
+}
+
+void QiMenChartPageState::setCaseId(int v) {
+    if (v == m_caseId)
+        return;
+    m_caseId = v;
+    emit changed();
+}
+
+void QiMenChartPageState::setQuestion(const QString& v) {
+    if (v == m_question)
+        return;
+    m_question = v;
+    emit changed();
+}
+
+void QiMenChartPageState::setJudgement(const QString& v) {
+    if (v == m_judgement)
+        return;
+    m_judgement = v;
+    emit changed();
+}
+
+QString QiMenChartPageState::juLabel() const { return qs(juLabelOf(m_selectJu)); }
+
+QStringList QiMenChartPageState::juPickerLabels() const {
+    QStringList out;
+    for (const auto& l : pages::juPickerLabels())
+        out << qs(l);
+    return out;
+}
+
+QString QiMenChartPageState::chartDateText() const { return qs(formatChartDate(m_chartDate)); }
+
+QStringList QiMenChartPageState::pillarList() const {
+    QStringList out;
+    for (const auto& p : m_pillarList)
+        out << qs(p);
+    return out;
+}
+
+QVariantMap QiMenChartPageState::header() const { return jsonToVariant(m_chart.header).toMap(); }
+
+QVariantList QiMenChartPageState::palaces() const {
+    QVariantList out;
+    for (const auto& p : m_chart.palaces)
+        out << jsonToVariant(p);
+    return out;
+}
+
+QString QiMenChartPageState::methodLabel() const { return qs(pages::methodLabel(m_juType, m_panType)); }
+
+QString QiMenChartPageState::deityLegend() const {
+    return (m_juType == 4 || m_panType == 2) ? QStringLiteral("■九神") : QStringLiteral("■八神");
+}
+
+QStringList QiMenChartPageState::region() const { return m_base->region(); }
+
+QString QiMenChartPageState::regionText() const { return m_base->region().mid(0, 3).join("-"); }
+
+QVariantList QiMenChartPageState::toVariant(const std::vector<int>& v) {
+    QVariantList out;
+    for (int x : v)
+        out << x;
+    return out;
+}
+
+QStringList QiMenChartPageState::toList(const std::array<std::string, 3>& a) {
+    return {qs(a[0]), qs(a[1]), qs(a[2])};
+}
+
+QString QiMenChartPageState::guaZhuText(const std::vector<int>& g) {
+    static const char* kGender[] = {"性别", "男命", "女命"};
+    const int gender = g.size() > 0 && g[0] >= 0 && g[0] <= 2 ? g[0] : 0;
+    const int stem = g.size() > 1 ? g[1] : 0;
+    const int branch = g.size() > 2 ? g[2] : 0;
+    const std::string s = stem >= 1 && stem <= 10 ? std::string(calendar::stemAt(stem - 1)) : "干";
+    const std::string b = branch >= 1 && branch <= 12 ? std::string(calendar::branchAt(branch - 1)) : "支";
+    return qs(std::string(kGender[gender]) + " " + s + b);
+}
+
+} // namespace ovantu::qimen::pages

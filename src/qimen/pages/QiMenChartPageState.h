@@ -1,0 +1,175 @@
+#pragma once
+
+// The state of the Qi Men chart page: the panel's choices, the moment, the
+// 卦主 of two persons, the cast chart with its header and palaces, and the
+// actions of the page (立即排盘, 重置, the pickers' confirmations, 复制).
+// Every chart is cast from the page's own fields by the engine.
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+#include <array>
+#include <optional>
+
+#include "qimen/QiMenCast.h"
+#include "qimen/QiMenChartInput.h"
+#include "qimen/QiMenModel.h"
+
+namespace ovantu {
+class BaseController;
+}
+
+namespace ovantu::qimen::pages {
+
+class QiMenChartPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasCast READ hasCast NOTIFY changed)
+    Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
+    Q_PROPERTY(bool isFp READ isFp NOTIFY changed)
+    Q_PROPERTY(int panType READ panType WRITE setPanType NOTIFY changed)
+    Q_PROPERTY(int juType READ juType WRITE setJuType NOTIFY changed)
+    Q_PROPERTY(int attachType READ attachType WRITE setAttachType NOTIFY changed)
+    Q_PROPERTY(int selectJu READ selectJu NOTIFY changed)
+    Q_PROPERTY(QString juLabel READ juLabel NOTIFY changed)
+    Q_PROPERTY(int juPickerIndex READ juPickerIndex NOTIFY changed)
+    Q_PROPERTY(QStringList juPickerLabels READ juPickerLabels CONSTANT)
+    Q_PROPERTY(QVariantList guazhu1 READ guazhu1 NOTIFY changed)
+    Q_PROPERTY(QVariantList guazhu2 READ guazhu2 NOTIFY changed)
+    Q_PROPERTY(QStringList nianMing1 READ nianMing1 NOTIFY changed)
+    Q_PROPERTY(QStringList nianMing2 READ nianMing2 NOTIFY changed)
+    Q_PROPERTY(QString guaZhu1Text READ guaZhu1Text NOTIFY changed)
+    Q_PROPERTY(QString guaZhu2Text READ guaZhu2Text NOTIFY changed)
+    Q_PROPERTY(int pickerMode READ pickerMode NOTIFY changed)
+    Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
+    Q_PROPERTY(int index READ index NOTIFY changed)
+    Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
+    Q_PROPERTY(QString judgement READ judgement WRITE setJudgement NOTIFY changed)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
+    Q_PROPERTY(double chartMilliseconds READ chartMilliseconds NOTIFY changed)
+    Q_PROPERTY(QString pillarsText READ pillarsText NOTIFY changed)
+    Q_PROPERTY(QStringList pillarList READ pillarList NOTIFY changed)
+    Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
+    Q_PROPERTY(QVariantList palaces READ palaces NOTIFY changed)
+    Q_PROPERTY(QString methodLabel READ methodLabel NOTIFY changed)
+    Q_PROPERTY(QString deityLegend READ deityLegend NOTIFY changed)
+    Q_PROPERTY(QString regionText READ regionText NOTIFY changed)
+    Q_PROPERTY(QStringList region READ region NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+public:
+    explicit QiMenChartPageState(QObject* parent = nullptr);
+
+    // Reads {isNavigated, id, index, result} (absent keys take their defaults)
+    // and casts the first chart of the current moment. The load of a stored
+    // case (nonzero id) belongs to the case library and is not started here.
+    Q_INVOKABLE void initState(const QVariantMap& arguments);
+    // 立即排盘: ignored while a cast is shown.
+    Q_INVOKABLE void onCastNow();
+    // 重置
+    Q_INVOKABLE void resetParams();
+    // The date-time picker's confirmation (epoch milliseconds, picker mode).
+    Q_INVOKABLE void onDateConfirm(double epochMilliseconds, int mode);
+    // The region picker's confirmation: an empty selection keeps the current region.
+    Q_INVOKABLE void onRegionConfirm(const QStringList& picked);
+    Q_INVOKABLE void onJuPicked(int position);
+    Q_INVOKABLE void onGuaZhuPicked(int person, int stem, int branch, int gender);
+    // Whether a tap on that palace opens the palace sheet.
+    Q_INVOKABLE bool palaceOpensSheet(const QVariantMap& palace) const;
+    // The copy text of the shown chart.
+    Q_INVOKABLE QString chartText() const;
+    // 复制: clipboard, debug log, toast "复制成功".
+    Q_INVOKABLE void copyChartText();
+    // Seam for 保存: the chart record of the last cast as caseInfo.
+    Q_INVOKABLE QVariantMap chartRecordMap() const;
+    const QiMenChartInput& chartRecord() const { return m_record; }
+
+    // The engine cast with explicit options (start, 立即排盘, a load).
+    void castChart(const CivilDateTime& moment, QiMenOptions options);
+    // Sets the moment directly (tests; a load).
+    void setChartDate(const CivilDateTime& moment);
+    const CivilDateTime& chartDate() const { return m_chartDate; }
+
+    bool hasCast() const { return m_hasCast; }
+    bool isNavigated() const { return m_isNavigated; }
+    bool isFp() const { return m_isFp; }
+    int panType() const { return m_panType; }
+    int juType() const { return m_juType; }
+    int attachType() const { return m_attachType; }
+    void setPanType(int v);
+    void setJuType(int v);
+    void setAttachType(int v);
+    int selectJu() const { return m_selectJu; }
+    QString juLabel() const;
+    int juPickerIndex() const { return m_juPickerIndex; }
+    QStringList juPickerLabels() const;
+    QVariantList guazhu1() const { return toVariant(m_guazhu1); }
+    QVariantList guazhu2() const { return toVariant(m_guazhu2); }
+    QStringList nianMing1() const { return toList(m_nianMing1); }
+    QStringList nianMing2() const { return toList(m_nianMing2); }
+    QString guaZhu1Text() const { return guaZhuText(m_guazhu1); }
+    QString guaZhu2Text() const { return guaZhuText(m_guazhu2); }
+    int pickerMode() const { return m_pickerMode; }
+    int caseId() const { return m_caseId; }
+    void setCaseId(int v);
+    int index() const { return m_index; }
+    QString question() const { return m_question; }
+    QString judgement() const { return m_judgement; }
+    void setQuestion(const QString& v);
+    void setJudgement(const QString& v);
+    QString dateText() const { return m_dateText; }
+    QString chartDateText() const;
+    double chartMilliseconds() const { return double(m_chartDate.epochMilliseconds()); }
+    QString pillarsText() const { return QString::fromStdString(m_pillarsText); }
+    QStringList pillarList() const;
+    QVariantMap header() const;
+    QVariantList palaces() const;
+    QString methodLabel() const;
+    QString deityLegend() const;
+    QString regionText() const;
+    QStringList region() const;
+    QString message() const { return QString::fromStdString(m_message); }
+
+    static CivilDateTime currentMoment();
+    static CivilDateTime fromEpochMilliseconds(qint64 ms);
+
+signals:
+    void changed();
+
+private:
+    static QVariantList toVariant(const std::vector<int>& v);
+    static QStringList toList(const std::array<std::string, 3>& a);
+    static QString guaZhuText(const std::vector<int>& g);
+
+    BaseController* m_base = nullptr;
+    bool m_hasCast = false;
+    bool m_isNavigated = false;
+    bool m_isFp = false;
+    int m_panType = 1;
+    int m_juType = 0;
+    int m_attachType = 0;
+    int m_selectJu = 0;
+    int m_juPickerIndex = 0;
+    std::vector<int> m_guazhu1{0, 0, 0};
+    std::vector<int> m_guazhu2{0, 0, 0};
+    std::array<std::string, 3> m_nianMing1;
+    std::array<std::string, 3> m_nianMing2;
+    int m_pickerMode = 0;
+    int m_caseId = 0;
+    int m_index = 0;
+    QString m_question;
+    QString m_judgement;
+    QString m_dateText;
+    CivilDateTime m_chartDate;
+    CivilDateTime m_trueSolarDate;
+    std::string m_pillarsText;
+    PillarList m_pillarList;
+    QiMenChart m_chart;
+    QiMenChartInput m_record;
+    std::string m_message;
+};
+
+} // namespace ovantu::qimen::pages
