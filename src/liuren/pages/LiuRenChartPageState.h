@@ -1,0 +1,236 @@
+#pragma once
+// The Liu Ren chart page's state: the casting parameters of the parameter band,
+// the last cast chart (pillars, plate lists, lesson type, chart record, year-of-
+// life rows) and the case it belongs to. Every value the page shows is computed
+// here from the Liu Ren engine; the QML only lays it out.
+
+#include "liuren/engine/LiuRenChartInput.h"
+#include "liuren/engine/LiuRenPlate.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace ovantu {
+class BaseController;
+class SettingsController;
+}
+
+namespace ovantu::liurenpages {
+
+class LiuRenChartPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Route arguments.
+    Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
+    Q_PROPERTY(int caseId READ caseId NOTIFY changed)
+    Q_PROPERTY(int index READ index NOTIFY changed)
+    // Moment and casting parameters.
+    Q_PROPERTY(qint64 chartDate READ chartDate NOTIFY changed)
+    Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
+    Q_PROPERTY(qint64 trueSolarDate READ trueSolarDate NOTIFY changed)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    Q_PROPERTY(int datePickerMode READ datePickerMode NOTIFY changed)
+    Q_PROPERTY(int castType READ castType NOTIFY changed)
+    Q_PROPERTY(QString castTypeText READ castTypeText NOTIFY changed)
+    Q_PROPERTY(QList<int> dry READ dry NOTIFY changed)
+    Q_PROPERTY(int yearBranchIdx READ yearBranchIdx NOTIFY changed)
+    Q_PROPERTY(int monthBranchIdx READ monthBranchIdx NOTIFY changed)
+    Q_PROPERTY(int dayStemIdx READ dayStemIdx NOTIFY changed)
+    Q_PROPERTY(int dayBranchIdx READ dayBranchIdx NOTIFY changed)
+    Q_PROPERTY(int hourBranchIdx READ hourBranchIdx NOTIFY changed)
+    Q_PROPERTY(QString dryText READ dryText NOTIFY changed)
+    Q_PROPERTY(int monthWillIdx READ monthWillIdx NOTIFY changed)
+    Q_PROPERTY(QString monthWillText READ monthWillText NOTIFY changed)
+    Q_PROPERTY(int monthWillPickerIdx READ monthWillPickerIdx NOTIFY changed)
+    Q_PROPERTY(int shehai READ shehai NOTIFY changed)
+    Q_PROPERTY(int sc READ sc NOTIFY changed)
+    Q_PROPERTY(QString numberText READ numberText WRITE setNumberText NOTIFY changed)
+    Q_PROPERTY(int guaZhu1Gender READ guaZhu1Gender NOTIFY changed)
+    Q_PROPERTY(int guaZhu1Choice READ guaZhu1Choice NOTIFY changed)
+    Q_PROPERTY(int guaZhu2Gender READ guaZhu2Gender NOTIFY changed)
+    Q_PROPERTY(int guaZhu2Choice READ guaZhu2Choice NOTIFY changed)
+    Q_PROPERTY(QString guaZhu1Text READ guaZhu1Text NOTIFY changed)
+    Q_PROPERTY(QString guaZhu2Text READ guaZhu2Text NOTIFY changed)
+    Q_PROPERTY(QList<int> guazhu1 READ guazhu1 NOTIFY changed)
+    Q_PROPERTY(QList<int> guazhu2 READ guazhu2 NOTIFY changed)
+    Q_PROPERTY(QStringList nianMing1Texts READ nianMing1Texts NOTIFY changed)
+    Q_PROPERTY(QStringList nianMing2Texts READ nianMing2Texts NOTIFY changed)
+    Q_PROPERTY(QString regionText READ regionText NOTIFY changed)
+    // Result of the last cast.
+    Q_PROPERTY(QStringList pillarInfo READ pillarInfo NOTIFY changed)
+    Q_PROPERTY(QStringList sanChuanLiuQin READ sanChuanLiuQin NOTIFY changed)
+    Q_PROPERTY(QStringList sanChuanTianGan READ sanChuanTianGan NOTIFY changed)
+    Q_PROPERTY(QStringList sanChuan READ sanChuan NOTIFY changed)
+    Q_PROPERTY(QStringList sanChuanTianJiang READ sanChuanTianJiang NOTIFY changed)
+    Q_PROPERTY(QStringList sanChuanKongTag READ sanChuanKongTag NOTIFY changed)
+    Q_PROPERTY(QStringList siKeTianJiang READ siKeTianJiang NOTIFY changed)
+    Q_PROPERTY(QStringList siKe READ siKe NOTIFY changed)
+    Q_PROPERTY(QStringList tianPan READ tianPan NOTIFY changed)
+    Q_PROPERTY(QStringList tianGan READ tianGan NOTIFY changed)
+    Q_PROPERTY(QStringList tianJiang READ tianJiang NOTIFY changed)
+    Q_PROPERTY(QStringList siKeTianGan READ siKeTianGan NOTIFY changed)
+    Q_PROPERTY(QString lessonTypeText READ lessonTypeText NOTIFY changed)
+    Q_PROPERTY(QString lessonKey READ lessonKey NOTIFY changed)
+    // The chart view's eight rows of cells, from the plate itself (its dun
+    // stems whatever the setting "isDunGan").
+    Q_PROPERTY(QStringList plateLines READ plateLines NOTIFY changed)
+    Q_PROPERTY(bool resultShown READ resultShown NOTIFY changed)
+    // Case fields.
+    Q_PROPERTY(QString questionText READ questionText WRITE setQuestionText NOTIFY changed)
+    Q_PROPERTY(QString notesText READ notesText WRITE setNotesText NOTIFY changed)
+
+public:
+    explicit LiuRenChartPageState(QObject* parent = nullptr);
+
+    // The clock of "the present moment" (epoch milliseconds); tests fix it.
+    static void setClockForTesting(std::function<qint64()> clock);
+
+    // Reads the route arguments and casts the first chart.
+    Q_INVOKABLE void initState(const QVariantMap& arguments = {});
+    // Month general of a moment (at the last zhong-qi) into monthWillIdx and
+    // monthWillPickerIdx.
+    Q_INVOKABLE void setMonthWillFromDate(qint64 epochMilliseconds);
+    // The 活时 field gained (true) or lost the focus.
+    Q_INVOKABLE void onNumberFocusChanged(bool focused);
+    // 立即起课.
+    Q_INVOKABLE void onCastNow();
+    // Hour-branch index of a live-hour number; also stored in sc.
+    Q_INVOKABLE int liveHourBranchIndex(qint64 number);
+    // 重置.
+    Q_INVOKABLE void onReset();
+    // 复制: the copy text to the clipboard, toast "复制成功".
+    Q_INVOKABLE void copyLiuRenText();
+    // The copy text of what the page shows now.
+    Q_INVOKABLE QString copyText() const;
+
+    // Parameter pickers: taps before a picker opens and the confirmations.
+    Q_INVOKABLE void onDateRowTapped();
+    Q_INVOKABLE void confirmDate(qint64 epochMilliseconds, int mode);
+    Q_INVOKABLE void onPillarsRowTapped();
+    Q_INVOKABLE void confirmPillars(int yearBranch, int monthBranch, int dayStem, int dayBranch, int hourBranch);
+    Q_INVOKABLE void confirmMonthWill(int branch);
+    Q_INVOKABLE void confirmGuaZhu(int row, int gender, int choice);
+    Q_INVOKABLE void onShehaiChanged(int value);
+    // 真时: the chosen region (an empty list keeps the current one).
+    Q_INVOKABLE void confirmRegion(const QStringList& selection);
+    Q_INVOKABLE QStringList currentRegion() const;
+
+    // The seam of the case library: the chart record of the last cast, as saved
+    // in a case's caseInfo (dataType 2).
+    Q_INVOKABLE QVariantMap chartRecordMap() const;
+    const liuren::LiuRenChartInput& chartRecord() const { return m_record; }
+    const liuren::LiuRenPlate& plate() const { return m_plate; }
+
+    // Casts with the given option values (the page's own casts and a loaded case
+    // go through here).
+    void castLiuRen(int type, int sc);
+
+    bool isNavigated() const { return m_isNavigated; }
+    int caseId() const { return m_caseId; }
+    int index() const { return m_index; }
+    qint64 chartDate() const { return m_chartDate; }
+    QString chartDateText() const;
+    qint64 trueSolarDate() const { return m_trueSolarDate; }
+    QString dateText() const { return m_dateText; }
+    int datePickerMode() const { return m_datePickerMode; }
+    int castType() const { return m_castType; }
+    QString castTypeText() const { return m_castTypeText; }
+    QList<int> dry() const { return m_dry; }
+    int yearBranchIdx() const { return m_pick[0]; }
+    int monthBranchIdx() const { return m_pick[1]; }
+    int dayStemIdx() const { return m_pick[2]; }
+    int dayBranchIdx() const { return m_pick[3]; }
+    int hourBranchIdx() const { return m_pick[4]; }
+    QString dryText() const { return m_dryText; }
+    int monthWillIdx() const { return m_monthWillIdx; }
+    QString monthWillText() const;
+    int monthWillPickerIdx() const { return m_monthWillPickerIdx; }
+    int shehai() const { return m_shehai; }
+    int sc() const { return m_sc; }
+    QString numberText() const { return m_numberText; }
+    void setNumberText(const QString& text);
+    int guaZhu1Gender() const { return m_guaZhuGender[0]; }
+    int guaZhu1Choice() const { return m_guaZhuChoice[0]; }
+    int guaZhu2Gender() const { return m_guaZhuGender[1]; }
+    int guaZhu2Choice() const { return m_guaZhuChoice[1]; }
+    QString guaZhu1Text() const { return guaZhuText(0); }
+    QString guaZhu2Text() const { return guaZhuText(1); }
+    QList<int> guazhu1() const { return m_guazhu[0]; }
+    QList<int> guazhu2() const { return m_guazhu[1]; }
+    QStringList nianMing1Texts() const { return m_nianMing[0]; }
+    QStringList nianMing2Texts() const { return m_nianMing[1]; }
+    QString regionText() const;
+    QStringList pillarInfo() const { return m_pillarInfo; }
+    QStringList sanChuanLiuQin() const { return m_sanChuanLiuQin; }
+    QStringList sanChuanTianGan() const { return m_sanChuanTianGan; }
+    QStringList sanChuan() const { return m_sanChuan; }
+    QStringList sanChuanTianJiang() const { return m_sanChuanTianJiang; }
+    QStringList sanChuanKongTag() const { return m_sanChuanKongTag; }
+    QStringList siKeTianJiang() const { return m_siKeTianJiang; }
+    QStringList siKe() const { return m_siKe; }
+    QStringList tianPan() const { return m_tianPan; }
+    QStringList tianGan() const { return m_tianGan; }
+    QStringList tianJiang() const { return m_tianJiang; }
+    QStringList siKeTianGan() const { return m_siKeTianGan; }
+    QString lessonTypeText() const { return m_lessonTypeText; }
+    QString lessonKey() const;
+    QStringList plateLines() const;
+    bool resultShown() const { return m_resultShown; }
+    QString questionText() const { return m_questionText; }
+    void setQuestionText(const QString& text);
+    QString notesText() const { return m_notesText; }
+    void setNotesText(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    void setDataTypeText(const liuren::LiuRenChartInput& record);
+    void applyPlate();
+    void selectPillarsOf(qint64 epochMilliseconds);
+    void setPick(int y, int m, int s, int b, int h);
+    QString guaZhuText(int row) const;
+    bool readIsDunGan() const;
+
+    BaseController* m_base = nullptr;
+    SettingsController* m_settings = nullptr;
+
+    bool m_isNavigated = false;
+    int m_caseId = 0;
+    int m_index = 0;
+    qint64 m_chartDate = 0;
+    qint64 m_trueSolarDate = 0;
+    QString m_dateText;
+    int m_datePickerMode = 0;
+    int m_castType = 1;
+    QString m_castTypeText;
+    QList<int> m_dry{0, 0, 0, 0, 0};
+    int m_pick[5] = {0, 0, 0, 0, 0};
+    QString m_dryText = QStringLiteral("子年 子月 甲子日 子时");
+    int m_monthWillIdx = 0;
+    int m_monthWillPickerIdx = 0;
+    int m_shehai = 1;
+    int m_sc = 0;
+    QString m_numberText;
+    int m_guaZhuGender[2] = {0, 0};
+    int m_guaZhuChoice[2] = {0, 0};
+    QList<int> m_guazhu[2] = {{0, 0, 0}, {0, 0, 0}};
+    QStringList m_nianMing[2] = {{"", "", ""}, {"", "", ""}};
+    QStringList m_pillarInfo;
+    liuren::LiuRenPlate m_plate;
+    liuren::LiuRenChartInput m_record;
+    QStringList m_sanChuanLiuQin, m_sanChuanTianGan, m_sanChuan, m_sanChuanTianJiang, m_sanChuanKongTag;
+    QStringList m_siKeTianJiang, m_siKe, m_tianPan, m_tianGan, m_tianJiang, m_siKeTianGan;
+    QString m_lessonTypeText;
+    bool m_resultShown = false;
+    QString m_questionText;
+    QString m_notesText;
+};
+
+} // namespace ovantu::liurenpages
