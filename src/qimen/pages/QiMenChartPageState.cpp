@@ -307,6 +307,23 @@ QVariantList QiMenChartPageState::palaces() const {
     return out;
 }
 
+QVariantList QiMenChartPageState::palaceCells() const {
+    QVariantList out;
+    for (const auto& p : m_chart.palaces) {
+        const PalaceCellView v = palaceCellView(m_chart.header, p);
+        QVariantList star;
+        for (const auto& part : v.star)
+            star << QVariantMap{{"text", qs(part.text)}, {"red", part.red}};
+        out << QVariantMap{{"palace", jsonToVariant(p)},       {"heaven", qs(v.heaven)},
+                           {"heavenRed", v.heavenRed},         {"heavenStrikes", v.heavenStrikes},
+                           {"marks", qs(v.marks)},             {"earth", qs(v.earth)},
+                           {"earthRed", v.earthRed},           {"earthStrikes", v.earthStrikes},
+                           {"star", star},                     {"door", qs(v.door)},
+                           {"doorRed", v.doorRed},             {"deity", qs(v.deity)}};
+    }
+    return out;
+}
+
 QString QiMenChartPageState::methodLabel() const { return qs(pages::methodLabel(m_juType, m_panType)); }
 
 QString QiMenChartPageState::deityLegend() const {

@@ -55,6 +55,9 @@ class QiMenChartPageState : public QObject {
     Q_PROPERTY(QStringList pillarList READ pillarList NOTIFY changed)
     Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
     Q_PROPERTY(QVariantList palaces READ palaces NOTIFY changed)
+    // One map per palace in grid order: {palace, heaven, heavenRed, heavenStrikes, marks, earth, earthRed,
+    // earthStrikes, star: [{text, red}], door, doorRed, deity}.
+    Q_PROPERTY(QVariantList palaceCells READ palaceCells NOTIFY changed)
     Q_PROPERTY(QString methodLabel READ methodLabel NOTIFY changed)
     Q_PROPERTY(QString deityLegend READ deityLegend NOTIFY changed)
     Q_PROPERTY(QString regionText READ regionText NOTIFY changed)
@@ -127,6 +130,7 @@ public:
     QStringList pillarList() const;
     QVariantMap header() const;
     QVariantList palaces() const;
+    QVariantList palaceCells() const;
     QString methodLabel() const;
     QString deityLegend() const;
     QString regionText() const;

@@ -86,6 +86,60 @@ std::string palaceText(const nlohmann::ordered_json& palace, const char* key) {
     return headerText(palace, key);
 }
 
+PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohmann::ordered_json& palace) {
+    auto present = [&](const char* key) {
+        if (!palace.is_object())
+            return false;
+        auto it = palace.find(key);
+        return it != palace.end() && !it->is_null();
+    };
+    auto isTrue = [&](const char* key) {
+        if (!palace.is_object())
+            return false;
+        auto it = palace.find(key);
+        return it != palace.end() && it->is_boolean() && it->get<bool>();
+    };
+    auto textOr = [&](const char* key, const char* blank) {
+        return present(key) && palace[key].is_string() ? palace[key].get<std::string>() : std::string(blank);
+    };
+    auto secondChar = [](const std::string& s) {
+        const auto chars = calendar::utf8Characters(s);
+        return chars.size() > 1 ? std::string(chars[1]) : std::string();
+    };
+    int luoshu = 0;
+    if (present("luoshu") && palace["luoshu"].is_number_integer())
+        luoshu = palace["luoshu"].get<int>();
+    const auto xunChars = calendar::utf8Characters(headerText(header, "xunText"));
+    const std::string yi = xunChars.size() > 2 ? std::string(xunChars[2]) : std::string();
+    const std::string zhiFu = headerText(header, "zhiFuText");
+    const std::string zhiShi = headerText(header, "zhiShiText");
+
+    PalaceCellView v;
+    v.heaven = textOr("roofGan", " ");
+    v.earth = textOr("earthGan", " ");
+    v.heavenRed = !yi.empty() && v.heaven == yi && luoshu != 5;
+    v.earthRed = !yi.empty() && v.earth == yi && luoshu != 5;
+    v.heavenStrikes = isTrue("jx");
+    v.earthStrikes = isTrue("jx2");
+    if (present("isEmpty"))
+        v.marks += "⊙";
+    if (present("isDayEmpty"))
+        v.marks += "◎";
+    const std::string carried = textOr("attachRoofStar", "");
+    if (carried == "天禽") {
+        const std::string star = textOr("roofStar", "");
+        v.star.push_back({secondChar(star), !zhiFu.empty() && star == zhiFu});
+        v.star.push_back({secondChar(carried), carried == zhiFu});
+    } else {
+        const std::string star = textOr("roofStar", " ");
+        v.star.push_back({star, !zhiFu.empty() && star == zhiFu});
+    }
+    v.door = textOr("roofDoor", " ");
+    v.doorRed = isTrue("mp") || (!zhiShi.empty() && v.door == zhiShi);
+    v.deity = textOr("roofDeity", " ");
+    return v;
+}
+
 std::string buildQiMenCopyText(const QiMenCopyInput& in) {
     static const nlohmann::ordered_json kNone = nlohmann::ordered_json::object();
     auto at = [&](std::size_t i) -> const nlohmann::ordered_json& {

@@ -37,6 +37,28 @@ std::string shortStarName(const std::string& a, const std::string& b);
 // A text value of a palace map; "" when absent or not a text.
 std::string palaceText(const nlohmann::ordered_json& palace, const char* key);
 
+// What one cell of the palace grid draws. Absent texts are " " (a carried
+// star's parts ""); the earth and heaven stems are red when they equal the
+// six-yi stem of the hour xun outside palace 5.
+struct PalaceCellView {
+    std::string heaven = " ";
+    bool heavenRed = false;
+    bool heavenStrikes = false;  // jx
+    std::string marks;           // ⊙ 时空, ◎ 日空
+    std::string earth = " ";
+    bool earthRed = false;
+    bool earthStrikes = false;   // jx2
+    struct StarPart {
+        std::string text;
+        bool red = false;
+    };
+    std::vector<StarPart> star;  // one part, or two when the palace carries 天禽
+    std::string door = " ";
+    bool doorRed = false;
+    std::string deity = " ";
+};
+PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohmann::ordered_json& palace);
+
 struct QiMenCopyInput {
     CivilDateTime chartDate;
     int juType = 0;

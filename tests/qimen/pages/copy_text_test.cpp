@@ -185,3 +185,50 @@ TEST(QiMenCopyText, MidnightAndLateHourAndMissingPalaces) {
     in.header = ordered_json::object();
     EXPECT_NO_THROW((void)buildQiMenCopyText(in));
 }
+
+TEST(QiMenPalaceCell, CentreOfARotatingChartShowsOnlyItsEarthStem) {
+    const ordered_json header = {{"xunText", "甲子戊"}, {"zhiFuText", "天芮"}, {"zhiShiText", "死门"}};
+    const PalaceCellView v = palaceCellView(header, {{"luoshu", 5}, {"earthGan", "戊"}});
+    EXPECT_EQ(v.heaven, " ");
+    EXPECT_EQ(v.earth, "戊");
+    EXPECT_FALSE(v.earthRed);
+    EXPECT_EQ(v.marks, "");
+    EXPECT_FALSE(v.heavenStrikes);
+    ASSERT_EQ(v.star.size(), 1u);
+    EXPECT_EQ(v.star[0].text, " ");
+    EXPECT_EQ(v.door, " ");
+    EXPECT_EQ(v.deity, " ");
+}
+
+TEST(QiMenPalaceCell, MarksAndColours) {
+    const ordered_json header = {{"xunText", "甲子戊"}, {"zhiFuText", "天芮"}, {"zhiShiText", "死门"}};
+    ordered_json p = {{"luoshu", 2}, {"roofGan", "戊"}, {"earthGan", "戊"}, {"roofStar", "天芮"},
+                      {"attachRoofStar", "天禽"}, {"roofDoor", "死门"}, {"roofDeity", "九地"}, {"isEmpty", true},
+                      {"isDayEmpty", true}, {"jx", true}, {"jx2", false}, {"mp", false}};
+    PalaceCellView v = palaceCellView(header, p);
+    EXPECT_TRUE(v.heavenRed);
+    EXPECT_TRUE(v.earthRed);
+    EXPECT_TRUE(v.heavenStrikes);
+    EXPECT_FALSE(v.earthStrikes);
+    EXPECT_EQ(v.marks, "⊙◎");
+    ASSERT_EQ(v.star.size(), 2u);
+    EXPECT_EQ(v.star[0].text, "芮");
+    EXPECT_TRUE(v.star[0].red);
+    EXPECT_EQ(v.star[1].text, "禽");
+    EXPECT_FALSE(v.star[1].red);
+    EXPECT_TRUE(v.doorRed);
+
+    p = {{"luoshu", 1}, {"roofGan", "乙"}, {"earthGan", "丙"}, {"roofStar", "天蓬"}, {"attachRoofStar", ""},
+         {"roofDoor", "休门"}, {"roofDeity", nullptr}, {"isEmpty", nullptr}};
+    v = palaceCellView(header, p);
+    ASSERT_EQ(v.star.size(), 1u);
+    EXPECT_EQ(v.star[0].text, "天蓬");
+    EXPECT_FALSE(v.star[0].red);
+    EXPECT_FALSE(v.doorRed);
+    EXPECT_EQ(v.deity, " ");
+    EXPECT_EQ(v.marks, "");
+    EXPECT_FALSE(v.heavenRed);
+    // Not an object at all: blanks, no crash.
+    v = palaceCellView(header, ordered_json::array());
+    EXPECT_EQ(v.heaven, " ");
+}
