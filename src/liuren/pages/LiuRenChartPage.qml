@@ -11,7 +11,7 @@ import Ovantu.LiuRen
 QQC2.Page {
     id: root
     property var routeArguments: ({})
-    readonly property alias state: pageState
+    readonly property alias chartState: pageState
     // Save seam: the case library connects here and reads state.chartRecordMap().
     signal saveRequested()
 
@@ -191,6 +191,8 @@ QQC2.Page {
                 LiuRenChartView {
                     Layout.alignment: Qt.AlignHCenter
                     lines: pageState.plateLines
+                    // Nineteen cells on the widest row; never wider than the page.
+                    cellSize: Math.min(26, (scroll.availableWidth - 40) / 19)
                 }
                 QQC2.Label {
                     Layout.alignment: Qt.AlignHCenter

@@ -1,0 +1,75 @@
+// The Liu Ren chart page on screen: the open parameter band with its
+// placeholder, then the cast chart; screenshots under the temp folder.
+#include "app/core/PreferenceStore.h"
+#include "calendar/DateTime.h"
+#include "liuren/pages/LiuRenChartPageState.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+
+using namespace ovantu;
+using namespace ovantu::liurenpages;
+
+namespace {
+
+const char* const kWindow = R"(
+import QtQuick
+import Ovantu.LiuRen
+Window {
+    width: 400; height: 900; visible: true; color: "#f4f4f4"
+    LiuRenChartPage { objectName: "page"; anchors.fill: parent; routeArguments: ({}) }
+}
+)";
+
+} // namespace
+
+class PageGuiTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QQmlEngine* m_engine = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
+        LiuRenChartPageState::setClockForTesting(
+            [] { return calendar::epochMillisecondsOfChinaDateTime({2024, 7, 10, 20, 53, 0, 0}); });
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void chartPageOpenThenCast()
+    {
+        QQmlComponent component(m_engine);
+        component.setData(kWindow, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto* page = window->findChild<QQuickItem*>("page");
+        QVERIFY(page);
+        auto* state = qvariant_cast<LiuRenChartPageState*>(page->property("chartState"));
+        QVERIFY(state);
+        QVERIFY(!state->resultShown());
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-open.png")));
+        state->onCastNow();
+        QTest::qWait(50);
+        QVERIFY(state->resultShown());
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-cast.png")));
+    }
+};
+
+QTEST_MAIN(PageGuiTest)
+#include "page_gui.moc"
