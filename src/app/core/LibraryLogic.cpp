@@ -181,4 +181,58 @@ QVariantList LibraryLogic::moduleList() const
     return list;
 }
 
+int LibraryLogic::entryIndexOf(const QString& name) const
+{
+    for (qsizetype i = m_modules.size() - 1; i >= 0; --i) {
+        if (m_modules[i].value(0).toString() == name)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+bool LibraryLogic::getNavigateItemTag(const QString& name) const
+{
+    if (m_modules.isEmpty())
+        return false;
+    return isEnabled(m_modules[entryIndexOf(name)].value(3));
+}
+
+int LibraryLogic::getNavigateItemSort(const QString& name) const
+{
+    if (m_modules.isEmpty())
+        return 0;
+    return static_cast<int>(positionOf(m_modules[entryIndexOf(name)].value(2)).value_or(0));
+}
+
+void LibraryLogic::setNavigateItemTagSort(const QString& name, int position)
+{
+    if (m_modules.isEmpty())
+        return;
+    m_modules[entryIndexOf(name)][2] = position;
+    saveAndRepublish();
+}
+
+void LibraryLogic::setNavigateItemTag(const QString& name, bool shown)
+{
+    if (m_modules.isEmpty())
+        return;
+    m_modules[entryIndexOf(name)][3] = shown ? 1 : 0;
+    saveAndRepublish();
+}
+
+int LibraryLogic::shownCount() const
+{
+    return static_cast<int>(std::count_if(m_modules.begin(), m_modules.end(),
+                                          [](const Entry& e) { return isEnabled(e.value(3)); }));
+}
+
+void LibraryLogic::saveAndRepublish()
+{
+    debugLog("module list: " + listText(m_modules));
+    PreferenceStore::instance().saveTabOrder(m_modules);
+    emit modulesChanged();
+    update();
+    buildVisibleTabs(m_modules);
+}
+
 } // namespace ovantu

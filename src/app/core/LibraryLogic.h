@@ -44,11 +44,22 @@ public:
     void buildVisibleTabs(QList<Entry> modules);
     Q_INVOKABLE void buildVisibleTabs(const QVariantList& modules);
 
+    // By module name: the last entry of that name, the first entry when none
+    // has it. The setters store the whole list and rebuild the tabs.
+    Q_INVOKABLE bool getNavigateItemTag(const QString& name) const;
+    Q_INVOKABLE int getNavigateItemSort(const QString& name) const;
+    Q_INVOKABLE void setNavigateItemTagSort(const QString& name, int position);
+    Q_INVOKABLE void setNavigateItemTag(const QString& name, bool shown);
+    // How many entries are shown.
+    int shownCount() const;
+
 signals:
     void modulesChanged();
     void visibleTabsChanged();
 
 private:
+    int entryIndexOf(const QString& name) const;
+    void saveAndRepublish();
     // The labels of `sorted`, or nullopt when it is malformed.
     static std::optional<QStringList> tabsOf(QList<Entry>& modules);
 

@@ -6,7 +6,8 @@ import Ovantu.Account
 import Ovantu.Controls
 
 // The 账号 entry of the home shell and route "/account/about": the greeting,
-// the links to reset the password and to delete the account, and the logout.
+// the links to reset the password, to delete the account, to the avatar,
+// settings and about pages, and the logout.
 QQC2.Page {
     id: root
     objectName: "accountPage"
@@ -61,7 +62,37 @@ QQC2.Page {
             title: "账号注销"
             decoration.radius: 10
             decoration.roundTop: false
+            decoration.roundBottom: false
             onTapped: accountState.openDeleteAccount()
+        }
+        // The avatar, the function and module settings and the about page
+        // are reached from here.
+        Repeater {
+            model: [
+                { name: "avatarRow", title: "头像设置", path: "/avatar/avatar" },
+                { name: "functionSettingsRow", title: "功能设置", path: "/settings/function" },
+                { name: "moduleSettingsRow", title: "模块设置", path: "/settings/navigate" },
+                { name: "aboutRow", title: "关于", path: "/about/about" }
+            ]
+            ColumnLayout {
+                id: extraRow
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                spacing: 0
+                CardDivider {
+                    Layout.fillWidth: true
+                }
+                ArrowListRow {
+                    objectName: extraRow.modelData.name
+                    Layout.fillWidth: true
+                    title: extraRow.modelData.title
+                    decoration.radius: 10
+                    decoration.roundTop: false
+                    decoration.roundBottom: extraRow.index === 3
+                    onTapped: Navigator.pushNamed(extraRow.modelData.path, {}, null)
+                }
+            }
         }
     }
 

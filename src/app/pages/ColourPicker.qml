@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+
+// A hue, saturation and value palette with a hue slider and a hexadecimal
+// bar; no alpha. Reports every colour the user moves to.
+Column {
+    id: root
+
+    property color startColour: "#000000"
+    property real hue: 0
+    property real saturation: 0
+    property real value: 0
+    readonly property color colour: Qt.hsva(root.hue, root.saturation, root.value, 1)
+
+    signal moved(color colour)
+
+    width: 260
+    spacing: 10
+
+    function load(c: color): void {
+        root.hue = Math.max(0, c.hsvHue);
+        root.saturation = c.hsvSaturation;
+        root.value = c.hsvValue;
+        hexField.text = root.hexText(c);
+    }
+    function hexText(c: color): string {
+        return c.toString().slice(1);
+    }
+    function report(): void {
+        hexField.text = root.hexText(root.colour);
+        root.moved(root.colour);
+    }
+
+    Component.onCompleted: root.load(root.startColour)
+
+    Rectangle {
+        id: palette
+        objectName: "palette"
+        width: root.width
+        height: root.width * 0.8
+        color: Qt.hsva(root.hue, 1, 1, 1)
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#FFFFFFFF" }
+                GradientStop { position: 1; color: "#00FFFFFF" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#00000000" }
+                GradientStop { position: 1; color: "#FF000000" }
+            }
+        }
+        Rectangle {
+            x: root.saturation * palette.width - 6
+            y: (1 - root.value) * palette.height - 6
+            width: 12
+            height: 12
+            radius: 6
+            color: "transparent"
+            border.color: root.value > 0.5 ? "#000000" : "#FFFFFF"
+            border.width: 2
+        }
+        MouseArea {
+            anchors.fill: parent
+            function pick(mouse: var): void {
+                root.saturation = Math.min(1, Math.max(0, mouse.x / width));
+                root.value = 1 - Math.min(1, Math.max(0, mouse.y / height));
+                root.report();
+            }
+            onPressed: mouse => pick(mouse)
+            onPositionChanged: mouse => pick(mouse)
+        }
+    }
+    QQC2.Slider {
+        objectName: "hueSlider"
+        width: root.width
+        from: 0
+        to: 1
+        value: root.hue
+        onMoved: {
+            root.hue = value;
+            root.report();
+        }
+    }
+    QQC2.TextField {
+        id: hexField
+        objectName: "hexField"
+        width: root.width
+        placeholderText: "RRGGBB"
+        color: Theme.onSurface
+        // Six or eight hexadecimal digits; an alpha part is dropped.
+        onEditingFinished: {
+            const digits = text.replace(/#/g, "");
+            if (!/^([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(digits))
+                return;
+            const c = Qt.color("#" + digits.slice(-6));
+            root.load(c);
+            root.moved(root.colour);
+        }
+    }
+}

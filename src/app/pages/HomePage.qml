@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.App
+import Ovantu.Account
+import Ovantu.Controls
+import Ovantu.Kit.Display
+
+// Route "/home": the rail of the entries at the left, the page of the
+// selected entry at the right. Every entry page is built once and kept alive.
+QQC2.Page {
+    id: root
+    objectName: "homePage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: homeState
+    readonly property alias pages: pageRepeater
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    HomePageState {
+        id: homeState
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "rail"
+            Layout.preferredWidth: 220
+            Layout.fillHeight: true
+            // The rail stays light in the dark theme too.
+            color: Theme.railBackground
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.bottomMargin: 16
+                spacing: 0
+
+                Item {
+                    Layout.preferredHeight: 100
+                }
+                ListView {
+                    id: rail
+                    objectName: "railList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    interactive: contentHeight > height
+                    model: homeState.railLabels
+                    delegate: QQC2.AbstractButton {
+                        id: entry
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: entry.index === homeState.selectedIndex
+                        objectName: "railEntry" + index
+                        width: ListView.view.width
+                        topPadding: 4
+                        bottomPadding: 4
+                        hoverEnabled: false
+                        focusPolicy: Qt.NoFocus
+                        background: null
+                        contentItem: Text {
+                            text: entry.modelData
+                            horizontalAlignment: Text.AlignHCenter
+                            font.pixelSize: 32
+                            font.weight: 700
+                            font.letterSpacing: 12
+                            // Trailing letter spacing would push the label off centre.
+                            leftPadding: 12
+                            color: entry.selected ? Theme.primary : "#DD000000"
+                        }
+                        onClicked: homeState.onTabTap(entry.index)
+                    }
+                }
+                ColumnLayout {
+                    objectName: "railFooter"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    spacing: 10
+
+                    Row {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 8
+                        FooterLink {
+                            text: "《使用说明》"
+                            onTapped: ShellLinks.open(ShellLinks.config("manualUrl"))
+                        }
+                        FooterLink {
+                            text: "《联系我们》"
+                            onTapped: ShellLinks.open(ShellLinks.config("contactUrl"))
+                        }
+                    }
+                    Row {
+                        spacing: 4
+                        Text {
+                            text: "APP下载"
+                            font.pixelSize: 12
+                            color: "#F44336"
+                        }
+                        FooterLink {
+                            text: ShellLinks.config("siteLabel")
+                            onTapped: ShellLinks.open(ShellLinks.config("siteUrl"))
+                        }
+                    }
+                    // Two texts that do not fit one 220-unit line side by side.
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Text {
+                            text: "欢迎使用Ovantu排盘"
+                            font.pixelSize: 12
+                            color: "#9E9E9E"
+                        }
+                        Text {
+                            text: "其他排盘陆续开发中"
+                            font.pixelSize: 12
+                            color: "#9E9E9E"
+                        }
+                    }
+                }
+            }
+        }
+
+        StackLayout {
+            id: pageView
+            objectName: "pageView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: homeState.selectedIndex
+
+            Repeater {
+                id: pageRepeater
+                model: 7
+                KeepAliveTab {
+                    id: tab
+                    required property int index
+                    objectName: "entryPage" + index
+                    inView: pageView.currentIndex === tab.index
+                    page: [accountPage, liuYaoPage, liuRenPage, qiMenPage, casePage, calendarPage,
+                           moduleTabs][tab.index]
+                }
+            }
+        }
+    }
+
+    Component {
+        id: accountPage
+        AccountPage {}
+    }
+    Component {
+        id: liuYaoPage
+        ModulePlaceholder { moduleName: "六爻" }
+    }
+    Component {
+        id: liuRenPage
+        ModulePlaceholder { moduleName: "六壬" }
+    }
+    Component {
+        id: qiMenPage
+        ModulePlaceholder { moduleName: "奇门" }
+    }
+    Component {
+        id: casePage
+        ModulePlaceholder { moduleName: "案例" }
+    }
+    Component {
+        id: calendarPage
+        CalendarPage { compact: false }
+    }
+    Component {
+        id: moduleTabs
+        ModuleTabsView {}
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.Kit.Display
+
+// The module tabs: a tab bar of the shown modules in their order, each tab
+// its module's page, kept alive. The arrangement is read once, when the view
+// is made, so the module order page's edits apply from the next start.
+Rectangle {
+    id: root
+    objectName: "moduleTabs"
+
+    readonly property var tabs: LibraryLogic.visibleTabs.slice()
+    readonly property alias currentIndex: tabBar.currentIndex
+    readonly property alias pages: pageRepeater
+
+    color: Theme.pageBackground
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        QQC2.TabBar {
+            id: tabBar
+            objectName: "moduleTabBar"
+            Layout.fillWidth: true
+            Repeater {
+                model: root.tabs
+                QQC2.TabButton {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 16
+                }
+            }
+        }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabBar.currentIndex
+            Repeater {
+                id: pageRepeater
+                model: root.tabs
+                KeepAliveTab {
+                    id: tab
+                    required property string modelData
+                    required property int index
+                    objectName: "moduleTab_" + modelData
+                    inView: tabBar.currentIndex === tab.index
+                    page: modelData === "日历" ? calendarPage : placeholderPage
+                    Component {
+                        id: placeholderPage
+                        ModulePlaceholder {
+                            moduleName: tab.modelData
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: calendarPage
+        CalendarPage {}
+    }
+}

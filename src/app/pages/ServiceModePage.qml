@@ -1,0 +1,116 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.App
+import Ovantu.Account
+import Ovantu.Controls
+
+// Route "/settings/servicemode": 常规模式 or 对比模式. The mode applies from the
+// next start, so confirming a change closes the application.
+QQC2.Page {
+    id: root
+    objectName: "serviceModePage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: mode
+    readonly property alias confirmDialog: confirmDialog
+
+    readonly property var modes: [
+        { name: "常规模式", text: "常规模式下，模块排盘结果会使用一个新页面来呈现。" },
+        { name: "对比模式", text: "对比模式下，模块排盘结果会在当前页面呈现，且可自由切换对比参考。" }
+    ]
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    ServiceModeState {
+        id: mode
+    }
+
+    header: PageBar {
+        title: "应用服务模式"
+        onBack: Navigator.pop()
+    }
+
+    QQC2.ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: scroll.availableWidth - 24
+            x: 12
+            spacing: 0
+
+            Item {
+                Layout.preferredHeight: 12
+            }
+            Repeater {
+                model: root.modes
+                ColumnLayout {
+                    id: modeRow
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 0
+                    SubtitleListRow {
+                        objectName: "modeRow" + modeRow.index
+                        Layout.fillWidth: true
+                        title: modeRow.modelData.name
+                        subtitle: modeRow.modelData.text
+                        decoration.radius: 10
+                        decoration.roundTop: modeRow.index === 0
+                        decoration.roundBottom: modeRow.index === 1
+                        onTapped: console.debug("service mode row " + modeRow.index)
+                        trailing: Item {
+                            width: 30
+                            height: 30
+                            QQC2.RadioButton {
+                                objectName: "modeRadio" + modeRow.index
+                                anchors.centerIn: parent
+                                checked: mode.selectedMode === modeRow.index
+                                autoExclusive: false
+                                onClicked: {
+                                    checked = Qt.binding(() => mode.selectedMode === modeRow.index);
+                                    if (mode.select(modeRow.index))
+                                        confirmDialog.open();
+                                }
+                            }
+                        }
+                    }
+                    CardDivider {
+                        Layout.fillWidth: true
+                        visible: modeRow.index === 0
+                    }
+                }
+            }
+            Item {
+                Layout.preferredHeight: 20
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: confirmDialog
+        objectName: "confirmDialog"
+        title: "提示"
+        acceptText: "继续切换"
+        onCancelled: {
+            confirmDialog.close();
+            mode.cancel();
+        }
+        // The dialog stays open until the application ends.
+        onAccepted: mode.continueSwitch()
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: mode.confirmText
+            font.pixelSize: 14
+            color: Theme.onSurface
+        }
+    }
+}

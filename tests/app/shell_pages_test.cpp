@@ -1,0 +1,459 @@
+#include "AppFixture.h"
+#include "FakeService.h"
+
+#include "app/core/AppConfig.h"
+#include "app/core/FeedbackServices.h"
+#include "app/core/LibraryLogic.h"
+#include "app/core/PreferenceStore.h"
+#include "app/core/SettingsController.h"
+#include "app/pages/ShellStates.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+using namespace ovantu;
+using ovantu::testing::FakeService;
+using ovantu::testing::RecordedRequest;
+
+namespace {
+
+// Records the addresses handed to the platform instead of opening a browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void handle(const QUrl& url) { urls.append(url); }
+};
+
+// Records the exits asked of the application and when they came.
+struct ExitRecorder {
+    QList<int> codes;
+    QElapsedTimer clock;
+    qint64 elapsedAtExit = -1;
+    ExitRecorder()
+    {
+        ExitService::setHandler([this](int code) {
+            codes.append(code);
+            elapsedAtExit = clock.elapsed();
+        });
+    }
+    ~ExitRecorder() { ExitService::setHandler({}); }
+};
+
+// Searches the visual tree too: view delegates need not be QObject children.
+QQuickItem* child(QObject* root, const QString& name)
+{
+    auto* item = qobject_cast<QQuickItem*>(root);
+    if (!item)
+        return nullptr;
+    if (QQuickItem* found = item->findChild<QQuickItem*>(name))
+        return found;
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* c : children) {
+        if (c->objectName() == name)
+            return c;
+        if (QQuickItem* found = child(c, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void click(QQuickItem* item)
+{
+    QVERIFY(item);
+    QQuickWindow* window = item->window();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Switches of the function settings page by key.
+bool switchOn(QQuickItem* page, const char* key)
+{
+    QQuickItem* s = child(page, QStringLiteral("switch_") + QLatin1String(key));
+    return s && s->property("checked").toBool();
+}
+
+} // namespace
+
+class ShellPagesTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    UrlRecorder urls;
+
+    std::unique_ptr<AppFixture> app;
+
+    int loginChecks() const
+    {
+        int n = 0;
+        for (const RecordedRequest& r : service.requests())
+            n += r.path == QLatin1String("/userCenter/isLogin");
+        return n;
+    }
+
+    QQuickItem* open(const QString& path)
+    {
+        app->navigator()->start(path);
+        app->settle();
+        // Views create their delegates at the next polish.
+        QTest::qWait(60);
+        return app->topPage();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "handle");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    void init()
+    {
+        app = std::make_unique<AppFixture>();
+        service.clearRequests();
+        urls.urls.clear();
+    }
+    void cleanup() { app.reset(); }
+
+    void railKeepsPagesAndChecksLoginOnEveryTap()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        QObject* state = home->property("pageState").value<QObject*>();
+        QCOMPARE(state->property("selectedIndex").toInt(), 0);
+
+        click(child(home, QStringLiteral("railEntry5")));
+        QCOMPARE(state->property("selectedIndex").toInt(), 5);
+        QQuickItem* calendarTab = child(home, QStringLiteral("entryPage5"));
+        QObject* calendar = calendarTab->property("item").value<QObject*>()->property("pageState").value<QObject*>();
+        QVERIFY(calendar);
+        QMetaObject::invokeMethod(calendar, "onDaySelected", Q_ARG(int, 2024), Q_ARG(int, 3), Q_ARG(int, 9));
+        const qint64 chosen = calendar->property("selectedDay").toLongLong();
+        QQuickItem* liuYao = child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
+
+        click(child(home, QStringLiteral("railEntry1")));
+        QCOMPARE(state->property("selectedIndex").toInt(), 1);
+        click(child(home, QStringLiteral("railEntry5")));
+        // Both pages are the same objects, the calendar still on the chosen day.
+        QCOMPARE(child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>(), liuYao);
+        QCOMPARE(calendar->property("selectedDay").toLongLong(), chosen);
+
+        // A tap on the selected entry still checks the login.
+        click(child(home, QStringLiteral("railEntry5")));
+        QVERIFY(service.waitForRequests(4));
+        QCOMPARE(loginChecks(), 4);
+        QCOMPARE(state->property("selectedIndex").toInt(), 5);
+    }
+
+    void railStaysLightInTheDarkTheme()
+    {
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 0);
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QCOMPARE(child(home, QStringLiteral("rail"))->property("color").value<QColor>(), QColor(0xE5, 0xE8, 0xED));
+        auto label = [&](int i) {
+            return child(home, QStringLiteral("railEntry%1").arg(i))
+                ->property("contentItem").value<QObject*>()->property("color").value<QColor>();
+        };
+        QCOMPARE(label(1), QColor::fromRgba(0xDD000000));
+        QCOMPARE(label(0), QColor::fromRgba(0xFFA0A0FF));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-dark.png")));
+    }
+
+    void homeShellScreenshotLight()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-light.png")));
+        click(child(home, QStringLiteral("railEntry5")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-calendar.png")));
+    }
+
+    void seventhEntryShowsTheModuleTabs()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        click(child(home, QStringLiteral("railEntry6")));
+        QQuickItem* tabs = child(home, QStringLiteral("moduleTabs"));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->property("tabs").toStringList(), sharedController<LibraryLogic>()->visibleTabs());
+        QQuickItem* calendarTab = child(tabs, QStringLiteral("moduleTab_日历"));
+        QVERIFY(calendarTab->property("item").value<QObject*>()->property("pageState").value<QObject*>());
+        QQuickItem* meihua = child(tabs, QStringLiteral("moduleTab_梅花"))->property("item").value<QQuickItem*>();
+        QCOMPARE(child(meihua, QStringLiteral("moduleName"))->property("text").toString(), QStringLiteral("梅花"));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-tabs.png")));
+    }
+
+    void accountRowsOpenWhatTheyName_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("avatar") << "avatarRow" << "/avatar/avatar";
+        QTest::newRow("function") << "functionSettingsRow" << "/settings/function";
+        QTest::newRow("modules") << "moduleSettingsRow" << "/settings/navigate";
+        QTest::newRow("about") << "aboutRow" << "/about/about";
+    }
+    void accountRowsOpenWhatTheyName()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, path);
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        click(child(home, row));
+        app->settle();
+        QCOMPARE(app->navigator()->currentPath(), path);
+    }
+
+    void consentAlreadyGivenGoesHome()
+    {
+        PreferenceStore::instance().setBool(QStringLiteral("isAgree"), true);
+        QVERIFY(app->start());
+        open(QStringLiteral("/init"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+    }
+
+    void consentAgreeStoresAndGoesHome()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/init"));
+        QObject* dialog = page->property("consentDialog").value<QObject*>();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-consent.png")));
+        QMetaObject::invokeMethod(dialog, "accepted");
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isAgree"), false), true);
+    }
+
+    void consentRefusalEndsTheApplication()
+    {
+        ExitRecorder exits;
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/init"));
+        QObject* dialog = page->property("consentDialog").value<QObject*>();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QMetaObject::invokeMethod(dialog, "cancelled");
+        QTRY_COMPARE(exits.codes, QList<int>{0});
+        QVERIFY(PreferenceStore::instance().contains(QStringLiteral("isAgree")));
+        QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isAgree"), true), false);
+    }
+
+    void aboutPolicyLinks()
+    {
+        TestStore store;
+        const QString base = QStringLiteral("https://x.example/p.html");
+        QCOMPARE(policyUrl(base, 1700000000999), base + QStringLiteral("?t=1700000000"));
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
+        QCOMPARE(policyUrl(base, 1700000000999), base + QStringLiteral("?t=1700000000"));
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 0);
+        QCOMPARE(policyUrl(base, 5000), base + QStringLiteral("?t=5&theme=dark"));
+        QVERIFY(policyUrl(base, 5000) != policyUrl(base, 6000));
+    }
+
+    void aboutPageOpensThroughThePlatform()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/about/about"));
+        QVERIFY(child(page, QStringLiteral("versionText"))->property("text").toString().startsWith(u'v'));
+        click(child(page, QStringLiteral("privacyRow")));
+        QCOMPARE(urls.urls.size(), 1);
+        const QString url = urls.urls.first().toString();
+        QVERIFY2(url.startsWith(AppConfig::instance().value(QStringLiteral("privacyUrl")) + QStringLiteral("?t=")),
+                 qPrintable(url));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-about.png")));
+    }
+
+    void functionSettingsOnAnEmptyStore()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/function"));
+        QVERIFY(page);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-function-settings.png")));
+        const QStringList on{QStringLiteral("isDunGan"), QStringLiteral("isSetTipInfo"),
+                             QStringLiteral("isXinMenWangFei"), QStringLiteral("isShiErZhangSheng")};
+        for (const char* name : {"isZiShi", "isSunday", "ordinaryZiTi", "isYcDirectView", "isQkhqb", "isColor",
+                                   "isGwView", "isZhbcz", "isCanGua", "liuYaoXingXiuNaYin", "isTongDao",
+                                   "isDunGan", "isZhongMen", "isStarGateShun", "isSetTipInfo", "isXinMenWangFei",
+                                   "isShiErZhangSheng"})
+            QCOMPARE(switchOn(page, name), on.contains(QLatin1String(name)));
+        auto label = [&](const char* key) {
+            return child(child(page, QStringLiteral("menu_") + QLatin1String(key)), QStringLiteral("menuLabel"))
+                ->property("text").toString();
+        };
+        QCOMPARE(label("liuYaoSimpleShenShaValue"), QStringLiteral("显示两行"));
+        QCOMPARE(label("liuRenSimpleShenShaValue"), QStringLiteral("显示两行"));
+        QCOMPARE(label("isLiuRenhjValue"), QStringLiteral("中气换将"));
+        QCOMPARE(label("isJkjthValue"), QStringLiteral("亥"));
+        QCOMPARE(label("isJkjhjValue"), QStringLiteral("节气换将"));
+        QCOMPARE(child(page, QStringLiteral("serviceModeText"))->property("text").toString(),
+                 QStringLiteral("常规模式"));
+
+        // 错综 on, then 参卦 on: 错综 goes off; 参卦 off leaves 错综 alone.
+        click(child(page, QStringLiteral("switch_isZhbcz")));
+        QVERIFY(switchOn(page, "isZhbcz"));
+        QQuickItem* canGua = child(page, QStringLiteral("switch_isCanGua"));
+        click(canGua);
+        QVERIFY(switchOn(page, "isCanGua"));
+        QVERIFY(!switchOn(page, "isZhbcz"));
+        QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isZhbcz"), true), false);
+        QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isCanGua"), false), true);
+        click(canGua);
+        QVERIFY(!switchOn(page, "isCanGua"));
+        QVERIFY(!switchOn(page, "isZhbcz"));
+
+        // The two 常用神煞 rows write their own keys.
+        QObject* state = page->property("pageState").value<QObject*>();
+        QMetaObject::invokeMethod(state, "chooseMenu", Q_ARG(QString, "liuYaoSimpleShenShaValue"), Q_ARG(int, 2));
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("liuYaoSimpleShenShaValue")), 2);
+        QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("liuRenSimpleShenShaValue")));
+        QCOMPARE(label("liuYaoSimpleShenShaValue"), QStringLiteral("显示四行"));
+    }
+
+    void functionSettingsUnlistedValues()
+    {
+        PreferenceStore::instance().setInt(QStringLiteral("isJkjhjValue"), 3);
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 5);
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/function"));
+        QObject* state = page->property("pageState").value<QObject*>();
+        QString label;
+        QMetaObject::invokeMethod(state, "menuLabel", Q_RETURN_ARG(QString, label), Q_ARG(QString, "isJkjhjValue"));
+        QCOMPARE(label, QString());
+        QCOMPARE(child(page, QStringLiteral("serviceModeText"))->property("text").toString(),
+                 QStringLiteral("对比模式"));
+        QMetaObject::invokeMethod(state, "chooseMenu", Q_ARG(QString, "isJkjhjValue"), Q_ARG(int, 2));
+        QMetaObject::invokeMethod(state, "menuLabel", Q_RETURN_ARG(QString, label), Q_ARG(QString, "isJkjhjValue"));
+        QCOMPARE(label, QStringLiteral("日躔换将"));
+    }
+
+    void trigramColours()
+    {
+        PreferenceStore::instance().setString(QStringLiteral("dynamicColorKan"), QStringLiteral("#123456"));
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/meihuacolor"));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-colours.png")));
+        auto* state = page->property("pageState").value<TrigramColourState*>();
+        QVERIFY(state);
+        const QStringList expected{"f4de22", "f4de22", "d34242", "1aad19", "1aad19", "123456", "c68b51", "c68b51"};
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(state->hexOf(i), expected[i]);
+        QCOMPARE(state->colours()[5].value<QColor>(), QColor(18, 52, 86));
+        QCOMPARE(TrigramColourState::colourToHex(hexToColour(QStringLiteral("f4de22"))), QStringLiteral("f4de22"));
+
+        // A colour with an alpha part is stored opaque, without "#".
+        state->store(5, QColor::fromRgba(0x80abcdef));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorKan")), QStringLiteral("abcdef"));
+
+        // 恢复默认 then 取消 changes nothing; 确定 writes all eight.
+        QObject* restore = page->property("restoreDialog").value<QObject*>();
+        click(child(page, QStringLiteral("restoreButton")));
+        QTRY_VERIFY(restore->property("opened").toBool());
+        QMetaObject::invokeMethod(restore, "cancelled");
+        QCOMPARE(state->hexOf(5), QStringLiteral("abcdef"));
+        QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("dynamicColorQian")));
+        QMetaObject::invokeMethod(restore, "accepted");
+        QCOMPARE(state->hexOf(5), QStringLiteral("705f59"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorQian")), QStringLiteral("f4de22"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorKan")), QStringLiteral("705f59"));
+
+        // 选择 without touching the picker stores the current colour again.
+        QTRY_VERIFY(!restore->property("visible").toBool());
+        click(child(page, QStringLiteral("trigramRow2")));
+        QObject* dialog = page->property("colourDialog").value<QObject*>();
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("【离】颜色设置"));
+        QMetaObject::invokeMethod(dialog, "accepted");
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorLi")), QStringLiteral("d34242"));
+    }
+
+    void moduleOrder()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/navigate"));
+        auto* state = page->property("pageState").value<ModuleSettingsState*>();
+        const QStringList defaults{"日历", "梅花", "六壬", "奇门", "六爻", "八字", "金口", "紫微"};
+        QCOMPARE(state->rows(), defaults);
+        state->onReorder(0, 3);
+        QCOMPARE(state->rows(), (QStringList{"梅花", "六壬", "日历", "奇门", "六爻", "八字", "金口", "紫微"}));
+        LibraryLogic* logic = sharedController<LibraryLogic>();
+        QCOMPARE(logic->getNavigateItemSort(QStringLiteral("梅花")), 0);
+        QCOMPARE(logic->getNavigateItemSort(QStringLiteral("日历")), 2);
+        QCOMPARE(PreferenceStore::instance().getTabArray().size(), 8);
+        QCOMPARE(logic->visibleTabs().first(), QStringLiteral("梅花"));
+
+        // Hide seven, then the eighth is refused with the toast.
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(state->onSwitch(state->rows()[i], false));
+        QVERIFY(!state->onSwitch(state->rows()[7], false));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("至少保留1个模块"));
+        QVERIFY(child(page, QStringLiteral("moduleSwitch_紫微"))->property("checked").toBool());
+        QCOMPARE(logic->visibleTabs(), QStringList{QStringLiteral("紫微")});
+        // Showing one while only one is shown is allowed.
+        QVERIFY(state->onSwitch(QStringLiteral("日历"), true));
+    }
+
+    void moduleOrderDoneEndsAfter300ms()
+    {
+        ExitRecorder exits;
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/navigate"));
+        QObject* dialog = page->property("doneDialog").value<QObject*>();
+        QMetaObject::invokeMethod(dialog, "cancelled");
+        QTest::qWait(400);
+        QVERIFY(exits.codes.isEmpty());
+        exits.clock.start();
+        QMetaObject::invokeMethod(dialog, "accepted");
+        QTRY_COMPARE(exits.codes, QList<int>{0});
+        QVERIFY(exits.elapsedAtExit >= 290);
+    }
+
+    void serviceModeCancelRoundTrips()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/servicemode"));
+        auto* state = page->property("pageState").value<ServiceModeState*>();
+        QObject* dialog = page->property("confirmDialog").value<QObject*>();
+        QCOMPARE(state->selectedMode(), 0);
+        QVERIFY(!state->select(0));
+        click(child(page, QStringLiteral("modeRadio1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 1);
+        QCOMPARE(state->confirmText(), QStringLiteral("切换至“对比模式”，需要重启应用，确定继续切换？"));
+        QMetaObject::invokeMethod(dialog, "cancelled");
+        QCOMPARE(state->selectedMode(), 0);
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
+        QVERIFY(child(page, QStringLiteral("modeRadio0"))->property("checked").toBool());
+        QVERIFY(!child(page, QStringLiteral("modeRadio1"))->property("checked").toBool());
+    }
+
+    void serviceModeContinueEndsAfter1600ms()
+    {
+        ExitRecorder exits;
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 1);
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/servicemode"));
+        auto* state = page->property("pageState").value<ServiceModeState*>();
+        QVERIFY(state->select(0));
+        exits.clock.start();
+        state->continueSwitch();
+        QVERIFY(sharedController<LoadingOverlay>()->isVisible());
+        QTest::qWait(1200);
+        QVERIFY(exits.codes.isEmpty());
+        QTRY_COMPARE(exits.codes, QList<int>{0});
+        QVERIFY(exits.elapsedAtExit >= 1590);
+        QVERIFY(!sharedController<LoadingOverlay>()->isVisible());
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
+    }
+};
+
+QTEST_MAIN(ShellPagesTest)
+#include "shell_pages_test.moc"
