@@ -198,6 +198,10 @@ QQC2.Page {
                     Layout.alignment: Qt.AlignHCenter
                     text: "点击查看直指"
                     color: "#C23B22"
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: lessonSheet.openOn(pageState.siKe)
+                    }
                 }
                 QQC2.Label {
                     Layout.fillWidth: true
@@ -226,6 +230,13 @@ QQC2.Page {
         }
     }
 
+    LiuRenLessonSheet {
+        id: lessonSheet
+        objectName: "lessonSheet"
+        parent: QQC2.Overlay.overlay
+        // Nothing of the page keeps the focus once the sheet is gone.
+        onClosed: root.forceActiveFocus()
+    }
     Kit.DateTimePickerSheet {
         id: dateSheet
         onConfirmed: (epochMilliseconds, mode) => pageState.confirmDate(epochMilliseconds, mode)

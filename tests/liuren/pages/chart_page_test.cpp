@@ -7,6 +7,7 @@
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenCopyText.h"
+#include "liuren/pages/LiuRenLessonViewState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -308,6 +309,51 @@ private slots:
         QCOMPARE(sharedController<SettingsController>()->shehaiType(), 2);
         LiuRenChartPageState next;
         QCOMPARE(next.shehai(), 1);
+    }
+
+    void lessonSheetOfTheFirstLesson()
+    {
+        LiuRenLessonViewState lesson;
+        QSignalSpy changed(&lesson, &LiuRenLessonViewState::changed);
+        lesson.setSiKe({"甲", "寅", "寅", "寅", "子", "子", "子", "子"});
+        lesson.initState();
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(lesson.lessonKey(), QStringLiteral("甲子寅"));
+        QVERIFY(lesson.found());
+        QCOMPARE(lesson.rows().size(), 6);
+        const QVariantMap first = lesson.rows().at(0).toMap();
+        QCOMPARE(first.value("label").toString(), QStringLiteral("课名："));
+        QCOMPARE(first.value("text").toString(), QStringLiteral("甲子日第一局 干上寅"));
+        QCOMPARE(lesson.rows().at(5).toMap().value("label").toString(), QStringLiteral("毕法云："));
+        QVERIFY(lesson.readings().size() >= 8);
+        QCOMPARE(lesson.readings().at(0).toMap().value("subject").toString(), QStringLiteral("天时"));
+
+        LiuRenLessonViewState unknown;
+        unknown.setSiKe({"x"});
+        unknown.initState();
+        QVERIFY(!unknown.found());
+        QCOMPARE(unknown.rows().size(), 6);
+        QVERIFY(unknown.readings().isEmpty());
+    }
+
+    void subjectReadingsSplit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("two items") << "天时：晴|求财：得" << QStringList{"天时: 晴", "求财: 得"};
+        QTest::newRow("no colon") << "天时" << QStringList{"天时: "};
+        QTest::newRow("empty items") << "|a：b|" << QStringList{": ", "a: b", ": "};
+        QTest::newRow("second colon") << "a：b：c" << QStringList{"a: b"};
+        QTest::newRow("no bar") << "a：b" << QStringList{"a: b"};
+    }
+    void subjectReadingsSplit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paragraphs);
+        QStringList got;
+        for (const auto& [subject, reading] : subjectReadings(text.toStdString()))
+            got << QString::fromStdString(subject) + ": " + QString::fromStdString(reading);
+        QCOMPARE(got, paragraphs);
     }
 
     void trueSolarCorrection()

@@ -68,6 +68,12 @@ private slots:
         QTest::qWait(50);
         QVERIFY(state->resultShown());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-cast.png")));
+        auto* sheet = window->findChild<QObject*>("lessonSheet");
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "openOn", Q_ARG(QVariant, QVariant(state->siKe())));
+        QTest::qWait(300);
+        QVERIFY(sheet->property("visible").toBool());
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-lesson.png")));
     }
 };
 

@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.LiuRen
+
+// The 直指 sheet: the commentary of the chart's lesson, rising from the bottom
+// edge over a dimmed page.
+QQC2.Popup {
+    id: root
+    property var siKe: []
+
+    function openOn(lessons: var): void {
+        root.siKe = lessons;
+        lessonState.initState();
+        root.open();
+    }
+
+    LiuRenLessonViewState {
+        id: lessonState
+        siKe: root.siKe
+    }
+
+    modal: true
+    dim: true
+    padding: 0
+    width: parent ? parent.width : 400
+    height: Math.min(700, parent ? parent.height * 0.9 : 700)
+    y: parent ? parent.height - height : 0
+    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    QQC2.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 138 / 255) }
+    enter: Transition { NumberAnimation { property: "y"; from: root.parent ? root.parent.height : 0; duration: 200 } }
+    background: Rectangle {
+        color: "#ffffff"
+        radius: 10
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 10; color: parent.color }
+    }
+
+    contentItem: Item {
+        Item {
+            id: titleBar
+            width: parent.width
+            height: 48
+            QQC2.Label { anchors.centerIn: parent; text: "直指"; font.pixelSize: 17 }
+            QQC2.ToolButton {
+                objectName: "closeButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width / 10
+                text: "✕"
+                font.pixelSize: 20
+                palette.buttonText: "#888888"
+                onClicked: root.close()
+            }
+        }
+        Flickable {
+            id: body
+            anchors.top: titleBar.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            contentHeight: bodyColumn.implicitHeight + 40
+            Column {
+                id: bodyColumn
+                width: body.width
+                spacing: 0
+                Rectangle {
+                    width: parent.width
+                    height: rowsColumn.implicitHeight + 16
+                    color: "#f7f3ea"
+                    Column {
+                        id: rowsColumn
+                        x: 10; y: 8
+                        width: parent.width - 20
+                        Repeater {
+                            model: lessonState.rows
+                            delegate: Text {
+                                required property var modelData
+                                width: rowsColumn.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.StyledText
+                                font.pixelSize: 16
+                                text: "<font color='#C23B22'>" + modelData.label + "</font>"
+                                      + "<font color='#333333'>" + modelData.text + "</font>"
+                            }
+                        }
+                    }
+                }
+                Item { width: 1; height: 10 }
+                Rectangle {
+                    width: parent.width
+                    height: readingsColumn.implicitHeight + 16
+                    radius: 10
+                    color: "#f7f3ea"
+                    Column {
+                        id: readingsColumn
+                        x: 10; y: 8
+                        width: parent.width - 20
+                        Repeater {
+                            model: lessonState.readings
+                            delegate: Text {
+                                required property var modelData
+                                width: readingsColumn.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.StyledText
+                                font.pixelSize: 16
+                                text: "<font color='#C23B22'>" + modelData.subject + ": </font>"
+                                      + "<font color='#333333'>" + modelData.reading + "</font>"
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
