@@ -380,6 +380,7 @@ private slots:
         auto* state = page->property("pageState").value<ModuleSettingsState*>();
         const QStringList defaults{"日历", "梅花", "六壬", "奇门", "六爻", "八字", "金口", "紫微"};
         QCOMPARE(state->rows(), defaults);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-order.png")));
         state->onReorder(0, 3);
         QCOMPARE(state->rows(), (QStringList{"梅花", "六壬", "日历", "奇门", "六爻", "八字", "金口", "紫微"}));
         LibraryLogic* logic = sharedController<LibraryLogic>();
@@ -426,6 +427,7 @@ private slots:
         QVERIFY(!state->select(0));
         click(child(page, QStringLiteral("modeRadio1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-service-mode.png")));
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 1);
         QCOMPARE(state->confirmText(), QStringLiteral("切换至“对比模式”，需要重启应用，确定继续切换？"));
         QMetaObject::invokeMethod(dialog, "cancelled");

@@ -56,7 +56,7 @@ QQC2.Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            textFormat: Text.RichText
+            textFormat: Text.StyledText
             font.pixelSize: 14
             color: Theme.inverseSurface
             linkColor: Theme.primary
