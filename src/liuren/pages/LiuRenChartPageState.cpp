@@ -13,6 +13,7 @@
 #include "calendar/TrueSolarTime.h"
 #include "liuren/engine/LiuRenCasting.h"
 #include "liuren/pages/LiuRenCopyText.h"
+#include "liuren/pages/LiuRenSettings.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -223,7 +224,7 @@ void LiuRenChartPageState::applyPlate()
     m_lessonTypeText = QString::fromStdString(fields.lessonType);
 }
 
-bool LiuRenChartPageState::readIsDunGan() const { return m_settings ? m_settings->isDunGan() : true; }
+bool LiuRenChartPageState::readIsDunGan() const { return liurenpages::readIsDunGan(); }
 
 void LiuRenChartPageState::onNumberFocusChanged(bool focused)
 {
@@ -390,7 +391,7 @@ void LiuRenChartPageState::onShehaiChanged(int value)
     if (value != 1 && value != 2)
         return;
     m_shehai = value;
-    m_settings->setIntValue(QStringLiteral("shehaiType"), value);
+    saveShehaiType(m_settings, value);
     emit changed();
 }
 

@@ -8,6 +8,7 @@
 #include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenCopyText.h"
 #include "liuren/pages/LiuRenLessonViewState.h"
+#include "liuren/pages/LiuRenSettings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,6 +47,21 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
+    }
+
+    void settingsDefaultsOfAnEmptyStore()
+    {
+        QCOMPARE(readShehaiType(), 1);
+        QCOMPARE(readGuirenType(), 1);
+        QCOMPARE(readLiuRenhjValue(), 1);
+        QCOMPARE(readLiuRenStyleVal(), 2);
+        QCOMPARE(readIsDunGan(), true);
+        auto* settings = sharedController<SettingsController>();
+        QSignalSpy updated(settings, &SettingsController::updated);
+        saveGuirenType(settings, 2);
+        QCOMPARE(readGuirenType(), 2);
+        QCOMPARE(updated.count(), 1);
+        saveGuirenType(settings, 1);
     }
 
     void init()
