@@ -1,0 +1,450 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.Kit.Display
+import Ovantu.LiuYao
+
+// The Liu Yao chart page: in place with its recast panel (a chart shows after
+// 立即起卦 and locks the panel until 重置), or pushed on "/liuyao/detail" with
+// an app bar and its chart at once. Everything it shows comes from
+// LiuYaoChartPageState.
+QQC2.Page {
+    id: root
+
+    property var routeArguments: ({})
+    // The tab host's last panel result; accepted as a map and not read.
+    property var result: ({})
+    readonly property alias state: pageState
+    readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
+    readonly property color grey: "#9E9E9E"
+
+    // 保存 belongs to the case library: it receives the chart record to store.
+    signal saveRequested(var chartRecord)
+
+    LiuYaoChartPageState {
+        id: pageState
+    }
+
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}))
+
+    background: Rectangle { color: Theme.surface }
+
+    header: QQC2.ToolBar {
+        visible: pageState.isNavigated
+        height: visible ? implicitHeight : 0
+        RowLayout {
+            anchors.fill: parent
+            QQC2.ToolButton {
+                text: "‹"
+                onClicked: Navigator.pop()
+            }
+            QQC2.Label {
+                text: "六爻排盘"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            Item { width: 40 }
+        }
+    }
+
+    component InfoRow: PlainTapButton {
+        id: infoRow
+        property string label
+        property string value
+        Row {
+            spacing: 2
+            Text { text: infoRow.label + "："; font.bold: true; font.pixelSize: 14; color: root.chartTextColor }
+            Text { text: infoRow.value; font.pixelSize: 14; color: root.chartTextColor }
+        }
+    }
+
+    component OutlinedButton: PlainTapButton {
+        id: outlined
+        property string label
+        Rectangle {
+            width: 84
+            height: 34
+            radius: 6
+            color: "transparent"
+            border.color: Theme.primary
+            Text {
+                anchors.centerIn: parent
+                text: outlined.label
+                color: Theme.primary
+                font.pixelSize: 14
+            }
+        }
+    }
+
+    component Coin: Rectangle {
+        id: coin
+        property bool face: false
+        width: 54
+        height: 54
+        radius: 27
+        color: coin.face ? "#D4A73A" : "#A98B52"
+        border.color: "#7A5C20"
+        border.width: 2
+        Rectangle {
+            anchors.centerIn: parent
+            width: 16
+            height: 16
+            color: Theme.surface
+            border.color: "#7A5C20"
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: 2
+            text: coin.face ? "正" : "反"
+            font.pixelSize: 11
+            color: "#3E2A05"
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: body.implicitHeight + 20
+        clip: true
+
+        ColumnLayout {
+            id: body
+            width: parent.width - 20
+            x: 10
+            y: 10
+            spacing: 10
+
+            // ---- recast panel ----
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: pageState.isNavigated ? 8 : panel.implicitHeight
+                RowLayout {
+                    id: panel
+                    visible: !pageState.isNavigated
+                    width: parent.width
+                    spacing: 12
+
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: panelLeft.implicitHeight
+                        RowLayout {
+                            id: panelLeft
+                            width: parent.width
+                            spacing: 12
+                            ColumnLayout {
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 10
+                                InfoRow {
+                                    label: "地区"
+                                    value: pageState.regionText
+                                    onTapped: regionSheet.openOn(BaseController.region)
+                                }
+                                InfoRow {
+                                    label: "时间"
+                                    value: pageState.chartDateText
+                                    onTapped: {
+                                        pageState.openDatePicker();
+                                        dateSheet.openAt(pageState.chartMilliseconds, pageState.pickerMode);
+                                    }
+                                }
+                                InfoRow {
+                                    label: "干支"
+                                    value: pageState.chosenPillarsText
+                                    onTapped: {
+                                        pageState.pickPillars();
+                                        root.wheelTarget = 0;
+                                        wheelSheet.openOn(WheelPickerController.FourPillar, pageState.pickerPillars);
+                                    }
+                                }
+                                Row {
+                                    spacing: 16
+                                    InfoRow {
+                                        label: "卦主一"
+                                        value: pageState.guazhu1Label
+                                        onTapped: root.openGuaZhu(1)
+                                    }
+                                    InfoRow {
+                                        label: "卦主二"
+                                        value: pageState.guazhu2Label
+                                        onTapped: root.openGuaZhu(2)
+                                    }
+                                }
+                            }
+                            Column {
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 8
+                                TextLinesCard {
+                                    lines: ["指", "定", "起", "卦"]
+                                    colour: pageState.isCoinMode ? root.grey : Theme.primary
+                                    onTapped: pageState.selectRecastMode(false)
+                                }
+                                TextLinesCard {
+                                    lines: ["模", "拟", "摇", "卦"]
+                                    colour: pageState.isCoinMode ? Theme.primary : root.grey
+                                    onTapped: pageState.selectRecastMode(true)
+                                }
+                            }
+                            Column {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.fillWidth: true
+                                visible: !pageState.isCoinMode
+                                spacing: 2
+                                Repeater {
+                                    model: ["上爻", "五爻", "四爻", "三爻", "二爻", "初爻"]
+                                    YaoLineEditorRow {
+                                        required property int index
+                                        required property string modelData
+                                        width: 260
+                                        height: 30
+                                        label: modelData
+                                        yang: pageState.chosenLines[index] === true
+                                        moving: pageState.chosenMoving[index] === true
+                                        barColour: root.chartTextColor
+                                        movingColour: Theme.primary
+                                        onBarTapped: pageState.toggleChosenLine(index)
+                                        onMovingTapped: pageState.toggleChosenMoving(index)
+                                    }
+                                }
+                            }
+                            Column {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.fillWidth: true
+                                visible: pageState.isCoinMode
+                                spacing: 6
+                                PlainTapButton {
+                                    onTapped: pageState.onCoinTap()
+                                    Row {
+                                        spacing: 8
+                                        Repeater {
+                                            model: 3
+                                            Coin {
+                                                required property int index
+                                                face: pageState.coinFaces[index] === true
+                                            }
+                                        }
+                                    }
+                                }
+                                Text {
+                                    width: 260
+                                    wrapMode: Text.WordWrap
+                                    text: "点击铜钱开始摇卦，每次 2 秒后自动停止，再点击开始下一卦。"
+                                    font.pixelSize: 12
+                                    color: root.grey
+                                }
+                                Repeater {
+                                    model: [["第一次：", "第二次："], ["第三次：", "第四次："], ["第五次：", "第六次："]]
+                                    Text {
+                                        required property var modelData
+                                        required property int index
+                                        font.pixelSize: 13
+                                        color: root.chartTextColor
+                                        text: modelData[0] + pageState.coinThrowLabels[index * 2] + "　"
+                                              + modelData[1] + pageState.coinThrowLabels[index * 2 + 1]
+                                    }
+                                }
+                            }
+                        }
+                        // Locked after a cast until 重置.
+                        Rectangle {
+                            anchors.fill: parent
+                            visible: pageState.hasCast
+                            color: "#808080"
+                            opacity: 0.3
+                            MouseArea { anchors.fill: parent }
+                        }
+                    }
+
+                    Column {
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 12
+                        OutlinedButton {
+                            label: "立即起卦"
+                            enabled: !pageState.hasCast
+                            onTapped: pageState.onCastNow()
+                        }
+                        OutlinedButton {
+                            label: "重置"
+                            onTapped: {
+                                questionField.text = "";
+                                analysisField.text = "";
+                                pageState.onReset();
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                visible: !pageState.showsChart
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 40
+                text: "请选择参数后，点击立即排盘"
+                font.pixelSize: 16
+                color: root.grey
+            }
+
+            // ---- chart ----
+            RowLayout {
+                visible: pageState.showsChart
+                Layout.fillWidth: true
+                spacing: 12
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 6
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 10
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: headerColumn.implicitHeight + 16
+                        radius: 8
+                        color: Theme.surfaceVariant
+                        Column {
+                            id: headerColumn
+                            x: 10
+                            y: 8
+                            width: parent.width - 20
+                            spacing: 6
+                            Text {
+                                readonly property var p: pageState.pillarInfo
+                                textFormat: Text.StyledText
+                                font.pixelSize: 15
+                                color: root.chartTextColor
+                                text: {
+                                    const c = Theme.primary;
+                                    const part = (a, b, unit) => "<font color='" + c + "'>" + (p[a] || "") + (p[b] || "")
+                                                                  + "</font>" + unit + " ";
+                                    let line = part(0, 1, "年") + part(2, 3, "月") + part(4, 5, "日") + part(6, 7, "时");
+                                    if (pageState.dateMode === 1)
+                                        line += pageState.chartDateText;
+                                    return line;
+                                }
+                            }
+                            Text {
+                                textFormat: Text.StyledText
+                                font.pixelSize: 15
+                                color: root.chartTextColor
+                                text: "旬空 <font color='" + Theme.primary + "'>" + (pageState.pillarInfo[10] || "")
+                                      + "</font>　旬首 <font color='" + Theme.primary + "'>" + (pageState.pillarInfo[18] || "")
+                                      + "</font>　" + pageState.castMethodLabel
+                            }
+                            CommonShenShaPanel {
+                                width: parent.width
+                                pillarInfo: pageState.pillarInfo
+                                layout: 0
+                            }
+                            Text {
+                                visible: pageState.guazhu1Texts[0] !== "" || pageState.guazhu2Texts[0] !== ""
+                                font.pixelSize: 14
+                                color: root.chartTextColor
+                                text: {
+                                    const row = (label, t) => t[0] === "" ? "" : label + " " + t[0] + " 本命 " + t[1] + " 行年 " + t[2];
+                                    const one = row("卦主一", pageState.guazhu1Texts);
+                                    const two = row("卦主二", pageState.guazhu2Texts);
+                                    return one + (one !== "" && two !== "" ? "　　" : "") + two;
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: table.implicitHeight + 16
+                        radius: 8
+                        color: Theme.surfaceVariant
+                        LiuYaoLineTable {
+                            id: table
+                            x: 10
+                            y: 8
+                            mainEntry: pageState.zhuGuaArrText
+                            changedEntry: pageState.bianYaoArrText
+                            lineColour: root.chartTextColor
+                            textColour: Theme.contrastText
+                            showChanged: pageState.isBianGua
+                            titleColour: Theme.primary
+                            movingFlags: pageState.movingFlags
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 4
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text { text: "占问"; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
+                        QQC2.TextArea {
+                            id: questionField
+                            Layout.fillWidth: true
+                            placeholderText: "所问之事"
+                            wrapMode: TextEdit.Wrap
+                            onTextChanged: {
+                                if (text.length > 250)
+                                    remove(250, text.length);
+                                pageState.question = text;
+                            }
+                        }
+                    }
+                    QQC2.TextArea {
+                        id: analysisField
+                        Layout.fillWidth: true
+                        Layout.minimumHeight: 120
+                        placeholderText: "背景,断语,反馈"
+                        wrapMode: TextEdit.Wrap
+                        onTextChanged: {
+                            if (text.length > 500)
+                                remove(500, text.length);
+                            pageState.analysis = text;
+                        }
+                    }
+                    Row {
+                        spacing: 16
+                        OutlinedButton {
+                            label: "保存"
+                            onTapped: root.saveRequested(pageState.chartRecord())
+                        }
+                        OutlinedButton {
+                            label: "复制"
+                            onTapped: pageState.copyChartText()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // 0 the four-pillar picker, 1 or 2 a querent.
+    property int wheelTarget: 0
+
+    function openGuaZhu(querent: int): void {
+        root.wheelTarget = querent;
+        wheelSheet.openOn(WheelPickerController.BenMing, querent === 1 ? pageState.guazhu1Picker : pageState.guazhu2Picker);
+    }
+
+    DateTimePickerSheet {
+        id: dateSheet
+        onConfirmed: (ms, mode) => pageState.onDateConfirm(ms, mode)
+    }
+
+    RegionPickerSheet {
+        id: regionSheet
+        onAccepted: (selection) => BaseController.setRegion(selection)
+    }
+
+    WheelPickerSheet {
+        id: wheelSheet
+        onAccepted: (values) => {
+            if (root.wheelTarget === 0)
+                pageState.onPillarsPicked(values[0], values[1], values[2], values[3], values[4]);
+            else
+                pageState.onGuaZhuPicked(root.wheelTarget, values[0], values[1]);
+        }
+    }
+}
