@@ -1,0 +1,362 @@
+#include "liuren/pages/LiuRenInputPageState.h"
+
+#include "app/core/BaseController.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/SettingsController.h"
+#include "base/DebugLog.h"
+#include "calendar/CalendarError.h"
+#include "calendar/DateTime.h"
+#include "calendar/PillarInfo.h"
+#include "calendar/SolarDate.h"
+#include "calendar/StemBranchTables.h"
+#include "calendar/TrueSolarTime.h"
+#include "kit/display/models/ChartComponents.h"
+#include "liuren/engine/LiuRenCasting.h"
+#include "liuren/pages/LiuRenSettings.h"
+#include "service/BijiController.h"
+#include "service/UserSessionController.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace ovantu::liurenpages {
+namespace {
+
+std::function<qint64()>& clock()
+{
+    static std::function<qint64()> c = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    return c;
+}
+
+qint64 now() { return clock()(); }
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::vector<std::string> pillarsOf(qint64 ms, const SettingsController* settings)
+{
+    try {
+        const auto moment = calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(ms));
+        return calendar::buildPillarInfoList(moment, calendar::ziHourModeForSetting(settings->isZiShi()));
+    } catch (const calendar::CalendarError& error) {
+        debugLog(std::string("六壬: 无法排出时间的干支 ") + error.what());
+        return {};
+    }
+}
+
+QString paddedDateText(qint64 ms)
+{
+    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+}
+
+QString shortDateText(qint64 ms)
+{
+    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
+    return QStringLiteral("%1-%2-%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
+}
+
+std::vector<calendar::CorrectionRow> rowsOf(const QList<TextMap>& maps)
+{
+    std::vector<calendar::CorrectionRow> rows;
+    for (const auto& map : maps)
+        rows.push_back({map.value("opt").toStdString(), map.value("date").toStdString()});
+    return rows;
+}
+
+QVariantList toVariant(const QList<int>& list)
+{
+    QVariantList out;
+    for (int v : list)
+        out.append(v);
+    return out;
+}
+
+// First birth year of the year wheel (position 0).
+constexpr int kFirstNatalYear = 1901;
+
+} // namespace
+
+void LiuRenInputPageState::setClockForTesting(std::function<qint64()> c)
+{
+    clock() = c ? std::move(c) : [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
+    : QObject(parent)
+    , m_base(sharedController<BaseController>())
+    , m_settings(sharedController<SettingsController>())
+    , m_session(sharedController<UserSessionController>())
+    , m_clockDate(now())
+    , m_trueDate(m_clockDate)
+    , m_castDate(m_clockDate)
+{
+    sharedController<BijiController>();
+    connect(m_base, &BaseController::regionChanged, this, &LiuRenInputPageState::changed);
+}
+
+void LiuRenInputPageState::initState()
+{
+    m_dateText = paddedDateText(now());
+    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    m_shehai = readShehaiType();
+    m_helpmanType = readGuirenType();
+    m_helpmanMode = m_settings->guirenFunType();
+    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    updateMonthWill(m_castDate);
+    pillarsFromMoment(m_castDate);
+    (void)readLiuRenStyleVal(); // read once; nothing here depends on it
+    emit changed();
+}
+
+void LiuRenInputPageState::updateMonthWill(qint64 ms)
+{
+    const int general = liuren::monthGeneralOf(ms, pillarsOf(ms, m_settings), readLiuRenhjValue());
+    m_monthWillIdx = std::clamp(general, 0, 11);
+    m_monthWillPickerIdx = m_monthWillIdx;
+    emit changed();
+}
+
+void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
+{
+    const auto list = pillarsOf(ms, m_settings);
+    for (int i = 0; i < 8; ++i) {
+        const std::string item = static_cast<std::size_t>(i) < list.size() ? list[i] : std::string();
+        const int index = i % 2 == 0 ? calendar::stemIndexOf(item) : calendar::branchIndexOf(item);
+        m_pillars[i] = std::max(0, index);
+    }
+}
+
+void LiuRenInputPageState::onCastLiuRen()
+{
+    debugLog("----排盘----" + std::to_string(m_inputMode));
+    if (!m_session->isLoggedIn()) {
+        m_base->showLoginRequiredDialog();
+        return;
+    }
+    if (m_sunTimeRadioVal == 0)
+        m_castDate = m_clockDate;
+    else if (m_sunTimeRadioVal == 1)
+        m_castDate = m_trueDate;
+    QVariantList guazhu1 = toVariant(m_guazhu[0]);
+    QVariantList guazhu2 = toVariant(m_guazhu[1]);
+    switch (m_inputMode) {
+    case 1:
+        m_castType = 2;
+        m_dry = m_pillars;
+        break;
+    case 2:
+        m_castType = 3;
+        break;
+    default:
+        m_castType = 1;
+        if (!m_selectedNm[0])
+            guazhu1.clear();
+        if (!m_selectedNm[1])
+            guazhu2.clear();
+        break;
+    }
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(m_castDate, QTimeZone(8 * 3600));
+    static const char* const kPillarKeys[8] = {
+        "selectedYearTianGanIndex",  "selectedYearDiZhiIndex", "selectedMonthTianGanIndex",
+        "selectedMonthDiZhiIndex",   "selectedDayTianGanIndex", "selectedDayDiZhiIndex",
+        "selectedTimeTianGanIndex",  "selectedTimeDiZhiIndex",
+    };
+    QVariantMap canShu{
+        {"sc", m_sc},
+        {"dry", toVariant(m_dry)},
+        {"dateStr", moment},
+        {"monthWillIdx", m_monthWillIdx},
+        {"helpmanMode", m_helpmanMode},
+        {"helpmanType", m_helpmanType},
+        {"shehai", m_shehai},
+        {"guazhu1", guazhu1},
+        {"guazhu2", guazhu2},
+        {"isSelectedNm1", m_selectedNm[0]},
+        {"isSelectedNm2", m_selectedNm[1]},
+    };
+    for (int i = 0; i < 8; ++i)
+        canShu.insert(QString::fromLatin1(kPillarKeys[i]), m_pillars[i]);
+    emit changed();
+    emit cast(QVariantMap{{"dateTime", moment}, {"canShu", canShu}, {"flag", 1}, {"type", m_castType}});
+}
+
+void LiuRenInputPageState::onReset()
+{
+    debugLog("----重置----");
+    m_castDate = now();
+    m_clockDate = m_castDate;
+    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    m_dateText = paddedDateText(m_castDate);
+    updateMonthWill(m_castDate);
+    pillarsFromMoment(m_castDate);
+    emit changed();
+}
+
+void LiuRenInputPageState::onModeSegmentChanged(int mode)
+{
+    if (mode < 0 || mode > 2 || mode == m_inputMode)
+        return;
+    m_inputMode = mode;
+    emit changed();
+}
+
+void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
+{
+    m_dateText = shortDateText(ms);
+    m_clockDate = ms;
+    m_pickerMode = mode;
+    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    updateMonthWill(m_clockDate);
+    emit changed();
+}
+
+void LiuRenInputPageState::onSunTimeChanged(int value)
+{
+    m_sunTimeRadioVal = value;
+    m_settings->saveSunTimeOption(value);
+    emit changed();
+}
+
+void LiuRenInputPageState::confirmRegion(const QStringList& selection)
+{
+    const QStringList region = selection.isEmpty() ? m_base->region() : selection;
+    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(m_clockDate);
+    std::vector<calendar::CorrectionRow> rows{
+        calendar::longitudeTimeOffset(region.size() > 3 ? region[3].toStdString() : std::string()),
+        calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"})};
+    QList<TextMap> maps;
+    for (const auto& row : rows)
+        maps.append(TextMap{{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
+    m_base->setTimeCorrections(maps);
+    m_base->setRegion(region);
+    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rows);
+    emit changed();
+}
+
+void LiuRenInputPageState::confirmMonthWill(int branch)
+{
+    m_monthWillPickerIdx = std::clamp(branch, 0, 11);
+    m_monthWillIdx = m_monthWillPickerIdx;
+    emit changed();
+}
+
+void LiuRenInputPageState::confirmNianMing(int person, int genderIdx, int yearIdx)
+{
+    if (person != 1 && person != 2)
+        return;
+    const int p = person - 1;
+    m_nmGender[p] = std::clamp(genderIdx, 0, 1);
+    m_nmYear[p] = std::clamp(yearIdx, 0, 199);
+    // The sixty-cycle position of the birth year: 1984 is 甲子.
+    const int cycle = ((kFirstNatalYear + m_nmYear[p] - 1984) % 60 + 60) % 60; // [0, 59]
+    m_guazhu[p] = {m_nmGender[p] + 1, cycle % 10, cycle % 12};
+    emit changed();
+}
+
+void LiuRenInputPageState::onNianMingChecked(int person, bool checked)
+{
+    if (person != 1 && person != 2)
+        return;
+    m_selectedNm[person - 1] = checked;
+    emit changed();
+}
+
+void LiuRenInputPageState::confirmPillar(int pillar, int stem, int branch)
+{
+    if (pillar < 0 || pillar > 3)
+        return;
+    m_pillars[2 * pillar] = std::clamp(stem, 0, 9);
+    m_pillars[2 * pillar + 1] = std::clamp(branch, 0, 11);
+    emit changed();
+}
+
+void LiuRenInputPageState::setNumber(const QString& digits)
+{
+    QString kept;
+    for (QChar c : digits)
+        if (c.isDigit() && kept.size() < 5)
+            kept.append(c);
+    m_numberText = kept;
+    if (!kept.isEmpty()) {
+        const qint64 n = kept.toLongLong();
+        qint64 r = n % 12; // [0, 11]
+        if (r == 0)
+            r = 12;
+        m_sc = static_cast<int>(r - 1);
+    }
+    emit changed();
+}
+
+void LiuRenInputPageState::drawRandomNumber()
+{
+    setNumber(QString::number(QRandomGenerator::global()->bounded(1, 13)));
+}
+
+void LiuRenInputPageState::onShehaiChanged(int value)
+{
+    m_shehai = value;
+    saveShehaiType(m_settings, value);
+    emit changed();
+}
+
+void LiuRenInputPageState::onGuirenTypeChanged(int value)
+{
+    m_helpmanType = value;
+    saveGuirenType(m_settings, value);
+    emit changed();
+}
+
+void LiuRenInputPageState::onGuirenFunTypeChanged(int value)
+{
+    m_helpmanMode = value;
+    m_settings->setIntValue(QStringLiteral("guirenFunType"), value);
+    emit changed();
+}
+
+QString LiuRenInputPageState::clockDateText() const
+{
+    try {
+        return QString::fromStdString(calendar::lunarDateCaption(
+            calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(m_clockDate))));
+    } catch (const calendar::CalendarError&) {
+        return paddedDateText(m_clockDate);
+    }
+}
+
+QString LiuRenInputPageState::trueDateText() const
+{
+    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(m_trueDate);
+    const QStringList region = m_base->region();
+    return QString::asprintf("%02d月%02d日 %02d:%02d", t.month, t.day, t.hour, t.minute) + " [" + region.value(1)
+        + "-" + region.value(2) + "]";
+}
+
+QString LiuRenInputPageState::monthWillText() const { return qs(calendar::branchAt(m_monthWillIdx)); }
+
+QStringList LiuRenInputPageState::pillarTexts() const
+{
+    QStringList out;
+    for (int p = 0; p < 4; ++p)
+        out << qs(calendar::stemAt(m_pillars[2 * p])) + qs(calendar::branchAt(m_pillars[2 * p + 1]));
+    return out;
+}
+
+QString LiuRenInputPageState::numberLine() const
+{
+    if (m_numberText.isEmpty())
+        return QString();
+    return m_numberText + " (" + qs(calendar::branchAt(m_sc)) + "时)";
+}
+
+QString LiuRenInputPageState::nianMingText(int person) const
+{
+    const int year = kFirstNatalYear + m_nmYear[person];
+    const QList<int>& g = m_guazhu[person];
+    return (m_nmGender[person] == 0 ? QStringLiteral("男命") : QStringLiteral("女命")) + " " + QString::number(year)
+        + "年 " + qs(calendar::stemAt(g.value(1))) + qs(calendar::branchAt(g.value(2)));
+}
+
+} // namespace ovantu::liurenpages
