@@ -62,7 +62,6 @@ std::vector<int> asInts(const std::array<bool, 6>& values)
 constexpr std::array<std::string_view, 3> kGenderLabels{"性别", "男命", "女命"};
 constexpr std::array<std::string_view, 13> kBirthLabels{"本命", "子岁", "丑岁", "寅岁", "卯岁", "辰岁", "巳岁",
                                                         "午岁", "未岁", "申岁", "酉岁", "戌岁", "亥岁"};
-constexpr int kShakeTickMs = CoinCast::tickMilliseconds;
 
 } // namespace
 
@@ -71,8 +70,7 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
 {
     m_core.chartMoment = nowInChina();
     m_core.chartMoment.millisecond = 0;
-    m_shake.setInterval(kShakeTickMs);
-    connect(&m_shake, &QTimer::timeout, this, &LiuYaoChartPageState::onShakeTick);
+    connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
     connect(m_base, &BaseController::regionChanged, this, &LiuYaoChartPageState::changed);
 }
 
@@ -111,12 +109,12 @@ void LiuYaoChartPageState::onCastNow()
     if (m_hasCast && !m_isNavigated)
         return;
     if (m_isCoinMode) {
-        if (!m_coins.complete()) {
-            showToast(QStringLiteral("还需要摇%1次").arg(6 - m_coins.throws));
+        if (!m_shaker.coins.complete()) {
+            showToast(QStringLiteral("还需要摇%1次").arg(6 - m_shaker.coins.throws));
             return;
         }
-        const auto lines = asInts(m_coins.lines);
-        const auto moving = asInts(m_coins.moving);
+        const auto lines = asInts(m_shaker.coins.lines);
+        const auto moving = asInts(m_shaker.coins.moving);
         debugLog("cast coins: " + nlohmann::json(lines).dump() + " " + nlohmann::json(moving).dump());
         m_core.castLiuYao(1, m_core.chartMoment, lines, moving);
     } else {
@@ -136,7 +134,7 @@ void LiuYaoChartPageState::onReset()
     m_question.clear();
     m_analysis.clear();
     // A shake in progress goes on and records the first throw of the new series.
-    m_coins.clearThrows();
+    m_shaker.coins.clearThrows();
     m_chosenLines = {true, true, true, true, true, true};
     m_chosenMoving = {};
     m_core.chartMoment = nowInChina();
@@ -184,33 +182,8 @@ void LiuYaoChartPageState::onCoinTap()
 {
     if (m_hasCast)
         return;
-    if (m_coins.complete()) {
-        debugLog("------可以排盘了------" + std::to_string(m_coins.throws));
+    if (m_shaker.tap() == CoinShaker::TapResult::Complete)
         showToast(QStringLiteral("可以排盘了"));
-        return;
-    }
-    if (m_shake.isActive())
-        return;
-    m_shakeElapsed = 0;
-    m_shake.start();
-    emit changed();
-}
-
-void LiuYaoChartPageState::onShakeTick()
-{
-    std::bernoulli_distribution fair(0.5);
-    for (auto& face : m_coins.faces)
-        face = fair(m_generator);
-    m_shakeElapsed += kShakeTickMs;
-    if (m_shakeElapsed >= CoinCast::shakeMilliseconds) {
-        m_shake.stop();
-        std::string faces;
-        for (bool f : m_coins.faces)
-            faces += f ? "1" : "0";
-        debugLog("------coinFaces------" + faces);
-        m_coins.recordThrow(m_coins.faces);
-    }
-    emit changed();
 }
 
 void LiuYaoChartPageState::onGuaZhuPicked(int querent, int gender, int branch)
@@ -313,8 +286,8 @@ void LiuYaoChartPageState::setAnalysis(const QString& text)
 
 QVariantList LiuYaoChartPageState::chosenLines() const { return boolList(m_chosenLines); }
 QVariantList LiuYaoChartPageState::chosenMoving() const { return boolList(m_chosenMoving); }
-QVariantList LiuYaoChartPageState::coinFaces() const { return boolList(m_coins.faces); }
-QStringList LiuYaoChartPageState::coinThrowLabels() const { return textList(m_coins.labels); }
+QVariantList LiuYaoChartPageState::coinFaces() const { return boolList(m_shaker.coins.faces); }
+QStringList LiuYaoChartPageState::coinThrowLabels() const { return textList(m_shaker.coins.labels); }
 
 double LiuYaoChartPageState::chartMilliseconds() const
 {

@@ -4,16 +4,14 @@
 // last cast and the page's actions (立即起卦, 重置, 复制). Every chart comes
 // from LiuYaoChartCore; the page only binds these properties.
 
+#include "liuyao/pages/CoinShaker.h"
 #include "liuyao/pages/LiuYaoChartCore.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
-
-#include <random>
 
 namespace ovantu {
 class BaseController;
@@ -94,7 +92,7 @@ public:
     Q_INVOKABLE QVariantMap chartRecord() const;
 
     // Tests: the coin faces come from this generator (seeded) instead of a random one.
-    void setRandomSeed(quint32 seed) { m_generator.seed(seed); }
+    void setRandomSeed(quint32 seed) { m_shaker.setSeed(seed); }
     const LiuYaoChartCore& core() const { return m_core; }
 
     bool isNavigated() const { return m_isNavigated; }
@@ -108,8 +106,8 @@ public:
     QVariantList chosenMoving() const;
     QVariantList coinFaces() const;
     QStringList coinThrowLabels() const;
-    int coinThrowCount() const { return m_coins.throws; }
-    bool isShaking() const { return m_shake.isActive(); }
+    int coinThrowCount() const { return m_shaker.coins.throws; }
+    bool isShaking() const { return m_shaker.isShaking(); }
     int dateMode() const { return m_core.dateMode; }
     double chartMilliseconds() const;
     QString dateText() const { return m_dateText; }
@@ -141,7 +139,6 @@ signals:
     void changed();
 
 private:
-    void onShakeTick();
     void setPickerPillarsFromMoment();
     void showToast(const QString& text);
     QString guaZhuLabel(int querent) const;
@@ -155,10 +152,7 @@ private:
     bool m_isCoinMode = false;
     std::array<bool, 6> m_chosenLines{true, true, true, true, true, true};
     std::array<bool, 6> m_chosenMoving{};
-    CoinCast m_coins;
-    QTimer m_shake;
-    int m_shakeElapsed = 0; // ms, counted in ticks of 60
-    std::mt19937 m_generator{std::random_device{}()};
+    CoinShaker m_shaker;
     QString m_dateText;
     int m_pickerMode = 0;
     std::array<int, 5> m_pickerPillars{}; // the five indexes the picker starts from
