@@ -4,6 +4,7 @@
 
 #include "calendar/StemBranchTables.h"
 #include "kit/display/models/ChartComponents.h"
+#include "qimen/QiMenTexts.h"
 
 namespace ovantu::qimen::pages {
 
@@ -138,6 +139,48 @@ PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohma
     v.doorRed = isTrue("mp") || (!zhiShi.empty() && v.door == zhiShi);
     v.deity = textOr("roofDeity", " ");
     return v;
+}
+
+PalaceSheetTexts palaceSheetTexts(bool isFp, const nlohmann::ordered_json& palace) {
+    PalaceSheetTexts out;
+    int luoshu = 0;
+    if (palace.is_object() && palace.contains("luoshu") && palace["luoshu"].is_number_integer())
+        luoshu = palace["luoshu"].get<int>();
+    if (auto name = QiMenTexts::gwMapObj().find(luoshu))
+        out.palaceName = std::string(*name);
+    if (!isFp && luoshu == 5)
+        return out;
+
+    const std::string door = palaceText(palace, "roofDoor");
+    const std::string gan = palaceText(palace, "roofGan");
+    const std::string earth = palaceText(palace, "earthGan");
+    auto firstChar = [](const std::string& s) {
+        const auto chars = calendar::utf8Characters(s);
+        return chars.empty() ? std::string() : std::string(chars[0]);
+    };
+    auto lookup = [](const QiMenTextMap& map, const std::string& key) -> std::optional<PalaceSheetEntry> {
+        if (auto e = map.find(key))
+            return PalaceSheetEntry{std::string(e->name), std::string(e->content)};
+        return std::nullopt;
+    };
+    std::optional<PalaceSheetEntry> doorOverDoor, doorOverGan, doorEntry;
+    const bool lookDoors = !isFp || (door != "中门" && door != kFullSpace);
+    if (lookDoors) {
+        if (luoshu != 5) {
+            if (auto native = QiMenTexts::riverMapObj().find(luoshu))
+                out.nativeDoor = std::string(*native);
+            doorOverDoor = lookup(QiMenTexts::doorOverDoorMap(), firstChar(door) + out.nativeDoor);
+        }
+        doorOverGan = lookup(QiMenTexts::doorOverGanMap(), firstChar(door) + gan);
+        doorEntry = lookup(QiMenTexts::doorMap(), door);
+    }
+    for (const auto& e : {lookup(QiMenTexts::ganMap(), gan), lookup(QiMenTexts::ganMap(), earth),
+                          lookup(QiMenTexts::patternMap(), gan + earth), doorOverDoor, doorOverGan, doorEntry,
+                          lookup(QiMenTexts::starMap(), palaceText(palace, "roofStar")),
+                          lookup(QiMenTexts::deityMap(), palaceText(palace, "roofDeity"))})
+        if (e)
+            out.entries.push_back(*e);
+    return out;
 }
 
 std::string buildQiMenCopyText(const QiMenCopyInput& in) {

@@ -59,6 +59,21 @@ struct PalaceCellView {
 };
 PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohmann::ordered_json& palace);
 
+// The interpretation texts of one palace as the palace sheet lists them:
+// title, then the entries in order (heaven stem, earth stem, pattern, the
+// door entries that apply, star, deity). An entry without a text is left out.
+struct PalaceSheetEntry {
+    std::string name;
+    std::string content;
+    friend bool operator==(const PalaceSheetEntry&, const PalaceSheetEntry&) = default;
+};
+struct PalaceSheetTexts {
+    std::string palaceName;
+    std::string nativeDoor;
+    std::vector<PalaceSheetEntry> entries;
+};
+PalaceSheetTexts palaceSheetTexts(bool isFp, const nlohmann::ordered_json& palace);
+
 struct QiMenCopyInput {
     CivilDateTime chartDate;
     int juType = 0;

@@ -232,3 +232,48 @@ TEST(QiMenPalaceCell, MarksAndColours) {
     v = palaceCellView(header, ordered_json::array());
     EXPECT_EQ(v.heaven, " ");
 }
+
+TEST(QiMenPalaceSheet, RotatingPalaceOneListsEightEntries) {
+    const ordered_json p = {{"luoshu", 1}, {"roofGan", "戊"}, {"earthGan", "丙"}, {"roofDoor", "生门"},
+                            {"roofStar", "天任"}, {"roofDeity", "值符"}};
+    const PalaceSheetTexts t = palaceSheetTexts(false, p);
+    EXPECT_EQ(t.palaceName, "坎一宫");
+    std::vector<std::string> names;
+    for (const auto& e : t.entries)
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"戊", "丙", "戊加丙", "生加休", "生加戊", "生门", "天任星", "值符"}));
+    EXPECT_EQ(t.entries[2].content, "「青龙返首」，大吉大利，墓迫击刑，吉事成凶。");
+    EXPECT_EQ(t.entries[3].content, "主阴人处求谋财利，吉。");
+    EXPECT_EQ(t.entries[4].content, "嫁娶、求财、谒贵皆吉。");
+}
+
+TEST(QiMenPalaceSheet, CentreAndMiddleDoors) {
+    // flying chart, palace 5 with the blank door: five entries, no door entry
+    ordered_json p = {{"luoshu", 5}, {"roofGan", "戊"}, {"earthGan", "戊"}, {"roofDoor", "\u3000"},
+                      {"roofStar", "天禽"}, {"roofDeity", "值符"}};
+    PalaceSheetTexts t = palaceSheetTexts(true, p);
+    EXPECT_EQ(t.palaceName, "中五宫");
+    ASSERT_EQ(t.entries.size(), 5u);
+    EXPECT_EQ(t.entries[2].name, "戊加戊");
+    EXPECT_EQ(t.entries[2].content, "「青龙伏吟」，凡事闭塞，静守为吉，六甲可谋。");
+    // palace 5 holding an ordinary door: door-over-stem and door, no door-over-native-door
+    p["roofDoor"] = "休门";
+    t = palaceSheetTexts(true, p);
+    ASSERT_EQ(t.entries.size(), 7u);
+    EXPECT_EQ(t.entries[3].name, "休加戊");
+    EXPECT_EQ(t.entries[4].name, "休门");
+    // a rotating chart's centre: only the title
+    t = palaceSheetTexts(false, p);
+    EXPECT_EQ(t.palaceName, "中五宫");
+    EXPECT_TRUE(t.entries.empty());
+    // 中门 on a flying chart: no door entry
+    p = {{"luoshu", 1}, {"roofGan", "乙"}, {"earthGan", "丙"}, {"roofDoor", "中门"}, {"roofStar", "天蓬"},
+         {"roofDeity", "九地"}};
+    EXPECT_EQ(palaceSheetTexts(true, p).entries.size(), 5u);
+    // a door in its native palace: 休加休
+    p["roofDoor"] = "休门";
+    EXPECT_EQ(palaceSheetTexts(false, p).entries[3].name, "休加休");
+    // values without texts and a palace number out of range give fewer entries, no crash
+    t = palaceSheetTexts(false, {{"luoshu", 42}, {"roofGan", 3}});
+    EXPECT_EQ(t.palaceName, "");
+}

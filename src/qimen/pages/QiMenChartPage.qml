@@ -1,0 +1,483 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.Kit.Display
+import Ovantu.QiMen
+
+// The Qi Men chart page: in place with its parameter panel (a chart shows
+// after 立即排盘), or pushed on "/qimen/detail" with a title bar and its chart
+// at once. Everything it shows comes from QiMenChartPageState.
+QQC2.Page {
+    id: root
+
+    property var routeArguments: ({})
+    // The map the tab host hands over; only checked to be a map.
+    property var result: ({})
+    readonly property alias state: pageState
+    readonly property color red: "#A12B10"
+    readonly property color purple: "#994290"
+    readonly property color green: "#34A471"
+    readonly property bool showChart: pageState.hasCast || pageState.isNavigated
+    readonly property real bodyWidth: root.width - (pageState.isNavigated ? 120 : 0)
+
+    signal palaceSheetRequested(bool isFp, var palace)
+
+    QiMenChartPageState {
+        id: pageState
+    }
+
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}))
+
+    background: Rectangle { color: Theme.surface }
+
+    header: QQC2.ToolBar {
+        visible: pageState.isNavigated
+        height: visible ? implicitHeight : 0
+        RowLayout {
+            anchors.fill: parent
+            QQC2.ToolButton {
+                text: "‹"
+                onClicked: Navigator.pop()
+            }
+            QQC2.Label {
+                text: "奇门排盘"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            Item { width: 40 }
+        }
+    }
+
+    component FormRow: PlainTapButton {
+        id: formRow
+        property string label
+        property string value
+        Layout.fillWidth: true
+        Row {
+            spacing: 10
+            topPadding: 8
+            bottomPadding: 8
+            Text { text: formRow.label; font.pixelSize: 16; font.bold: true; color: Theme.contrastText }
+            Text { text: formRow.value; font.pixelSize: 16; color: Theme.contrastText }
+        }
+    }
+
+    component BoldLabel: Text {
+        font.pixelSize: 16
+        font.bold: true
+        color: Theme.contrastText
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Parameter panel (in place) or an empty strip (pushed).
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: pageState.isNavigated ? 60 : 210
+            color: "white"
+            visible: true
+
+            RowLayout {
+                id: panel
+                anchors.fill: parent
+                visible: !pageState.isNavigated
+                spacing: 0
+
+                Item {
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: root.width * 3 / 9
+                    Layout.minimumWidth: root.width * 3 / 9
+                    Layout.maximumWidth: root.width * 3 / 9
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 0
+                        FormRow {
+                            label: "地区"
+                            value: pageState.regionText
+                            onTapped: regionSheet.openOn(pageState.region)
+                        }
+                        FormRow {
+                            label: "时间"
+                            value: pageState.chartDateText
+                            onTapped: dateSheet.openAt(pageState.chartMilliseconds, pageState.pickerMode)
+                        }
+                        Row {
+                            spacing: 12
+                            BoldLabel { text: "定局" }
+                            Repeater {
+                                model: [["茅山", 0], ["置润", 1], ["拆补", 2], ["建宗", 4]]
+                                delegate: LabeledRadio {
+                                    required property var modelData
+                                    label: modelData[0]
+                                    value: modelData[1]
+                                    groupValue: pageState.juType
+                                    onSelected: (v) => pageState.juType = v
+                                }
+                            }
+                        }
+                        Row {
+                            spacing: 20
+                            FormRow {
+                                label: "卦主一"
+                                value: pageState.guaZhu1Text
+                                onTapped: root.openGuaZhu(1)
+                            }
+                            FormRow {
+                                label: "卦主二"
+                                value: pageState.guaZhu2Text
+                                onTapped: root.openGuaZhu(2)
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: root.width * 4 / 9
+                    Layout.minimumWidth: root.width * 4 / 9
+                    Layout.maximumWidth: root.width * 4 / 9
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 6
+                        readonly property bool plateLocked: pageState.juType === 4
+                        FormRow {
+                            label: "自选"
+                            value: pageState.juLabel
+                            onTapped: {
+                                root.guaZhuPerson = 0;
+                                wheelSheet.openOn(WheelPickerController.QiMenJu, [pageState.juPickerIndex]);
+                            }
+                        }
+                        Row {
+                            spacing: 40
+                            BoldLabel { text: "排布" }
+                            Repeater {
+                                model: [["转盘", 1], ["飞盘", 2]]
+                                delegate: LabeledRadioLarge {
+                                    required property var modelData
+                                    label: modelData[0]
+                                    value: modelData[1]
+                                    groupValue: pageState.panType
+                                    activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                    enabled: pageState.juType !== 4
+                                    onSelected: (v) => pageState.panType = v
+                                }
+                            }
+                        }
+                        Row {
+                            spacing: 40
+                            BoldLabel { text: "寄宫" }
+                            Repeater {
+                                model: [["坤宫", 0], ["阳艮阴坤", 1]]
+                                delegate: LabeledRadioLarge {
+                                    required property var modelData
+                                    label: modelData[0]
+                                    value: modelData[1]
+                                    groupValue: pageState.attachType
+                                    activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                    enabled: pageState.juType !== 4
+                                    onSelected: (v) => pageState.attachType = v
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: root.width * 2 / 9
+                    Layout.minimumWidth: root.width * 2 / 9
+                    Layout.maximumWidth: root.width * 2 / 9
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 10
+                        Repeater {
+                            model: ["立即排盘", "重置"]
+                            delegate: PlainTapButton {
+                                id: actionButton
+                                required property string modelData
+                                required property int index
+                                enabled: actionButton.index === 1 || !pageState.hasCast
+                                Rectangle {
+                                    width: 120
+                                    height: 44
+                                    radius: 22
+                                    color: Theme.primary
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: actionButton.modelData
+                                        color: Theme.onPrimary
+                                        font.pixelSize: 16
+                                    }
+                                }
+                                onTapped: actionButton.index === 0 ? pageState.onCastNow() : pageState.resetParams()
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The veil over columns 1 and 2 while a chart is shown.
+            Rectangle {
+                visible: !pageState.isNavigated && pageState.hasCast
+                x: 0
+                y: 0
+                width: root.width * 7 / 9
+                height: parent.height
+                color: "#4D9E9E9E"
+                TapHandler {}
+            }
+        }
+
+        Text {
+            visible: !root.showChart
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: "请选择参数后，点击立即排盘"
+            font.pixelSize: 18
+            color: Theme.contrastText
+        }
+
+        RowLayout {
+            visible: root.showChart
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: pageState.isNavigated ? 60 : 0
+            Layout.rightMargin: pageState.isNavigated ? 60 : 0
+            spacing: 0
+
+            // Left: the chart header.
+            Rectangle {
+                Layout.fillHeight: true
+                Layout.preferredWidth: root.bodyWidth * 31 / 110
+                Layout.minimumWidth: root.bodyWidth * 31 / 110
+                Layout.maximumWidth: root.bodyWidth * 31 / 110
+                color: "white"
+                radius: 6
+                Flickable {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    contentHeight: headerColumn.height
+                    clip: true
+                    Column {
+                        id: headerColumn
+                        width: parent.width
+                        spacing: 4
+                        Text {
+                            readonly property var p: pageState.pillarList
+                            textFormat: Text.StyledText
+                            font.pixelSize: 16
+                            color: Theme.contrastText
+                            text: p.length < 8 ? "" : ["年", "月", "日", "时"].map(
+                                (suffix, i) => "<font color='" + Theme.primary + "'>" + p[2 * i] + p[2 * i + 1]
+                                               + "</font>" + suffix).join(" ")
+                        }
+                        Text { text: pageState.chartDateText; font.pixelSize: 14; color: Theme.contrastText }
+                        Text {
+                            textFormat: Text.StyledText
+                            font.pixelSize: 14
+                            color: Theme.contrastText
+                            text: "旬仪 <font color='#A12B10'>" + (pageState.header.xunText || "") + "</font> 旬空 "
+                                  + "<font color='#A12B10'>" + (pageState.pillarList[10] || "") + "</font> 时空 "
+                                  + "<font color='#A12B10'>" + (pageState.pillarList[11] || "") + "</font>"
+                        }
+                        Text {
+                            textFormat: Text.StyledText
+                            font.pixelSize: 14
+                            color: Theme.contrastText
+                            text: "值符 <font color='#A12B10'>" + (pageState.header.zhiFuText || "") + "</font> 值使 "
+                                  + "<font color='#A12B10'>" + (pageState.header.zhiShiText || "") + "</font> "
+                                  + "<font color='#A12B10'>" + (pageState.header.juText || "") + "</font> "
+                                  + pageState.methodLabel
+                        }
+                        CommonShenShaPanel {
+                            width: parent.width
+                            pillarInfo: pageState.pillarList
+                            layout: 1
+                        }
+                        Repeater {
+                            model: [["本命一：", pageState.nianMing1], ["本命二：", pageState.nianMing2]]
+                            delegate: Text {
+                                required property var modelData
+                                visible: modelData[1][0] !== ""
+                                textFormat: Text.StyledText
+                                font.pixelSize: 14
+                                color: Theme.contrastText
+                                text: modelData[0] + "<font color='#A12B10'>" + modelData[1][0] + " "
+                                      + modelData[1][1] + modelData[1][2] + "</font>"
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Middle: the board and its legend.
+            ColumnLayout {
+                Layout.fillHeight: true
+                Layout.preferredWidth: root.bodyWidth * 49 / 110
+                Layout.minimumWidth: root.bodyWidth * 49 / 110
+                Layout.maximumWidth: root.bodyWidth * 49 / 110
+                QiMenPalaceGrid {
+                    Layout.margins: 10
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    cells: pageState.palaceCells
+                    isFp: pageState.isFp
+                    deityColour: Theme.primary
+                    onPalaceTapped: (isFp, palace) => {
+                        if (pageState.palaceOpensSheet(palace))
+                            root.openPalaceSheet(isFp, palace);
+                    }
+                }
+                Row {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 10
+                    Repeater {
+                        model: [["⊙时空", Theme.contrastText], ["◎日空", Theme.contrastText],
+                                [pageState.deityLegend, root.green], ["■符使", root.red], ["□六仪击刑", root.purple]]
+                        delegate: Text {
+                            required property var modelData
+                            text: modelData[0]
+                            color: modelData[1]
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+
+            // Right: question, judgement, 保存 and 复制.
+            ColumnLayout {
+                Layout.fillHeight: true
+                Layout.preferredWidth: root.bodyWidth * 30 / 110
+                Layout.minimumWidth: root.bodyWidth * 30 / 110
+                Layout.maximumWidth: root.bodyWidth * 30 / 110
+                spacing: 0
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    color: "white"
+                    radius: 6
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 30
+                        RowLayout {
+                            Layout.fillWidth: true
+                            BoldLabel { text: "占问"; Layout.alignment: Qt.AlignTop }
+                            QQC2.TextArea {
+                                id: questionField
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 90
+                                placeholderText: "所问之事"
+                                placeholderTextColor: "#C4C4C4"
+                                wrapMode: TextEdit.Wrap
+                                text: pageState.question
+                                background: Rectangle { color: "#7EF0F0F0" }
+                                onTextChanged: {
+                                    if (text.length > 250)
+                                        text = text.slice(0, 250);
+                                    pageState.question = text;
+                                }
+                            }
+                        }
+                        QQC2.TextArea {
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            placeholderText: "背景,断语,反馈"
+                            placeholderTextColor: "#C4C4C4"
+                            wrapMode: TextEdit.Wrap
+                            text: pageState.judgement
+                            background: Rectangle { color: "#7EF0F0F0" }
+                            onTextChanged: {
+                                if (text.length > 500)
+                                    text = text.slice(0, 500);
+                                pageState.judgement = text;
+                            }
+                        }
+                    }
+                }
+                Row {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: 60
+                    spacing: 20
+                    Repeater {
+                        model: ["保存", "复制"]
+                        delegate: PlainTapButton {
+                            id: barButton
+                            required property string modelData
+                            required property int index
+                            anchors.verticalCenter: parent.verticalCenter
+                            Rectangle {
+                                width: 120
+                                height: 44
+                                radius: 22
+                                color: Theme.primary
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: barButton.modelData
+                                    color: Theme.onPrimary
+                                    font.pixelSize: 16
+                                }
+                            }
+                            onTapped: barButton.index === 0 ? root.saveRequested(pageState.chartRecordMap())
+                                                            : pageState.copyChartText()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // 保存 belongs to the case library: it receives the chart record to store.
+    signal saveRequested(var chartRecord)
+
+    property int guaZhuPerson: 0
+
+    function openGuaZhu(person: int): void {
+        root.guaZhuPerson = person;
+        const g = person === 1 ? pageState.guazhu1 : pageState.guazhu2;
+        wheelSheet.openOn(WheelPickerController.GuaZhu, [g[1], g[2], g[0]]);
+    }
+
+    function openPalaceSheet(isFp: bool, palace: var): void {
+        root.palaceSheetRequested(isFp, palace);
+        palaceSheet.item = palace;
+        palaceSheet.isFp = isFp;
+        palaceSheet.open();
+    }
+
+    DateTimePickerSheet {
+        id: dateSheet
+        onConfirmed: (ms, mode) => pageState.onDateConfirm(ms, mode)
+    }
+
+    RegionPickerSheet {
+        id: regionSheet
+        onAccepted: (selection) => pageState.onRegionConfirm(selection)
+    }
+
+    WheelPickerSheet {
+        id: wheelSheet
+        onAccepted: (values) => {
+            if (root.guaZhuPerson === 0)
+                pageState.onJuPicked(values[0]);
+            else
+                pageState.onGuaZhuPicked(root.guaZhuPerson, values[0], values[1], values[2]);
+        }
+    }
+
+    QiMenPalaceSheetDrawer {
+        id: palaceSheet
+        onClosed: questionField.focus = false
+    }
+}

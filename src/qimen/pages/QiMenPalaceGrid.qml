@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Ovantu.Controls
+
+// The nine palaces in the Lo Shu layout (4 9 2 / 3 5 7 / 8 1 6). The cells are
+// drawn from the state's palaceCells; a tap reports the page's isFp and the
+// tapped palace map.
+GridLayout {
+    id: root
+
+    property var cells: []
+    property bool isFp: false
+    property color deityColour: Theme.primary
+    property color textColour: Theme.contrastText
+    readonly property color red: "#A12B10"
+    readonly property color purple: "#994290"
+    readonly property color cellGrey: "#F2F2F2"
+
+    signal palaceTapped(bool isFp, var palace)
+
+    columns: 3
+    rowSpacing: 2
+    columnSpacing: 2
+
+    Repeater {
+        model: root.cells
+
+        delegate: Rectangle {
+            id: cell
+            required property var modelData
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: root.cellGrey
+
+            component Line: Text {
+                property bool redText: false
+                height: 36
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 22
+                font.bold: true
+                color: redText ? root.red : root.textColour
+            }
+
+            Row {
+                anchors.centerIn: parent
+                spacing: 6
+                Column {
+                    width: 50
+                    Rectangle {
+                        width: 50
+                        height: 36
+                        color: "transparent"
+                        border.width: 1
+                        border.color: cell.modelData.heavenStrikes ? root.purple : root.cellGrey
+                        Line {
+                            anchors.fill: parent
+                            text: cell.modelData.heaven
+                            redText: cell.modelData.heavenRed
+                        }
+                    }
+                    Line {
+                        width: 50
+                        text: cell.modelData.marks
+                        font.pixelSize: 12
+                        font.bold: false
+                    }
+                    Rectangle {
+                        width: 50
+                        height: 36
+                        color: "transparent"
+                        border.width: 1
+                        border.color: cell.modelData.earthStrikes ? root.purple : root.cellGrey
+                        Line {
+                            anchors.fill: parent
+                            text: cell.modelData.earth
+                            redText: cell.modelData.earthRed
+                        }
+                    }
+                }
+                Column {
+                    Row {
+                        height: 36
+                        Repeater {
+                            model: cell.modelData.star
+                            delegate: Line {
+                                required property var modelData
+                                text: modelData.text
+                                redText: modelData.red
+                            }
+                        }
+                    }
+                    Line {
+                        text: cell.modelData.door
+                        redText: cell.modelData.doorRed
+                    }
+                    Line {
+                        text: cell.modelData.deity
+                        color: root.deityColour
+                    }
+                }
+                Item {
+                    width: 16
+                    height: 1
+                }
+            }
+
+            TapHandler {
+                onTapped: root.palaceTapped(root.isFp, cell.modelData.palace)
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.QiMen
+
+// The interpretation texts of one palace: its name as title, then one
+// rounded box per entry ("name：" in the primary colour, then the text).
+Item {
+    id: root
+
+    readonly property alias state: sheetState
+    signal closeRequested()
+
+    QiMenPalaceSheetState {
+        id: sheetState
+    }
+
+    // Rounded top corners only: the lower half of the radius is covered.
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Theme.surface
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 10
+            color: parent.color
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            QQC2.ToolButton {
+                text: "‹"
+                font.pixelSize: 22
+                onClicked: root.closeRequested()
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: sheetState.palaceName
+                font.pixelSize: 16
+                color: Theme.contrastText
+            }
+            QQC2.ToolButton {
+                text: "✕"
+                font.pixelSize: 20
+                palette.buttonText: "#9E9E9E"
+                onClicked: root.closeRequested()
+            }
+            Item { width: 8 }
+        }
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            clip: true
+            spacing: 8
+            header: Item { height: 8 }
+            footer: Item { height: 50 }
+            model: sheetState.entries
+            delegate: Rectangle {
+                id: entry
+                required property var modelData
+                width: ListView.view.width
+                height: entryText.implicitHeight + 28
+                radius: 10
+                color: Theme.primaryContainer
+                Text {
+                    id: entryText
+                    x: 10
+                    y: 14
+                    width: parent.width - 20
+                    wrapMode: Text.Wrap
+                    textFormat: Text.StyledText
+                    font.pixelSize: 16
+                    color: Theme.inverseSurface
+                    text: "<font color='" + Theme.primary + "'>" + entry.modelData.name + "：</font>"
+                          + entry.modelData.content
+                }
+            }
+        }
+    }
+}
