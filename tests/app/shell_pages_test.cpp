@@ -455,6 +455,33 @@ private slots:
         QVERIFY(!sharedController<LoadingOverlay>()->isVisible());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
     }
+
+    void tabHostsReadTheModeOnce_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("compare");
+        QTest::newRow("absent") << -1 << false;
+        QTest::newRow("常规") << 0 << false;
+        QTest::newRow("对比") << 1 << true;
+        QTest::newRow("other") << 5 << false;
+    }
+    void tabHostsReadTheModeOnce()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, compare);
+        TestStore store;
+        if (stored >= 0)
+            PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), stored);
+        TabHostState host;
+        host.initTabHostState();
+        QCOMPARE(host.compareMode(), compare);
+        QVERIFY(host.panelValue() < 0.5);
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        // Read once: a later change does not reach the host.
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), compare ? 0 : 1);
+        host.initTabHostState();
+        QCOMPARE(host.compareMode(), compare);
+    }
 };
 
 QTEST_MAIN(ShellPagesTest)

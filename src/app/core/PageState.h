@@ -53,6 +53,7 @@ class TabHostState : public PageState {
     Q_PROPERTY(QVariantMap lastCast READ lastCast WRITE setLastCast NOTIFY lastCastChanged)
     Q_PROPERTY(bool compareMode READ compareMode WRITE setCompareMode NOTIFY compareModeChanged)
     Q_PROPERTY(bool showingChart READ showingChart WRITE setShowingChart NOTIFY showingChartChanged)
+    Q_PROPERTY(qreal panelValue READ panelValue NOTIFY panelValueChanged)
 public:
     explicit TabHostState(QObject* parent = nullptr);
 
@@ -65,10 +66,19 @@ public:
     SettingsController* settings() const { return m_settings; }
     QObject* panelAnimation() const { return m_panelAnimation; }
 
+    // Run once when the host is first shown: the compare flag from the stored
+    // service mode (only 1 compares in place; read once, so a change applies
+    // at the next start), and the 300 ms ease-in-out panel animation, started
+    // forwards from 0 to 1.
+    Q_INVOKABLE void initTabHostState();
+    // The animation's current value, 0 to 1 (1 before it is made).
+    qreal panelValue() const;
+
 signals:
     void lastCastChanged();
     void compareModeChanged();
     void showingChartChanged();
+    void panelValueChanged();
 
 protected:
     // The host's panel animation once it is made; owned by the state.
