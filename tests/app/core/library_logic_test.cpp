@@ -81,6 +81,29 @@ private slots:
         QCOMPARE(logic->visibleTabs().first(), QString("日历"));
     }
 
+    void navigateItemsByName()
+    {
+        TestStore fixture;
+        // Two entries named 八字: the last one is the one edited; a name no
+        // entry has edits the first entry.
+        PreferenceStore::instance().setString("tabArrStorageV2",
+                                              R"([["日历",0,0,1],["八字",5,"1",1],["八字",6,2,0]])");
+        auto* logic = sharedController<LibraryLogic>();
+        QCOMPARE(logic->getNavigateItemTag("八字"), false);
+        QCOMPARE(logic->getNavigateItemSort("八字"), 2);
+        QCOMPARE(logic->getNavigateItemSort("无此"), 0);
+        logic->setNavigateItemTag("八字", true);
+        QCOMPARE(logic->visibleTabs(), QStringList({"日历", "八字", "八字"}));
+        logic->setNavigateItemTagSort("无此", 9);
+        QCOMPARE(logic->visibleTabs(), QStringList({"八字", "八字", "日历"}));
+        // Every edit is stored at once.
+        const QList<QVariantList> stored = PreferenceStore::instance().getTabArray();
+        const auto calendar = std::find_if(stored.begin(), stored.end(),
+                                           [](const QVariantList& e) { return e[0].toString() == "日历"; });
+        QVERIFY(calendar != stored.end());
+        QCOMPARE((*calendar)[2].toInt(), 9);
+    }
+
     void positions_data()
     {
         QTest::addColumn<QVariant>("value");
