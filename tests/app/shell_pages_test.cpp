@@ -320,8 +320,10 @@ private slots:
     {
         PreferenceStore::instance().setInt(QStringLiteral("isJkjhjValue"), 3);
         PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 5);
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 0);
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/settings/function"));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-function-settings-dark.png")));
         QObject* state = page->property("pageState").value<QObject*>();
         QString label;
         QMetaObject::invokeMethod(state, "menuLabel", Q_RETURN_ARG(QString, label), Q_ARG(QString, "isJkjhjValue"));
