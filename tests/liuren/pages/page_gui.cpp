@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 
 using namespace ovantu;
 using namespace ovantu::liurenpages;
@@ -29,6 +30,15 @@ import Ovantu.LiuRen
 Window {
     width: 400; height: 900; visible: true; color: "#f4f4f4"
     LiuRenChartPage { objectName: "page"; anchors.fill: parent; routeArguments: ({}) }
+}
+)";
+
+const char* const kTabWindow = R"(
+import QtQuick
+import Ovantu.LiuRen
+Window {
+    width: 400; height: 900; visible: true; color: "#f4f4f4"
+    LiuRenTabPage { objectName: "tab"; anchors.fill: parent }
 }
 )";
 
@@ -74,6 +84,20 @@ private slots:
         QTest::qWait(300);
         QVERIFY(sheet->property("visible").toBool());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-lesson.png")));
+    }
+
+    void tabHostShowsTheInputPage()
+    {
+        QQmlComponent component(m_engine);
+        component.setData(kTabWindow, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        QTest::qWait(400); // past the 300 ms fade-in
+        auto* input = window->findChild<QQuickItem*>("inputPage");
+        QVERIFY(input && input->isVisible());
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-input.png")));
     }
 };
 
