@@ -13,6 +13,7 @@
 #include "calendar/TrueSolarTime.h"
 #include "liuren/engine/LiuRenCasting.h"
 #include "liuren/pages/LiuRenCopyText.h"
+#include "liuren/pages/LiuRenPageSupport.h"
 #include "liuren/pages/LiuRenSettings.h"
 
 #include <QClipboard>
@@ -25,14 +26,6 @@
 
 namespace ovantu::liurenpages {
 namespace {
-
-std::function<qint64()>& clock()
-{
-    static std::function<qint64()> c = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    return c;
-}
-
-qint64 now() { return clock()(); }
 
 QStringList toQt(const std::vector<std::string>& list)
 {
@@ -61,35 +54,6 @@ int branchIndex(const std::vector<std::string>& list, std::size_t i)
     return i < list.size() ? std::max(0, calendar::branchIndexOf(list[i])) : 0;
 }
 
-calendar::ZiHourMode ziHourMode(const SettingsController* settings)
-{
-    return calendar::ziHourModeForSetting(settings ? settings->isZiShi() : false);
-}
-
-std::vector<std::string> pillarsOf(qint64 ms, calendar::ZiHourMode mode)
-{
-    try {
-        const auto moment = calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(ms));
-        return calendar::buildPillarInfoList(moment, mode);
-    } catch (const calendar::CalendarError& error) {
-        debugLog(std::string("六壬: 无法排出时间的干支 ") + error.what());
-        return {};
-    }
-}
-
-// "2024-7-9 8:5": the picker's moment text after a pick or a correction.
-QString shortDateText(qint64 ms)
-{
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-    return QStringLiteral("%1-%2-%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
-}
-
-QString paddedDateText(qint64 ms)
-{
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-}
-
 std::vector<calendar::CorrectionRow> correctionRowsFor(const QStringList& region, qint64 ms)
 {
     const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
@@ -115,14 +79,14 @@ const QStringList kChoiceColumn{"本命", "子岁", "丑岁", "寅岁", "卯岁"
 
 void LiuRenChartPageState::setClockForTesting(std::function<qint64()> c)
 {
-    clock() = c ? std::move(c) : [] { return QDateTime::currentMSecsSinceEpoch(); };
+    setPresentMomentClock(std::move(c));
 }
 
 LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     : QObject(parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
-    , m_chartDate(now())
+    , m_chartDate(presentMoment())
     , m_trueSolarDate(m_chartDate)
 {
     connect(m_base, &BaseController::regionChanged, this, &LiuRenChartPageState::changed);
@@ -133,10 +97,10 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments)
     m_isNavigated = arguments.value("isNavigated", false).toBool();
     m_caseId = arguments.value("id", 0).toInt();
     m_index = arguments.value("index", 0).toInt();
-    m_dateText = paddedDateText(now());
+    m_dateText = paddedDateText(presentMoment());
     m_questionText.clear();
     m_notesText.clear();
-    m_pillarInfo = toQt(pillarsOf(m_chartDate, ziHourMode(m_settings)));
+    m_pillarInfo = toQt(pillarInfoOf(m_chartDate, m_settings));
     setMonthWillFromDate(m_chartDate);
     castLiuRen(1, 0);
     const auto list = toStd(m_pillarInfo);
@@ -149,7 +113,7 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments)
 
 void LiuRenChartPageState::setMonthWillFromDate(qint64 ms)
 {
-    const int general = liuren::monthGeneralOf(ms, pillarsOf(ms, ziHourMode(m_settings)), 1);
+    const int general = liuren::monthGeneralOf(ms, pillarInfoOf(ms, m_settings), 1);
     m_monthWillIdx = std::clamp(general, 0, 11);
     m_monthWillPickerIdx = m_monthWillIdx;
     emit changed();
@@ -169,7 +133,7 @@ void LiuRenChartPageState::castLiuRen(int type, int sc)
     input.querent2 = toStd(m_guazhu[1]);
     liuren::LiuRenCast cast;
     try {
-        cast = liuren::castLiuRenChartAt(m_chartDate, ziHourMode(m_settings), input);
+        cast = liuren::castLiuRenChartAt(m_chartDate, calendar::ziHourModeForSetting(m_settings->isZiShi()), input);
     } catch (const calendar::CalendarError& error) {
         debugLog(std::string("六壬: 起课失败 ") + error.what());
         return; // the previous chart stays
@@ -178,7 +142,7 @@ void LiuRenChartPageState::castLiuRen(int type, int sc)
         // The page's list keeps the clock hour's stem (and its readings): only
         // the hour branch becomes the live hour. The plate reads the day pillar
         // and the hour branch alone, so it is the same either way.
-        auto list = pillarsOf(m_chartDate, ziHourMode(m_settings));
+        auto list = pillarInfoOf(m_chartDate, m_settings);
         if (list.size() > 7)
             list[7] = std::string(calendar::branchAt(sc));
         m_pillarInfo = toQt(list);
@@ -259,7 +223,7 @@ void LiuRenChartPageState::onCastNow()
 
 void LiuRenChartPageState::selectPillarsOf(qint64 ms)
 {
-    const auto list = pillarsOf(ms, ziHourMode(m_settings));
+    const auto list = pillarInfoOf(ms, m_settings);
     setPick(branchIndex(list, 1), branchIndex(list, 3),
             list.size() > 4 ? std::max(0, calendar::stemIndexOf(list[4])) : 0, branchIndex(list, 5),
             branchIndex(list, 7));
@@ -283,7 +247,7 @@ void LiuRenChartPageState::onReset()
     m_questionText.clear();
     m_notesText.clear();
     m_numberText.clear();
-    m_chartDate = now();
+    m_chartDate = presentMoment();
     setMonthWillFromDate(m_chartDate);
     selectPillarsOf(m_chartDate);
     for (int row = 0; row < 2; ++row) {

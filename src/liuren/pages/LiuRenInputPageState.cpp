@@ -12,6 +12,7 @@
 #include "calendar/TrueSolarTime.h"
 #include "kit/display/models/ChartComponents.h"
 #include "liuren/engine/LiuRenCasting.h"
+#include "liuren/pages/LiuRenPageSupport.h"
 #include "liuren/pages/LiuRenSettings.h"
 #include "service/BijiController.h"
 #include "service/UserSessionController.h"
@@ -25,38 +26,7 @@
 namespace ovantu::liurenpages {
 namespace {
 
-std::function<qint64()>& clock()
-{
-    static std::function<qint64()> c = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    return c;
-}
-
-qint64 now() { return clock()(); }
-
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::vector<std::string> pillarsOf(qint64 ms, const SettingsController* settings)
-{
-    try {
-        const auto moment = calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(ms));
-        return calendar::buildPillarInfoList(moment, calendar::ziHourModeForSetting(settings->isZiShi()));
-    } catch (const calendar::CalendarError& error) {
-        debugLog(std::string("六壬: 无法排出时间的干支 ") + error.what());
-        return {};
-    }
-}
-
-QString paddedDateText(qint64 ms)
-{
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-}
-
-QString shortDateText(qint64 ms)
-{
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-    return QStringLiteral("%1-%2-%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
-}
 
 std::vector<calendar::CorrectionRow> rowsOf(const QList<TextMap>& maps)
 {
@@ -81,7 +51,7 @@ constexpr int kFirstNatalYear = 1901;
 
 void LiuRenInputPageState::setClockForTesting(std::function<qint64()> c)
 {
-    clock() = c ? std::move(c) : [] { return QDateTime::currentMSecsSinceEpoch(); };
+    setPresentMomentClock(std::move(c));
 }
 
 LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
@@ -89,7 +59,7 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
     , m_session(sharedController<UserSessionController>())
-    , m_clockDate(now())
+    , m_clockDate(presentMoment())
     , m_trueDate(m_clockDate)
     , m_castDate(m_clockDate)
 {
@@ -99,7 +69,7 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
 
 void LiuRenInputPageState::initState()
 {
-    m_dateText = paddedDateText(now());
+    m_dateText = paddedDateText(presentMoment());
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
     m_shehai = readShehaiType();
     m_helpmanType = readGuirenType();
@@ -113,7 +83,7 @@ void LiuRenInputPageState::initState()
 
 void LiuRenInputPageState::updateMonthWill(qint64 ms)
 {
-    const int general = liuren::monthGeneralOf(ms, pillarsOf(ms, m_settings), readLiuRenhjValue());
+    const int general = liuren::monthGeneralOf(ms, pillarInfoOf(ms, m_settings), readLiuRenhjValue());
     m_monthWillIdx = std::clamp(general, 0, 11);
     m_monthWillPickerIdx = m_monthWillIdx;
     emit changed();
@@ -121,7 +91,7 @@ void LiuRenInputPageState::updateMonthWill(qint64 ms)
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
 {
-    const auto list = pillarsOf(ms, m_settings);
+    const auto list = pillarInfoOf(ms, m_settings);
     for (int i = 0; i < 8; ++i) {
         const std::string item = static_cast<std::size_t>(i) < list.size() ? list[i] : std::string();
         const int index = i % 2 == 0 ? calendar::stemIndexOf(item) : calendar::branchIndexOf(item);
@@ -186,7 +156,7 @@ void LiuRenInputPageState::onCastLiuRen()
 void LiuRenInputPageState::onReset()
 {
     debugLog("----重置----");
-    m_castDate = now();
+    m_castDate = presentMoment();
     m_clockDate = m_castDate;
     m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
     m_dateText = paddedDateText(m_castDate);
