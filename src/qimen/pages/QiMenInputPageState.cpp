@@ -1,0 +1,229 @@
+#include "qimen/pages/QiMenInputPageState.h"
+
+#include <QTimeZone>
+
+#include "app/core/BaseController.h"
+#include "app/core/PreferenceStore.h"
+#include "app/core/SettingsController.h"
+#include "base/DebugLog.h"
+#include "calendar/SolarDate.h"
+#include "calendar/StemBranchTables.h"
+#include "calendar/TrueSolarTime.h"
+#include "qimen/pages/QiMenChartPageState.h"
+#include "qimen/pages/QiMenPageTexts.h"
+#include "service/UserSessionController.h"
+
+namespace ovantu::qimen::pages {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QList<TextMap> rowsOf(const QStringList& region, const CivilDateTime& moment) {
+    QList<TextMap> out;
+    const auto lon = calendar::longitudeTimeOffset(region.value(3).toStdString());
+    out.append(TextMap{{"opt", qs(lon.opt)}, {"date", qs(lon.date)}});
+    if (auto eot = calendar::equationOfTimeRow(moment.month, moment.day))
+        out.append(TextMap{{"opt", qs(eot->opt)}, {"date", qs(eot->date)}});
+    return out;
+}
+
+std::vector<calendar::CorrectionRow> plainRows(const QList<TextMap>& rows) {
+    std::vector<calendar::CorrectionRow> out;
+    for (const auto& r : rows)
+        out.push_back({r.value("opt").toStdString(), r.value("date").toStdString()});
+    return out;
+}
+
+QDateTime toQDateTime(const CivilDateTime& t) {
+    return QDateTime::fromMSecsSinceEpoch(t.epochMilliseconds(), QTimeZone(8 * 3600));
+}
+
+QVariantList intList(const std::vector<int>& v) {
+    QVariantList out;
+    for (int x : v)
+        out << x;
+    return out;
+}
+
+} // namespace
+
+QiMenInputPageState::QiMenInputPageState(QObject* parent)
+    : QObject(parent),
+      m_settings(ControllerRegistry::instance().put<SettingsController>()),
+      m_base(ControllerRegistry::instance().put<BaseController>()),
+      m_session(ControllerRegistry::instance().put<UserSessionController>()) {
+    m_chosenDate = QiMenChartPageState::currentMoment();
+    m_trueSolarDate = m_chosenDate;
+    m_castDate = m_chosenDate;
+}
+
+void QiMenInputPageState::initState() {
+    m_chosenDateText = qs(formatYmdHm(m_chosenDate));
+    m_sunTimeOption = m_settings->loadSunTimeRadioVal();
+    m_patternChoice = m_settings->patternType();
+    m_wayChoice = m_settings->wayType();
+    m_emptyChoice = m_settings->emptyType();
+    m_horseChoice = m_settings->horseType();
+    m_attachChoice = m_settings->attachType();
+    updateTrueSolarTime();
+}
+
+void QiMenInputPageState::updateTrueSolarTime() {
+    const auto rows = plainRows(m_base->timeCorrections());
+    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chosenDate.epochMilliseconds(), rows);
+    m_trueSolarDate = QiMenChartPageState::fromEpochMilliseconds(seconds * 1000);
+    emit changed();
+}
+
+void QiMenInputPageState::confirmDate(double epochMilliseconds, int mode) {
+    const CivilDateTime d = QiMenChartPageState::fromEpochMilliseconds(qint64(epochMilliseconds));
+    debugLog(formatYmdHms(d));
+    m_chosenDateText = qs(formatUnpadded(d));
+    m_chosenDate = d;
+    m_pickerMode = mode;
+    m_base->setTimeCorrections(rowsOf(m_base->region(), m_chosenDate));
+    updateTrueSolarTime();
+}
+
+void QiMenInputPageState::confirmRegion(const QStringList& selection) {
+    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
+    const QList<TextMap> rows = rowsOf(region, m_chosenDate);
+    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chosenDate.epochMilliseconds(), plainRows(rows));
+    m_trueSolarDate = QiMenChartPageState::fromEpochMilliseconds(seconds * 1000);
+    m_base->setTimeCorrections(rows);
+    m_base->setRegion(region);
+    debugLog(m_base->region().join(",").toStdString() + " ==---value---== ");
+    emit changed();
+}
+
+QString QiMenInputPageState::natalYearPair(int yearIndex) {
+    if (yearIndex < 0 || yearIndex > 199)
+        return {};
+    const int year = 1901 + yearIndex;
+    const int k = ((year - 4) % 60 + 60) % 60;
+    return qs(std::string(calendar::stemAt(k % 10)) + std::string(calendar::branchAt(k % 12)));
+}
+
+void QiMenInputPageState::confirmNatalYear(int person, int genderIndex, int yearIndex) {
+    if ((person != 1 && person != 2) || genderIndex < 0 || genderIndex > 1 || yearIndex < 0 || yearIndex > 199)
+        return;
+    m_natalGender[person - 1] = genderIndex;
+    m_natalYear[person - 1] = yearIndex;
+    debugLog(natalText(person - 1).toStdString());
+    emit changed();
+}
+
+std::vector<int> QiMenInputPageState::guazhu(int p) const {
+    const int k = ((1901 + m_natalYear[p] - 4) % 60 + 60) % 60;
+    return {m_natalGender[p] + 1, k % 10, k % 12};
+}
+
+void QiMenInputPageState::setNatalSelected(int person, bool selected) {
+    if ((person != 1 && person != 2) || m_selected[person - 1] == selected)
+        return;
+    m_selected[person - 1] = selected;
+    emit changed();
+}
+
+void QiMenInputPageState::confirmJu(int position) {
+    if (position < 0 || position >= kJuPickerSize)
+        position = 0;
+    m_juPickerIndex = position;
+    m_selectedJu = juKeyAt(position);
+    m_selectedJuLabel = qs(juLabelOf(m_selectedJu));
+    debugLog("--selectedJu--: " + m_selectedJuLabel.toStdString() + "---_selectedJuIndex:" +
+             std::to_string(m_selectedJu));
+    emit changed();
+}
+
+void QiMenInputPageState::onSunTimeChanged(int value) {
+    debugLog("========" + std::to_string(value));
+    m_sunTimeOption = value;
+    m_settings->saveSunTimeOption(value);
+    emit changed();
+}
+
+void QiMenInputPageState::onOptionChanged(const QString& row, int value) {
+    int* field = row == "patternType" ? &m_patternChoice
+                 : row == "wayType"   ? &m_wayChoice
+                 : row == "emptyType" ? &m_emptyChoice
+                 : row == "horseType" ? &m_horseChoice
+                 : row == "attachType" ? &m_attachChoice
+                                       : nullptr;
+    if (!field)
+        return;
+    debugLog("====CustomRadio====" + std::to_string(value));
+    *field = value;
+    PreferenceStore::instance().setInt(row, value);
+    m_settings->update();
+    emit changed();
+}
+
+void QiMenInputPageState::reset() {
+    debugLog("----重置----");
+    m_castDate = QiMenChartPageState::currentMoment();
+    m_chosenDate = m_castDate;
+    m_chosenDateText = qs(formatYmdHm(m_chosenDate));
+    updateTrueSolarTime();
+}
+
+bool QiMenInputPageState::onCast() {
+    debugLog("----排盘----0");
+    if (m_session->token().isEmpty()) {
+        m_base->showLoginRequiredDialog();
+        return false;
+    }
+    if (m_sunTimeOption == 0)
+        m_castDate = m_chosenDate;
+    else if (m_sunTimeOption == 1)
+        m_castDate = m_trueSolarDate;
+    if (m_wayChoice == 3) {
+        m_castJuType = 3;
+        m_castSelectJu = m_selectedJu;
+    } else {
+        m_castJuType = m_wayChoice;
+    }
+    const QDateTime when = toQDateTime(m_castDate);
+    QVariantMap canShu;
+    canShu.insert("isFp", m_patternChoice == 1);
+    canShu.insert("dateStr", when);
+    canShu.insert("juType", m_castJuType);
+    canShu.insert("selectJu", m_castSelectJu);
+    canShu.insert("emptyType", m_emptyChoice);
+    canShu.insert("horseType", m_horseChoice);
+    canShu.insert("attachType", m_attachChoice);
+    canShu.insert("guazhu1", m_selected[0] ? intList(guazhu(0)) : QVariantList{});
+    canShu.insert("guazhu2", m_selected[1] ? intList(guazhu(1)) : QVariantList{});
+    canShu.insert("isSelectedNm1", m_selected[0]);
+    canShu.insert("isSelectedNm2", m_selected[1]);
+    emit result(QVariantMap{{"dateTime", when}, {"canShu", canShu}, {"flag", 1}});
+    return true;
+}
+
+QString QiMenInputPageState::dateCaption() const {
+    try {
+        const auto d = calendar::SolarDate::fromYmdHms(m_chosenDate.year, m_chosenDate.month, m_chosenDate.day,
+                                                       m_chosenDate.hour, m_chosenDate.minute, 0);
+        return qs(calendar::lunarDateCaption(d));
+    } catch (...) {
+        return qs(formatYmdHm(m_chosenDate));
+    }
+}
+
+QString QiMenInputPageState::trueSolarText() const {
+    const CivilDateTime& t = m_trueSolarDate;
+    const QString md = QString("%1月%2日 %3:%4")
+                           .arg(t.month, 2, 10, QChar('0'))
+                           .arg(t.day, 2, 10, QChar('0'))
+                           .arg(t.hour, 2, 10, QChar('0'))
+                           .arg(t.minute, 2, 10, QChar('0'));
+    const QStringList region = m_base->region();
+    return md + " [" + region.value(1) + "-" + region.value(2) + "]";
+}
+
+QString QiMenInputPageState::natalText(int p) const {
+    return QString(m_natalGender[p] == 0 ? "男命" : "女命") + "   " + natalYearPair(m_natalYear[p]);
+}
+
+} // namespace ovantu::qimen::pages
