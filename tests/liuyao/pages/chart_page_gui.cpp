@@ -3,6 +3,7 @@
 #include "app/core/ControllerRegistry.h"
 #include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
+#include "liuyao/pages/LiuYaoInputPageState.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -30,6 +31,15 @@ ApplicationWindow {
     width: 1280; height: 800; visible: true
     property alias page: page
     LiuYaoChartPage { id: page; objectName: "page"; anchors.fill: parent; routeArguments: %1 }
+}
+)";
+const char* kTabWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.LiuYao
+ApplicationWindow {
+    width: 1280; height: 800; visible: true
+    LiuYaoTabPage { objectName: "tab"; anchors.fill: parent }
 }
 )";
 } // namespace
@@ -73,6 +83,30 @@ private slots:
         auto* state = window->findChild<QQuickItem*>("page")->property("state").value<LiuYaoChartPageState*>();
         QVERIFY(state->showsChart());
         save(window, "liuyao-page-pushed.png");
+        delete window;
+        delete engine;
+    }
+
+    void tabHostShowsTheInputPanel()
+    {
+        auto* engine = new QQmlEngine;
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(engine);
+        component.setData(kTabWindow, QUrl());
+        auto* window = qobject_cast<QQuickWindow*>(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* input = window->findChild<QQuickItem*>("inputPage");
+        QVERIFY(input);
+        auto* state = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        QVERIFY(state);
+        QTest::qWait(350);
+        save(window, "liuyao-input-time.png");
+        state->selectMode(1);
+        state->toggleChosenMoving(2);
+        save(window, "liuyao-input-chosen.png");
+        state->selectMode(2);
+        save(window, "liuyao-input-coins.png");
         delete window;
         delete engine;
     }

@@ -1,0 +1,255 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.Kit.Display
+import Ovantu.LiuYao
+
+// The 六爻 input panel: 时间, 自选, 摇币 and 随机 on a segmented control, each
+// page with its rows and 重置 / 排盘. 排盘 hands the panel result to `cast`.
+Item {
+    id: root
+
+    signal cast(var result)
+    readonly property alias state: panelState
+    readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
+
+    LiuYaoInputPageState {
+        id: panelState
+        onCast: (result) => root.cast(result)
+    }
+
+    Component.onCompleted: panelState.initState({})
+
+    component OutlinedButton: PlainTapButton {
+        id: outlined
+        property string label
+        Layout.fillWidth: true
+        Rectangle {
+            width: outlined.width
+            height: 40
+            radius: 6
+            color: "transparent"
+            border.color: Theme.primary
+            Text { anchors.centerIn: parent; text: outlined.label; color: Theme.primary; font.pixelSize: 15 }
+        }
+    }
+
+    component MomentRow: PlainTapButton {
+        id: momentRow
+        property string label
+        property string value
+        property int radioValue: -1
+        Layout.fillWidth: true
+        RowLayout {
+            width: momentRow.width
+            Text { text: momentRow.label + "："; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
+            Text { text: momentRow.value; font.pixelSize: 15; color: root.chartTextColor; Layout.fillWidth: true }
+            RadioDot {
+                visible: momentRow.radioValue >= 0
+                checked: panelState.sunTimeRadioVal === momentRow.radioValue
+            }
+        }
+    }
+
+    component Buttons: RowLayout {
+        id: buttons
+        property bool showReset: true
+        Layout.fillWidth: true
+        spacing: 16
+        OutlinedButton { visible: buttons.showReset; label: "重置"; onTapped: panelState.onReset() }
+        OutlinedButton { label: "排盘"; onTapped: panelState.onCast() }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 20
+        clip: true
+        ColumnLayout {
+            id: column
+            x: 12
+            y: 10
+            width: parent.width - 24
+            spacing: 12
+
+            QQC2.TabBar {
+                Layout.fillWidth: true
+                currentIndex: panelState.mode
+                onCurrentIndexChanged: panelState.selectMode(currentIndex)
+                Repeater {
+                    model: ["时间", "自选", "摇币", "随机"]
+                    QQC2.TabButton {
+                        required property string modelData
+                        text: modelData
+                    }
+                }
+            }
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 490
+                currentIndex: panelState.mode
+
+                ColumnLayout {
+                    spacing: 14
+                    MomentRow {
+                        label: "时间"; value: panelState.clockText; radioValue: 0
+                        onTapped: {
+                            panelState.sunTimeRadioVal = 0;
+                            dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode);
+                        }
+                    }
+                    MomentRow {
+                        label: "真时"; value: panelState.trueText; radioValue: 1
+                        onTapped: {
+                            panelState.sunTimeRadioVal = 1;
+                            regionSheet.openOn(BaseController.region);
+                        }
+                    }
+                    Buttons {}
+                    Item { Layout.fillHeight: true }
+                }
+
+                ColumnLayout {
+                    spacing: 6
+                    MomentRow {
+                        label: "时间"; value: panelState.clockText
+                        onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
+                    }
+                    Repeater {
+                        model: ["上爻", "五爻", "四爻", "三爻", "二爻", "初爻"]
+                        YaoLineEditorRow {
+                            required property int index
+                            required property string modelData
+                            Layout.preferredWidth: 300
+                            Layout.preferredHeight: 34
+                            label: modelData
+                            yang: panelState.chosenLines[index] === true
+                            moving: panelState.chosenMoving[index] === true
+                            barColour: root.chartTextColor
+                            movingColour: Theme.primary
+                            onBarTapped: panelState.toggleChosenLine(index)
+                            onMovingTapped: panelState.toggleChosenMoving(index)
+                        }
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: panelState.chosenTitle
+                        font.pixelSize: 14
+                        color: root.chartTextColor
+                    }
+                    Buttons {}
+                    Item { Layout.fillHeight: true }
+                }
+
+                ColumnLayout {
+                    spacing: 6
+                    MomentRow {
+                        label: "时间"; value: panelState.clockText
+                        onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
+                    }
+                    Repeater {
+                        model: 6
+                        RowLayout {
+                            id: coinRow
+                            required property int index
+                            spacing: 10
+                            Text {
+                                Layout.preferredWidth: 90
+                                text: panelState.coinRowLabels[coinRow.index]
+                                font.pixelSize: 14
+                                color: root.chartTextColor
+                            }
+                            Item {
+                                Layout.preferredWidth: 160
+                                Layout.preferredHeight: 18
+                                DashedBorderPainter {
+                                    anchors.fill: parent
+                                    visible: panelState.coinThrown[coinRow.index] !== true
+                                    colour: root.chartTextColor
+                                }
+                                HexagramLine {
+                                    anchors.fill: parent
+                                    visible: panelState.coinThrown[coinRow.index] === true
+                                    barHeight: 14
+                                    yang: panelState.coinLines[coinRow.index] === true
+                                    colour: root.chartTextColor
+                                }
+                            }
+                            Rectangle {
+                                width: 22; height: 22; radius: 3
+                                color: panelState.coinMoving[coinRow.index] === true ? Theme.primary : "#C5C5C5"
+                                Text { anchors.centerIn: parent; text: "动"; color: "white"; font.pixelSize: 13 }
+                            }
+                        }
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: panelState.coinTitle !== ""
+                        text: panelState.coinTitle
+                        font.pixelSize: 14
+                        color: root.chartTextColor
+                    }
+                    PlainTapButton {
+                        Layout.alignment: Qt.AlignHCenter
+                        onTapped: panelState.onCoinTap()
+                        Row {
+                            spacing: 10
+                            Repeater {
+                                model: 3
+                                Rectangle {
+                                    required property int index
+                                    readonly property bool face: panelState.coinFaces[index] === true
+                                    width: 60; height: 60; radius: 30
+                                    color: face ? "#D4A73A" : "#A98B52"
+                                    border.color: "#7A5C20"; border.width: 2
+                                    Rectangle {
+                                        anchors.centerIn: parent
+                                        width: 18; height: 18
+                                        color: Theme.surface; border.color: "#7A5C20"
+                                    }
+                                    Text {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        y: 3
+                                        text: parent.face ? "正" : "反"
+                                        font.pixelSize: 11
+                                        color: "#3E2A05"
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Buttons {}
+                    Item { Layout.fillHeight: true }
+                }
+
+                ColumnLayout {
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 40
+                        text: "直接点击排盘即可实现随机"
+                        font.pixelSize: 15
+                        color: root.chartTextColor
+                    }
+                    Buttons { showReset: false }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+        }
+    }
+
+    DateTimePickerSheet {
+        id: dateSheet
+        onConfirmed: (ms, mode) => panelState.onDateConfirm(ms, mode)
+    }
+
+    RegionPickerSheet {
+        id: regionSheet
+        onAccepted: (selection) => {
+            BaseController.setRegion(selection);
+            panelState.onDateConfirm(panelState.clockMilliseconds, panelState.pickerMode);
+        }
+    }
+}
