@@ -156,6 +156,7 @@ private slots:
         state.onCastNow();
         QCOMPARE(state.plateLines(), lines1);
         QCOMPARE(type1, QStringLiteral("正时起课"));
+        QCOMPARE(state.chartRecord().sc, 0); // only a live-hour cast records its hour
         QCOMPARE(state.castTypeText(), QStringLiteral("指定阳历"));
     }
 

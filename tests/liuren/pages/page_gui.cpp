@@ -1,6 +1,10 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "app/core/ControllerRegistry.h"
 #include "app/core/PreferenceStore.h"
+#include "app/core/SettingsController.h"
+#include "liuren/pages/LiuRenInputPageState.h"
+#include "service/UserSessionController.h"
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 
@@ -98,6 +102,29 @@ private slots:
         auto* input = window->findChild<QQuickItem*>("inputPage");
         QVERIFY(input && input->isVisible());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-input.png")));
+    }
+
+    void comparisonModeShowsTheChartInPlace()
+    {
+        sharedController<SettingsController>()->setServiceModeVal(1);
+        sharedController<UserSessionController>()->saveToken("t");
+        QQmlComponent component(m_engine);
+        component.setData(kTabWindow, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto* tab = window->findChild<QQuickItem*>("tab");
+        auto* input = window->findChild<QQuickItem*>("inputPage");
+        QVERIFY(tab && input);
+        auto* inputState = qvariant_cast<LiuRenInputPageState*>(input->property("inputState"));
+        QVERIFY(inputState);
+        inputState->onCastLiuRen();
+        QTRY_VERIFY_WITH_TIMEOUT(tab->property("chartShown").toBool(), 2000);
+        QTest::qWait(400);
+        QVERIFY(!input->isVisible());
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-tab-chart.png")));
+        sharedController<SettingsController>()->setServiceModeVal(0);
     }
 };
 
