@@ -29,7 +29,13 @@ QQC2.Page {
         id: pageState
     }
 
-    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}))
+    Component.onCompleted: {
+        const args = root.routeArguments ? root.routeArguments : ({});
+        pageState.initState(args);
+        const handed = args.result !== undefined ? args.result : root.result;
+        if (handed && handed.canShu)
+            pageState.applyInputResult(handed);
+    }
 
     background: Rectangle { color: Theme.surface }
 

@@ -1,5 +1,7 @@
 #include "qimen/pages/QiMenChartPageState.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
 #include "qimen/QiMenCalendar.h"
+#include "qimen/pages/QiMenLogic.h"
 #include "qimen/pages/QiMenPageTexts.h"
 
 namespace ovantu::qimen::pages {
@@ -57,6 +60,7 @@ QList<TextMap> toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
 
 QiMenChartPageState::QiMenChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {
+    ControllerRegistry::instance().put<QiMenLogic>();
     m_chartDate = currentMoment();
     m_trueSolarDate = m_chartDate;
 }
@@ -114,6 +118,47 @@ void QiMenChartPageState::castChart(const CivilDateTime& moment, QiMenOptions op
     if (!m_message.empty())
         ControllerRegistry::instance().put<ToastService>()->show(qs(m_message));
     emit changed();
+}
+
+void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
+    const QVariantMap canShu = result.value("canShu").toMap();
+    if (canShu.isEmpty())
+        return;
+    const QDateTime when = result.value("dateTime").toDateTime();
+    if (when.isValid())
+        m_chartDate = fromEpochMilliseconds(when.toMSecsSinceEpoch());
+    m_dateText = qs(formatUnpadded(m_chartDate));
+    const int juType = canShu.value("juType").toInt();
+    // 3 (a chosen ju) has no radio here: the chosen ju replaces the number 茅山 finds.
+    m_juType = juType == 1 || juType == 2 || juType == 4 ? juType : 0;
+    m_selectJu = juType == 3 ? std::clamp(canShu.value("selectJu").toInt(), -9, 9) : 0;
+    m_juPickerIndex = m_selectJu > 0 ? m_selectJu : m_selectJu < 0 ? 9 - m_selectJu : 0;
+    m_isFp = canShu.value("isFp").toBool();
+    m_panType = m_isFp ? 2 : 1;
+    const int attach = std::clamp(canShu.value("attachType").toInt(), 0, 3);
+    m_attachType = attach == 0 ? 0 : 1;
+    auto readGuaZhu = [](const QVariant& v) {
+        const QVariantList l = v.toList();
+        if (l.size() != 3)
+            return std::vector<int>{0, 0, 0};
+        return checkedGuaZhu(l[0].toInt(), l[1].toInt() + 1, l[2].toInt() + 1);
+    };
+    m_guazhu1 = readGuaZhu(canShu.value("guazhu1"));
+    m_guazhu2 = readGuaZhu(canShu.value("guazhu2"));
+    m_nianMing1 = nianMingOf(m_guazhu1);
+    m_nianMing2 = nianMingOf(m_guazhu2);
+    m_hasCast = true;
+    QiMenOptions options;
+    options.isFp = m_isFp;
+    options.dateStr = m_chartDate;
+    options.juType = m_juType;
+    options.selectJu = m_selectJu;
+    options.emptyType = canShu.value("emptyType").toInt() == 1 ? 1 : 0;
+    options.horseType = canShu.value("horseType").toInt() == 1 ? 1 : 0;
+    options.attachType = attach;
+    options.guazhu1 = m_guazhu1;
+    options.guazhu2 = m_guazhu2;
+    castChart(m_chartDate, options);
 }
 
 void QiMenChartPageState::onCastNow() {

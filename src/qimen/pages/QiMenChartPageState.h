@@ -70,6 +70,10 @@ public:
     // and casts the first chart of the current moment. The load of a stored
     // case (nonzero id) belongs to the case library and is not started here.
     Q_INVOKABLE void initState(const QVariantMap& arguments);
+    // A result map of the input page {dateTime, canShu, flag}: takes its moment,
+    // method, plate and 年命 (stem and branch counted from 0 there), casts at
+    // once and shows the chart. A map without canShu changes nothing.
+    Q_INVOKABLE void applyInputResult(const QVariantMap& result);
     // 立即排盘: ignored while a cast is shown.
     Q_INVOKABLE void onCastNow();
     // 重置

@@ -193,6 +193,29 @@ private slots:
         QCOMPARE(shown.first().first().toString(), QStringLiteral("复制成功"));
     }
 
+    void handedResultCastsAtOnce() {
+        QiMenChartPageState s;
+        s.initState({{"isNavigated", true}});
+        const QDateTime when(QDate(2024, 7, 9), QTime(15, 8), QTimeZone(8 * 3600));
+        const QVariantMap canShu{{"isFp", true}, {"dateStr", when}, {"juType", 3}, {"selectJu", -4},
+                                 {"emptyType", 0}, {"horseType", 0}, {"attachType", 1},
+                                 {"guazhu1", QVariantList{1, 6, 6}}, {"guazhu2", QVariantList{}}};
+        s.applyInputResult({{"dateTime", when}, {"canShu", canShu}, {"flag", 1}});
+        QVERIFY(s.hasCast());
+        QVERIFY(s.isFp());
+        QCOMPARE(s.panType(), 2);
+        QCOMPARE(s.selectJu(), -4);
+        QCOMPARE(s.juLabel(), QStringLiteral("阴遁4局"));
+        QCOMPARE(s.juPickerIndex(), 13);
+        QCOMPARE(s.nianMing1(), QStringList({"男", "庚", "午"}));
+        QCOMPARE(s.guazhu2(), QVariantList({0, 0, 0}));
+        QCOMPARE(s.header().value("juText").toString(), QStringLiteral("阴遁四局"));
+        QCOMPARE(s.chartDateText(), QStringLiteral("2024年7月9日 15:08"));
+        // a map without canShu changes nothing
+        s.applyInputResult({{"flag", 1}});
+        QCOMPARE(s.selectJu(), -4);
+    }
+
     void chartRecordSeam() {
         QiMenChartPageState s;
         s.initState({});
