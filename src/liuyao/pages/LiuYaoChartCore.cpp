@@ -149,6 +149,12 @@ TimeCast castByTime(const calendar::DateTime& moment)
     return cast;
 }
 
+std::vector<calendar::CorrectionRow> correctionRowsFor(std::string_view longitude, const calendar::DateTime& date)
+{
+    return {calendar::longitudeTimeOffset(longitude),
+            calendar::equationOfTimeRow(calendar::SolarDate::fromDateTime(date))};
+}
+
 // ---- coin cast ----
 
 namespace {

@@ -4,6 +4,7 @@
 // The QObject LiuYaoChartPageState wraps it for QML.
 
 #include "calendar/DateTime.h"
+#include "calendar/TrueSolarTime.h"
 #include "liuyao/ChartAssembly.h"
 #include "liuyao/ChartRecord.h"
 
@@ -60,6 +61,10 @@ struct TimeCast {
     std::vector<int> dlArr;
 };
 TimeCast castByTime(const calendar::DateTime& moment);
+
+// The two correction rows of a region's longitude text and the calendar day
+// of `date`: the longitude offset, then the equation of time.
+std::vector<calendar::CorrectionRow> correctionRowsFor(std::string_view longitude, const calendar::DateTime& date);
 
 // ---- coin cast ----
 

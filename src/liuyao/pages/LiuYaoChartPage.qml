@@ -435,7 +435,7 @@ QQC2.Page {
 
     RegionPickerSheet {
         id: regionSheet
-        onAccepted: (selection) => BaseController.setRegion(selection)
+        onAccepted: (selection) => pageState.onRegionConfirm(selection)
     }
 
     WheelPickerSheet {

@@ -65,6 +65,14 @@ constexpr std::array<std::string_view, 13> kBirthLabels{"本命", "子岁", "丑
 
 } // namespace
 
+QList<TextMap> correctionTextMaps(const std::vector<calendar::CorrectionRow>& rows)
+{
+    QList<TextMap> maps;
+    for (const auto& r : rows)
+        maps.append(TextMap{{QStringLiteral("opt"), qs(r.opt)}, {QStringLiteral("date"), qs(r.date)}});
+    return maps;
+}
+
 LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>())
 {
@@ -243,6 +251,22 @@ void LiuYaoChartPageState::onDateConfirm(double epochMilliseconds, int mode)
     m_dateText = qs(calendar::formatDateTime(moment, "yyyy-MM-dd HH:mm"));
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
+    m_base->setTimeCorrections(correctionTextMaps(correctionRowsFor(m_base->region().value(3).toStdString(), moment)));
+    emit changed();
+}
+
+void LiuYaoChartPageState::onRegionConfirm(const QStringList& selection)
+{
+    if (m_hasCast)
+        return;
+    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
+    const auto rows = correctionRowsFor(region.value(3).toStdString(), m_core.chartMoment);
+    const auto seconds = calendar::toTrueSolarSeconds(
+        calendar::epochMillisecondsOfChinaDateTime(m_core.chartMoment), rows);
+    m_core.chartMoment = calendar::chinaDateTimeFromEpochMilliseconds(seconds * 1000);
+    m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
+    m_base->setTimeCorrections(correctionTextMaps(rows));
+    m_base->setRegion(region);
     emit changed();
 }
 

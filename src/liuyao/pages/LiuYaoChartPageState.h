@@ -19,6 +19,9 @@ class BaseController;
 
 namespace ovantu::liuyaopages {
 
+// Correction rows in the form BaseController stores.
+QList<QMap<QString, QString>> correctionTextMaps(const std::vector<calendar::CorrectionRow>& rows);
+
 class LiuYaoChartPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -86,6 +89,9 @@ public:
     Q_INVOKABLE void openDatePicker();
     // The date picker's 确定 (epoch milliseconds, calendar mode of the picker).
     Q_INVOKABLE void onDateConfirm(double epochMilliseconds, int mode);
+    // The region sheet's 确定: corrects chartMoment to the region's true solar
+    // time and stores the region with its rows.
+    Q_INVOKABLE void onRegionConfirm(const QStringList& selection);
     // 复制: the chart as text on the clipboard and the toast "复制成功"; returns the text.
     Q_INVOKABLE QString copyChartText();
     // The record of the last cast, for saving it as a case's caseInfo.

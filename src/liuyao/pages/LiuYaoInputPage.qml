@@ -247,9 +247,6 @@ Item {
 
     RegionPickerSheet {
         id: regionSheet
-        onAccepted: (selection) => {
-            BaseController.setRegion(selection);
-            panelState.onDateConfirm(panelState.clockMilliseconds, panelState.pickerMode);
-        }
+        onAccepted: (selection) => panelState.onRegionConfirm(selection)
     }
 }

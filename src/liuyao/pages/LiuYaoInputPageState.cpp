@@ -1,5 +1,7 @@
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
+#include "liuyao/pages/LiuYaoChartPageState.h"
+
 #include "app/core/BaseController.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/FeedbackServices.h"
@@ -139,7 +141,21 @@ void LiuYaoInputPageState::onDateConfirm(double epochMilliseconds, int mode)
     m_clockMs = static_cast<qint64>(epochMilliseconds);
     m_pickerMode = mode;
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
+    auto* base = ControllerRegistry::instance().put<BaseController>();
+    base->setTimeCorrections(
+        correctionTextMaps(correctionRowsFor(base->region().value(3).toStdString(), chinaTime(m_clockMs))));
     updateTrueSolar();
+    emit changed();
+}
+
+void LiuYaoInputPageState::onRegionConfirm(const QStringList& selection)
+{
+    auto* base = ControllerRegistry::instance().put<BaseController>();
+    const QStringList region = selection.size() >= 4 ? selection : base->region();
+    const auto rows = correctionRowsFor(region.value(3).toStdString(), chinaTime(m_clockMs));
+    m_trueMs = calendar::toTrueSolarSeconds(m_clockMs, rows) * 1000;
+    base->setTimeCorrections(correctionTextMaps(rows));
+    base->setRegion(region);
     emit changed();
 }
 

@@ -50,6 +50,9 @@ public:
     Q_INVOKABLE void onCoinTap();
     // The date picker's 确定 (epoch milliseconds, calendar mode).
     Q_INVOKABLE void onDateConfirm(double epochMilliseconds, int mode);
+    // The region sheet's 确定: the true solar time of the clock moment there;
+    // stores the region with its rows.
+    Q_INVOKABLE void onRegionConfirm(const QStringList& selection);
     // 排盘: the login check first, then the result of the current mode through `cast`.
     Q_INVOKABLE void onCast();
     // 重置 of the current page.

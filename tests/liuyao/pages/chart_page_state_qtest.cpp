@@ -188,6 +188,22 @@ private slots:
         QVERIFY(s.chartRecord().value("dry").toList().isEmpty());
     }
 
+    void regionConfirmCorrectsTheMomentEachTime()
+    {
+        LiuYaoChartPageState s;
+        s.initState({});
+        s.onDateConfirm(1709600820000.0, 0); // 2024-03-05 09:07
+        const QStringList beijing{"北京市", "北京城区", "东城区", "116.4484808", "39.89751283"};
+        s.onRegionConfirm(beijing);
+        const double once = s.chartMilliseconds();
+        QVERIFY(once < 1709600820000.0); // west of 120°E: earlier
+        s.onRegionConfirm(beijing);
+        QCOMPARE(s.chartMilliseconds() - once, once - 1709600820000.0);
+        QCOMPARE(ControllerRegistry::instance().put<ovantu::BaseController>()->timeCorrections().size(), 2);
+        s.onDateConfirm(1709600820000.0, 0);
+        QCOMPARE(s.chartMilliseconds(), 1709600820000.0);
+    }
+
     void copyPutsTheTextOnTheClipboard()
     {
         LiuYaoChartPageState s;
