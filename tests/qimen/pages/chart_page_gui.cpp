@@ -106,6 +106,28 @@ private slots:
         QTest::qWait(400);
         shoot(w.get(), "qimen_page_sheet.png");
     }
+
+    void inputFormAndTabHost() {
+        QQmlComponent component(m_engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Ovantu.QiMen
+Window {
+    width: 1280; height: 768; visible: true
+    QiMenTabPage { objectName: "tab"; anchors.fill: parent }
+}
+)", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* w = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(400);
+        shoot(w, "qimen_tab_form.png");
+        auto* tab = w->findChild<QObject*>("tab");
+        QVERIFY(tab);
+        QCOMPARE(tab->property("showChart").toBool(), false);
+    }
 };
 
 QTEST_MAIN(ChartPageGuiTest)

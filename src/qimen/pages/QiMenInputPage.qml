@@ -1,0 +1,256 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.QiMen
+
+// The Qi Men input form of the module tab: moment, 年命 rows and options;
+// 排盘 hands the result map to the owner through castRequested.
+Item {
+    id: root
+
+    readonly property alias state: formState
+    signal castRequested(var inputResult)
+
+    QiMenInputPageState {
+        id: formState
+        onResult: (r) => root.castRequested(r)
+    }
+    Component.onCompleted: formState.initState()
+
+    property int natalPerson: 1
+
+    component Card: Rectangle {
+        default property alias rows: cardColumn.data
+        Layout.fillWidth: true
+        implicitHeight: cardColumn.implicitHeight
+        radius: 10
+        color: Theme.primaryContainer
+        ColumnLayout {
+            id: cardColumn
+            width: parent.width
+            spacing: 0
+        }
+    }
+
+    component FormLine: PlainTapButton {
+        id: line
+        property string label
+        property string value
+        property real valueSize: 16
+        property bool hasTick: false
+        property bool ticked: false
+        property int radioValue: -1
+        signal tickToggled()
+        Layout.fillWidth: true
+        implicitHeight: 46
+        Item {
+            width: line.width
+            height: 46
+            Text {
+                x: 10
+                width: line.width * 3 / 22
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.label
+                font.pixelSize: 16
+                color: Theme.contrastText
+            }
+            Text {
+                x: line.width * 3 / 22
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.value
+                font.pixelSize: line.valueSize
+                color: Theme.contrastText
+            }
+            LabeledRadio {
+                visible: line.radioValue >= 0
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                value: line.radioValue
+                groupValue: formState.sunTimeOption
+                onSelected: (v) => formState.onSunTimeChanged(v)
+            }
+            QQC2.CheckBox {
+                visible: line.hasTick
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                scale: 0.93
+                checked: line.ticked
+                onToggled: line.tickToggled()
+            }
+        }
+    }
+
+    component OptionLine: RowLayout {
+        id: option
+        property string label
+        property string key
+        property int current
+        property var choices: []
+        Layout.fillWidth: true
+        Layout.preferredHeight: option.choices.length > 3 ? 72 : 46
+        Text {
+            Layout.leftMargin: 10
+            Layout.preferredWidth: 60
+            text: option.label
+            font.pixelSize: 16
+            color: Theme.contrastText
+        }
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 3
+            columnSpacing: 20
+            Repeater {
+                model: option.choices
+                delegate: LabeledRadio {
+                    required property var modelData
+                    label: modelData[0]
+                    value: modelData[1]
+                    groupValue: option.current
+                    onSelected: (v) => {
+                        formState.onOptionChanged(option.key, v);
+                        if (option.key === "wayType" && v === 3)
+                            root.openJuPicker();
+                    }
+                }
+            }
+        }
+    }
+
+    function openJuPicker(): void {
+        root.natalPerson = 0;
+        wheelSheet.openOn(WheelPickerController.QiMenJu, [formState.juPickerIndex]);
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        contentHeight: form.implicitHeight + 20
+        clip: true
+
+        ColumnLayout {
+            id: form
+            y: 10
+            width: parent.width
+            spacing: 8
+
+            Card {
+                FormLine {
+                    label: "时间"
+                    value: formState.dateCaption
+                    radioValue: 0
+                    onTapped: dateSheet.openAt(formState.chosenMilliseconds, formState.pickerMode)
+                }
+                FormLine {
+                    label: "真时"
+                    value: formState.trueSolarText
+                    valueSize: 14
+                    radioValue: 1
+                    onTapped: regionSheet.openOn(BaseController.region)
+                }
+            }
+            Card {
+                FormLine {
+                    label: "年命"
+                    value: formState.natal1Text
+                    hasTick: true
+                    ticked: formState.isSelectedNm1
+                    onTickToggled: formState.setNatalSelected(1, !formState.isSelectedNm1)
+                    onTapped: {
+                        root.natalPerson = 1;
+                        wheelSheet.openOn(WheelPickerController.NatalYear,
+                                          [formState.natal1GenderIndex, formState.natal1YearIndex]);
+                    }
+                }
+                FormLine {
+                    label: "年命"
+                    value: formState.natal2Text
+                    hasTick: true
+                    ticked: formState.isSelectedNm2
+                    onTickToggled: formState.setNatalSelected(2, !formState.isSelectedNm2)
+                    onTapped: {
+                        root.natalPerson = 2;
+                        wheelSheet.openOn(WheelPickerController.NatalYear,
+                                          [formState.natal2GenderIndex, formState.natal2YearIndex]);
+                    }
+                }
+            }
+            Card {
+                OptionLine {
+                    label: "盘式"; key: "patternType"; current: formState.patternChoice
+                    choices: [["转盘", 0], ["飞盘", 1]]
+                }
+                OptionLine {
+                    label: "定局"; key: "wayType"; current: formState.wayChoice
+                    choices: [["茅山", 0], ["置润", 1], ["拆补", 2], ["阴盘", 4], [formState.selectedJuLabel, 3]]
+                }
+            }
+            Card {
+                OptionLine {
+                    label: "旬空"; key: "emptyType"; current: formState.emptyChoice
+                    choices: [["时空", 0], ["日空", 1]]
+                }
+                OptionLine {
+                    label: "马星"; key: "horseType"; current: formState.horseChoice
+                    choices: [["时马", 0], ["日马", 1]]
+                }
+                OptionLine {
+                    label: "寄宫"; key: "attachType"; current: formState.attachChoice
+                    choices: [["阳艮阴坤", 1], ["寄坤宫法", 0], ["寄四维法", 2], ["寄八节法", 3]]
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 40
+                Layout.preferredHeight: 54
+                spacing: 12
+                Repeater {
+                    model: ["重置", "排盘"]
+                    delegate: PlainTapButton {
+                        id: formButton
+                        required property string modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        Rectangle {
+                            width: formButton.width
+                            height: 44
+                            radius: 25
+                            color: "transparent"
+                            border.width: 0.5
+                            border.color: Theme.primary
+                            Text {
+                                anchors.centerIn: parent
+                                text: formButton.modelData
+                                font.pixelSize: 16
+                                color: Theme.primary
+                            }
+                        }
+                        onTapped: formButton.index === 0 ? formState.reset() : formState.onCast()
+                    }
+                }
+            }
+        }
+    }
+
+    DateTimePickerSheet {
+        id: dateSheet
+        onConfirmed: (ms, mode) => formState.confirmDate(ms, mode)
+    }
+    RegionPickerSheet {
+        id: regionSheet
+        onAccepted: (selection) => formState.confirmRegion(selection)
+    }
+    WheelPickerSheet {
+        id: wheelSheet
+        onAccepted: (values) => {
+            if (root.natalPerson === 0)
+                formState.confirmJu(values[0]);
+            else
+                formState.confirmNatalYear(root.natalPerson, values[0], values[1]);
+        }
+    }
+}
