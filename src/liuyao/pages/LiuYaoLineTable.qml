@@ -73,13 +73,13 @@ Item {
                           + root.at(rows.entry, "diZhiWuXing", lineRow.index)
                 }
                 Item {
-                    width: 46
+                    width: 60
                     height: root.cellHeight
                     HexagramLine {
                         anchors.centerIn: parent
-                        width: 40
-                        height: 13
-                        barHeight: 13
+                        width: 60
+                        height: 20
+                        barHeight: 10
                         yang: root.at(rows.entry, "guaXinXi", lineRow.index) === "1"
                         colour: lineRow.moving ? root.red : root.lineColour
                     }
