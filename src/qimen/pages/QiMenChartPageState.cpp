@@ -41,7 +41,10 @@ std::array<std::string, 3> nianMingOf(const std::vector<int>& g) {
             std::string(calendar::branchAt(g[2] - 1))};
 }
 
-std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, const CivilDateTime& moment) {
+} // namespace
+
+std::vector<calendar::CorrectionRow> QiMenChartPageState::correctionRows(const QStringList& region,
+                                                                         const CivilDateTime& moment) {
     std::vector<calendar::CorrectionRow> rows;
     rows.push_back(calendar::longitudeTimeOffset(region.value(3).toStdString()));
     if (auto eot = calendar::equationOfTimeRow(moment.month, moment.day))
@@ -49,14 +52,12 @@ std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, c
     return rows;
 }
 
-QList<TextMap> toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
+QList<TextMap> QiMenChartPageState::toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
     QList<TextMap> out;
     for (const auto& r : rows)
         out.append(TextMap{{"opt", qs(r.opt)}, {"date", qs(r.date)}});
     return out;
 }
-
-} // namespace
 
 QiMenChartPageState::QiMenChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 
+#include "calendar/TrueSolarTime.h"
 #include "qimen/QiMenCast.h"
 #include "qimen/QiMenChartInput.h"
 #include "qimen/QiMenModel.h"
@@ -141,6 +142,9 @@ public:
     QStringList region() const;
     QString message() const { return QString::fromStdString(m_message); }
 
+    // The two true-solar rows of a region and day: longitude, then equation of time.
+    static std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, const CivilDateTime& moment);
+    static QList<QMap<QString, QString>> toTextMaps(const std::vector<calendar::CorrectionRow>& rows);
     static CivilDateTime currentMoment();
     static CivilDateTime fromEpochMilliseconds(qint64 ms);
 

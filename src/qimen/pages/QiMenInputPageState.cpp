@@ -20,12 +20,7 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QList<TextMap> rowsOf(const QStringList& region, const CivilDateTime& moment) {
-    QList<TextMap> out;
-    const auto lon = calendar::longitudeTimeOffset(region.value(3).toStdString());
-    out.append(TextMap{{"opt", qs(lon.opt)}, {"date", qs(lon.date)}});
-    if (auto eot = calendar::equationOfTimeRow(moment.month, moment.day))
-        out.append(TextMap{{"opt", qs(eot->opt)}, {"date", qs(eot->date)}});
-    return out;
+    return QiMenChartPageState::toTextMaps(QiMenChartPageState::correctionRows(region, moment));
 }
 
 std::vector<calendar::CorrectionRow> plainRows(const QList<TextMap>& rows) {
