@@ -62,7 +62,6 @@ QQC2.Page {
         id: formRow
         property string label
         property string value
-        Layout.fillWidth: true
         Row {
             spacing: 10
             topPadding: 8
