@@ -62,3 +62,14 @@ function(ovantu_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
+
+# QML modules: by default the QML files are compiled at load time rather than
+# ahead of time, which keeps a fresh build within the CI budget (ahead-of-time
+# compilation made about a third of the build). -DOVANTU_QML_CACHEGEN=ON
+# restores it for release builds.
+option(OVANTU_QML_CACHEGEN "Compile QML ahead of time with qmlcachegen" OFF)
+if(NOT OVANTU_QML_CACHEGEN)
+  function(qt_add_qml_module target)
+    qt6_add_qml_module(${target} ${ARGN} NO_CACHEGEN)
+  endfunction()
+endif()

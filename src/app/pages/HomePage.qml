@@ -5,6 +5,9 @@ import Ovantu.App
 import Ovantu.Account
 import Ovantu.Controls
 import Ovantu.Kit.Display
+import Ovantu.LiuRen
+import Ovantu.LiuYao
+import Ovantu.QiMen
 
 // Route "/home": the rail of the entries at the left, the page of the
 // selected entry at the right. Every entry page is built once and kept alive.
@@ -154,15 +157,15 @@ QQC2.Page {
     }
     Component {
         id: liuYaoPage
-        ModulePlaceholder { moduleName: "六爻" }
+        LiuYaoChartPage {}
     }
     Component {
         id: liuRenPage
-        ModulePlaceholder { moduleName: "六壬" }
+        LiuRenChartPage {}
     }
     Component {
         id: qiMenPage
-        ModulePlaceholder { moduleName: "奇门" }
+        QiMenChartPage {}
     }
     Component {
         id: casePage

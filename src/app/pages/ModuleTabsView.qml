@@ -3,6 +3,9 @@ import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
 import Ovantu.Kit.Display
+import Ovantu.LiuRen
+import Ovantu.LiuYao
+import Ovantu.QiMen
 
 // The module tabs: a tab bar of the shown modules in their order, each tab
 // its module's page, kept alive. The arrangement is read once, when the view
@@ -47,7 +50,8 @@ Rectangle {
                     required property int index
                     objectName: "moduleTab_" + modelData
                     inView: tabBar.currentIndex === tab.index
-                    page: modelData === "日历" ? calendarPage : placeholderPage
+                    page: ({"日历": calendarPage, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab})[modelData]
+                          ?? placeholderPage
                     Component {
                         id: placeholderPage
                         ModulePlaceholder {
@@ -62,5 +66,17 @@ Rectangle {
     Component {
         id: calendarPage
         CalendarPage {}
+    }
+    Component {
+        id: liuYaoTab
+        LiuYaoTabPage {}
+    }
+    Component {
+        id: liuRenTab
+        LiuRenTabPage {}
+    }
+    Component {
+        id: qiMenTab
+        QiMenTabPage {}
     }
 }
