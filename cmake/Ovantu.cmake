@@ -8,6 +8,9 @@ function(ovantu_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  # Test code itself is compiled unoptimised: the libraries under test keep
+  # the build's optimisation, and this halves the compile time of the tests.
+  target_compile_options(${name} PRIVATE -O0 -g0)
   add_test(NAME ${name} COMMAND ${name})
   set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen"
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml")
@@ -36,6 +39,7 @@ if(NOT TARGET ovantu_gtest_pch)
   add_library(ovantu_gtest_pch STATIC ${CMAKE_BINARY_DIR}/ovantu_gtest_pch.cpp)
   set_target_properties(ovantu_gtest_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_link_libraries(ovantu_gtest_pch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  target_compile_options(ovantu_gtest_pch PRIVATE -O0 -g0)
   target_precompile_headers(ovantu_gtest_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
     <string> <string_view> <vector> <map> <optional> <array> <algorithm> <memory>)
