@@ -1,39 +1,12 @@
 #include "qimen/QiMenModel.h"
 
+#include "calendar/DateTime.h"
+
 #include <cstdio>
 
 namespace ovantu::qimen {
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;                                  // [0, 399]
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;  // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                                   // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);             // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                                  // [0, 11]
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
 
 int daysInMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -43,8 +16,11 @@ int daysInMonth(int y, int m) {
 
 } // namespace
 
+// China Standard Time seconds since 1970-01-01 00:00 of that zone; the
+// calendar core holds the civil-day arithmetic.
 std::int64_t CivilDateTime::localSeconds() const {
-    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    const calendar::DateTime t{year, month, day, hour, minute, second, 0};
+    return calendar::epochMillisecondsOfChinaDateTime(t) / 1000 + 8 * 3600;
 }
 
 std::int64_t CivilDateTime::epochMilliseconds() const {
@@ -52,13 +28,14 @@ std::int64_t CivilDateTime::epochMilliseconds() const {
 }
 
 CivilDateTime CivilDateTime::fromLocalSeconds(std::int64_t seconds) {
-    const std::int64_t days = floorDiv(seconds, 86400);
-    const std::int64_t rest = seconds - days * 86400;  // [0, 86399]
+    const calendar::DateTime d = calendar::chinaDateTimeFromEpochMilliseconds((seconds - 8 * 3600) * 1000);
     CivilDateTime t;
-    civilFromDays(days, t.year, t.month, t.day);
-    t.hour = static_cast<int>(rest / 3600);
-    t.minute = static_cast<int>(rest / 60 % 60);
-    t.second = static_cast<int>(rest % 60);
+    t.year = d.year;
+    t.month = d.month;
+    t.day = d.day;
+    t.hour = d.hour;
+    t.minute = d.minute;
+    t.second = d.second;
     return t;
 }
 
