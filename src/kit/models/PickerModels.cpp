@@ -99,11 +99,22 @@ void SolarPickerModel::computeBounds()
     maxDay = maxYm ? maximum.day() : daysInMonth(current.year(), current.month());
 }
 
+namespace {
+
+// The year wheel's texts, "1900年" … "2099年".
+std::vector<std::string> yearTextsBetween(int first, int last)
+{
+    std::vector<std::string> texts;
+    for (int y = first; y <= last; ++y)
+        texts.push_back(std::to_string(y) + "年");
+    return texts;
+}
+
+} // namespace
+
 void SolarPickerModel::fillYears()
 {
-    yearTexts.clear();
-    for (int y = minimum.year(); y <= maximum.year(); ++y)
-        yearTexts.push_back(std::to_string(y) + "年");
+    yearTexts = yearTextsBetween(minimum.year(), maximum.year());
 }
 
 void SolarPickerModel::fillMonths()
@@ -208,9 +219,7 @@ void LunarPickerModel::computeIndexes()
 
 void LunarPickerModel::fillYears()
 {
-    yearTexts.clear();
-    for (int y = minLunar.year(); y <= maxLunar.year(); ++y)
-        yearTexts.push_back(std::to_string(y) + "年");
+    yearTexts = yearTextsBetween(minLunar.year(), maxLunar.year());
 }
 
 void LunarPickerModel::fillMonths()
