@@ -3,6 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+# No include may run from a lower floor of src/ to a higher one.
+python3 "$top/tools/check_layers.py" "$top/src"
 cd "$top/build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 ctest --output-on-failure -j "$(nproc)" "$@"

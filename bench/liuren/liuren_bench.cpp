@@ -1,9 +1,9 @@
-#include "liuren/engine/LessonTypes.h"
-#include "liuren/engine/LiuRenCasting.h"
-#include "liuren/engine/LiuRenPlate.h"
-#include "liuren/engine/LiuRenTexts.h"
-#include "liuren/engine/SanChuanTable.h"
-#include "liuren/engine/ShenShaTables.h"
+#include "liuren/LessonTypes.h"
+#include "liuren/LiuRenCasting.h"
+#include "liuren/LiuRenPlate.h"
+#include "liuren/LiuRenTexts.h"
+#include "liuren/SanChuanTable.h"
+#include "calendar/ShenShaTables.h"
 
 #include "base/DebugLog.h"
 
@@ -75,7 +75,7 @@ BENCHMARK(BM_LessonTypeOf);
 // The 24 named stars of the spirit-star panel.
 void BM_NamedSpiritStars(benchmark::State& state)
 {
-    using T = LiuRenShenShaTables;
+    using T = ovantu::calendar::LiuRenShenShaTables;
     for (auto _ : state) {
         for (const char* name : {"驿马", "桃花", "破碎"})
             benchmark::DoNotOptimize(T::byDayBranch().target(name, 3));

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/AppRoot.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/WindowPlacement.h"
+#include "frame/PreferenceStore.h"
+#include "frame/WindowPlacement.h"
 #include "base/DebugLog.h"
 
 #include <QCursor>

@@ -10,7 +10,7 @@
 #include "jinkou/JinKouChartInput.h"
 #include "jinkou/JinKouPosition.h"
 #include "jinkou/JinKouShenSha.h"
-#include "liuren/engine/LiuRenPlate.h"
+#include "liuren/LiuRenPlate.h"
 
 #include <cstdint>
 #include <string>

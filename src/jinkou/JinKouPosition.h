@@ -4,7 +4,7 @@
 // branch): 人元, 贵神, 将神 and 地分, each with its sign, element, strength and void
 // mark, and which of 贵神 and 将神 is the use.
 
-#include "liuren/engine/LiuRenPlate.h"
+#include "liuren/LiuRenPlate.h"
 
 #include <nlohmann/json.hpp>
 

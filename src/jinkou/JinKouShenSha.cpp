@@ -3,7 +3,7 @@
 #include "calendar/PillarInfo.h"
 #include "calendar/StemBranchTables.h"
 #include "jinkou/JinKouTables.h"
-#include "liuren/engine/ShenShaTables.h"
+#include "calendar/ShenShaTables.h"
 
 #include <algorithm>
 #include <array>
@@ -160,7 +160,7 @@ JinKouShenSha computeShenSha(const std::vector<std::string>& baziList, int castT
     const int monthBranch = indexOf(baziList, Item::monthBranch, branch);
     const int dayStem = indexOf(baziList, Item::dayStem, stem);
     const int dayBranch = indexOf(baziList, Item::dayBranch, branch);
-    const auto xun = Item::dayXun < baziList.size() ? liuren::LiuRenShenShaTables::xunIndex(baziList[Item::dayXun])
+    const auto xun = Item::dayXun < baziList.size() ? calendar::LiuRenShenShaTables::xunIndex(baziList[Item::dayXun])
                                                     : std::nullopt;
 
     calendar::ShenShaResult stars;
@@ -172,7 +172,7 @@ JinKouShenSha computeShenSha(const std::vector<std::string>& baziList, int castT
         calendar::evaluateShenShaTable(JinKouShenShaTables::dayStem(), stars, dayStem);
         calendar::evaluateShenShaTable(JinKouShenShaTables::yearStem(), stars, yearStem);
         if (xun)
-            calendar::evaluateShenShaTable(liuren::LiuRenShenShaTables::xunDing().evaluatorRows, stars, *xun);
+            calendar::evaluateShenShaTable(calendar::LiuRenShenShaTables::xunDing().evaluatorRows, stars, *xun);
     }
 
     // An empty part (a position of bad inputs) carries no star.

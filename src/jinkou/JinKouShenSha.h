@@ -21,7 +21,7 @@ struct JinKouShenShaTables {
     static const calendar::ShenShaTable& dayStem();    // by the day stem
     static const calendar::ShenShaTable& yearStem();   // by the year stem
     // 旬丁, by the Liu Ren number of the day's xun head, is the Liu Ren table
-    // (liuren::LiuRenShenShaTables::xunDing()).
+    // (calendar::LiuRenShenShaTables::xunDing()).
 };
 
 // The stars on the four parts of the position shown, and its moving lines.

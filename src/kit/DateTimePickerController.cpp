@@ -2,8 +2,8 @@
 
 #include "kit/QtTexts.h"
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/TrueSolarTime.h"
 #include "kit/PickerHistory.h"

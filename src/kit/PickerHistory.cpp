@@ -1,7 +1,7 @@
 #include "kit/PickerHistory.h"
 
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 
 namespace ovantu::kit {
 

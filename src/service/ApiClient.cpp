@@ -1,6 +1,6 @@
 #include "service/ApiClient.h"
 
-#include "app/core/AppConfig.h"
+#include "frame/AppConfig.h"
 #include "base/DebugLog.h"
 #include "service/DeviceInfo.h"
 #include "service/ServiceFeedback.h"

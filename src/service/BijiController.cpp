@@ -1,6 +1,6 @@
 #include "service/BijiController.h"
 
-#include "app/core/LibraryLogic.h"
+#include "frame/LibraryLogic.h"
 #include "base/DebugLog.h"
 #include "service/ReplyReading.h"
 #include "service/ServiceFeedback.h"

@@ -1,6 +1,6 @@
 #include "service/CredentialCipher.h"
 
-#include "app/core/AppConfig.h"
+#include "frame/AppConfig.h"
 #include "base/DebugLog.h"
 
 #include <openssl/evp.h>

@@ -1,6 +1,6 @@
 #include "service/OssUploadController.h"
 
-#include "app/core/SettingsController.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "service/ServiceModule.h"
 #include "service/LoginController.h"

@@ -1,8 +1,8 @@
 #include "service/ServiceFeedback.h"
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/Navigator.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/Navigator.h"
 
 #include <QCoreApplication>
 #include <QTimer>

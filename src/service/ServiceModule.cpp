@@ -1,6 +1,6 @@
 #include "service/ServiceModule.h"
 
-#include "app/core/SettingsController.h"
+#include "frame/SettingsController.h"
 #include "service/ApiRepository.h"
 
 namespace ovantu {

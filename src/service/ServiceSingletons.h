@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ControllerRegistry.h"
+#include "frame/ControllerRegistry.h"
 #include "service/BijiController.h"
 #include "service/LoginController.h"
 #include "service/OssUploadController.h"

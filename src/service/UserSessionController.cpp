@@ -1,6 +1,6 @@
 #include "service/UserSessionController.h"
 
-#include "app/core/PreferenceStore.h"
+#include "frame/PreferenceStore.h"
 #include "base/DebugLog.h"
 #include "service/CredentialCipher.h"
 #include "service/records/AccountRules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ControllerRegistry.h"
+#include "frame/ControllerRegistry.h"
 #include "service/records/ServiceRecords.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/TestStore.h"
+#include "TestStore.h"
 
 #include "app/AppRoot.h"
-#include "app/core/Navigator.h"
+#include "frame/Navigator.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

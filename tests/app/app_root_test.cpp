@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
-#include "app/core/AppRoutes.h"
-#include "app/core/AppTheme.h"
-#include "app/core/BaseController.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/SessionSeam.h"
+#include "frame/AppRoutes.h"
+#include "frame/AppTheme.h"
+#include "frame/BaseController.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SessionSeam.h"
 #include "service/CredentialCipher.h"
 
 #include <QQmlComponent>

@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 #include "FakeService.h"
 
-#include "app/core/AppConfig.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/LibraryLogic.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/AppConfig.h"
+#include "frame/FeedbackServices.h"
+#include "frame/LibraryLogic.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "app/pages/ShellStates.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "app/core/WindowPlacement.h"
+#include "frame/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

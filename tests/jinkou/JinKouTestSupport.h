@@ -3,7 +3,7 @@
 // Small helpers shared by the Jin Kou engine tests.
 
 #include "SilentLogTest.h"
-#include "liuren/engine/LiuRenPlate.h"
+#include "liuren/LiuRenPlate.h"
 
 #include <gtest/gtest.h>
 

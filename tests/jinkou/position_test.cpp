@@ -2,7 +2,7 @@
 
 #include "JinKouTestSupport.h"
 #include "calendar/StemBranchTables.h"
-#include "liuren/engine/LiuRenPlate.h"
+#include "liuren/LiuRenPlate.h"
 
 #include <gtest/gtest.h>
 

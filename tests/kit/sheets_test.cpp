@@ -1,5 +1,5 @@
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
 #include "kit/DateTimePickerController.h"
 #include "kit/PickerHistory.h"
 #include "kit/RegionPickerController.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FakeService.h"
-#include "app/core/AppConfig.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/AppConfig.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
 #include "service/ApiClient.h"
 #include "service/DeviceInfo.h"
 #include "service/ServiceFeedback.h"

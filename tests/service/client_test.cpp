@@ -3,7 +3,7 @@
 #include "service/ApiRepository.h"
 #include "service/UserSessionController.h"
 
-#include "app/core/FeedbackServices.h"
+#include "frame/FeedbackServices.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PageState.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PageState.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "kit/display/CalendarPageState.h"
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/DateTime.h"
 #include "calendar/SolarDate.h"

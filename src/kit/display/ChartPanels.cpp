@@ -1,8 +1,8 @@
 #include "kit/display/ChartPanels.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/CalendarError.h"
 

@@ -1,7 +1,7 @@
 #include "kit/display/ShareImage.h"
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "base/DebugLog.h"
 
 #include <QBuffer>

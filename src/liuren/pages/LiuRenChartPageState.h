@@ -4,8 +4,8 @@
 // life rows) and the case it belongs to. Every value the page shows is computed
 // here from the Liu Ren engine; the QML only lays it out.
 
-#include "liuren/engine/LiuRenChartInput.h"
-#include "liuren/engine/LiuRenPlate.h"
+#include "liuren/LiuRenChartInput.h"
+#include "liuren/LiuRenPlate.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "liuren/pages/LiuRenLessonViewState.h"
 
 #include "base/DebugLog.h"
-#include "liuren/engine/LessonCommentary.h"
+#include "liuren/LessonCommentary.h"
 
 #include <QVariantMap>
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the Liu Ren page states: the replaceable clock, the
 // pillar info list of a moment and the two date texts of the pickers.
 
-#include "app/core/SettingsController.h"
+#include "frame/SettingsController.h"
 
 #include <QString>
 

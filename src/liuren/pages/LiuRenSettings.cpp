@@ -1,7 +1,7 @@
 #include "liuren/pages/LiuRenSettings.h"
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
 
 namespace ovantu::liurenpages {
 namespace {

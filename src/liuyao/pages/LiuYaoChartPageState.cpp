@@ -1,9 +1,9 @@
 #include "liuyao/pages/LiuYaoChartPageState.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"

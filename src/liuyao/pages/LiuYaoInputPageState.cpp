@@ -2,11 +2,11 @@
 
 #include "liuyao/pages/LiuYaoChartPageState.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/SessionSeam.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "hexagram/HexagramKeys.h"
 #include "kit/display/ChartPanels.h"

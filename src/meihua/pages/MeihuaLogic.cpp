@@ -1,7 +1,7 @@
 #include "meihua/pages/MeihuaLogic.h"
 
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 
 namespace ovantu::meihua {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ControllerRegistry.h"
+#include "frame/ControllerRegistry.h"
 #include "meihua/Casting.h"
 
 namespace ovantu {

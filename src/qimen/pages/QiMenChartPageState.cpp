@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
-#include "app/core/BaseController.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"

@@ -2,9 +2,9 @@
 
 #include <QTimeZone>
 
-#include "app/core/BaseController.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"

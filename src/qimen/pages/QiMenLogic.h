@@ -3,7 +3,7 @@
 // The shared controller of the Qi Men pages. It holds no state of its own;
 // its start hook only logs. The chart page registers it.
 
-#include "app/core/ControllerRegistry.h"
+#include "frame/ControllerRegistry.h"
 
 namespace ovantu::qimen::pages {
 

@@ -1,6 +1,6 @@
 #include "service/pages/AccountPageStates.h"
 
-#include "app/core/Navigator.h"
+#include "frame/Navigator.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
 #include "service/LoginController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/PageState.h"
+#include "frame/PageState.h"
 #include "service/records/ServiceRecords.h"
 
 #include <QString>

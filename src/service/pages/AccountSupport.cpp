@@ -1,8 +1,8 @@
 #include "service/pages/AccountSupport.h"
 
-#include "app/core/AppRoutes.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/Navigator.h"
+#include "frame/AppRoutes.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
 #include "service/ServiceFeedback.h"
 #include "service/records/AccountRules.h"
 

@@ -1,7 +1,7 @@
 #include "service/pages/AvatarPageStates.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/Navigator.h"
+#include "frame/BaseController.h"
+#include "frame/Navigator.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
 #include "service/LoginController.h"

@@ -1,8 +1,8 @@
 #include "service/pages/LoginPageState.h"
 
-#include "app/core/AppConfig.h"
-#include "app/core/AppRoutes.h"
-#include "app/core/Navigator.h"
+#include "frame/AppConfig.h"
+#include "frame/AppRoutes.h"
+#include "frame/Navigator.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
 #include "service/BijiController.h"

@@ -1,6 +1,6 @@
 #include "service/server/ServerCommandLine.h"
 
-#include "app/core/AppConfig.h"
+#include "frame/AppConfig.h"
 
 #include <QCommandLineParser>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "app/core/AppConfig.h"
+#include "frame/AppConfig.h"
 #include "service/server/LocalService.h"
 #include "service/server/ServerCommandLine.h"
 #include "service/server/ServiceLog.h"

@@ -1,10 +1,10 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "calendar/DateTime.h"
 #include "kit/display/CalendarPageState.h"
 #include "kit/display/ChartPanels.h"

@@ -1,9 +1,9 @@
 // The Liu Ren chart page state: casting by type, the live-hour rule, the
 // year-of-life rows, the hidden-stem setting, reset, and the copy text.
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenCopyText.h"

@@ -1,9 +1,9 @@
 // The Liu Ren input page state: the cast map of each mode, the login check,
 // the persons' switches, reset, and the settings it starts from.
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"

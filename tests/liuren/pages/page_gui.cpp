@@ -1,8 +1,8 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"
 #include "calendar/DateTime.h"

@@ -1,6 +1,6 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
 // 立即起卦 with a moving line, and the pushed page with its chart at once.
-#include "app/core/ControllerRegistry.h"
+#include "frame/ControllerRegistry.h"
 #include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"

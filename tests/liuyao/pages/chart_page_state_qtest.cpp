@@ -1,8 +1,8 @@
 #include "liuyao/pages/LiuYaoChartPageState.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "base/DebugLog.h"
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/SessionSeam.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SessionSeam.h"
 #include "base/DebugLog.h"
 
 #include <QSignalSpy>

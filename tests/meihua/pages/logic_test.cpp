@@ -1,6 +1,6 @@
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
-#include "app/core/SettingsController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "meihua/pages/MeihuaLogic.h"
 

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)

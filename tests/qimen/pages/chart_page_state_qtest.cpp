@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/FeedbackServices.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
 
 using ovantu::BaseController;
 using ovantu::ControllerRegistry;

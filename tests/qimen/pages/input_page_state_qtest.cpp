@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "app/core/BaseController.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
 #include "service/UserSessionController.h"
 
 using ovantu::BaseController;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ServiceTestSupport.h"
-#include "app/core/Navigator.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/Navigator.h"
+#include "frame/PreferenceStore.h"
 #include "service/UserSessionController.h"
 
 #include <QStringList>

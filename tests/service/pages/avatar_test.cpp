@@ -1,5 +1,5 @@
 #include "PagesTestSupport.h"
-#include "app/core/BaseController.h"
+#include "frame/BaseController.h"
 #include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
 #include "service/pages/LoginPageState.h"

@@ -1,5 +1,5 @@
 #include "PagesTestSupport.h"
-#include "app/core/AppTheme.h"
+#include "frame/AppTheme.h"
 #include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
 #include "service/pages/LoginPageState.h"

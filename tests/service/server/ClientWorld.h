@@ -2,8 +2,8 @@
 
 #include "ServerProcess.h"
 #include "ServiceTestSupport.h"
-#include "app/core/ControllerRegistry.h"
-#include "app/core/PreferenceStore.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
 #include "service/BijiController.h"
 #include "service/LoginController.h"
 #include "service/UserSessionController.h"

@@ -2,7 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
-#include "liuren/engine/ShenShaTables.h"
+#include "calendar/ShenShaTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace ovantu::kitdisplay {
 
 namespace {
 
-using liuren::LiuRenShenShaTables;
+using calendar::LiuRenShenShaTables;
 
 enum class Source { DayBranch, DayStem, XunDing, MonthBranch, MonthBranchExtra, YearBranch };
 

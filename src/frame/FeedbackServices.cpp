@@ -1,0 +1,62 @@
+#include "frame/FeedbackServices.h"
+
+namespace ovantu {
+
+ToastService::ToastService()
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &ToastService::hide);
+}
+
+void ToastService::show(const QString& text, int durationMs)
+{
+    m_text = text;
+    m_visible = true;
+    m_timer.start(durationMs > 0 ? durationMs : kDefaultDurationMs);
+    emit changed();
+    emit shown(text);
+}
+
+void ToastService::hide()
+{
+    m_timer.stop();
+    if (!m_visible)
+        return;
+    m_visible = false;
+    emit changed();
+}
+
+int LoadingOverlay::show()
+{
+    ++m_ticket;
+    if (!m_visible) {
+        m_visible = true;
+        emit visibleChanged();
+    }
+    return m_ticket;
+}
+
+void LoadingOverlay::dismiss()
+{
+    if (!m_visible)
+        return;
+    m_visible = false;
+    emit visibleChanged();
+}
+
+void LoadingOverlay::dismissAfter(int ticket, int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this, ticket] {
+        if (currentTicket() == ticket)
+            dismiss();
+    });
+}
+
+int LoadingOverlay::showWithSafetyDismissal(int delayMs)
+{
+    const int ticket = show();
+    dismissAfter(ticket, delayMs);
+    return ticket;
+}
+
+} // namespace ovantu

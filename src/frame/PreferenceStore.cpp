@@ -1,0 +1,374 @@
+#include "frame/PreferenceStore.h"
+
+#include "base/DebugLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace ovantu {
+namespace {
+
+// One INI section per value type, so a value reads back with the type it was
+// written with (plain INI values are untyped text).
+constexpr auto kBoolGroup = "bool";
+constexpr auto kIntGroup = "int";
+constexpr auto kTextGroup = "text";
+constexpr auto kListGroup = "list";
+const char* const kGroups[] = {kBoolGroup, kIntGroup, kTextGroup, kListGroup};
+
+const char* groupOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return kBoolGroup;
+    case QMetaType::LongLong:
+        return kIntGroup;
+    case QMetaType::QStringList:
+        return kListGroup;
+    default:
+        return kTextGroup;
+    }
+}
+
+QString sectionKey(const char* group, const QString& key)
+{
+    return QLatin1String(group) + QLatin1Char('/') + key;
+}
+
+void logTypeMismatch(const QString& key, const char* wanted)
+{
+    debugLog(QStringLiteral("preference \"%1\" is not stored as %2; read as absent")
+                 .arg(key, QLatin1String(wanted))
+                 .toStdString());
+}
+
+// Reads one INI section back into typed values; a value that does not convert
+// (a hand-edited file) is dropped with a log line.
+void loadGroup(QSettings& settings, const char* group, QHash<QString, QVariant>& into)
+{
+    settings.beginGroup(QLatin1String(group));
+    const QStringList keys = settings.childKeys();
+    for (const QString& key : keys) {
+        const QVariant raw = settings.value(key);
+        if (group == kBoolGroup) {
+            const QString text = raw.toString();
+            if (text == QLatin1String("true") || text == QLatin1String("false"))
+                into.insert(key, text == QLatin1String("true"));
+            else
+                debugLog(("preference dropped, not a boolean: " + key).toStdString());
+        } else if (group == kIntGroup) {
+            bool ok = false;
+            const qint64 v = raw.toString().toLongLong(&ok);
+            if (ok)
+                into.insert(key, v);
+            else
+                debugLog(("preference dropped, not an integer: " + key).toStdString());
+        } else if (group == kListGroup) {
+            into.insert(key, raw.toStringList());
+        } else {
+            into.insert(key, raw.toString());
+        }
+    }
+    settings.endGroup();
+}
+
+} // namespace
+
+PreferenceStore& PreferenceStore::instance()
+{
+    static PreferenceStore store;
+    return store;
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+QString PreferenceStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+           + QStringLiteral("/preferences.ini");
+}
+
+QString PreferenceStore::filePath() const
+{
+    return m_settings ? m_settings->fileName() : QString();
+}
+
+bool PreferenceStore::init(const QString& path)
+{
+    const QString wanted = path.isEmpty() ? defaultFilePath() : path;
+    if (m_settings && m_settings->fileName() == wanted)
+        return true;
+
+    QDir().mkpath(QFileInfo(wanted).absolutePath());
+    auto settings = std::make_unique<QSettings>(wanted, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError) {
+        debugLog(("preference store cannot be opened: " + wanted).toStdString());
+        return false;
+    }
+    QHash<QString, QVariant> values;
+    for (const char* group : kGroups)
+        loadGroup(*settings, group, values);
+    m_values = std::move(values);
+    m_settings = std::move(settings);
+    return true;
+}
+
+void PreferenceStore::resetForTesting()
+{
+    if (m_settings)
+        m_settings->sync();
+    m_settings.reset();
+    m_values.clear();
+}
+
+bool PreferenceStore::contains(const QString& key) const
+{
+    return isReady() && m_values.contains(key);
+}
+
+std::optional<QString> PreferenceStore::getString(const QString& key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    const QVariant& v = m_values[key];
+    if (v.typeId() != QMetaType::QString) {
+        logTypeMismatch(key, "text");
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+std::optional<qint64> PreferenceStore::getInt(const QString& key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    const QVariant& v = m_values[key];
+    if (v.typeId() != QMetaType::LongLong) {
+        logTypeMismatch(key, "integer");
+        return std::nullopt;
+    }
+    return v.toLongLong();
+}
+
+bool PreferenceStore::getBool(const QString& key, bool defaultValue) const
+{
+    if (!contains(key))
+        return defaultValue;
+    const QVariant& v = m_values[key];
+    if (v.typeId() != QMetaType::Bool) {
+        logTypeMismatch(key, "boolean");
+        return defaultValue;
+    }
+    return v.toBool();
+}
+
+std::optional<QStringList> PreferenceStore::getStringList(const QString& key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    const QVariant& v = m_values[key];
+    if (v.typeId() != QMetaType::QStringList) {
+        logTypeMismatch(key, "text list");
+        return std::nullopt;
+    }
+    return v.toStringList();
+}
+
+bool PreferenceStore::write(const QString& key, const QVariant& value)
+{
+    if (!isReady() || key.isEmpty())
+        return false;
+    const char* group = groupOf(value);
+    for (const char* other : kGroups) {
+        if (other != group)
+            m_settings->remove(sectionKey(other, key));
+    }
+    m_settings->setValue(sectionKey(group, key), value);
+    m_values.insert(key, value);
+    return true;
+}
+
+bool PreferenceStore::setString(const QString& key, const QString& value)
+{
+    return write(key, value);
+}
+
+bool PreferenceStore::setInt(const QString& key, qint64 value)
+{
+    return write(key, QVariant::fromValue<qint64>(value));
+}
+
+bool PreferenceStore::setBool(const QString& key, bool value)
+{
+    return write(key, value);
+}
+
+bool PreferenceStore::setStringList(const QString& key, const QStringList& value)
+{
+    return write(key, value);
+}
+
+bool PreferenceStore::remove(const QString& key)
+{
+    if (!isReady())
+        return false;
+    for (const char* group : kGroups)
+        m_settings->remove(sectionKey(group, key));
+    m_values.remove(key);
+    return true;
+}
+
+bool PreferenceStore::sync()
+{
+    if (!isReady())
+        return false;
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+std::optional<QJsonValue> PreferenceStore::readJson(const QString& key) const
+{
+    if (!isReady()) {
+        debugLog(("preference store not ready, JSON read of " + key + " gives nothing").toStdString());
+        return std::nullopt;
+    }
+    const std::optional<QString> text = getString(key);
+    if (!text)
+        return std::nullopt;
+    // Wrapping the text lets a scalar parse too; only the kind check below decides.
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(("[" + *text + "]").toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || doc.array().size() != 1) {
+        debugLog(("stored JSON of " + key + " does not parse; read as absent").toStdString());
+        return std::nullopt;
+    }
+    return doc.array().at(0);
+}
+
+QJsonObject PreferenceStore::getJsonMap(const QString& key) const
+{
+    const std::optional<QJsonValue> v = readJson(key);
+    if (!v)
+        return {};
+    if (!v->isObject()) {
+        debugLog(("stored JSON of " + key + " is not an object; read as absent").toStdString());
+        return {};
+    }
+    return v->toObject();
+}
+
+bool PreferenceStore::setJson(const QString& key, const QJsonValue& value)
+{
+    if (!isReady())
+        return false;
+    QJsonArray wrapper{value};
+    QByteArray text = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
+    text = text.mid(1, text.size() - 2); // strip the wrapper's brackets
+    return setString(key, QString::fromUtf8(text));
+}
+
+QList<QVariantList> PreferenceStore::getTabArray() const
+{
+    const std::optional<QJsonValue> v = readJson(QLatin1String(prefkeys::tabArrStorage));
+    if (!v)
+        return {};
+    QList<QVariantList> result;
+    if (v->isArray()) {
+        const QJsonArray entries = v->toArray();
+        for (const QJsonValue& entry : entries) {
+            if (!entry.isArray()) {
+                result.clear();
+                break;
+            }
+            result.append(entry.toArray().toVariantList());
+        }
+        if (result.size() == entries.size())
+            return result;
+    }
+    debugLog("stored module list is not a list of lists; read as absent");
+    return {};
+}
+
+bool PreferenceStore::saveTabOrder(const QList<QVariantList>& modules)
+{
+    QJsonArray list;
+    for (const QVariantList& entry : modules)
+        list.append(QJsonArray::fromVariantList(entry));
+    return setJson(QLatin1String(prefkeys::tabArrStorage), list);
+}
+
+std::optional<QStringList> PreferenceStore::getCityNames() const
+{
+    return getStringList(QLatin1String(prefkeys::cityName));
+}
+
+bool PreferenceStore::setCityNames(const QStringList& names)
+{
+    return setStringList(QLatin1String(prefkeys::cityName), names);
+}
+
+QList<TextMap> PreferenceStore::getCityNameTimes() const
+{
+    const std::optional<QJsonValue> v = readJson(QLatin1String(prefkeys::cityNameTimes));
+    if (!v)
+        return {};
+    if (!v->isArray()) {
+        debugLog("stored correction rows are not a list; read as absent");
+        return {};
+    }
+    QList<TextMap> rows;
+    const QJsonArray list = v->toArray();
+    for (const QJsonValue& entry : list) {
+        if (!entry.isObject()) {
+            debugLog("stored correction rows hold a non-object; read as absent");
+            return {};
+        }
+        TextMap row;
+        const QJsonObject object = entry.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            row.insert(it.key(), it.value().toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool PreferenceStore::setCityNameTimes(const QList<TextMap>& rows)
+{
+    if (!isReady())
+        return false;
+    // Written by hand so every row keeps the order {"opt", "date"} (a
+    // QJsonObject would sort its keys).
+    const auto quoted = [](const QString& text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    };
+    QStringList items;
+    for (const TextMap& row : rows) {
+        QStringList keys{QStringLiteral("opt"), QStringLiteral("date")};
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!keys.contains(it.key()))
+                keys << it.key();
+        }
+        QStringList members;
+        for (const QString& key : std::as_const(keys)) {
+            if (row.contains(key))
+                members << quoted(key) + QLatin1Char(':') + quoted(row.value(key));
+        }
+        items << QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    return setString(QLatin1String(prefkeys::cityNameTimes), QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']'));
+}
+
+QVariant PreferenceStore::getGroupRandomNumber() const
+{
+    const QString key = QLatin1String(prefkeys::groupRandomNumber);
+    if (!contains(key))
+        return {};
+    return m_values[key];
+}
+
+} // namespace ovantu

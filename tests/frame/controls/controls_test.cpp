@@ -1,0 +1,288 @@
+#include "TestStore.h"
+
+#include "frame/BaseController.h"
+#include "frame/Navigator.h"
+#include "frame/PageState.h"
+#include "frame/SettingsController.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace ovantu;
+
+namespace {
+
+// An inline QML document shown in an offscreen window.
+struct Scene {
+    TestStore store;
+    std::unique_ptr<QQmlEngine> engine = std::make_unique<QQmlEngine>();
+    std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+    QQuickItem* root = nullptr;
+    bool exposed = false;
+
+    explicit Scene(const QByteArray& qml)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Controls as QQC2\nimport Ovantu.Controls\n" + qml,
+                          QUrl(QStringLiteral("qrc:/test.qml")));
+        if (component.isError())
+            qWarning() << component.errors();
+        root = qobject_cast<QQuickItem*>(component.create());
+        if (!root)
+            return;
+        root->setParentItem(window->contentItem());
+        window->resize(400, 300);
+        root->setSize(QSizeF(400, 300));
+        window->show();
+        exposed = QTest::qWaitForWindowExposed(window.get());
+    }
+    ~Scene()
+    {
+        delete root;
+        window.reset();
+        engine.reset();
+        ControllerRegistry::instance().clear();
+    }
+
+    template <typename T = QQuickItem>
+    T* find(const char* name) const
+    {
+        return root->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void click(QQuickItem* item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+};
+
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+
+    void plainTapButtonDropsTextFocusFirst()
+    {
+        Scene s(R"(
+Item {
+    id: scene
+    property bool focusAtTap: true
+    property int taps: 0
+    QQC2.TextField { id: field; objectName: "field"; width: 200; focus: true }
+    PlainTapButton {
+        objectName: "button"; y: 100
+        onTapped: { scene.focusAtTap = field.activeFocus; scene.taps += 1 }
+        Text { text: "排盘" }
+    }
+}
+)");
+        QVERIFY(s.root);
+        auto* field = s.find("field");
+        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+        s.click(s.find("button"));
+        QCOMPARE(s.root->property("taps").toInt(), 1);
+        QVERIFY2(!s.root->property("focusAtTap").toBool(), "the focus went before the action ran");
+        QVERIFY(!field->hasActiveFocus());
+        QVERIFY(s.find("button")->width() >= 10);
+    }
+
+    void subtitleRowWithoutSubtitleShowsTheTitleAlone()
+    {
+        Scene s(R"(
+Column {
+    SubtitleListRow { objectName: "plain"; width: 300; title: "常规模式" }
+    SubtitleListRow { objectName: "full"; width: 300; title: "对比模式"; subtitle: "对比模式下……" }
+}
+)");
+        QVERIFY(s.root);
+        auto* plain = s.find("plain");
+        auto* subtitle = plain->findChild<QQuickItem*>("subtitle");
+        auto* title = plain->findChild<QQuickItem*>("title");
+        QVERIFY(!subtitle->isVisible());
+        // Vertically centred in the row.
+        const QPointF centre = title->mapToItem(plain, QPointF(0, title->height() / 2));
+        QVERIFY(qAbs(centre.y() - plain->height() / 2) <= 1.0);
+        QVERIFY(s.find("full")->findChild<QQuickItem*>("subtitle")->isVisible());
+        QVERIFY(s.find("full")->height() > plain->height());
+    }
+
+    void labeledRadioReportsItsValue()
+    {
+        Scene s(R"(
+Column {
+    property int group: 0
+    LabeledRadio { objectName: "zero"; value: 0; groupValue: parent.group; label: "时空"; onSelected: (v) => parent.group = v }
+    LabeledRadio { objectName: "one"; value: 1; groupValue: parent.group; label: "日空"; onSelected: (v) => parent.group = v }
+}
+)");
+        QVERIFY(s.root);
+        QVERIFY(s.find("zero")->property("checked").toBool());
+        s.click(s.find("one"));
+        QCOMPARE(s.root->property("group").toInt(), 1);
+        QVERIFY(s.find("one")->property("checked").toBool());
+        QVERIFY(!s.find("zero")->property("checked").toBool());
+    }
+
+    void keepAliveTabKeepsItsPage_data()
+    {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("kept alive") << true;
+        QTest::newRow("not kept") << false;
+    }
+    void keepAliveTabKeepsItsPage()
+    {
+        QFETCH(bool, keepAlive);
+        Scene s(QByteArray(R"(
+QQC2.SwipeView {
+    objectName: "view"
+    KeepAliveTab {
+        objectName: "first"
+        keepAlive: )") + (keepAlive ? "true" : "false") + R"(
+        page: Component {
+            QQC2.TextField { objectName: "input"; text: "初始" }
+        }
+    }
+    Item {}
+}
+)");
+        QVERIFY(s.root);
+        auto* tab = s.find("first");
+        QQuickItem* input = tab->property("item").value<QQuickItem*>();
+        QVERIFY(input);
+        input->setProperty("text", QStringLiteral("问事"));
+        s.root->setProperty("currentIndex", 1);
+        QTRY_VERIFY(s.root->property("currentIndex").toInt() == 1);
+        s.root->setProperty("currentIndex", 0);
+        QTest::qWait(50);
+        QQuickItem* after = tab->property("item").value<QQuickItem*>();
+        QVERIFY(after);
+        QCOMPARE(after->property("text").toString(), keepAlive ? QString("问事") : QString("初始"));
+    }
+
+    void loginDialogTapOutsideDoesNotNavigate_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("去登录") << "loginButton" << "/login/login";
+        QTest::newRow("取消") << "cancelButton" << "/home";
+        QTest::newRow("tap outside") << "" << "/home";
+    }
+    void loginDialogTapOutsideDoesNotNavigate()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, top);
+        Scene s(R"(
+Item {
+    LoginRequiredDialog { objectName: "dialog" }
+}
+)");
+        QVERIFY(s.root);
+        auto* nav = sharedController<Navigator>();
+        nav->start("/home");
+        auto* base = sharedController<BaseController>();
+        base->showLoginRequiredDialog();
+        QObject* dialog = s.root->findChild<QObject*>("dialog");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        if (action.isEmpty()) {
+            QTest::mouseClick(s.window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+            auto* button = content->findChild<QQuickItem*>(action);
+            QVERIFY(button);
+            s.click(button);
+        }
+        QTRY_VERIFY(!base->isLoginDialogOpen());
+        QCOMPARE(nav->currentPath(), top);
+    }
+
+    // A page's state goes with the page and stops its timers; the shared
+    // controllers it registered stay.
+    void pageStateIsReleasedWithItsPage()
+    {
+        Scene s(R"(
+QQC2.StackView {
+    id: stack
+    objectName: "stack"
+    initialItem: Item {}
+    function pushPage() { stack.push(stack.page, {}, QQC2.StackView.Immediate) }
+    function popPage() { stack.pop(QQC2.StackView.Immediate) }
+    property Component page: Component {
+        Item {
+            property PageState state: PageState { objectName: "state" }
+        }
+    }
+}
+)");
+        QVERIFY(s.root);
+        QMetaObject::invokeMethod(s.root, "pushPage");
+        QQuickItem* pageItem = s.root->property("currentItem").value<QQuickItem*>();
+        QVERIFY(pageItem);
+        QPointer<PageState> state = pageItem->property("state").value<PageState*>();
+        QVERIFY(state);
+        QPointer<QTimer> timer = state->ownTimer(10, false);
+        int ticks = 0;
+        connect(timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer->start();
+        auto* settings = state->shared<SettingsController>();
+        QMetaObject::invokeMethod(s.root, "popPage");
+        QTRY_VERIFY(state.isNull());
+        QVERIFY(timer.isNull());
+        QCOMPARE(sharedController<SettingsController>(), settings);
+        const int seen = ticks;
+        QTest::qWait(40);
+        QCOMPARE(ticks, seen);
+    }
+
+    // QML sees the registry's instances, and bindings follow their updates.
+    void sharedInstancesInQml()
+    {
+        Scene s(R"(
+Item {
+    property bool dunGan: Settings.isDunGan
+    property int attach: Settings.attachType
+    property int tabs: LibraryLogic.visibleTabs.length
+    property real unit: Adapt.w(10)
+    property color primary: Theme.primary
+    function turnOff() { Settings.setBoolValue("isDunGan", false) }
+}
+)");
+        QVERIFY(s.root);
+        QCOMPARE(s.root->property("dunGan").toBool(), true);
+        QCOMPARE(s.root->property("attach").toInt(), 1);
+        QCOMPARE(s.root->property("tabs").toInt(), 8);
+        QCOMPARE(s.root->property("primary").value<QColor>(), QColor(0x34, 0xA4, 0x71));
+        QVERIFY(s.root->property("unit").toDouble() > 0);
+        QMetaObject::invokeMethod(s.root, "turnOff");
+        QCOMPARE(s.root->property("dunGan").toBool(), false);
+        QCOMPARE(sharedController<SettingsController>()->isDunGan(), false);
+        sharedController<SettingsController>()->setIntValue("attachType", 3);
+        QCOMPARE(s.root->property("attach").toInt(), 3);
+    }
+
+    void tabHostFieldsStartEmpty()
+    {
+        TestStore store;
+        TabHostState host;
+        QVERIFY(host.lastCast().isEmpty());
+        QVERIFY(!host.compareMode());
+        QVERIFY(!host.showingChart());
+        QVERIFY(host.panelAnimation() == nullptr);
+        QCOMPARE(host.settings(), sharedController<SettingsController>());
+        ControllerRegistry::instance().clear();
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

@@ -1,0 +1,67 @@
+#include "frame/FeedbackServices.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ovantu;
+
+class FeedbackServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ControllerRegistry::instance().clear(); }
+
+    void safetyDelayIsSixSeconds() { QCOMPARE(LoadingOverlay::kSafetyDismissalMs, 6000); }
+
+    // The first call's safety dismissal must not end the second call's overlay.
+    void safetyDismissalEndsOnlyItsOwnOverlay()
+    {
+        auto* overlay = sharedController<LoadingOverlay>();
+        const int first = overlay->showWithSafetyDismissal(60);
+        overlay->dismiss(); // the first call ends
+        const int second = overlay->showWithSafetyDismissal(400);
+        QVERIFY(first != second);
+        QTest::qWait(120);
+        QVERIFY2(overlay->isVisible(), "the first call's timer left the second overlay alone");
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+    }
+
+    void overlappingCallsWithoutDismissal()
+    {
+        auto* overlay = sharedController<LoadingOverlay>();
+        overlay->showWithSafetyDismissal(60);
+        const int second = overlay->show(); // overlaps while the first is up
+        QTest::qWait(120);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->currentTicket(), second);
+        overlay->dismissAfter(second, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+    }
+
+    void safetyDismissalOfAStillShowingOverlay()
+    {
+        auto* overlay = sharedController<LoadingOverlay>();
+        QSignalSpy spy(overlay, &LoadingOverlay::visibleChanged);
+        overlay->showWithSafetyDismissal(30);
+        QVERIFY(overlay->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QCOMPARE(spy.count(), 2);
+        overlay->dismiss(); // harmless when none is showing
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(overlay->currentTicket(), 0);
+    }
+
+    void toastReplacesAndHides()
+    {
+        auto* toast = sharedController<ToastService>();
+        QSignalSpy shown(toast, &ToastService::shown);
+        toast->show("邮箱不能为空", 50);
+        toast->show("密码不能为空", 50);
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(toast->text(), QString("密码不能为空"));
+        QVERIFY(toast->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(FeedbackServicesTest)
+#include "feedback_services_test.moc"

@@ -1,0 +1,42 @@
+#include "frame/WindowPlacement.h"
+
+#include <QTest>
+
+using namespace ovantu;
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void centres_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("full hd") << QSize(1280, 768) << QRect(0, 0, 1920, 1040) << QPoint(320, 136);
+        QTest::newRow("second screen offset") << QSize(1280, 768) << QRect(1920, 0, 2560, 1400)
+                                              << QPoint(1920 + 640, 316);
+        QTest::newRow("panel on top") << QSize(1280, 768) << QRect(0, 32, 1920, 1048) << QPoint(320, 172);
+        QTest::newRow("larger than area") << QSize(1280, 768) << QRect(0, 0, 1024, 600) << QPoint(0, 0);
+    }
+    void centres()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, expected);
+        QCOMPARE(centredPosition(size, area), expected);
+    }
+
+    void picksScreenUnderPointer()
+    {
+        const QList<ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                                        {QRect(1920, 0, 2560, 1440), QRect(1920, 0, 2560, 1400)}};
+        QCOMPARE(workAreaForPointer(screens, 0, QPoint(2000, 10)), QRect(1920, 0, 2560, 1400));
+        QCOMPARE(workAreaForPointer(screens, 0, QPoint(5, 5)), QRect(0, 0, 1920, 1040));
+        // Pointer on no screen: the primary one.
+        QCOMPARE(workAreaForPointer(screens, 1, QPoint(-50, -50)), QRect(1920, 0, 2560, 1400));
+        QCOMPARE(workAreaForPointer({}, 0, QPoint(0, 0)), QRect());
+    }
+};
+
+QTEST_APPLESS_MAIN(WindowPlacementTest)
+#include "window_placement_test.moc"
