@@ -128,14 +128,22 @@ std::optional<JuResult> juByZhiRun(const PillarList& p, const CivilDateTime& m,
     if (!s)
         return std::nullopt;
     const int w = s->diffDay;
-    // Each term of the half starts 15 days after the one before, the first on the
-    // 上元 符头 on or before the solstice (days 1..8) or on the next one.
-    const int shift = (w < 9 ? -w : 15 - w) + 15 * (a % 12);
+    // One threshold decides the whole chain: a solstice more than 9 days after
+    // its last 上元 符头 opens its half on the next 符头 (接气) and makes the half
+    // before it repeat its last term (置闰); on day 1 to 9 the half opens on the
+    // 符头 on or before it (超神). Heads and leap tests that disagreed about day 9
+    // made the terms run backwards.
+    const auto opensLate = [](int diffDay) { return diffDay > 9; };
+    // Each term of the half starts 15 days after the one before.
+    const int shift = (opensLate(w) ? 15 - w : -w) + 15 * (a % 12);
     const CivilDateTime shifted = s->termDate.plusDays(shift);
+    // A term starts at 23:00 on the eve of its 符头 day. A solstice after 23:00
+    // already has the next day's pillar, so its eve is a day later; the head
+    // of the next term moves with it, keeping every block fifteen days.
     CivilDateTime pHead = shifted.atHour(23);
     if (shifted.hour == 23)
         pHead = pHead.plusDays(1);
-    const CivilDateTime aHead = s->termDate.plusDays(shift + 15).atHour(23);
+    const CivilDateTime aHead = pHead.plusDays(15);
     debugLog("符头：" + formatYmdHms(pHead) + " 下一符头：" + formatYmdHms(aHead));
 
     int index = a;
@@ -152,7 +160,7 @@ std::optional<JuResult> juByZhiRun(const PillarList& p, const CivilDateTime& m,
         const auto next = b == 0 ? solsticeHead(calendar, y, 0) : solsticeHead(calendar, y + 1, 12);
         if (!next)
             return std::nullopt;
-        if (next->diffDay > 9 && w < 9) {
+        if (opensLate(next->diffDay) && !opensLate(w)) {
             index = floorMod(index - 1, 24);
             leap = true;
         }
@@ -161,7 +169,7 @@ std::optional<JuResult> juByZhiRun(const PillarList& p, const CivilDateTime& m,
         const auto before = a == 0 ? solsticeHead(calendar, y, 12) : solsticeHead(calendar, y - 1, 0);
         if (!before)
             return std::nullopt;
-        if (w > 9 && before->diffDay < 9)
+        if (opensLate(w) && !opensLate(before->diffDay))
             leap = true;
     }
 

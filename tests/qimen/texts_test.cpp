@@ -230,6 +230,43 @@ TEST(QiMenTexts, EntryForms)
     }
 }
 
+// The texts this project writes itself (tools/qimen/own_texts.md) keep the form
+// and length of their member.
+TEST(QiMenTexts, OwnTextsKeepTheirLengthRanges)
+{
+    struct Own {
+        const QiMenTextMap& map;
+        std::vector<std::string> keys;
+        std::size_t low, high;
+    };
+    std::vector<std::string> patternKeys;
+    for (const auto& key : keysOf(QiMenTexts::patternMap()))
+        if (key != "乙乙" && key != "丙戊" && key != "戊丙" && key != "戊戊")
+            patternKeys.push_back(key);
+    ASSERT_EQ(patternKeys.size(), 77u);
+    const Own own[] = {
+        {QiMenTexts::patternMap(), patternKeys, 22, 22},
+        {QiMenTexts::ganMap(), keysOf(QiMenTexts::ganMap()), 96, 139},
+        {QiMenTexts::doorMap(), {"休门", "生门", "伤门", "杜门", "景门", "死门", "惊门"}, 65, 115},
+        {QiMenTexts::starMap(), keysOf(QiMenTexts::starMap()), 81, 115},
+        {QiMenTexts::deityMap(), {"朱雀", "勾陈", "太常"}, 56, 129},
+    };
+    for (const Own& member : own)
+        for (const auto& key : member.keys) {
+            const auto entry = member.map.find(key);
+            ASSERT_TRUE(entry) << key;
+            const std::size_t n = characters(entry->content);
+            EXPECT_TRUE(n >= member.low && n <= member.high) << key << " " << n << " " << entry->content;
+            EXPECT_TRUE(entry->content.ends_with("。")) << key;
+        }
+    // 「name」， then three four-character phrases: the commas stand at 6, 11 and 16.
+    for (const auto& key : patternKeys) {
+        const auto chars = split(QiMenTexts::patternMap().find(key)->content);
+        for (std::size_t i = 6; i < 21; ++i)
+            EXPECT_EQ(chars[i] == "，", i == 6 || i == 11 || i == 16) << key << " " << i;
+    }
+}
+
 TEST(QiMenTexts, AbsentKeysGiveNothing)
 {
     EXPECT_FALSE(QiMenTexts::patternMap().find("甲乙"));

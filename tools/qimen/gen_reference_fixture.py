@@ -13,11 +13,11 @@ engine from public sources:
   (甲/己 day) branch: 子午卯酉 上元, 寅申巳亥 中元, 辰戌丑未 下元;
 - 拆补: the term in force and the day's yuan;
 - 置闰 (超神接气): every half year starts on the 上元 符头 (甲子 甲午 己卯 己酉) on
-  or before its solstice day when that 符头 lies at most 7 days before it
-  (超神), otherwise on the next one (接气); each term holds 15 days from its
-  符头, and when the next half starts 195 days later the last term (芒种 or
-  大雪) is held a second time (置闰). A term starts at 23:00 on the eve of its
-  符头 day. Moments whose outcome depends on a 9-day threshold are avoided.
+  or before its solstice day when that 符头 lies at most 8 days before it
+  (超神, the solstice on day 1 to 9 of the fifteen), otherwise on the next
+  one (接气); each term holds 15 days from its 符头, and when the next half
+  starts 195 days later the last term (芒种 or 大雪) is held a second time
+  (置闰). A term starts at 23:00 on the eve of its 符头 day.
 - rotating plate: 值符随时干, 值使随时支 as the classical manuals state: the
   duty star (star of the palace of the hour's 六仪 on the earth plate, 天禽
   riding with the star of the attach palace 2 when that palace is 5) moves to
@@ -161,7 +161,7 @@ def half_start(year, index):
     while day_index(day - dt.timedelta(days=back)) not in UPPER_HEADS:
         back += 1
     head = day - dt.timedelta(days=back)
-    if back > 7:
+    if back > 8:
         head += dt.timedelta(days=15)
     return dt.datetime.combine(head - dt.timedelta(days=1), dt.time(23)), back
 
@@ -178,14 +178,12 @@ def zhirun(moment):
     halves = halves_around(moment)
     for k in range(len(halves) - 1):
         (start, back), base = halves[k]
-        (nxt, back_next), _ = halves[k + 1]
+        (nxt, _), _ = halves[k + 1]
         if start <= moment < nxt:
             block = int((moment - start).total_seconds() // (15 * 86400))
             leap = block >= 12
-            # A 9-day distance makes the leap test and the start rule disagree.
-            ambiguous = (block >= 11 and back_next == 8) or (block == 0 and back == 8)
             term = (base + min(block, 11)) % 24
-            return term, leap, ambiguous
+            return term, leap
     raise ValueError(moment)
 
 
@@ -282,9 +280,7 @@ def main():
         d = day_pillar(m)
         yuan, yuan_day = yuan_of_day(d)
         chaibu = ju(prev[1], yuan)
-        term, leap, ambiguous = zhirun(m)
-        if ambiguous:
-            raise SystemExit(f"{text}: pick another moment (9-day threshold)")
+        term, leap = zhirun(m)
         zr = ju(term, yuan)
         rows.append({
             "moment": text,
