@@ -119,7 +119,10 @@ LiuYaoChartInput read(const Json& map)
     r.dyaoarr = intList(map, "dyaoarr");
     r.guazhu1 = intList(map, "guazhu1");
     r.guazhu2 = intList(map, "guazhu2");
-    requireRange(validPillars(r.dry), "dry");
+    requireRange(r.type == 1 || r.type == 2, "type");
+    requireRange(r.timet == 1 || r.timet == 2, "timet");
+    // Date mode 2 reads its pillars from dry alone, so it needs all five.
+    requireRange(validPillars(r.dry) && (r.timet != 2 || r.dry.size() == 5), "dry");
     requireRange(sixBinary(r.yaoarr), "yaoarr");
     requireRange(sixBinary(r.dyaoarr), "dyaoarr");
     requireRange(validQuerent(r.guazhu1), "guazhu1");

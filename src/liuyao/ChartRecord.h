@@ -14,7 +14,7 @@ struct LiuYaoChartInput {
     std::vector<int> dry;     // [year branch, month branch, day stem, day branch, hour branch] 0-based, or empty
     std::string shi;          // always ""
     std::int64_t time = 0;    // chart moment, epoch milliseconds
-    int type = 0;             // 1 coins (模拟摇卦), 2 chosen lines (指定起卦)
+    int type = 0;             // 1 coins (模拟摇卦), 2 chosen lines (指定起卦; also time and random casts)
     int timet = 0;            // 1 pillars from time, 2 pillars from dry
     std::vector<int> yaoarr;  // six line values, 1 yang
     std::vector<int> dyaoarr; // six moving flags, 1 moving
@@ -28,8 +28,9 @@ struct LiuYaoChartInput {
 
     // Reads every key without a default. Throws LiuYaoError when a key is missing,
     // null or of another type (lists hold integers only), or when a value is
-    // outside its range: yaoarr and dyaoarr six 0/1 values; dry empty or five
-    // indexes (branches 0..11, stem 0..9, day stem and branch of one parity);
+    // outside its range: type and timet 1 or 2; yaoarr and dyaoarr six 0/1
+    // values; dry empty or five indexes (branches 0..11, stem 0..9, day stem
+    // and branch of one parity), and five when timet is 2;
     // guazhu lists at most three values, gender 0..2 and branches 0..12 (0 none).
     static LiuYaoChartInput fromJson(const nlohmann::ordered_json& map);
     static LiuYaoChartInput fromJson(const nlohmann::json& map);

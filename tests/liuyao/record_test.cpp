@@ -106,6 +106,8 @@ TEST(ChartRecord, OutOfRangeValuesAreRejected)
         {"dry", Json::array({4, 6, 0, 0})}, {"guazhu1", Json::array({3, 5})},
         {"guazhu1", Json::array({1, 13})}, {"guazhu2", Json::array({1, -1})},
         {"guazhu2", Json::array({1, 1, 1, 1})},
+        {"type", 0}, {"type", 3}, {"type", 4}, {"timet", 0}, {"timet", 3},
+        {"dry", Json::array()}, // timet 2 without its pillars
     };
     for (const auto& [key, value] : cases) {
         Json bad = base;
@@ -116,5 +118,7 @@ TEST(ChartRecord, OutOfRangeValuesAreRejected)
     Json ok = base;
     ok["guazhu1"] = Json::array({0, 0, 0});
     ok["dry"] = Json::array();
+    ok["timet"] = 1;
+    ok["type"] = 2;
     EXPECT_NO_THROW(LiuYaoChartInput::fromJson(ok));
 }

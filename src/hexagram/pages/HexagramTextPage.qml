@@ -1,24 +1,33 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
 import Ovantu.Hexagram
 
 // The hexagram text page: a title bar with the hexagram's name and two buttons
 // that close the page, over the scrolling texts. The key and the marks are
 // fixed when the page starts; a page without its own key takes the route
-// argument "idx".
+// argument "idx". Its colours follow the theme; opened as a route, both
+// buttons pop it (a sheet host closes it on closeRequested).
 Rectangle {
     id: root
 
     property string hexagramKey: ""
     property var marks: []
     property var routeArguments: ({})
-    property color primaryColour: "#34A471"
-    property color containerColour: "#FFFFFF"
-    property color textColour: "#212121"
-    property color pageColour: "#F2F2F2"
+    property color primaryColour: Theme.primary
+    property color containerColour: Theme.primaryContainer
+    property color textColour: Theme.onSurface
+    property color pageColour: Theme.pageBackground
     readonly property HexagramTextContent content: hexagramContent
 
     signal closeRequested()
+
+    // On the page stack (the route "/explain/explain") a close pops the route.
+    onCloseRequested: {
+        if (root.QQC2.StackView.view)
+            Navigator.pop();
+    }
 
     color: root.pageColour
     radius: 10

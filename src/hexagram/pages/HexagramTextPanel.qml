@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Hexagram
 
 // The inline form of the hexagram texts: no title bar and no scrolling of its
@@ -10,9 +11,9 @@ Column {
 
     property string hexagramKey: ""
     property var marks: []
-    property color primaryColour: "#34A471"
-    property color containerColour: "#FFFFFF"
-    property color textColour: "#212121"
+    property color primaryColour: Theme.primary
+    property color containerColour: Theme.primaryContainer
+    property color textColour: Theme.onSurface
     readonly property HexagramTextContent content: hexagramContent
 
     HexagramTextContent {

@@ -10,6 +10,7 @@ Item {
     property bool yang: true
     property bool moving: false
     property color barColour: "#333333"
+    property color labelColour: "#000000"
     property color movingColour: "#F44336"
     signal barTapped()
     signal movingTapped()
@@ -26,6 +27,7 @@ Item {
             height: 20
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            color: root.labelColour
             text: root.label
         }
         Item {

@@ -4,10 +4,33 @@
 
 namespace ovantu::liuyaopages {
 
+TimerShakeTicker::TimerShakeTicker(QObject* parent) : ShakeTicker(parent)
+{
+    connect(&m_timer, &QTimer::timeout, this, &ShakeTicker::ticked);
+}
+
+void TimerShakeTicker::start(int intervalMilliseconds)
+{
+    m_timer.start(intervalMilliseconds);
+}
+
+void SteppedShakeTicker::step(int ticks)
+{
+    for (int i = 0; i < ticks && m_active; ++i)
+        emit ticked();
+}
+
 CoinShaker::CoinShaker(QObject* parent) : QObject(parent)
 {
-    m_timer.setInterval(CoinCast::tickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &CoinShaker::onTick);
+    setTicker(std::make_unique<TimerShakeTicker>());
+}
+
+void CoinShaker::setTicker(std::unique_ptr<ShakeTicker> ticker)
+{
+    if (m_ticker)
+        m_ticker->stop();
+    m_ticker = std::move(ticker);
+    connect(m_ticker.get(), &ShakeTicker::ticked, this, &CoinShaker::onTick);
 }
 
 CoinShaker::TapResult CoinShaker::tap()
@@ -16,19 +39,19 @@ CoinShaker::TapResult CoinShaker::tap()
         debugLog("------可以排盘了------" + std::to_string(coins.throws));
         return TapResult::Complete;
     }
-    if (m_timer.isActive())
+    if (m_ticker->isActive())
         return TapResult::Ignored;
     m_elapsed = 0;
-    m_timer.start();
+    m_ticker->start(CoinCast::tickMilliseconds);
     emit changed();
     return TapResult::Started;
 }
 
 void CoinShaker::cancel()
 {
-    if (!m_timer.isActive())
+    if (!m_ticker->isActive())
         return;
-    m_timer.stop();
+    m_ticker->stop();
     emit changed();
 }
 
@@ -42,7 +65,7 @@ void CoinShaker::onTick()
         emit changed();
         return;
     }
-    m_timer.stop();
+    m_ticker->stop();
     std::string faces;
     for (bool f : coins.faces)
         faces += f ? "1" : "0";

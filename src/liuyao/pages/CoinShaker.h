@@ -8,9 +8,47 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <random>
 
 namespace ovantu::liuyaopages {
+
+// The clock of a shake. The application's ticks come from a QTimer; tests
+// hand in a SteppedShakeTicker and step it instead of waiting.
+class ShakeTicker : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start(int intervalMilliseconds) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+signals:
+    void ticked();
+};
+
+class TimerShakeTicker : public ShakeTicker {
+    Q_OBJECT
+public:
+    explicit TimerShakeTicker(QObject* parent = nullptr);
+    void start(int intervalMilliseconds) override;
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+private:
+    QTimer m_timer;
+};
+
+class SteppedShakeTicker : public ShakeTicker {
+    Q_OBJECT
+public:
+    using ShakeTicker::ShakeTicker;
+    void start(int) override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    // Delivers up to `ticks` ticks while the shake runs.
+    void step(int ticks = 1);
+private:
+    bool m_active = false;
+};
 
 class CoinShaker : public QObject {
     Q_OBJECT
@@ -23,9 +61,11 @@ public:
     TapResult tap();
     // Stops a running shake without recording a throw.
     void cancel();
-    bool isShaking() const { return m_timer.isActive(); }
+    bool isShaking() const { return m_ticker->isActive(); }
     // Tests: faces from a seeded generator.
     void setSeed(quint32 seed) { m_generator.seed(seed); }
+    // Replaces the clock (a running shake stops); the shaker owns it.
+    void setTicker(std::unique_ptr<ShakeTicker> ticker);
 
     CoinCast coins;
 
@@ -37,7 +77,7 @@ signals:
 private:
     void onTick();
 
-    QTimer m_timer;
+    std::unique_ptr<ShakeTicker> m_ticker;
     int m_elapsed = 0; // ms, counted in ticks
     std::mt19937 m_generator{std::random_device{}()};
 };

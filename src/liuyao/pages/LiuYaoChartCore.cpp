@@ -8,6 +8,7 @@
 #include "hexagram/HexagramTexts.h"
 #include "hexagram/TimeNumbers.h"
 #include "kit/display/models/ChartComponents.h"
+#include "base/DebugLog.h"
 
 #include <algorithm>
 
@@ -56,8 +57,27 @@ std::string_view castMethodLabelOf(int type)
     switch (type) {
     case 1: return "模拟摇卦";
     case 2: return "指定起卦";
+    case 3: return "时间起卦";
+    case 4: return "随机起卦";
     default: return "";
     }
+}
+
+int recordTypeOf(int type)
+{
+    return type == CoinCastType ? CoinCastType : ChosenCastType;
+}
+
+bool isChartMoment(const calendar::DateTime& moment)
+{
+    return moment.year >= 1900 && moment.year <= 2099;
+}
+
+calendar::DateTime trueSolarMomentOf(const calendar::DateTime& clock, std::string_view longitude)
+{
+    const auto rows = correctionRowsFor(longitude, clock);
+    const auto seconds = calendar::toTrueSolarSeconds(calendar::epochMillisecondsOfChinaDateTime(clock), rows);
+    return calendar::chinaDateTimeFromEpochMilliseconds(seconds * 1000);
 }
 
 bool isYinHalfByNextTerm(std::string_view nextTermName)
@@ -209,25 +229,35 @@ int LiuYaoChartCore::currentYearBranch() const
 bool LiuYaoChartCore::castLiuYao(int type, const calendar::DateTime& moment, std::span<const int> lines,
                                  std::span<const int> moving)
 {
-    if ((type != 1 && type != 2) || !isSixBinary(lines) || !isSixBinary(moving))
+    if (type < CoinCastType || type > RandomCastType || !isSixBinary(lines) || !isSixBinary(moving) ||
+        !isChartMoment(moment))
         return false;
 
+    // Everything is computed before anything is kept, so a refused cast
+    // leaves the chart and its moment as they were.
     liuyao::LiuYaoChart chart;
     std::vector<std::string> pillars;
     bool yinHalf = false;
-    if (dateMode == 2) {
-        pillars = chosenPillarList(chosenPillars);
-        yinHalf = chosenPillars[1] >= 6 && chosenPillars[1] <= 11; // 午 … 亥
-        // The spirits follow the day pillar the chart shows, the chosen one.
-        chart = liuyao::assembleLiuYaoChart(lines, moving, pillars[4]);
-    } else {
-        pillars = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(moment),
-                                                calendar::ziHourModeForSetting(isZiShi));
-        yinHalf = pillars.size() > calendar::PillarInfoIndex::nextTermName &&
-                  isYinHalfByNextTerm(pillars[calendar::PillarInfoIndex::nextTermName]);
-        chart = liuyao::assembleLiuYaoChart(moment, lines, moving, isZiShi);
+    try {
+        if (dateMode == 2) {
+            pillars = chosenPillarList(chosenPillars);
+            yinHalf = chosenPillars[1] >= 6 && chosenPillars[1] <= 11; // 午 … 亥
+            // The spirits follow the day pillar the chart shows, the chosen one.
+            chart = liuyao::assembleLiuYaoChart(lines, moving, pillars[4]);
+        } else {
+            pillars = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(moment),
+                                                    calendar::ziHourModeForSetting(isZiShi));
+            yinHalf = pillars.size() > calendar::PillarInfoIndex::nextTermName &&
+                      isYinHalfByNextTerm(pillars[calendar::PillarInfoIndex::nextTermName]);
+            chart = liuyao::assembleLiuYaoChart(moment, lines, moving, isZiShi);
+        }
+    } catch (const std::exception& e) {
+        debugLog(std::string("liuyao cast refused: ") + e.what());
+        return false;
     }
 
+    chartMoment = moment;
+    castMoment = moment;
     pillarInfo = std::move(pillars);
     isYinHalf = yinHalf;
     movingFlags.assign(moving.begin(), moving.end());
@@ -236,7 +266,7 @@ bool LiuYaoChartCore::castLiuYao(int type, const calendar::DateTime& moment, std
     if (dateMode == 2)
         chartInput.dry.assign(chosenPillars.begin(), chosenPillars.end());
     chartInput.time = calendar::epochMillisecondsOfChinaDateTime(chartMoment);
-    chartInput.type = type;
+    chartInput.type = recordTypeOf(type);
     chartInput.timet = dateMode;
     chartInput.yaoarr.assign(lines.begin(), lines.end());
     chartInput.dyaoarr = movingFlags;
@@ -281,7 +311,7 @@ std::string LiuYaoChartCore::copyText(std::string_view question) const
 {
     auto item = [this](std::size_t i) -> std::string { return i < pillarInfo.size() ? pillarInfo[i] : std::string(); };
     std::string text = "Ovantu 六爻排盘\n";
-    text += formatChartDate(chartMoment) + "\n";
+    text += formatChartDate(castMoment) + "\n";
     text += item(0) + item(1) + "年 " + item(2) + item(3) + "月 " + item(4) + item(5) + "日 " + item(6) + item(7) +
             "时\n";
     text += item(18) + "旬 " + item(10) + "空 " + castMethodLabel + "\n\n";

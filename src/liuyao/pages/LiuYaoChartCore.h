@@ -24,8 +24,25 @@ using CoinFaces = std::array<bool, 3>; // true 正, false 反
 // "2024年3月5日 09:07".
 std::string formatChartDate(const calendar::DateTime& moment);
 
-// "模拟摇卦" for 1, "指定起卦" for 2, "" otherwise.
+// The casting types of the chart page and the input panel's result.
+enum CastType { CoinCastType = 1, ChosenCastType = 2, TimeCastType = 3, RandomCastType = 4 };
+
+// "模拟摇卦" for 1, "指定起卦" for 2, "时间起卦" for 3, "随机起卦" for 4, "" otherwise.
 std::string_view castMethodLabelOf(int type);
+
+// The record's type of a cast: the record has codes for coins (1) and chosen
+// lines (2) only, so time and random casts are stored as chosen lines.
+int recordTypeOf(int type);
+
+// Whether a chart can be cast for the moment: the calendar covers
+// 1900-01-01 00:00 .. 2099-12-31 23:59:59 (China Standard Time).
+bool isChartMoment(const calendar::DateTime& moment);
+
+// The true solar moment of a clock moment in a region of `longitude` (the
+// region's fourth text): the clock moment shifted by the longitude's row and
+// the equation-of-time row of the clock moment's own day, in whole seconds.
+// Throws calendar::CalendarError for a longitude that is not a number.
+calendar::DateTime trueSolarMomentOf(const calendar::DateTime& clock, std::string_view longitude);
 
 // Whether a moment whose next solar term is `nextTermName` lies in the yin
 // half of the year (from 夏至 up to 冬至).
@@ -119,10 +136,15 @@ struct LiuYaoChartCore {
     bool isBianGua = false;
     bool hasChart = false;
 
-    // Casts type 1 (coins) or 2 (chosen lines). Any other type, or lines and
-    // flags that are not six 0/1 values, leave the state as it is and give false.
+    // Casts type 1 (coins), 2 (chosen lines), 3 (time) or 4 (random) at
+    // `moment`, which becomes chartMoment and castMoment. Any other type, lines
+    // and flags that are not six 0/1 values, or a moment (or chosen pillars)
+    // the calendar cannot read leave the whole state as it was and give false.
     bool castLiuYao(int type, const calendar::DateTime& moment, std::span<const int> lines,
                     std::span<const int> moving);
+
+    // The moment of the last cast: the chart shows and copies it.
+    calendar::DateTime castMoment;
 
     // The chart as plain text (LF line ends, ending with an empty line).
     std::string copyText(std::string_view question) const;

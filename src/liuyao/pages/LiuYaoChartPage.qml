@@ -15,7 +15,7 @@ QQC2.Page {
     id: root
 
     property var routeArguments: ({})
-    // The tab host's last panel result; accepted as a map and not read.
+    // The tab host's last panel result: the page's first chart.
     property var result: ({})
     readonly property alias state: pageState
     readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
@@ -28,22 +28,33 @@ QQC2.Page {
         id: pageState
     }
 
-    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}))
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}),
+                                               root.result ? root.result : ({}))
 
     background: Rectangle { color: Theme.surface }
 
     header: QQC2.ToolBar {
+        objectName: "appBar"
         visible: pageState.isNavigated
         height: visible ? implicitHeight : 0
+        background: Rectangle { color: Theme.appBarBackground }
         RowLayout {
             anchors.fill: parent
             QQC2.ToolButton {
-                text: "‹"
+                objectName: "backButton"
+                contentItem: Text {
+                    text: "←"
+                    font.pixelSize: 20
+                    color: Theme.appBarForeground
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: Navigator.pop()
             }
-            QQC2.Label {
+            Text {
                 text: "六爻排盘"
                 font.pixelSize: 18
+                color: Theme.appBarForeground
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
@@ -59,6 +70,34 @@ QQC2.Page {
             spacing: 2
             Text { text: infoRow.label + "："; font.bold: true; font.pixelSize: 14; color: root.chartTextColor }
             Text { text: infoRow.value; font.pixelSize: 14; color: root.chartTextColor }
+        }
+    }
+
+    // A text field whose typed text and surface follow the theme and whose
+    // text is the state's (two-way: a case load fills it, typing writes it).
+    component ChartTextArea: QQC2.TextArea {
+        id: area
+        property string stateText
+        property int maxLength: 250
+        signal edited(string text)
+        wrapMode: TextEdit.Wrap
+        color: root.chartTextColor
+        placeholderTextColor: root.grey
+        selectionColor: Theme.primary
+        selectedTextColor: Theme.onPrimary
+        background: Rectangle {
+            color: Theme.surface
+            radius: 4
+            border.width: area.activeFocus ? 2 : 1
+            border.color: area.activeFocus ? Theme.primary : root.grey
+        }
+        text: stateText
+        onStateTextChanged: if (area.text !== area.stateText) area.text = area.stateText
+        onTextChanged: {
+            if (area.text.length > area.maxLength)
+                area.remove(area.maxLength, area.text.length);
+            else if (area.text !== area.stateText)
+                area.edited(area.text);
         }
     }
 
@@ -204,6 +243,7 @@ QQC2.Page {
                                         yang: pageState.chosenLines[index] === true
                                         moving: pageState.chosenMoving[index] === true
                                         barColour: root.chartTextColor
+                                        labelColour: root.chartTextColor
                                         movingColour: Theme.primary
                                         onBarTapped: pageState.toggleChosenLine(index)
                                         onMovingTapped: pageState.toggleChosenMoving(index)
@@ -268,11 +308,7 @@ QQC2.Page {
                         }
                         OutlinedButton {
                             label: "重置"
-                            onTapped: {
-                                questionField.text = "";
-                                analysisField.text = "";
-                                pageState.onReset();
-                            }
+                            onTapped: pageState.onReset()
                         }
                     }
                 }
@@ -321,7 +357,7 @@ QQC2.Page {
                                                                   + "</font>" + unit + " ";
                                     let line = part(0, 1, "年") + part(2, 3, "月") + part(4, 5, "日") + part(6, 7, "时");
                                     if (pageState.dateMode === 1)
-                                        line += pageState.chartDateText;
+                                        line += pageState.castDateText;
                                     return line;
                                 }
                             }
@@ -380,29 +416,25 @@ QQC2.Page {
                     RowLayout {
                         Layout.fillWidth: true
                         Text { text: "占问"; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
-                        QQC2.TextArea {
+                        ChartTextArea {
                             id: questionField
+                            objectName: "questionField"
                             Layout.fillWidth: true
                             placeholderText: "所问之事"
-                            wrapMode: TextEdit.Wrap
-                            onTextChanged: {
-                                if (text.length > 250)
-                                    remove(250, text.length);
-                                pageState.question = text;
-                            }
+                            maxLength: 250
+                            stateText: pageState.question
+                            onEdited: (text) => pageState.question = text
                         }
                     }
-                    QQC2.TextArea {
+                    ChartTextArea {
                         id: analysisField
+                        objectName: "analysisField"
                         Layout.fillWidth: true
                         Layout.minimumHeight: 120
                         placeholderText: "背景,断语,反馈"
-                        wrapMode: TextEdit.Wrap
-                        onTextChanged: {
-                            if (text.length > 500)
-                                remove(500, text.length);
-                            pageState.analysis = text;
-                        }
+                        maxLength: 500
+                        stateText: pageState.analysis
+                        onEdited: (text) => pageState.analysis = text
                     }
                     Row {
                         spacing: 16

@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace ovantu::liuyaopages {
 
 namespace {
@@ -51,6 +53,48 @@ QStringList textList(const Texts& texts)
     return list;
 }
 
+// Six ints of 0 or 1 from a list of numbers or bools; nullopt otherwise.
+std::optional<std::vector<int>> sixFlags(const QVariant& value)
+{
+    if (!value.canConvert<QVariantList>())
+        return std::nullopt;
+    const QVariantList list = value.toList();
+    if (list.size() != 6)
+        return std::nullopt;
+    std::vector<int> out;
+    for (const QVariant& v : list) {
+        bool ok = false;
+        const int n = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toInt(&ok);
+        if (v.typeId() != QMetaType::Bool && (!ok || v.toDouble() != n))
+            return std::nullopt;
+        if (n != 0 && n != 1)
+            return std::nullopt;
+        out.push_back(n);
+    }
+    return out;
+}
+
+// The moment of a panel result's "dateTime": a date-time or epoch milliseconds.
+std::optional<calendar::DateTime> momentOf(const QVariant& value)
+{
+    qint64 ms = 0;
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return std::nullopt;
+        ms = dt.toMSecsSinceEpoch();
+    } else {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::abs(d) > 1e15)
+            return std::nullopt;
+        ms = static_cast<qint64>(d);
+    }
+    auto moment = calendar::chinaDateTimeFromEpochMilliseconds(ms);
+    moment.millisecond = 0;
+    return moment;
+}
+
 std::vector<int> asInts(const std::array<bool, 6>& values)
 {
     std::vector<int> ints;
@@ -78,11 +122,12 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
 {
     m_core.chartMoment = nowInChina();
     m_core.chartMoment.millisecond = 0;
+    m_clock = m_core.chartMoment;
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
     connect(m_base, &BaseController::regionChanged, this, &LiuYaoChartPageState::changed);
 }
 
-void LiuYaoChartPageState::initState(const QVariantMap& arguments)
+void LiuYaoChartPageState::initState(const QVariantMap& arguments, const QVariantMap& ownResult)
 {
     m_isNavigated = arguments.value(QStringLiteral("isNavigated"), false).toBool();
     m_caseId = arguments.value(QStringLiteral("id"), 0).toInt();
@@ -95,16 +140,93 @@ void LiuYaoChartPageState::initState(const QVariantMap& arguments)
     const std::vector<int> still(6, 0);
     m_core.castLiuYao(2, m_core.chartMoment, qian, still);
     setPickerPillarsFromMoment();
+    // The panel's result is the chart the user asked for: cast it first.
+    const QVariant routeResult = arguments.value(QStringLiteral("result"));
+    const QVariantMap result = routeResult.isValid() ? routeResult.toMap() : ownResult;
+    if (!result.isEmpty())
+        castPanelResult(result);
     emit changed();
+}
+
+bool LiuYaoChartPageState::castPanelResult(const QVariantMap& result)
+{
+    bool typeOk = false;
+    const int type = result.value(QStringLiteral("type")).toInt(&typeOk);
+    const auto moment = momentOf(result.value(QStringLiteral("dateTime")));
+    const auto lines = sixFlags(result.value(QStringLiteral("zgVal")));
+    const auto moving = sixFlags(result.value(QStringLiteral("dlVal")));
+    if (!typeOk || !moment || !lines || !moving) {
+        debugLog("liuyao: the panel result is not complete");
+        showToast(QStringLiteral("排盘失败"));
+        return false;
+    }
+    const calendar::DateTime previousClock = m_clock;
+    const bool previousApplied = m_regionApplied;
+    m_clock = *moment;
+    m_regionApplied = false;
+    if (!castAt(type, *moment, *lines, *moving)) {
+        m_clock = previousClock;
+        m_regionApplied = previousApplied;
+        return false;
+    }
+    m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
+    setPickerPillarsFromMoment();
+    m_hasCast = true;
+    emit changed();
+    return true;
+}
+
+bool LiuYaoChartPageState::castLiuYao(int type, double epochMilliseconds, const QVariantList& lines,
+                                      const QVariantList& moving)
+{
+    const auto moment = momentOf(epochMilliseconds);
+    const auto l = sixFlags(lines);
+    const auto m = sixFlags(moving);
+    if (!moment || !l || !m) {
+        showToast(QStringLiteral("排盘失败"));
+        return false;
+    }
+    if (!castAt(type, *moment, *l, *m))
+        return false;
+    m_clock = *moment;
+    m_regionApplied = false;
+    emit changed();
+    return true;
+}
+
+bool LiuYaoChartPageState::castAt(int type, const calendar::DateTime& moment, const std::vector<int>& lines,
+                                  const std::vector<int>& moving)
+{
+    if (m_core.castLiuYao(type, moment, lines, moving))
+        return true;
+    showToast(QStringLiteral("排盘失败"));
+    return false;
+}
+
+std::optional<calendar::DateTime> LiuYaoChartPageState::castingMoment() const
+{
+    if (!m_regionApplied)
+        return m_clock;
+    try {
+        return trueSolarMomentOf(m_clock, m_base->region().value(3).toStdString());
+    } catch (const std::exception& e) {
+        debugLog(std::string("liuyao true solar time: ") + e.what());
+        return std::nullopt;
+    }
 }
 
 void LiuYaoChartPageState::setPickerPillarsFromMoment()
 {
-    const auto list = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(m_core.chartMoment),
-                                                    calendar::ziHourModeForSetting(m_core.isZiShi));
-    m_pickerPillars = {calendar::branchIndexOf(list[1]), calendar::branchIndexOf(list[3]),
-                       calendar::stemIndexOf(list[4]), calendar::branchIndexOf(list[5]),
-                       calendar::branchIndexOf(list[7])};
+    try {
+        const auto list = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(m_core.chartMoment),
+                                                        calendar::ziHourModeForSetting(m_core.isZiShi));
+        m_pickerPillars = {calendar::branchIndexOf(list[1]), calendar::branchIndexOf(list[3]),
+                           calendar::stemIndexOf(list[4]), calendar::branchIndexOf(list[5]),
+                           calendar::branchIndexOf(list[7])};
+    } catch (const std::exception& e) {
+        // The picker keeps the pillars it had.
+        debugLog(std::string("liuyao pillars of the moment: ") + e.what());
+    }
 }
 
 void LiuYaoChartPageState::showToast(const QString& text)
@@ -121,16 +243,19 @@ void LiuYaoChartPageState::onCastNow()
             showToast(QStringLiteral("还需要摇%1次").arg(6 - m_shaker.coins.throws));
             return;
         }
-        const auto lines = asInts(m_shaker.coins.lines);
-        const auto moving = asInts(m_shaker.coins.moving);
-        debugLog("cast coins: " + nlohmann::json(lines).dump() + " " + nlohmann::json(moving).dump());
-        m_core.castLiuYao(1, m_core.chartMoment, lines, moving);
-    } else {
-        const auto lines = asInts(m_chosenLines);
-        const auto moving = asInts(m_chosenMoving);
-        debugLog("cast lines: " + nlohmann::json(lines).dump() + " " + nlohmann::json(moving).dump());
-        m_core.castLiuYao(2, m_core.chartMoment, lines, moving);
     }
+    const auto moment = castingMoment();
+    if (!moment) {
+        showToast(QStringLiteral("排盘失败"));
+        return;
+    }
+    const int type = m_isCoinMode ? CoinCastType : ChosenCastType;
+    const auto lines = asInts(m_isCoinMode ? m_shaker.coins.lines : m_chosenLines);
+    const auto moving = asInts(m_isCoinMode ? m_shaker.coins.moving : m_chosenMoving);
+    debugLog("cast " + std::to_string(type) + ": " + nlohmann::json(lines).dump() + " " +
+             nlohmann::json(moving).dump());
+    if (!castAt(type, *moment, lines, moving))
+        return;
     m_hasCast = true;
     emit changed();
 }
@@ -147,6 +272,8 @@ void LiuYaoChartPageState::onReset()
     m_chosenMoving = {};
     m_core.chartMoment = nowInChina();
     m_core.chartMoment.millisecond = 0;
+    m_clock = m_core.chartMoment;
+    m_regionApplied = false;
     m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
@@ -156,8 +283,7 @@ void LiuYaoChartPageState::onReset()
     m_core.guazhuText2 = {};
     m_guazhuGender = {};
     m_guazhuBranch = {};
-    m_base->setTimeCorrections(BaseController::defaultTimeCorrections());
-    m_base->setRegion(BaseController::defaultRegion());
+    // The region is shared with the other pages: this page's 重置 leaves it.
     emit changed();
 }
 
@@ -243,15 +369,27 @@ void LiuYaoChartPageState::onDateConfirm(double epochMilliseconds, int mode)
 {
     if (m_hasCast)
         return;
-    auto moment = calendar::chinaDateTimeFromEpochMilliseconds(static_cast<std::int64_t>(epochMilliseconds));
-    moment.millisecond = 0;
+    const auto picked = momentOf(epochMilliseconds);
+    if (!picked || !isChartMoment(*picked)) {
+        showToast(QStringLiteral("排盘失败"));
+        return;
+    }
+    const calendar::DateTime moment = *picked;
+    m_clock = moment;
+    m_regionApplied = false;
     m_core.chartMoment = moment;
     m_core.dateMode = 1;
     m_pickerMode = mode;
     m_dateText = qs(calendar::formatDateTime(moment, "yyyy-MM-dd HH:mm"));
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
-    m_base->setTimeCorrections(correctionTextMaps(correctionRowsFor(m_base->region().value(3).toStdString(), moment)));
+    try {
+        m_base->setTimeCorrections(
+            correctionTextMaps(correctionRowsFor(m_base->region().value(3).toStdString(), moment)));
+    } catch (const std::exception& e) {
+        // The chart page casts from the clock moment here; only the stored rows wait.
+        debugLog(std::string("liuyao correction rows: ") + e.what());
+    }
     emit changed();
 }
 
@@ -260,10 +398,24 @@ void LiuYaoChartPageState::onRegionConfirm(const QStringList& selection)
     if (m_hasCast)
         return;
     const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const auto rows = correctionRowsFor(region.value(3).toStdString(), m_core.chartMoment);
-    const auto seconds = calendar::toTrueSolarSeconds(
-        calendar::epochMillisecondsOfChinaDateTime(m_core.chartMoment), rows);
-    m_core.chartMoment = calendar::chinaDateTimeFromEpochMilliseconds(seconds * 1000);
+    const std::string longitude = region.value(3).toStdString();
+    calendar::DateTime corrected;
+    std::vector<calendar::CorrectionRow> rows;
+    try {
+        // Always from the clock moment: a second confirmation corrects once.
+        corrected = trueSolarMomentOf(m_clock, longitude);
+        rows = correctionRowsFor(longitude, m_clock);
+    } catch (const std::exception& e) {
+        debugLog(std::string("liuyao true solar time: ") + e.what());
+        showToast(QStringLiteral("排盘失败"));
+        return;
+    }
+    if (!isChartMoment(corrected)) {
+        showToast(QStringLiteral("排盘失败"));
+        return;
+    }
+    m_core.chartMoment = corrected;
+    m_regionApplied = true;
     m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
     m_base->setTimeCorrections(correctionTextMaps(rows));
     m_base->setRegion(region);
@@ -319,6 +471,58 @@ double LiuYaoChartPageState::chartMilliseconds() const
 }
 
 QString LiuYaoChartPageState::chartDateText() const { return qs(formatChartDate(m_core.chartMoment)); }
+QString LiuYaoChartPageState::castDateText() const { return qs(formatChartDate(m_core.castMoment)); }
+
+void LiuYaoChartPageState::setDateMode(int mode)
+{
+    if ((mode != 1 && mode != 2) || mode == m_core.dateMode)
+        return;
+    m_core.dateMode = mode;
+    emit changed();
+}
+
+void LiuYaoChartPageState::setChosenPillars(const QVariantList& pillars)
+{
+    if (pillars.size() != 5)
+        return;
+    std::array<int, 5> values{};
+    for (std::size_t i = 0; i < 5; ++i)
+        values[i] = pillars[static_cast<qsizetype>(i)].toInt();
+    if (chosenPillarList(values)[18].empty() || values[0] < 0 || values[0] > 11 || values[1] < 0 ||
+        values[1] > 11 || values[4] < 0 || values[4] > 11)
+        return; // not five indexes with a day pillar of the sixty
+    m_pickerPillars = values;
+    m_core.chosenPillars = values;
+    emit changed();
+}
+
+void LiuYaoChartPageState::setGuaZhu(int querent, const QVariantList& guazhu)
+{
+    if ((querent != 1 && querent != 2) || guazhu.size() > 3)
+        return;
+    std::vector<int> list;
+    for (const QVariant& v : guazhu)
+        list.push_back(v.toInt());
+    const auto q = static_cast<std::size_t>(querent - 1);
+    const int gender = list.size() > 0 ? list[0] : 0;
+    const int branch = list.size() > 1 ? list[1] : 0;
+    m_guazhuGender[q] = std::clamp(gender, 0, 2);
+    m_guazhuBranch[q] = std::clamp(branch, 0, 12);
+    (querent == 1 ? m_core.guazhu1 : m_core.guazhu2) = list;
+    emit changed();
+}
+
+void LiuYaoChartPageState::setChartMilliseconds(double epochMilliseconds)
+{
+    const auto moment = momentOf(epochMilliseconds);
+    if (!moment || !isChartMoment(*moment))
+        return;
+    m_clock = *moment;
+    m_regionApplied = false;
+    m_core.chartMoment = *moment;
+    m_dateText = qs(calendar::formatDateTime(*moment, "yyyy-MM-dd HH:mm"));
+    emit changed();
+}
 
 QVariantList LiuYaoChartPageState::chosenPillars() const
 {

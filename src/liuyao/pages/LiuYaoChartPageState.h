@@ -13,6 +13,9 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
+#include <memory>
+#include <optional>
+
 namespace ovantu {
 class BaseController;
 }
@@ -42,6 +45,7 @@ class LiuYaoChartPageState : public QObject {
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(int pickerMode READ pickerMode NOTIFY changed)
     Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
+    Q_PROPERTY(QString castDateText READ castDateText NOTIFY changed)
     Q_PROPERTY(QVariantList chosenPillars READ chosenPillars NOTIFY changed)
     Q_PROPERTY(QVariantList pickerPillars READ pickerPillars NOTIFY changed)
     Q_PROPERTY(QString chosenPillarsText READ chosenPillarsText NOTIFY changed)
@@ -66,9 +70,19 @@ public:
 
     // Reads {isNavigated, id, index, result} (absent keys take their
     // defaults) and casts 乾为天 without moving lines at the page's moment.
-    // The panel result under "result" is accepted and not read; loading a
-    // stored case (id not 0) belongs to the case library.
-    Q_INVOKABLE void initState(const QVariantMap& arguments);
+    // A panel result {type, dateTime, zgVal, dlVal} under "result" (or the
+    // page's own `result`) is then cast as the page's first chart; in place
+    // that cast locks the panel as 立即起卦 does. Loading a stored case (id
+    // not 0) belongs to the case library.
+    Q_INVOKABLE void initState(const QVariantMap& arguments, const QVariantMap& ownResult = {});
+
+    // Casts a panel result; false (with the toast "排盘失败", the chart
+    // kept) when the map is not a complete result or the calendar refuses it.
+    Q_INVOKABLE bool castPanelResult(const QVariantMap& result);
+    // Casts type 1..4 at the moment (epoch milliseconds) with six line values
+    // and six moving flags; the chart is kept and "排盘失败" shown when refused.
+    Q_INVOKABLE bool castLiuYao(int type, double epochMilliseconds, const QVariantList& lines,
+                                const QVariantList& moving);
 
     // 立即起卦: ignored while a cast is shown; in 模拟摇卦 it needs six throws.
     Q_INVOKABLE void onCastNow();
@@ -97,8 +111,17 @@ public:
     // The record of the last cast, for saving it as a case's caseInfo.
     Q_INVOKABLE QVariantMap chartRecord() const;
 
+    // Fields a stored case sets before its cast (the record's timet, dry,
+    // guazhu1, guazhu2 and time). Values out of range are ignored.
+    Q_INVOKABLE void setDateMode(int mode);
+    Q_INVOKABLE void setChosenPillars(const QVariantList& pillars);
+    Q_INVOKABLE void setGuaZhu(int querent, const QVariantList& guazhu);
+    Q_INVOKABLE void setChartMilliseconds(double epochMilliseconds);
+
     // Tests: the coin faces come from this generator (seeded) instead of a random one.
     void setRandomSeed(quint32 seed) { m_shaker.setSeed(seed); }
+    // Tests: the shake's clock.
+    void setShakeTicker(std::unique_ptr<ShakeTicker> ticker) { m_shaker.setTicker(std::move(ticker)); }
     const LiuYaoChartCore& core() const { return m_core; }
 
     bool isNavigated() const { return m_isNavigated; }
@@ -119,6 +142,7 @@ public:
     QString dateText() const { return m_dateText; }
     int pickerMode() const { return m_pickerMode; }
     QString chartDateText() const;
+    QString castDateText() const;
     QVariantList chosenPillars() const;
     QVariantList pickerPillars() const;
     QString chosenPillarsText() const;
@@ -147,10 +171,17 @@ signals:
 private:
     void setPickerPillarsFromMoment();
     void showToast(const QString& text);
+    // The moment a cast of the panel uses: the clock moment, at true solar
+    // time once a region was confirmed; nullopt when that cannot be computed.
+    std::optional<calendar::DateTime> castingMoment() const;
+    bool castAt(int type, const calendar::DateTime& moment, const std::vector<int>& lines,
+                const std::vector<int>& moving);
     QString guaZhuLabel(int querent) const;
 
     BaseController* m_base = nullptr;
     LiuYaoChartCore m_core;
+    calendar::DateTime m_clock; // the picked (or present) clock moment
+    bool m_regionApplied = false; // chartMoment is m_clock at the region's true solar time
     bool m_isNavigated = false;
     int m_caseId = 0;
     int m_listIndex = 0;

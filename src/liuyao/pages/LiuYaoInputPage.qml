@@ -23,10 +23,15 @@ Item {
 
     Component.onCompleted: panelState.initState({})
 
+    // The panel's surface follows the theme, as its texts do.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surface
+    }
+
     component OutlinedButton: PlainTapButton {
         id: outlined
         property string label
-        Layout.fillWidth: true
         Rectangle {
             width: outlined.width
             height: 40
@@ -37,30 +42,58 @@ Item {
         }
     }
 
-    component MomentRow: PlainTapButton {
+    // A moment row: a tap on the text opens its sheet; only the radio beside
+    // it switches between clock and true solar time.
+    component MomentRow: RowLayout {
         id: momentRow
         property string label
         property string value
         property int radioValue: -1
+        signal tapped()
         Layout.fillWidth: true
-        RowLayout {
-            width: momentRow.width
-            Text { text: momentRow.label + "："; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
-            Text { text: momentRow.value; font.pixelSize: 15; color: root.chartTextColor; Layout.fillWidth: true }
-            RadioDot {
-                visible: momentRow.radioValue >= 0
-                checked: panelState.sunTimeRadioVal === momentRow.radioValue
+        PlainTapButton {
+            objectName: "momentRowText"
+            Layout.fillWidth: true
+            onTapped: momentRow.tapped()
+            RowLayout {
+                width: momentRow.width - (radio.visible ? radio.width + momentRow.spacing : 0)
+                Text { text: momentRow.label + "："; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
+                Text { text: momentRow.value; font.pixelSize: 15; color: root.chartTextColor; Layout.fillWidth: true }
             }
+        }
+        RadioDot {
+            id: radio
+            objectName: "momentRowRadio"
+            visible: momentRow.radioValue >= 0
+            checkable: false
+            autoExclusive: false
+            checked: panelState.sunTimeRadioVal === momentRow.radioValue
+            onClicked: panelState.sunTimeRadioVal = momentRow.radioValue
         }
     }
 
-    component Buttons: RowLayout {
+    // 重置 and 排盘 side by side, each half the row; 排盘 keeps that width
+    // where the page has no 重置.
+    component Buttons: Row {
         id: buttons
         property bool showReset: true
+        readonly property real buttonWidth: (width - spacing) / 2
         Layout.fillWidth: true
         spacing: 16
-        OutlinedButton { visible: buttons.showReset; label: "重置"; onTapped: panelState.onReset() }
-        OutlinedButton { label: "排盘"; onTapped: panelState.onCast() }
+        leftPadding: showReset ? 0 : (buttonWidth + spacing) / 2
+        OutlinedButton {
+            objectName: "resetButton"
+            visible: buttons.showReset
+            width: buttons.buttonWidth
+            label: "重置"
+            onTapped: panelState.onReset()
+        }
+        OutlinedButton {
+            objectName: "castButton"
+            width: buttons.buttonWidth
+            label: "排盘"
+            onTapped: panelState.onCast()
+        }
     }
 
     Flickable {
@@ -81,8 +114,21 @@ Item {
                 Repeater {
                     model: ["时间", "自选", "摇币", "随机"]
                     QQC2.TabButton {
+                        id: segment
                         required property string modelData
                         text: modelData
+                        contentItem: Text {
+                            text: segment.text
+                            font.pixelSize: 15
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: segment.checked ? Theme.onPrimary : root.chartTextColor
+                        }
+                        background: Rectangle {
+                            implicitHeight: 34
+                            radius: 6
+                            color: segment.checked ? Theme.primary : Theme.surfaceVariant
+                        }
                     }
                 }
             }
@@ -95,18 +141,14 @@ Item {
                 ColumnLayout {
                     spacing: 14
                     MomentRow {
+                        objectName: "timeRow"
                         label: "时间"; value: panelState.clockText; radioValue: 0
-                        onTapped: {
-                            panelState.sunTimeRadioVal = 0;
-                            dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode);
-                        }
+                        onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
                     }
                     MomentRow {
+                        objectName: "trueRow"
                         label: "真时"; value: panelState.trueText; radioValue: 1
-                        onTapped: {
-                            panelState.sunTimeRadioVal = 1;
-                            regionSheet.openOn(BaseController.region);
-                        }
+                        onTapped: regionSheet.openOn(BaseController.region)
                     }
                     Buttons {}
                     Item { Layout.fillHeight: true }
@@ -129,6 +171,7 @@ Item {
                             yang: panelState.chosenLines[index] === true
                             moving: panelState.chosenMoving[index] === true
                             barColour: root.chartTextColor
+                            labelColour: root.chartTextColor
                             movingColour: Theme.primary
                             onBarTapped: panelState.toggleChosenLine(index)
                             onMovingTapped: panelState.toggleChosenMoving(index)
@@ -242,11 +285,13 @@ Item {
 
     DateTimePickerSheet {
         id: dateSheet
+        objectName: "dateSheet"
         onConfirmed: (ms, mode) => panelState.onDateConfirm(ms, mode)
     }
 
     RegionPickerSheet {
         id: regionSheet
+        objectName: "regionSheet"
         onAccepted: (selection) => panelState.onRegionConfirm(selection)
     }
 }

@@ -9,7 +9,8 @@
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "hexagram/HexagramKeys.h"
-#include "kit/display/ChartPanels.h"
+#include "calendar/SolarDate.h"
+#include "calendar/TrueSolarTime.h"
 
 namespace ovantu::liuyaopages {
 
@@ -72,6 +73,8 @@ QVariantMap panelResult(int type, qint64 ms, QVariantList zg, QVariantList dl)
 
 LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent) : QObject(parent)
 {
+    connect(ControllerRegistry::instance().put<BaseController>(), &BaseController::regionChanged, this,
+            &LiuYaoInputPageState::changed);
     m_clockMs = m_trueMs = m_castMs = QDateTime::currentMSecsSinceEpoch();
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoInputPageState::changed);
     connect(&m_shaker, &CoinShaker::thrown, this, [this] {
@@ -92,13 +95,28 @@ void LiuYaoInputPageState::initState(const QVariantMap&)
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
     m_sunTimeRadioVal = ControllerRegistry::instance().put<SettingsController>()->loadSunTimeRadioVal();
     m_chosenTitle = titleOf(m_chosenLines, m_chosenMoving);
-    updateTrueSolar();
+    (void)updateTrueSolar();
     emit changed();
 }
 
-void LiuYaoInputPageState::updateTrueSolar()
+bool LiuYaoInputPageState::updateTrueSolar()
 {
-    m_trueMs = kitdisplay::ChartKit::updateTrueSolarTime(m_clockMs);
+    return updateTrueSolarIn(ControllerRegistry::instance().put<BaseController>()->region());
+}
+
+bool LiuYaoInputPageState::updateTrueSolarIn(const QStringList& region)
+{
+    try {
+        const auto moment = trueSolarMomentOf(chinaTime(m_clockMs), region.value(3).toStdString());
+        m_trueMs = calendar::epochMillisecondsOfChinaDateTime(moment);
+        m_trueValid = true;
+    } catch (const std::exception& e) {
+        // A stored region whose longitude is no number: the 真时 cast fails until a region is chosen.
+        debugLog(std::string("liuyao true solar time: ") + e.what());
+        m_trueMs = m_clockMs;
+        m_trueValid = false;
+    }
+    return m_trueValid;
 }
 
 void LiuYaoInputPageState::selectMode(int mode)
@@ -142,9 +160,9 @@ void LiuYaoInputPageState::onDateConfirm(double epochMilliseconds, int mode)
     m_pickerMode = mode;
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
     auto* base = ControllerRegistry::instance().put<BaseController>();
-    base->setTimeCorrections(
-        correctionTextMaps(correctionRowsFor(base->region().value(3).toStdString(), chinaTime(m_clockMs))));
-    updateTrueSolar();
+    if (updateTrueSolar())
+        base->setTimeCorrections(
+            correctionTextMaps(correctionRowsFor(base->region().value(3).toStdString(), chinaTime(m_clockMs))));
     emit changed();
 }
 
@@ -152,9 +170,15 @@ void LiuYaoInputPageState::onRegionConfirm(const QStringList& selection)
 {
     auto* base = ControllerRegistry::instance().put<BaseController>();
     const QStringList region = selection.size() >= 4 ? selection : base->region();
-    const auto rows = correctionRowsFor(region.value(3).toStdString(), chinaTime(m_clockMs));
-    m_trueMs = calendar::toTrueSolarSeconds(m_clockMs, rows) * 1000;
-    base->setTimeCorrections(correctionTextMaps(rows));
+    const qint64 previousTrue = m_trueMs;
+    const bool previousValid = m_trueValid;
+    if (!updateTrueSolarIn(region)) {
+        m_trueMs = previousTrue;
+        m_trueValid = previousValid;
+        ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
+        return;
+    }
+    base->setTimeCorrections(correctionTextMaps(correctionRowsFor(region.value(3).toStdString(), chinaTime(m_clockMs))));
     base->setRegion(region);
     emit changed();
 }
@@ -172,7 +196,18 @@ QVariantMap LiuYaoInputPageState::resultOfMode()
 {
     switch (m_mode) {
     case 0: {
-        m_castMs = m_sunTimeRadioVal == 1 ? m_trueMs : m_clockMs;
+        qint64 ms = m_clockMs;
+        if (m_sunTimeRadioVal == 1) {
+            // From the clock moment and the region as they are now.
+            if (!updateTrueSolar() || !isChartMoment(chinaTime(m_trueMs))) {
+                emit changed();
+                return {};
+            }
+            ms = m_trueMs;
+        }
+        if (!isChartMoment(chinaTime(ms)))
+            return {};
+        m_castMs = ms;
         const auto cast = castByTime(chinaTime(m_castMs));
         return panelResult(3, m_castMs, toList(cast.zgArr), toList(cast.dlArr));
     }
@@ -213,12 +248,14 @@ void LiuYaoInputPageState::onCast()
     const QVariantMap result = resultOfMode();
     if (!result.isEmpty())
         emit cast(result);
+    else if (m_mode != 2)
+        ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
 }
 
 void LiuYaoInputPageState::resetMoment()
 {
     m_clockMs = m_castMs = QDateTime::currentMSecsSinceEpoch();
-    updateTrueSolar();
+    (void)updateTrueSolar();
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
 }
 
@@ -239,8 +276,22 @@ void LiuYaoInputPageState::onReset()
     emit changed();
 }
 
-QString LiuYaoInputPageState::clockText() const { return QString::fromStdString(formatChartDate(chinaTime(m_clockMs))); }
-QString LiuYaoInputPageState::trueText() const { return QString::fromStdString(formatChartDate(chinaTime(m_trueMs))); }
+QString LiuYaoInputPageState::clockText() const
+{
+    try {
+        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(chinaTime(m_clockMs))));
+    } catch (const std::exception&) {
+        return QString::fromStdString(formatChartDate(chinaTime(m_clockMs)));
+    }
+}
+
+QString LiuYaoInputPageState::trueText() const
+{
+    const QStringList region = ControllerRegistry::instance().put<BaseController>()->region();
+    const QString time = m_trueValid ? QString::fromStdString(calendar::formatDateTime(chinaTime(m_trueMs), "MM月dd日 HH:mm"))
+                                     : QStringLiteral("--月--日 --:--");
+    return time + QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
+}
 QVariantList LiuYaoInputPageState::chosenLines() const { return bools(m_chosenLines); }
 QVariantList LiuYaoInputPageState::chosenMoving() const { return bools(m_chosenMoving); }
 QVariantList LiuYaoInputPageState::coinLines() const { return bools(m_shaker.coins.lines); }

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
+#include <memory>
 #include <random>
 
 namespace ovantu::liuyaopages {
@@ -51,9 +52,12 @@ public:
     // The date picker's 确定 (epoch milliseconds, calendar mode).
     Q_INVOKABLE void onDateConfirm(double epochMilliseconds, int mode);
     // The region sheet's 确定: the true solar time of the clock moment there;
-    // stores the region with its rows.
+    // stores the region with its rows ("排盘失败" and no change when the
+    // region's longitude is no number).
     Q_INVOKABLE void onRegionConfirm(const QStringList& selection);
-    // 排盘: the login check first, then the result of the current mode through `cast`.
+    // 排盘: the login check first, then the result of the current mode through
+    // `cast`; a moment outside 1900..2099 (after the true-solar correction)
+    // shows "排盘失败" and sends nothing.
     Q_INVOKABLE void onCast();
     // 重置 of the current page.
     Q_INVOKABLE void onReset();
@@ -62,6 +66,8 @@ public:
     QVariantMap resultOfMode();
 
     void setRandomSeed(quint32 seed);
+    // Tests: the shake's clock.
+    void setShakeTicker(std::unique_ptr<ShakeTicker> ticker) { m_shaker.setTicker(std::move(ticker)); }
 
     int mode() const { return m_mode; }
     double clockMilliseconds() const { return static_cast<double>(m_clockMs); }
@@ -90,11 +96,15 @@ signals:
 
 private:
     void resetMoment();
-    void updateTrueSolar();
+    // trueDate := the clock moment at true solar time in the shared region
+    // (or `region`); false, with trueDate unusable, when it cannot be computed.
+    bool updateTrueSolar();
+    bool updateTrueSolarIn(const QStringList& region);
 
     int m_mode = 0;
     qint64 m_clockMs = 0;
     qint64 m_trueMs = 0;
+    bool m_trueValid = true;
     qint64 m_castMs = 0;
     QString m_dateText;
     int m_pickerMode = 0;

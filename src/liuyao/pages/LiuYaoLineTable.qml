@@ -3,8 +3,10 @@ import QtQuick
 import Ovantu.Kit.Display
 
 // The six-line table of a Liu Yao chart: six spirits, hidden spirits, the main
-// hexagram and (when a line moves) the changed hexagram. It only draws the
-// two entries the page state prepared.
+// hexagram and (when `showChanged`) the changed hexagram. It only draws the
+// two entries the page state prepared. With `redMovingLines` the glyphs of the
+// moving lines are red in both hexagrams, so the changed column shows which
+// lines changed; the ○/× marks of the main hexagram keep the text colour.
 Item {
     id: root
 
@@ -14,6 +16,7 @@ Item {
     property color titleColour: "#3F51B5"
     property color textColour: "#000000"
     property bool showChanged: false
+    property bool redMovingLines: true
     property var movingFlags: []
 
     readonly property color red: "#A12B10"
@@ -65,7 +68,7 @@ Item {
             Row {
                 id: lineRow
                 required property int index
-                readonly property bool moving: rows.showTags && Number(root.movingFlags[lineRow.index]) === 1
+                readonly property bool moving: root.redMovingLines && Number(root.movingFlags[lineRow.index]) === 1
                 spacing: 2
                 Cell { text: root.at(rows.entry, "guaLiuQin", lineRow.index) }
                 Cell {
@@ -80,16 +83,18 @@ Item {
                         width: 60
                         height: 20
                         barHeight: 10
+                        objectName: "lineGlyph"
                         yang: root.at(rows.entry, "guaXinXi", lineRow.index) === "1"
                         colour: lineRow.moving ? root.red : root.lineColour
                     }
                 }
                 Cell { text: root.at(rows.entry, "shiYingYao", lineRow.index) }
                 Cell {
+                    objectName: "movingMark"
                     visible: rows.showTags
                     width: 14
                     font.pixelSize: 14
-                    color: root.red
+                    lineHeight: 1.0
                     text: root.at(rows.entry, "bianGuaArrTag", lineRow.index)
                 }
             }
@@ -141,8 +146,8 @@ Item {
                     }
                 }
             }
-            LineRows { id: mainRows; entry: root.mainEntry; showTags: true }
-            LineRows { visible: root.showChanged; entry: root.changedEntry }
+            LineRows { id: mainRows; objectName: "mainRows"; entry: root.mainEntry; showTags: true }
+            LineRows { objectName: "changedRows"; visible: root.showChanged; entry: root.changedEntry }
         }
     }
 }

@@ -1,5 +1,11 @@
 #include "hexagram/pages/HexagramTextContent.h"
 
+#include "frame/AppTheme.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
+
+#include <QStandardPaths>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -11,6 +17,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_HexagramPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
 
 using ovantu::hexagram::HexagramTextContent;
 
@@ -141,6 +148,44 @@ private slots:
             QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         }
         QCOMPARE(closed.count(), 2);
+    }
+
+    // Opened by its route: the theme's colours, and ← and ✕ each pop it.
+    void routePageFollowsTheThemeAndPops()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        auto* theme = ovantu::sharedController<ovantu::AppTheme>();
+        auto* navigator = ovantu::sharedController<ovantu::Navigator>();
+        for (bool dark : {false, true}) {
+            theme->setDark(dark);
+            navigator->start("/home");
+            navigator->pushNamed("/explain/explain", {{"idx", "111111"}});
+            QCOMPARE(navigator->depth(), 2);
+
+            QQmlEngine engine;
+            engine.addImportPath("qrc:/qt/qml");
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ovantu.Hexagram\n"
+                              "ApplicationWindow { width: 620; height: 900; visible: true\n"
+                              " StackView { anchors.fill: parent; initialItem: HexagramTextPage {"
+                              " objectName: \"page\"; routeArguments: ({idx: \"111111\"}) } } }",
+                              QUrl());
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+            auto* window = qobject_cast<QQuickWindow*>(object.get());
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            auto* page = window->findChild<QQuickItem*>("page");
+            QCOMPARE(page->property("textColour").value<QColor>(), theme->onSurface());
+            QCOMPARE(page->property("containerColour").value<QColor>(), QColor(dark ? 0xFF2C2C2C : 0xFFFFFFFF));
+            QCOMPARE(page->property("primaryColour").value<QColor>(), QColor(dark ? 0xFFA0A0FF : 0xFF34A471));
+            window->grabWindow().save(QDir::temp().filePath(dark ? "hexagram_route_dark.png" : "hexagram_route_light.png"));
+
+            const char* button = dark ? "closeButton" : "backButton";
+            auto* item = page->findChild<QQuickItem*>(button);
+            QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+            QCOMPARE(navigator->depth(), 1);
+        }
+        theme->setDark(false);
     }
 
     void panelFollowsItsKey()

@@ -1,5 +1,6 @@
 #include "liuyao/pages/LiuYaoChartCore.h"
 
+#include "calendar/CalendarError.h"
 #include "kit/display/models/ChartComponents.h"
 
 #include <gtest/gtest.h>
@@ -50,23 +51,57 @@ TEST(LiuYaoChartCore, FirstCastIsQianWithoutMovingLines)
     EXPECT_EQ(core.guazhuText2, (ThreeTexts{"", "", ""}));
 }
 
-TEST(LiuYaoChartCore, CastTypeLabels)
+TEST(LiuYaoChartCore, EveryCastTypeWithItsLabelAndRecordType)
 {
-    EXPECT_EQ(castMethodLabelOf(1), "模拟摇卦");
-    EXPECT_EQ(castMethodLabelOf(2), "指定起卦");
+    struct Case { int type; const char* label; int recordType; };
+    const Case cases[] = {{1, "模拟摇卦", 1}, {2, "指定起卦", 2}, {3, "时间起卦", 2}, {4, "随机起卦", 2}};
+    for (const auto& c : cases) {
+        LiuYaoChartCore core;
+        const DateTime moment{2024, 1, 1, 12, 0, 0, 0};
+        ASSERT_TRUE(core.castLiuYao(c.type, moment, std::vector<int>{1, 0, 1, 1, 0, 0},
+                                    std::vector<int>{0, 1, 0, 0, 0, 0})) << c.type;
+        EXPECT_EQ(core.castMethodLabel, c.label);
+        EXPECT_EQ(core.chartInput.type, c.recordType);
+        EXPECT_EQ(core.mainEntry.guaMing, "火山旅");
+        EXPECT_EQ(core.changedEntry.guaMing, "天山遁");
+        EXPECT_EQ(core.chartMoment, moment);
+        EXPECT_EQ(core.castMoment, moment);
+        EXPECT_EQ(core.chartInput.time, calendar::epochMillisecondsOfChinaDateTime(moment));
+    }
     EXPECT_EQ(castMethodLabelOf(0), "");
-    EXPECT_EQ(castMethodLabelOf(3), "");
+    EXPECT_EQ(castMethodLabelOf(5), "");
 }
 
-TEST(LiuYaoChartCore, OtherTypesAndBadLinesLeaveTheChart)
+TEST(LiuYaoChartCore, RefusedCastsLeaveTheChartAndItsMoment)
 {
-    auto core = castAt({2024, 3, 5, 9, 7, 0, 0});
+    const DateTime first{2024, 3, 5, 9, 7, 0, 0};
+    auto core = castAt(first);
     const auto before = core.chartInput;
-    EXPECT_FALSE(core.castLiuYao(3, core.chartMoment, kGou, kStill));
-    EXPECT_FALSE(core.castLiuYao(1, core.chartMoment, std::vector<int>{1, 1, 2, 1, 1, 1}, kStill));
-    EXPECT_FALSE(core.castLiuYao(1, core.chartMoment, std::vector<int>{1, 1, 1}, kStill));
+    EXPECT_FALSE(core.castLiuYao(0, first, kGou, kStill));
+    EXPECT_FALSE(core.castLiuYao(5, first, kGou, kStill));
+    EXPECT_FALSE(core.castLiuYao(1, first, std::vector<int>{1, 1, 2, 1, 1, 1}, kStill));
+    EXPECT_FALSE(core.castLiuYao(1, first, std::vector<int>{1, 1, 1}, kStill));
+    // Outside the calendar's years.
+    EXPECT_FALSE(core.castLiuYao(2, DateTime{1899, 12, 31, 23, 50, 0, 0}, kGou, kStill));
+    EXPECT_FALSE(core.castLiuYao(2, DateTime{2100, 1, 1, 0, 0, 0, 0}, kGou, kStill));
     EXPECT_EQ(core.chartInput, before);
     EXPECT_EQ(core.mainEntry.guaMing, "乾为天");
+    EXPECT_EQ(core.chartMoment, first);
+    EXPECT_EQ(core.castMoment, first);
+}
+
+TEST(LiuYaoChartCore, TrueSolarMomentFromTheClockMomentsOwnDay)
+{
+    struct Case { DateTime clock; const char* longitude; DateTime expected; };
+    const Case cases[] = {
+        {{2024, 1, 1, 12, 0, 0, 0}, "116.4484808", {2024, 1, 1, 11, 42, 39, 0}},
+        {{2024, 7, 10, 12, 0, 0, 0}, "116.4484808", {2024, 7, 10, 11, 40, 29, 0}},
+        {{2024, 1, 1, 12, 0, 0, 0}, "120", {2024, 1, 1, 11, 56, 51, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trueSolarMomentOf(c.clock, c.longitude), c.expected) << c.longitude;
+    EXPECT_THROW(trueSolarMomentOf({2024, 1, 1, 12, 0, 0, 0}, "abc"), calendar::CalendarError);
+    EXPECT_FALSE(isChartMoment(trueSolarMomentOf({1900, 1, 1, 0, 5, 0, 0}, "116.4484808")));
 }
 
 TEST(LiuYaoChartCore, YinHalfByNextTerm)

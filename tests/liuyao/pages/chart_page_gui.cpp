@@ -1,6 +1,9 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
-// 立即起卦 with a moving line, and the pushed page with its chart at once.
+// 立即起卦 with a moving line, and the pushed page with its chart at once, in
+// both themes; the line table's colours; the input panel's moment rows.
+#include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"
@@ -23,6 +26,18 @@ Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
 using ovantu::liuyaopages::LiuYaoChartPageState;
 
 namespace {
+// Items named `name` under `root` in the visual tree (Repeater delegates are
+// not QObject children of the item they are shown in).
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
+}
 const char* kWindow = R"(
 import QtQuick
 import QtQuick.Controls
@@ -51,6 +66,71 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         ovantu::setDebugLog(ovantu::silentDebugPrint);
+    }
+
+    // A moving 三爻: its glyph is red in both hexagrams, the marks keep the
+    // table's text colour.
+    void lineTableMarksTheMovingLineInBothColumns()
+    {
+        for (bool dark : {false, true}) {
+            auto* theme = ovantu::sharedController<ovantu::AppTheme>();
+            theme->setDark(dark);
+            auto [engine, window] = open("({ isNavigated: true, id: 0, index: 0, result: { type: 2,"
+                                         " dateTime: 1704081600000, zgVal: [1, 1, 1, 1, 1, 1],"
+                                         " dlVal: [0, 0, 0, 1, 0, 0] } })");
+            QVERIFY(window);
+            auto* state = window->findChild<QQuickItem*>("page")->property("state").value<LiuYaoChartPageState*>();
+            QCOMPARE(state->bianYaoArrText().value("guaMing").toString(), QStringLiteral("天泽履"));
+            for (const char* rows : {"mainRows", "changedRows"}) {
+                auto* column = window->findChild<QQuickItem*>(rows);
+                QVERIFY(column && column->isVisible());
+                int glyphs = 0;
+                for (auto* glyph : itemsNamed(column, "lineGlyph")) {
+                    const int row = glyph->parentItem()->parentItem()->property("index").toInt();
+                    const QColor expected = row == 3 ? QColor(0xFFA12B10) : QColor(dark ? 0xFFE6E1E5 : 0xFF212121);
+                    QCOMPARE(glyph->property("colour").value<QColor>(), expected);
+                    ++glyphs;
+                }
+                QCOMPARE(glyphs, 6);
+            }
+            int marks = 0;
+            for (auto* mark : itemsNamed(window->findChild<QQuickItem*>("mainRows"), "movingMark")) {
+                const int row = mark->parentItem()->property("index").toInt();
+                QCOMPARE(mark->property("text").toString(), row == 3 ? QStringLiteral("○") : QStringLiteral(" "));
+                QCOMPARE(mark->property("color").value<QColor>(), theme->contrastText());
+                ++marks;
+            }
+            QCOMPARE(marks, 6);
+            save(window, dark ? "liuyao-page-pushed-dark.png" : "liuyao-page-pushed-light.png");
+            delete window;
+            delete engine;
+            theme->setDark(false);
+        }
+    }
+
+    void inPlaceInBothThemes()
+    {
+        for (bool dark : {false, true}) {
+            ovantu::sharedController<ovantu::AppTheme>()->setDark(dark);
+            auto [engine, window] = open("({})");
+            auto* page = window->findChild<QQuickItem*>("page");
+            auto* state = page->property("state").value<LiuYaoChartPageState*>();
+            state->toggleChosenLine(3);
+            state->toggleChosenMoving(3);
+            state->toggleChosenMoving(0);
+            state->onCastNow();
+            QVERIFY(state->hasCast());
+            state->setQuestion(QStringLiteral("问工作"));
+            // The text field shows the state's text.
+            QCOMPARE(window->findChild<QQuickItem*>("questionField")->property("text").toString(),
+                     QStringLiteral("问工作"));
+            save(window, dark ? "liuyao-page-inplace-dark.png" : "liuyao-page-inplace-light.png");
+            state->onReset();
+            QCOMPARE(window->findChild<QQuickItem*>("questionField")->property("text").toString(), QString());
+            delete window;
+            delete engine;
+        }
+        ovantu::sharedController<ovantu::AppTheme>()->setDark(false);
     }
 
     void inPlaceShowsThePlaceholderThenTheChart()
@@ -102,6 +182,37 @@ private slots:
         QVERIFY(state);
         QTest::qWait(350);
         save(window, "liuyao-input-time.png");
+
+        // A tap on the 真时 row's text opens the region sheet and keeps the radio.
+        QCOMPARE(state->sunTimeRadioVal(), 0);
+        auto* trueRow = input->findChild<QQuickItem*>("trueRow");
+        auto* rowText = trueRow->findChild<QQuickItem*>("momentRowText");
+        auto* sheet = input->findChild<QObject*>("regionSheet");
+        QTest::mouseClick(window, Qt::LeftButton, {}, rowText->mapToScene({10, rowText->height() / 2}).toPoint());
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(state->sunTimeRadioVal(), 0);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(state->sunTimeRadioVal(), 0);
+        // Only the radio switches.
+        auto* radio = trueRow->findChild<QQuickItem*>("momentRowRadio");
+        QTest::mouseClick(window, Qt::LeftButton, {}, radio->mapToScene({radio->width() / 2, radio->height() / 2}).toPoint());
+        QCOMPARE(state->sunTimeRadioVal(), 1);
+        QVERIFY(radio->property("checked").toBool());
+        state->setSunTimeRadioVal(0);
+        QVERIFY(!radio->property("checked").toBool());
+        // 重置 and 排盘 of one width.
+        auto* reset = input->findChild<QQuickItem*>("resetButton");
+        auto* cast = input->findChild<QQuickItem*>("castButton");
+        QCOMPARE(reset->width(), cast->width());
+
+        ovantu::sharedController<ovantu::AppTheme>()->setDark(true);
+        save(window, "liuyao-input-time-dark.png");
+        state->selectMode(3);
+        save(window, "liuyao-input-random-dark.png");
+        ovantu::sharedController<ovantu::AppTheme>()->setDark(false);
+        save(window, "liuyao-input-random.png");
+        state->selectMode(0);
         state->selectMode(1);
         state->toggleChosenMoving(2);
         save(window, "liuyao-input-chosen.png");
