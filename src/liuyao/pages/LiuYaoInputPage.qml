@@ -29,73 +29,6 @@ Item {
         color: Theme.surface
     }
 
-    component OutlinedButton: PlainTapButton {
-        id: outlined
-        property string label
-        Rectangle {
-            width: outlined.width
-            height: 40
-            radius: 6
-            color: "transparent"
-            border.color: Theme.primary
-            Text { anchors.centerIn: parent; text: outlined.label; color: Theme.primary; font.pixelSize: 15 }
-        }
-    }
-
-    // A moment row: a tap on the text opens its sheet; only the radio beside
-    // it switches between clock and true solar time.
-    component MomentRow: RowLayout {
-        id: momentRow
-        property string label
-        property string value
-        property int radioValue: -1
-        signal tapped()
-        Layout.fillWidth: true
-        PlainTapButton {
-            objectName: "momentRowText"
-            Layout.fillWidth: true
-            onTapped: momentRow.tapped()
-            RowLayout {
-                width: momentRow.width - (radio.visible ? radio.width + momentRow.spacing : 0)
-                Text { text: momentRow.label + "："; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
-                Text { text: momentRow.value; font.pixelSize: 15; color: root.chartTextColor; Layout.fillWidth: true }
-            }
-        }
-        RadioDot {
-            id: radio
-            objectName: "momentRowRadio"
-            visible: momentRow.radioValue >= 0
-            checkable: false
-            autoExclusive: false
-            checked: panelState.sunTimeRadioVal === momentRow.radioValue
-            onClicked: panelState.sunTimeRadioVal = momentRow.radioValue
-        }
-    }
-
-    // 重置 and 排盘 side by side, each half the row; 排盘 keeps that width
-    // where the page has no 重置.
-    component Buttons: Row {
-        id: buttons
-        property bool showReset: true
-        readonly property real buttonWidth: (width - spacing) / 2
-        Layout.fillWidth: true
-        spacing: 16
-        leftPadding: showReset ? 0 : (buttonWidth + spacing) / 2
-        OutlinedButton {
-            objectName: "resetButton"
-            visible: buttons.showReset
-            width: buttons.buttonWidth
-            label: "重置"
-            onTapped: panelState.onReset()
-        }
-        OutlinedButton {
-            objectName: "castButton"
-            width: buttons.buttonWidth
-            label: "排盘"
-            onTapped: panelState.onCast()
-        }
-    }
-
     Flickable {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 20
@@ -143,14 +76,20 @@ Item {
                     MomentRow {
                         objectName: "timeRow"
                         label: "时间"; value: panelState.clockText; radioValue: 0
+                        textColour: root.chartTextColor
+                        selectedValue: panelState.sunTimeRadioVal
                         onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
+                        onRadioSelected: (value) => panelState.sunTimeRadioVal = value
                     }
                     MomentRow {
                         objectName: "trueRow"
                         label: "真时"; value: panelState.trueText; radioValue: 1
+                        textColour: root.chartTextColor
+                        selectedValue: panelState.sunTimeRadioVal
                         onTapped: regionSheet.openOn(BaseController.region)
+                        onRadioSelected: (value) => panelState.sunTimeRadioVal = value
                     }
-                    Buttons {}
+                    PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast() }
                     Item { Layout.fillHeight: true }
                 }
 
@@ -158,6 +97,7 @@ Item {
                     spacing: 6
                     MomentRow {
                         label: "时间"; value: panelState.clockText
+                        textColour: root.chartTextColor
                         onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
                     }
                     Repeater {
@@ -183,7 +123,7 @@ Item {
                         font.pixelSize: 14
                         color: root.chartTextColor
                     }
-                    Buttons {}
+                    PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast() }
                     Item { Layout.fillHeight: true }
                 }
 
@@ -191,6 +131,7 @@ Item {
                     spacing: 6
                     MomentRow {
                         label: "时间"; value: panelState.clockText
+                        textColour: root.chartTextColor
                         onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
                     }
                     Repeater {
@@ -264,7 +205,7 @@ Item {
                             }
                         }
                     }
-                    Buttons {}
+                    PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast() }
                     Item { Layout.fillHeight: true }
                 }
 
@@ -276,7 +217,7 @@ Item {
                         font.pixelSize: 15
                         color: root.chartTextColor
                     }
-                    Buttons { showReset: false }
+                    PanelButtons { Layout.fillWidth: true; showReset: false; onCast: panelState.onCast() }
                     Item { Layout.fillHeight: true }
                 }
             }
