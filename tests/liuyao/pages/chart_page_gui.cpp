@@ -3,6 +3,7 @@
 // both themes; the line table's colours; the input panel's moment rows.
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
@@ -106,6 +107,27 @@ private slots:
             delete engine;
             theme->setDark(false);
         }
+    }
+
+    // Pushed: an app bar titled 六爻排盘 whose back control pops the route; in place none.
+    void appBarOnlyWhenPushed()
+    {
+        auto* navigator = ovantu::sharedController<ovantu::Navigator>();
+        navigator->start("/home");
+        navigator->pushNamed("/liuyao/detail", {{"isNavigated", true}});
+        QCOMPARE(navigator->depth(), 2);
+        auto [engine, window] = open("({ isNavigated: true, id: 0, index: 0, result: {} })");
+        auto* bar = window->findChild<QQuickItem*>("appBar");
+        QVERIFY(bar && bar->isVisible());
+        auto* back = bar->findChild<QQuickItem*>("backButton");
+        QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene({back->width() / 2, back->height() / 2}).toPoint());
+        QCOMPARE(navigator->depth(), 1);
+        delete window;
+        delete engine;
+        auto [engine2, window2] = open("({})");
+        QVERIFY(!window2->findChild<QQuickItem*>("appBar")->isVisible());
+        delete window2;
+        delete engine2;
     }
 
     void inPlaceInBothThemes()
