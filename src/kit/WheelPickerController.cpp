@@ -144,6 +144,14 @@ QVariantList WheelPickerController::positions() const
     }
 }
 
+bool WheelPickerController::acceptable() const
+{
+    if (m_kind != Kind::StemBranch)
+        return true;
+    const PillarPick p = m_stemBranch.result();
+    return p.stem().has_value() && p.branch().has_value();
+}
+
 QVariantList WheelPickerController::result() const
 {
     switch (m_kind) {

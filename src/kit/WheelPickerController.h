@@ -18,6 +18,10 @@ class WheelPickerController : public QObject {
     // One list of texts per wheel.
     Q_PROPERTY(QVariantList wheels READ wheels NOTIFY changed)
     Q_PROPERTY(QVariantList positions READ positions NOTIFY changed)
+    // Whether 确定 may hand the positions back: not while a wheel of the
+    // stem-branch picker rests on its placeholder (天, 干), which names no
+    // stem or branch.
+    Q_PROPERTY(bool acceptable READ acceptable NOTIFY changed)
 
 public:
     enum class Kind {
@@ -44,6 +48,7 @@ public:
     Kind kind() const { return m_kind; }
     QVariantList wheels() const;
     QVariantList positions() const;
+    bool acceptable() const;
 
 signals:
     void changed();

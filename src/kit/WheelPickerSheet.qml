@@ -5,7 +5,8 @@ import Ovantu.Kit
 
 // The sheet of the small wheel pickers: 取消 and 确定 over one to five wheels
 // of equal width. openOn() starts a kind on the caller's values; 确定 hands
-// back the positions with accepted(); 取消 and a tap outside hand back nothing.
+// back the positions with accepted() (not while a stem-branch wheel rests on
+// its placeholder); 取消 and a tap outside hand back nothing.
 QQC2.Drawer {
     id: root
 
@@ -54,6 +55,8 @@ QQC2.Drawer {
             rightColour: root.doneColour
             onLeftTapped: root.close()
             onRightTapped: {
+                if (!ctrl.acceptable)
+                    return; // a wheel on its placeholder: the sheet stays open
                 root.accepted(ctrl.result());
                 root.close();
             }

@@ -170,7 +170,7 @@ LiuRenCast castLiuRenChart(const LiuRenCastInput& input)
     record.shi = "";
     record.time = input.momentMillis;
     record.type = input.type;
-    record.guiren = 1;
+    record.guiren = input.helpmanType;
     record.paiban = 1;
     record.shehai = input.shehai;
     record.guazhu1 = recordedQuerent(input.querent1);

@@ -35,8 +35,8 @@ struct LiuRenCastInput {
                                             // day stem, day branch, hour branch
     int monthWillIdx = 0;                   // month general branch 0..11
     int shehai = 1;                         // 1 or 2
-    int helpmanMode = 3;                    // the page always passes 3 (by the hour) …
-    int helpmanType = 1;                    // … and noble table 1
+    int helpmanMode = 3;                    // noble choice: 3 by the hour, 1 昼贵, 2 夜贵 (the record's guirenfun)
+    int helpmanType = 1;                    // noble table 1 or 2 (the record's guiren)
     std::vector<int> querent1;              // [gender 1/2, birth branch 1..12], or [] / [0, 0, 0]
     std::vector<int> querent2;
 };

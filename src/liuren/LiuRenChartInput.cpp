@@ -99,11 +99,22 @@ LiuRenChartInput LiuRenChartInput::fromJson(const nlohmann::ordered_json& json)
     record.guazhu2 = requiredIntList(json, "guazhu2");
     record.guirenfun = optionalInt(json, "guirenfun");
 
+    checkRange(record.type, 1, 4, "type");
+    // The noble table (1 甲戊庚牛羊, 2 甲羊戊庚牛) and choice (3 by the hour,
+    // 1 昼贵, 2 夜贵); 0 stands for a record written before they were stored.
+    checkRange(record.guiren, 0, 2, "guiren");
+    checkRange(record.guirenfun, 0, 3, "guirenfun");
     checkRange(record.sc, 0, 11, "sc");
     checkRange(record.yj, 0, 11, "yj");
     checkRange(record.shehai, 1, 2, "shehai");
+    // The five picker indexes; a given-pillars cast (type 2) needs them, the
+    // others store them or an empty list.
+    if (record.dry.size() != 5 && (record.type == 2 || !record.dry.empty()))
+        fail("dry", "holds " + std::to_string(record.dry.size()) + " indexes, not 5");
     for (std::size_t i = 0; i < record.dry.size(); ++i)
         checkRange(record.dry[i], 0, i == 2 ? 9 : 11, "dry");
+    if (record.dry.size() == 5 && record.dry[2] % 2 != record.dry[3] % 2)
+        fail("dry", "holds a day stem and branch of unequal parity");
     for (const auto* list : {&record.guazhu1, &record.guazhu2}) {
         const char* key = list == &record.guazhu1 ? "guazhu1" : "guazhu2";
         for (std::size_t i = 0; i < list->size(); ++i)

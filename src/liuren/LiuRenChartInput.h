@@ -44,9 +44,11 @@ struct LiuRenChartInput {
     // numbers), shi (a text), dry, guazhu1, guazhu2 (lists of integral numbers).
     // guiren and guirenfun read as 0 when absent or null. shehai is any value whose
     // text form is a decimal integer (2 and "2" alike).
-    // Indices must lie in their ranges: sc and yj 0..11, shehai 1..2, dry entries
-    // 0..11 (the day stem, entry 2, 0..9), guazhu entries 1-based with 0 for none
-    // (gender 0..2, branch choice 0..12). Anything else throws LiuRenRecordError, so
+    // Values must lie in their ranges: type 1..4, guiren 0..2, guirenfun 0..3,
+    // sc and yj 0..11, shehai 1..2; dry holds five indexes (or none, except for
+    // type 2), entries 0..11 (the day stem, entry 2, 0..9) with a day stem and
+    // branch of equal parity; guazhu entries 1-based with 0 for none (gender
+    // 0..2, branch choice 0..12). Anything else throws LiuRenRecordError, so
     // a case that cannot be opened is reported rather than cast.
     static LiuRenChartInput fromJson(const nlohmann::ordered_json& json);
 

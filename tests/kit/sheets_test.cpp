@@ -280,10 +280,16 @@ private slots:
         turn(stem, 2); // 乙
         QCOMPARE(at(branch), 0);
         QCOMPARE(texts(branch->property("model")).at(1), QString("丑"));
+        // The branch wheel on its placeholder 干: 确定 is refused, the sheet stays.
+        clickAt(item(s, "rightButton"));
+        settle();
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(s->property("opened").toBool());
+        turn(branch, 1); // 丑
         clickAt(item(s, "rightButton"));
         settle();
         QCOMPARE(accepted.count(), 1);
-        QCOMPARE(accepted.at(0).at(0).toList(), (QVariantList{2, 0}));
+        QCOMPARE(accepted.at(0).at(0).toList(), (QVariantList{2, 2}));
 
         // The same sheet with five wheels: the day branch follows the day stem.
         const QVariant pillars = QVariantList{0, 2, 0, 2, 11};

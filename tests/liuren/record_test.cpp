@@ -78,6 +78,10 @@ TEST(LiuRenChartInput, RejectsWrongTypesAndIndicesOutOfRange)
         {"sc", 12}, {"sc", -1}, {"yj", 12}, {"shehai", 0}, {"shehai", 3}, {"shehai", "3"},
         {"dry", {1, 2, 10, 0, 6}}, {"dry", {12, 2, 0, 0, 6}}, {"dry", {1, 2, 0, 0, -1}},
         {"guazhu1", {3, 1}}, {"guazhu1", {1, 13}}, {"guazhu2", {-1, 0}},
+        // A type no casting has, noble values no page casts.
+        {"type", 0}, {"type", 5}, {"guiren", 3}, {"guiren", -1}, {"guirenfun", 4},
+        // A dry of the wrong length, a day pillar of unequal parity.
+        {"dry", {1, 2, 0, 0}}, {"dry", {1, 2, 0, 0, 6, 1}}, {"dry", {1, 2, 0, 1, 6}}, {"dry", {1, 2, 3, 0, 6}},
     };
     for (const Case& c : bad) {
         Json json = storedRecord();
@@ -99,6 +103,21 @@ TEST(LiuRenChartInput, RejectsWrongTypesAndIndicesOutOfRange)
     }
 }
 
+TEST(LiuRenChartInput, DryLengthFollowsTheType)
+{
+    for (int type : {1, 2, 3, 4}) {
+        Json json = storedRecord();
+        json["type"] = type;
+        json["dry"] = Json::array();
+        if (type == 2)
+            EXPECT_THROW(LiuRenChartInput::fromJson(json), LiuRenRecordError) << type;
+        else
+            EXPECT_NO_THROW(LiuRenChartInput::fromJson(json)) << type;
+        json["dry"] = {11, 2, 9, 11, 0};
+        EXPECT_NO_THROW(LiuRenChartInput::fromJson(json)) << type;
+    }
+}
+
 TEST(LiuRenChartInput, AcceptsEveryIndexInRange)
 {
     Json json = storedRecord();
@@ -107,5 +126,7 @@ TEST(LiuRenChartInput, AcceptsEveryIndexInRange)
     json["dry"] = {11, 11, 9, 11, 11};
     json["guazhu1"] = {2, 12};
     json["guazhu2"] = {0, 0};
+    json["guiren"] = 2;
+    json["guirenfun"] = 2;
     EXPECT_NO_THROW(LiuRenChartInput::fromJson(json));
 }

@@ -15,6 +15,8 @@ RowLayout {
     property int groupValue: -1
     property string label
     property color activeColour: Theme.primary
+    // The label follows the theme unless the surface under it is fixed.
+    property color labelColour: Theme.onSurface
     readonly property bool checked: root.value === root.groupValue
 
     signal selected(int value)
@@ -41,7 +43,7 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         text: root.label
         font.pixelSize: 16
-        color: Theme.onSurface
+        color: root.labelColour
 
         TapHandler {
             onTapped: root.selected(root.value)

@@ -2,229 +2,540 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
+import Ovantu.Controls
 import Ovantu.Kit as Kit
+import Ovantu.Kit.Display as Display
 import Ovantu.LiuRen
 
-// The Liu Ren chart page: the parameter band (embedded page before its first
-// 立即起课), and the result area with the header rows, the plate, the lesson
-// type, the question and notes fields and the 保存 / 复制 buttons.
+// The Liu Ren chart page: the title bar of a pushed page, the parameter band
+// (embedded page) or a white strip (pushed page), and the result area with
+// the chart's header lines, the plate, the lesson type, the question and
+// notes fields and the 保存 / 复制 buttons.
 QQC2.Page {
     id: root
+
     property var routeArguments: ({})
+    // The cast map of the tab host's input page, cast as the page opens.
+    property var result: ({})
     readonly property alias chartState: pageState
-    // Save seam: the case library connects here and reads state.chartRecordMap().
-    signal saveRequested()
+
+    // 保存 belongs to the case library: it receives the chart record to store.
+    signal saveRequested(var chartRecord)
+
+    // The white band, strip, result area and text fields are white in both
+    // themes, so the text on them stays dark; the cards on the theme's
+    // container colour take the theme's text colour.
+    readonly property color whiteSurface: "#FFFFFF"
+    readonly property color darkText: "#1C1B1F"
+    readonly property color cardText: Theme.contrastText
+    readonly property color grey: "#9E9E9E"
+    readonly property color accent: "#A12B10"
 
     LiuRenChartPageState {
         id: pageState
     }
 
-    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}))
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}),
+                                               root.result ? root.result : ({}))
 
-    component ParamRow: Rectangle {
-        id: paramRow
-        required property string label
-        required property string value
-        signal tapped()
-        Layout.fillWidth: true
-        implicitHeight: 40
-        color: "transparent"
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            QQC2.Label { text: paramRow.label; font.pixelSize: 15; Layout.preferredWidth: 60 }
-            QQC2.Label { text: paramRow.value; font.pixelSize: 15; Layout.fillWidth: true }
-            QQC2.Label { text: "›"; font.pixelSize: 18; color: "#999999" }
+    background: Rectangle { color: root.whiteSurface }
+
+    header: QQC2.ToolBar {
+        objectName: "appBar"
+        visible: pageState.isNavigated
+        height: visible ? 48 : 0
+        background: Rectangle { color: "#F1F2F3" }
+        QQC2.ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: Text {
+                text: "‹"
+                font.pixelSize: 28
+                color: root.darkText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: Navigator.pop()
         }
-        MouseArea { anchors.fill: parent; onClicked: paramRow.tapped() }
+        Text {
+            objectName: "titleText"
+            anchors.centerIn: parent
+            text: "六壬排盘"
+            font.pixelSize: 16
+            color: root.darkText
+        }
     }
 
-    QQC2.ScrollView {
-        id: scroll
+    // label (16, bold) · 10 · value (16); wide rows 11 above and 9 below,
+    // others 8 and 8.
+    component LabelValueRow: QQC2.AbstractButton {
+        id: lv
+        property string label
+        property string value
+        property bool wide: false
+        property color textColour: root.darkText
+        padding: 0
+        topPadding: lv.wide ? 11 : 8
+        bottomPadding: lv.wide ? 9 : 8
+        focusPolicy: Qt.NoFocus
+        background: Item {}
+        contentItem: Row {
+            spacing: 10
+            Text { text: lv.label; font.pixelSize: 16; font.bold: true; color: lv.textColour }
+            Text {
+                text: lv.value
+                font.pixelSize: 16
+                color: lv.textColour
+                // A wide row fills the card's width; the others take their text's.
+                elide: lv.wide ? Text.ElideRight : Text.ElideNone
+                width: lv.wide ? Math.max(0, lv.availableWidth - x) : implicitWidth
+            }
+        }
+    }
+
+    component Veil: Rectangle {
         anchors.fill: parent
-        contentWidth: availableWidth
+        visible: pageState.resultShown
+        color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.3)
+        // The veiled card takes no taps.
+        MouseArea { anchors.fill: parent }
+    }
 
-        ColumnLayout {
-            width: scroll.availableWidth
-            spacing: 8
+    component RoundButton: QQC2.AbstractButton {
+        id: rb
+        property string label
+        property color fill
+        property color textColour
+        implicitHeight: 44
+        focusPolicy: Qt.NoFocus
+        background: Rectangle {
+            radius: Math.min(25, height / 2)
+            color: rb.fill
+            border.width: 0.5
+            border.color: Theme.primary
+            opacity: rb.pressed ? 0.7 : 1
+        }
+        contentItem: Text {
+            text: rb.label
+            font.pixelSize: 16
+            color: rb.textColour
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
 
-            // ---- parameter band ----
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // ---- the white strip of a pushed page ----
+        Rectangle {
+            visible: pageState.isNavigated
+            Layout.fillWidth: true
+            Layout.preferredHeight: 60
+            color: root.whiteSurface
+        }
+
+        // ---- the parameter band, 3 : 4 : 2 ----
+        Item {
+            id: band
+            objectName: "parameterBand"
+            visible: !pageState.isNavigated
+            Layout.fillWidth: true
+            Layout.preferredHeight: 180
+            readonly property real unit: band.width / 9
+
             Rectangle {
-                id: band
-                visible: !pageState.isNavigated
-                Layout.fillWidth: true
-                Layout.margins: 10
-                implicitHeight: bandColumn.implicitHeight + 16
-                radius: 8
-                color: "#ffffff"
-                border.color: "#e0e0e0"
-                readonly property bool active: !pageState.resultShown
-
-                ColumnLayout {
-                    id: bandColumn
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    spacing: 0
-                    enabled: band.active
-
-                    ParamRow {
+                id: leftCard
+                x: 0
+                width: band.unit * 3
+                height: band.height
+                color: root.whiteSurface
+                Column {
+                    x: 5
+                    y: 24
+                    width: parent.width - 10
+                    LabelValueRow {
+                        objectName: "regionRow"
+                        width: parent.width
+                        wide: true
                         label: "地区"
                         value: pageState.regionText
-                        onTapped: pageState.confirmRegion([])
+                        onClicked: regionSheet.openOn(pageState.currentRegion())
                     }
-                    ParamRow {
+                    LabelValueRow {
+                        objectName: "dateRow"
+                        width: parent.width
+                        wide: true
                         label: "时间"
                         value: pageState.chartDateText
-                        onTapped: {
+                        onClicked: {
                             pageState.onDateRowTapped();
                             dateSheet.openAt(pageState.chartDate, pageState.datePickerMode);
                         }
                     }
-                    ParamRow {
+                    LabelValueRow {
+                        objectName: "pillarsRow"
+                        width: parent.width
+                        wide: true
                         label: "干支"
                         value: pageState.dryText
-                        onTapped: {
+                        onClicked: {
                             pageState.onPillarsRowTapped();
                             pillarSheet.openOn(Kit.WheelPickerController.FourPillar, pageState.dry);
                         }
                     }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 12
-                        QQC2.Label { text: "涉害"; font.pixelSize: 15; Layout.preferredWidth: 60 }
-                        QQC2.RadioButton {
-                            text: "涉害法"
-                            checked: pageState.shehai === 1
-                            onToggled: pageState.onShehaiChanged(1)
+                }
+                Veil {}
+            }
+
+            Rectangle {
+                id: middleCard
+                x: band.unit * 3
+                width: band.unit * 4
+                height: band.height
+                color: root.whiteSurface
+                Column {
+                    x: 5
+                    y: 24
+                    width: parent.width - 10
+                    spacing: 2
+                    Row {
+                        height: 36
+                        spacing: 10
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "涉害"; font.pixelSize: 16; font.bold: true; color: root.darkText
                         }
-                        QQC2.RadioButton {
-                            text: "孟仲法"
-                            checked: pageState.shehai === 2
-                            onToggled: pageState.onShehaiChanged(2)
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 20
+                            LabeledRadio {
+                                label: "涉害法"; value: 1; groupValue: pageState.shehai
+                                labelColour: root.darkText
+                                onSelected: value => pageState.onShehaiChanged(value)
+                            }
+                            LabeledRadio {
+                                label: "孟仲法"; value: 2; groupValue: pageState.shehai
+                                labelColour: root.darkText
+                                onSelected: value => pageState.onShehaiChanged(value)
+                            }
                         }
                     }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 12
-                        QQC2.Label { text: "活时"; font.pixelSize: 15; Layout.preferredWidth: 60 }
+                    Row {
+                        height: 36
+                        spacing: 4
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "活时"; font.pixelSize: 16; font.bold: true; color: root.darkText
+                        }
                         QQC2.TextField {
-                            Layout.fillWidth: true
-                            placeholderText: "请输入数字"
+                            id: numberField
+                            objectName: "numberField"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 70
+                            placeholderText: "数字"
+                            placeholderTextColor: "#C4C4C4"
+                            color: root.darkText
+                            font.pixelSize: 16
                             maximumLength: 5
+                            inputMethodHints: Qt.ImhDigitsOnly
                             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
+                            background: Item {}
                             text: pageState.numberText
                             onTextEdited: pageState.numberText = text
                             onActiveFocusChanged: pageState.onNumberFocusChanged(activeFocus)
                         }
+                        LabelValueRow {
+                            objectName: "monthWillRow"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "月将"
+                            value: pageState.monthWillText
+                            onClicked: monthWillSheet.openOn(Kit.WheelPickerController.Branch,
+                                                             [pageState.monthWillPickerIdx])
+                        }
                     }
-                    ParamRow {
-                        label: "月将"
-                        value: pageState.monthWillText
-                        onTapped: monthWillSheet.openOn(Kit.WheelPickerController.Branch, [pageState.monthWillPickerIdx])
-                    }
-                    ParamRow {
-                        label: "卦主一"
-                        value: pageState.guaZhu1Text
-                        onTapped: benMing1Sheet.openOn(Kit.WheelPickerController.BenMing,
-                                                       [pageState.guaZhu1Gender, pageState.guaZhu1Choice])
-                    }
-                    ParamRow {
-                        label: "卦主二"
-                        value: pageState.guaZhu2Text
-                        onTapped: benMing2Sheet.openOn(Kit.WheelPickerController.BenMing,
-                                                       [pageState.guaZhu2Gender, pageState.guaZhu2Choice])
+                    Row {
+                        spacing: 4
+                        LabelValueRow {
+                            objectName: "guaZhu1Row"
+                            label: "卦主一"
+                            value: pageState.guaZhu1Text
+                            onClicked: benMing1Sheet.openOn(Kit.WheelPickerController.BenMing,
+                                                            [pageState.guaZhu1Gender, pageState.guaZhu1Choice])
+                        }
+                        LabelValueRow {
+                            objectName: "guaZhu2Row"
+                            label: "卦主二"
+                            value: pageState.guaZhu2Text
+                            onClicked: benMing2Sheet.openOn(Kit.WheelPickerController.BenMing,
+                                                            [pageState.guaZhu2Gender, pageState.guaZhu2Choice])
+                        }
                     }
                 }
-                // Veil over a band that takes no taps while the result shows.
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    visible: !band.active
-                    color: "#60808080"
-                    MouseArea { anchors.fill: parent }
+                Veil {}
+            }
+
+            Column {
+                x: band.unit * 7 + 8
+                width: band.unit * 2 - 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                RoundButton {
+                    objectName: "castButton"
+                    width: parent.width
+                    label: "立即起课"
+                    fill: Theme.primary
+                    textColour: Theme.primaryContainer
+                    onClicked: pageState.onCastNow()
+                }
+                RoundButton {
+                    objectName: "resetButton"
+                    width: parent.width
+                    label: "重置"
+                    fill: Theme.primaryContainer
+                    textColour: Theme.primary
+                    onClicked: pageState.onReset()
                 }
             }
+        }
 
-            RowLayout {
-                visible: !pageState.isNavigated
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 20
-                QQC2.Button { text: "立即起课"; onClicked: pageState.onCastNow() }
-                QQC2.Button { text: "重置"; onClicked: pageState.onReset() }
-            }
+        // ---- result area ----
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
 
-            QQC2.Label {
+            Text {
+                objectName: "placeholder"
                 visible: !pageState.isNavigated && !pageState.resultShown
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 30
+                anchors.centerIn: parent
                 text: "请选择参数后，点击立即排盘"
-                color: "#999999"
+                color: root.darkText
             }
 
-            // ---- result area ----
-            ColumnLayout {
+            Item {
+                id: resultArea
+                objectName: "resultArea"
                 visible: pageState.isNavigated || pageState.resultShown
-                Layout.fillWidth: true
-                Layout.margins: 10
-                spacing: 6
+                anchors.fill: parent
+                anchors.leftMargin: pageState.isNavigated ? 60 : 0
+                anchors.rightMargin: pageState.isNavigated ? 60 : 0
+                readonly property real unit: resultArea.width / 10
 
-                QQC2.Label {
-                    text: pageState.castType === 2 ? pageState.dryText : pageState.chartDateText
-                    font.pixelSize: 15
-                }
-                QQC2.Label {
-                    text: "旬空" + (pageState.pillarInfo[10] ?? "") + " 旬首" + (pageState.pillarInfo[18] ?? "")
-                          + " 月将" + pageState.monthWillText + " " + pageState.castTypeText
-                    font.pixelSize: 15
-                }
-                QQC2.Label {
-                    visible: pageState.nianMing1Texts[0] !== ""
-                    text: "年命一:" + pageState.nianMing1Texts[0] + " 本命:" + pageState.nianMing1Texts[1]
-                          + " 行年:" + pageState.nianMing1Texts[2]
-                }
-                QQC2.Label {
-                    visible: pageState.nianMing2Texts[0] !== ""
-                    text: "年命二:" + pageState.nianMing2Texts[0] + " 本命:" + pageState.nianMing2Texts[1]
-                          + " 行年:" + pageState.nianMing2Texts[2]
-                }
-                LiuRenChartView {
-                    Layout.alignment: Qt.AlignHCenter
-                    lines: pageState.plateLines
-                    // Nineteen cells on the widest row; never wider than the page.
-                    cellSize: Math.min(26, (scroll.availableWidth - 40) / 19)
-                }
-                QQC2.Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "点击查看直指"
-                    color: "#C23B22"
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: lessonSheet.openOn(pageState.siKe)
+                QQC2.ScrollView {
+                    id: leftColumn
+                    x: 0
+                    width: resultArea.unit * 6
+                    height: resultArea.height
+                    contentWidth: availableWidth
+                    clip: true
+
+                    Column {
+                        width: leftColumn.availableWidth
+                        spacing: 0
+
+                        Rectangle {
+                            objectName: "infoCard"
+                            width: parent.width
+                            height: infoColumn.implicitHeight + 20
+                            color: Theme.primaryContainer
+                            Column {
+                                id: infoColumn
+                                x: 10
+                                y: 10
+                                width: parent.width - 20
+                                spacing: 4 * Adapt.heightFactor
+
+                                Row {
+                                    objectName: "pillarsLine"
+                                    spacing: 4
+                                    Repeater {
+                                        model: 4
+                                        delegate: Row {
+                                            id: pillar
+                                            required property int index
+                                            Text {
+                                                objectName: "pillar" + pillar.index
+                                                text: pageState.pillarPairs[pillar.index] ?? ""
+                                                font.pixelSize: 16
+                                                color: Theme.primary
+                                            }
+                                            Text {
+                                                text: ["年", "月", "日", "时"][pillar.index]
+                                                font.pixelSize: 16
+                                                color: root.cardText
+                                            }
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "castDateText"
+                                        leftPadding: 6
+                                        text: pageState.castDateText
+                                        font.pixelSize: 16
+                                        color: root.cardText
+                                    }
+                                }
+
+                                Row {
+                                    objectName: "voidLine"
+                                    spacing: 0
+                                    Text { text: "旬空"; font.pixelSize: 16; color: root.cardText }
+                                    Text { text: pageState.pillarInfo[10] ?? ""; font.pixelSize: 16; color: root.accent }
+                                    Text { leftPadding: 4; text: "旬首"; font.pixelSize: 16; color: root.cardText }
+                                    Text { text: pageState.pillarInfo[18] ?? ""; font.pixelSize: 16; color: root.accent }
+                                    Text { leftPadding: 4; text: "月将"; font.pixelSize: 16; color: root.cardText }
+                                    Text { text: pageState.monthWillText; font.pixelSize: 16; color: root.accent }
+                                    Text { leftPadding: 10; text: pageState.castTypeText; font.pixelSize: 16; color: root.cardText }
+                                }
+
+                                Display.CommonShenShaPanel {
+                                    objectName: "shenShaPanel"
+                                    width: parent.width
+                                    pillarInfo: pageState.pillarInfo
+                                    layout: 0
+                                }
+
+                                Row {
+                                    objectName: "nianMingLine"
+                                    spacing: 0
+                                    Repeater {
+                                        model: 2
+                                        delegate: Row {
+                                            id: person
+                                            required property int index
+                                            readonly property var texts: person.index === 0 ? pageState.nianMing1Texts
+                                                                                            : pageState.nianMing2Texts
+                                            readonly property bool firstShown: pageState.nianMing1Texts[0] !== ""
+                                            visible: person.texts[0] !== ""
+                                            objectName: "nianMing" + (person.index + 1)
+                                            leftPadding: person.index === 1 && person.firstShown ? 50 : 0
+                                            spacing: 0
+                                            Text { text: person.index === 0 ? "卦主一" : "卦主二"; font.pixelSize: 16; color: root.cardText }
+                                            Text { text: person.texts[0]; font.pixelSize: 16; color: root.grey }
+                                            Text { leftPadding: 10; text: "本命"; font.pixelSize: 16; color: root.cardText }
+                                            Text { text: person.texts[1]; font.pixelSize: 16; color: root.grey }
+                                            Text { leftPadding: 10; text: "行年"; font.pixelSize: 16; color: root.cardText }
+                                            Text { text: person.texts[2]; font.pixelSize: 16; color: root.grey }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        Rectangle {
+                            objectName: "chartCard"
+                            width: parent.width
+                            height: chartView.implicitHeight + 20
+                            color: Theme.primaryContainer
+                            LiuRenChartView {
+                                id: chartView
+                                objectName: "chartView"
+                                x: 10
+                                y: 10
+                                width: parent.width - 20
+                                palaceCells: pageState.palaceCells
+                                lessonCells: pageState.lessonCells
+                                transmissionCells: pageState.transmissionCells
+                                // Seventeen cells and two gaps, never wider than the card.
+                                cellWidth: Math.min(15 * Adapt.widthFactor, (parent.width - 20) / (17 + 2 * 18 / 15))
+                                cellHeight: Math.min(15 * Adapt.heightFactor, cellWidth * Adapt.heightFactor / Adapt.widthFactor)
+                                gap: cellWidth * 18 / 15
+                            }
+                        }
+
+                        Row {
+                            leftPadding: 12 * Adapt.widthFactor
+                            topPadding: 10 * Adapt.heightFactor
+                            bottomPadding: 10
+                            spacing: 0
+                            Text {
+                                objectName: "lessonLink"
+                                text: "点击查看直指"
+                                font.pixelSize: 16
+                                color: Theme.primary
+                                TapHandler { onTapped: lessonSheet.openOn(pageState.siKe) }
+                            }
+                            Text { leftPadding: 20; text: "课体"; font.pixelSize: 16; color: root.darkText }
+                            Text {
+                                objectName: "lessonType"
+                                leftPadding: 6
+                                text: pageState.lessonTypeText
+                                font.pixelSize: 16
+                                color: root.grey
+                            }
+                        }
                     }
                 }
-                QQC2.Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: "课体:" + pageState.lessonTypeText
-                }
-                QQC2.TextArea {
-                    Layout.fillWidth: true
-                    placeholderText: "所问之事"
-                    text: pageState.questionText
-                    onTextChanged: pageState.questionText = text
-                }
-                QQC2.TextArea {
-                    Layout.fillWidth: true
-                    placeholderText: "背景,断语,反馈"
-                    text: pageState.notesText
-                    onTextChanged: pageState.notesText = text
-                }
-                RowLayout {
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 20
-                    QQC2.Button { text: "保存"; onClicked: root.saveRequested() }
-                    QQC2.Button { text: "复制"; onClicked: pageState.copyLiuRenText() }
+
+                Item {
+                    x: resultArea.unit * 6
+                    width: resultArea.unit * 4
+                    height: resultArea.height
+
+                    QQC2.ScrollView {
+                        id: fieldsScroll
+                        anchors.top: parent.top
+                        anchors.bottom: buttonBar.top
+                        width: parent.width
+                        contentWidth: availableWidth
+                        clip: true
+                        background: Rectangle { color: root.whiteSurface }
+
+                        Column {
+                            x: 16
+                            y: 16
+                            width: fieldsScroll.availableWidth - 32
+                            spacing: 10
+                            Text { text: "占问"; font.pixelSize: 16; font.bold: true; color: root.darkText }
+                            LimitedTextArea {
+                                objectName: "questionField"
+                                width: parent.width
+                                placeholderText: "所问之事"
+                                maxLength: 250
+                                maxLines: 20
+                                text: pageState.questionText
+                                onEdited: text => pageState.questionText = text
+                            }
+                            Item { width: 1; height: 20 }
+                            LimitedTextArea {
+                                objectName: "notesField"
+                                width: parent.width
+                                placeholderText: "背景,断语,反馈"
+                                maxLength: 500
+                                maxLines: 50
+                                text: pageState.notesText
+                                onEdited: text => pageState.notesText = text
+                            }
+                        }
+                    }
+
+                    Item {
+                        id: buttonBar
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 60
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 20
+                            RoundButton {
+                                objectName: "saveButton"
+                                width: Math.min(160, (buttonBar.width - 40) / 2)
+                                label: "保存"
+                                fill: Theme.primary
+                                textColour: Theme.onPrimary
+                                onClicked: root.saveRequested(pageState.chartRecordMap())
+                            }
+                            RoundButton {
+                                objectName: "copyButton"
+                                width: Math.min(160, (buttonBar.width - 40) / 2)
+                                label: "复制"
+                                fill: Theme.primary
+                                textColour: Theme.onPrimary
+                                onClicked: pageState.copyLiuRenText()
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -236,6 +547,11 @@ QQC2.Page {
         parent: QQC2.Overlay.overlay
         // Nothing of the page keeps the focus once the sheet is gone.
         onClosed: root.forceActiveFocus()
+    }
+    Kit.RegionPickerSheet {
+        id: regionSheet
+        objectName: "regionSheet"
+        onAccepted: selection => pageState.confirmRegion(selection)
     }
     Kit.DateTimePickerSheet {
         id: dateSheet

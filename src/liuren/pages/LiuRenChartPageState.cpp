@@ -54,22 +54,24 @@ int branchIndex(const std::vector<std::string>& list, std::size_t i)
     return i < list.size() ? std::max(0, calendar::branchIndexOf(list[i])) : 0;
 }
 
-std::vector<calendar::CorrectionRow> correctionRowsFor(const QStringList& region, qint64 ms)
-{
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-    std::vector<calendar::CorrectionRow> rows;
-    rows.push_back(calendar::longitudeTimeOffset(region.size() > 3 ? region[3].toStdString() : std::string()));
-    rows.push_back(calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"}));
-    return rows;
-}
+void toast(const QString& text) { sharedController<ToastService>()->show(text); }
 
-QList<TextMap> toTextMaps(const std::vector<calendar::CorrectionRow>& rows)
+const QString kCastFailed = QStringLiteral("排盘失败");
+
+QList<int> intList(const QVariant& value)
 {
-    QList<TextMap> out;
-    for (const auto& row : rows)
-        out.append(TextMap{{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
+    QList<int> out;
+    for (const QVariant& v : value.toList()) {
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        if (!ok)
+            return {};
+        out.append(i);
+    }
     return out;
 }
+
+bool inRange(int v, int low, int high) { return v >= low && v <= high; }
 
 const QStringList kGenderColumn{"性别", "男命", "女命"};
 const QStringList kChoiceColumn{"本命", "子岁", "丑岁", "寅岁", "卯岁", "辰岁", "巳岁",
@@ -86,13 +88,15 @@ LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     : QObject(parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
-    , m_chartDate(presentMoment())
+    , m_clockDate(presentMoment())
+    , m_chartDate(m_clockDate)
     , m_trueSolarDate(m_chartDate)
+    , m_castDate(m_chartDate)
 {
     connect(m_base, &BaseController::regionChanged, this, &LiuRenChartPageState::changed);
 }
 
-void LiuRenChartPageState::initState(const QVariantMap& arguments)
+void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVariantMap& ownMap)
 {
     m_isNavigated = arguments.value("isNavigated", false).toBool();
     m_caseId = arguments.value("id", 0).toInt();
@@ -100,15 +104,93 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments)
     m_dateText = paddedDateText(presentMoment());
     m_questionText.clear();
     m_notesText.clear();
+    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = solar->moment;
     m_pillarInfo = toQt(pillarInfoOf(m_chartDate, m_settings));
     setMonthWillFromDate(m_chartDate);
-    castLiuRen(1, 0);
     const auto list = toStd(m_pillarInfo);
-    setPick(branchIndex(list, 1), branchIndex(list, 3),
-            list.size() > 4 ? std::max(0, calendar::stemIndexOf(list[4])) : 0, branchIndex(list, 5),
-            branchIndex(list, 7));
+    pickFrom(list);
+    // The cast handed over by the tab host: the route's "result", else the
+    // page's own map (an in-place host may hand it as the arguments themselves).
+    QVariantMap handed = arguments.value("result").toMap();
+    if (handed.isEmpty())
+        handed = ownMap;
+    if (handed.isEmpty() && arguments.contains("canShu"))
+        handed = arguments;
+    const bool castHanded = !handed.isEmpty() && applyHanded(handed);
+    if (!castHanded)
+        castLiuRen(1, 0);
     // Loading a stored case (caseId != 0) belongs to the case library.
     emit changed();
+}
+
+bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
+{
+    // Nothing of a map the setters refuse stays on the page.
+    struct Saved {
+        qint64 clock, chart;
+        int monthWill, monthWillPicker, shehai, mode, table, sc;
+        QList<int> dry, guazhu[2];
+        int gender[2], choice[2];
+        QStringList nianMing[2];
+    } const saved{m_clockDate, m_chartDate, m_monthWillIdx, m_monthWillPickerIdx, m_shehai, m_helpmanMode,
+                  m_helpmanType, m_sc, m_dry, {m_guazhu[0], m_guazhu[1]}, {m_guaZhuGender[0], m_guaZhuGender[1]},
+                  {m_guaZhuChoice[0], m_guaZhuChoice[1]}, {m_nianMing[0], m_nianMing[1]}};
+    const auto restore = [this, &saved] {
+        m_clockDate = saved.clock;
+        m_chartDate = saved.chart;
+        m_monthWillIdx = saved.monthWill;
+        m_monthWillPickerIdx = saved.monthWillPicker;
+        m_shehai = saved.shehai;
+        m_helpmanMode = saved.mode;
+        m_helpmanType = saved.table;
+        m_sc = saved.sc;
+        m_dry = saved.dry;
+        for (int row = 0; row < 2; ++row) {
+            m_guazhu[row] = saved.guazhu[row];
+            m_guaZhuGender[row] = saved.gender[row];
+            m_guaZhuChoice[row] = saved.choice[row];
+            m_nianMing[row] = saved.nianMing[row];
+        }
+    };
+    const QVariantMap canShu = result.value("canShu").toMap();
+    const int type = result.value("type").toInt();
+    const QVariant when = result.value("dateTime", canShu.value("dateStr"));
+    const qint64 moment = when.typeId() == QMetaType::QDateTime ? when.toDateTime().toMSecsSinceEpoch()
+                                                                : when.toLongLong();
+    const QList<int> dry8 = intList(canShu.value("dry"));
+    const auto person = [](const QVariant& value) {
+        // The input page's [gender, birth-year stem, birth-year branch] is the
+        // chart's [gender, birth branch 1..12].
+        const QList<int> p = intList(value);
+        return p.size() == 3 ? QList<int>{p[0], p[2] + 1} : QList<int>{};
+    };
+    const bool ok = inRange(type, 1, 3) && when.isValid() && setChartDate(moment)
+        && setCastOptions(canShu.value("monthWillIdx", m_monthWillIdx).toInt(), canShu.value("shehai", 1).toInt(),
+                          canShu.value("helpmanMode", 3).toInt(), canShu.value("helpmanType", 1).toInt())
+        && setPersons(person(canShu.value("guazhu1")), person(canShu.value("guazhu2")))
+        && (type != 2 || (dry8.size() == 8 && setDry({dry8[1], dry8[3], dry8[4], dry8[5], dry8[7]})))
+        && (type != 3 || setLiveHour(canShu.value("sc").toInt()));
+    if (!ok) {
+        debugLog("六壬: 传来的排盘参数无效");
+        restore();
+        toast(kCastFailed);
+        return false;
+    }
+    if (!castLiuRen(type, m_sc)) {
+        restore();
+        return false;
+    }
+    // The band shows what was cast: the given pillars, or those of the moment.
+    m_dateText = paddedDateText(moment);
+    if (type == 2) {
+        setPick(m_dry[0], m_dry[1], m_dry[2], m_dry[3], m_dry[4]);
+    } else {
+        const auto list = pillarInfoOf(moment, m_settings);
+        pickFrom(list);
+    }
+    m_resultShown = true;
+    return true;
 }
 
 void LiuRenChartPageState::setMonthWillFromDate(qint64 ms)
@@ -119,38 +201,37 @@ void LiuRenChartPageState::setMonthWillFromDate(qint64 ms)
     emit changed();
 }
 
-void LiuRenChartPageState::castLiuRen(int type, int sc)
+bool LiuRenChartPageState::castLiuRen(int type, int sc)
 {
+    if (!isChartableMoment(m_chartDate)) {
+        debugLog("六壬: 起课时间超出范围");
+        toast(kCastFailed);
+        return false;
+    }
     liuren::LiuRenCastInput input;
     input.type = type;
     input.sc = sc;
     input.dry = toStd(m_dry);
     input.monthWillIdx = m_monthWillIdx;
     input.shehai = m_shehai;
-    input.helpmanMode = 3;
-    input.helpmanType = 1;
+    input.helpmanMode = m_helpmanMode;
+    input.helpmanType = m_helpmanType;
     input.querent1 = toStd(m_guazhu[0]);
     input.querent2 = toStd(m_guazhu[1]);
     liuren::LiuRenCast cast;
     try {
         cast = liuren::castLiuRenChartAt(m_chartDate, calendar::ziHourModeForSetting(m_settings->isZiShi()), input);
-    } catch (const calendar::CalendarError& error) {
+    } catch (const std::exception& error) {
         debugLog(std::string("六壬: 起课失败 ") + error.what());
-        return; // the previous chart stays
+        toast(kCastFailed);
+        return false; // the previous chart stays
     }
-    if (type == liuren::kCastLiveHour) {
-        // The page's list keeps the clock hour's stem (and its readings): only
-        // the hour branch becomes the live hour. The plate reads the day pillar
-        // and the hour branch alone, so it is the same either way.
-        auto list = pillarInfoOf(m_chartDate, m_settings);
-        if (list.size() > 7)
-            list[7] = std::string(calendar::branchAt(sc));
-        m_pillarInfo = toQt(list);
-    } else if (cast.pillars) {
+    // A live hour carries the five-rat stem of its branch (the engine's list).
+    if (cast.pillars)
         m_pillarInfo = toQt(*cast.pillars);
-    }
     if (cast.monthGeneral)
         m_monthWillIdx = *cast.monthGeneral;
+    m_castDate = m_chartDate;
     m_plate = cast.plate;
     m_record = cast.record;
     for (int row = 0; row < 2; ++row) {
@@ -163,6 +244,134 @@ void LiuRenChartPageState::castLiuRen(int type, int sc)
     setDataTypeText(m_record);
     applyPlate();
     emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setChartDate(qint64 ms)
+{
+    if (!isChartableMoment(ms))
+        return false;
+    m_clockDate = ms;
+    m_chartDate = ms;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setCastType(int type)
+{
+    if (!inRange(type, 1, 4))
+        return false;
+    m_castType = type;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setDry(const QList<int>& dry)
+{
+    // [year branch, month branch, day stem, day branch, hour branch]; the day
+    // pillar's stem and branch of equal parity.
+    if (dry.size() != 5 || !inRange(dry[0], 0, 11) || !inRange(dry[1], 0, 11) || !inRange(dry[2], 0, 9)
+        || !inRange(dry[3], 0, 11) || !inRange(dry[4], 0, 11) || dry[2] % 2 != dry[3] % 2)
+        return false;
+    m_dry = dry;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setLiveHour(int sc)
+{
+    if (!inRange(sc, 0, 11))
+        return false;
+    m_sc = sc;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setCastOptions(int monthWillIdx, int shehai, int helpmanMode, int helpmanType)
+{
+    if (!inRange(monthWillIdx, 0, 11) || !inRange(shehai, 1, 2) || !inRange(helpmanMode, 1, 3)
+        || !inRange(helpmanType, 1, 2))
+        return false;
+    m_monthWillIdx = monthWillIdx;
+    m_monthWillPickerIdx = monthWillIdx;
+    m_shehai = shehai;
+    m_helpmanMode = helpmanMode;
+    m_helpmanType = helpmanType;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::setPersons(const QList<int>& person1, const QList<int>& person2)
+{
+    const auto valid = [](const QList<int>& p) {
+        return p.isEmpty() || (p.size() == 2 && inRange(p[0], 1, 2) && inRange(p[1], 1, 12));
+    };
+    if (!valid(person1) || !valid(person2))
+        return false;
+    const QList<int>* persons[2] = {&person1, &person2};
+    for (int row = 0; row < 2; ++row) {
+        const QList<int>& p = *persons[row];
+        m_guazhu[row] = p.isEmpty() ? QList<int>{0, 0, 0} : p;
+        m_guaZhuGender[row] = p.value(0);
+        m_guaZhuChoice[row] = p.value(1);
+        if (p.isEmpty())
+            m_nianMing[row] = QStringList{"", "", ""};
+    }
+    emit changed();
+    return true;
+}
+
+void LiuRenChartPageState::setCaseTexts(const QString& question, const QString& notes)
+{
+    m_questionText = question.left(250);
+    m_notesText = notes.left(500);
+    emit changed();
+}
+
+void LiuRenChartPageState::setCaseId(int caseId)
+{
+    if (caseId == m_caseId)
+        return;
+    m_caseId = caseId;
+    emit changed();
+}
+
+bool LiuRenChartPageState::castCurrent()
+{
+    if (!castLiuRen(m_castType, m_castType == 3 ? m_sc : 0))
+        return false;
+    m_resultShown = true;
+    emit changed();
+    return true;
+}
+
+bool LiuRenChartPageState::loadRecord(const liuren::LiuRenChartInput& record)
+{
+    const auto small = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -1, 1 << 20)); };
+    QList<int> dry;
+    for (auto v : record.dry)
+        dry.append(small(v));
+    QList<int> persons[2];
+    for (int row = 0; row < 2; ++row)
+        for (auto v : row == 0 ? record.guazhu1 : record.guazhu2)
+            persons[row].append(small(v));
+    // Records of older casts hold 0 for the noble fields: the page's own 3 and 1.
+    const int mode = record.guirenfun == 0 ? 3 : small(record.guirenfun);
+    const int table = record.guiren == 0 ? 1 : small(record.guiren);
+    const bool dryNeeded = record.type == 2;
+    const qint64 previousClock = m_clockDate, previousChart = m_chartDate;
+    const int previousType = m_castType;
+    const bool ok = setChartDate(record.time)
+        && setCastType(small(record.type)) && (!dryNeeded || setDry(dry)) && (dry.isEmpty() || setDry(dry))
+        && setLiveHour(small(record.sc)) && setCastOptions(small(record.yj), small(record.shehai), mode, table)
+        && setPersons(persons[0], persons[1]) && castCurrent();
+    if (!ok) {
+        m_clockDate = previousClock;
+        m_chartDate = previousChart;
+        m_castType = previousType;
+        emit changed();
+    }
+    return ok;
 }
 
 void LiuRenChartPageState::setDataTypeText(const liuren::LiuRenChartInput& record)
@@ -210,12 +419,13 @@ void LiuRenChartPageState::onCastNow()
     debugLog("六壬: 立即起课 " + std::to_string(m_castType));
     if (m_castType == 3) {
         if (m_numberText.isEmpty()) {
-            sharedController<ToastService>()->show(QStringLiteral("请输入活时"));
+            toast(QStringLiteral("请输入活时"));
             return;
         }
-        castLiuRen(3, liveHourBranchIndex(m_numberText.toLongLong()));
-    } else {
-        castLiuRen(m_castType, 1);
+        if (!castLiuRen(3, liveHourBranchIndex(m_numberText.toLongLong())))
+            return;
+    } else if (!castLiuRen(m_castType, 1)) {
+        return;
     }
     m_resultShown = true;
     emit changed();
@@ -224,10 +434,15 @@ void LiuRenChartPageState::onCastNow()
 void LiuRenChartPageState::selectPillarsOf(qint64 ms)
 {
     const auto list = pillarInfoOf(ms, m_settings);
+    pickFrom(list);
+    m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
+}
+
+void LiuRenChartPageState::pickFrom(const std::vector<std::string>& list)
+{
     setPick(branchIndex(list, 1), branchIndex(list, 3),
             list.size() > 4 ? std::max(0, calendar::stemIndexOf(list[4])) : 0, branchIndex(list, 5),
             branchIndex(list, 7));
-    m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
 }
 
 void LiuRenChartPageState::setPick(int y, int m, int s, int b, int h)
@@ -242,12 +457,22 @@ void LiuRenChartPageState::setPick(int y, int m, int s, int b, int h)
 
 void LiuRenChartPageState::onReset()
 {
+    // The page's own parameters go back to those of a new page; the region and
+    // its correction rows are shared with the other pages and stay.
     m_resultShown = false;
     m_caseId = 0;
     m_questionText.clear();
     m_notesText.clear();
     m_numberText.clear();
-    m_chartDate = presentMoment();
+    m_clockDate = presentMoment();
+    m_chartDate = m_clockDate;
+    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = solar->moment;
+    m_castType = 1;
+    m_shehai = 1;
+    m_helpmanMode = 3;
+    m_helpmanType = 1;
+    m_sc = 0;
     setMonthWillFromDate(m_chartDate);
     selectPillarsOf(m_chartDate);
     for (int row = 0; row < 2; ++row) {
@@ -256,8 +481,6 @@ void LiuRenChartPageState::onReset()
         m_guaZhuGender[row] = 0;
         m_guaZhuChoice[row] = 0;
     }
-    m_base->setTimeCorrections(BaseController::defaultTimeCorrections());
-    m_base->setRegion(BaseController::defaultRegion());
     emit changed();
 }
 
@@ -301,13 +524,19 @@ void LiuRenChartPageState::onDateRowTapped() { m_castType = 1; }
 void LiuRenChartPageState::confirmDate(qint64 ms, int mode)
 {
     m_dateText = shortDateText(ms);
+    m_clockDate = ms;
     m_chartDate = ms;
     m_datePickerMode = mode;
     m_castType = 4;
     setMonthWillFromDate(ms);
     selectPillarsOf(ms);
+    const auto solar = trueSolarMomentOf(ms, m_base->region());
+    if (solar)
+        m_trueSolarDate = solar->moment;
     emit changed();
-    m_base->setTimeCorrections(toTextMaps(correctionRowsFor(m_base->region(), ms)));
+    // The rows of the picked day are stored for the pages that read them.
+    if (solar)
+        m_base->setTimeCorrections(solar->rows);
 }
 
 void LiuRenChartPageState::onPillarsRowTapped()
@@ -362,13 +591,17 @@ void LiuRenChartPageState::onShehaiChanged(int value)
 void LiuRenChartPageState::confirmRegion(const QStringList& selection)
 {
     const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    const auto rows = correctionRowsFor(region, m_chartDate);
-    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chartDate, rows);
-    m_trueSolarDate = seconds * 1000;
+    // Always from the clock moment: a second confirmation gives the same moment.
+    const auto solar = trueSolarMomentOf(m_clockDate, region);
+    if (!solar) {
+        toast(kCastFailed);
+        return;
+    }
+    m_trueSolarDate = solar->moment;
     m_dateText = shortDateText(m_trueSolarDate);
     m_chartDate = m_trueSolarDate;
     emit changed();
-    m_base->setTimeCorrections(toTextMaps(rows));
+    m_base->setTimeCorrections(solar->rows);
     m_base->setRegion(region);
 }
 
@@ -389,17 +622,99 @@ QString LiuRenChartPageState::monthWillText() const { return branch(m_monthWillI
 QStringList LiuRenChartPageState::plateLines() const
 {
     LiuRenCopySource s;
-    s.tianJiang = m_plate.tianJiang;
-    s.tianGan = m_plate.tianGan;
-    s.tianPan = m_plate.tianPan;
-    s.siKe = m_plate.siKe;
-    s.siKeTianJiang = m_plate.siKeTianJiang;
-    s.sanChuanLiuQin = m_plate.sanChuanLiuQin;
-    s.sanChuanTianGan = m_plate.sanChuanTianGan;
-    s.sanChuan = m_plate.sanChuan;
-    s.sanChuanTianJiang = m_plate.sanChuanTianJiang;
-    s.sanChuanKongTag = m_plate.sanChuanKongTag;
+    s.tianJiang = toStd(m_tianJiang);
+    s.tianGan = toStd(m_tianGan);
+    s.tianPan = toStd(m_tianPan);
+    s.siKe = toStd(m_siKe);
+    s.siKeTianJiang = toStd(m_siKeTianJiang);
+    s.sanChuanLiuQin = toStd(m_sanChuanLiuQin);
+    s.sanChuanTianGan = toStd(m_sanChuanTianGan);
+    s.sanChuan = toStd(m_sanChuan);
+    s.sanChuanTianJiang = toStd(m_sanChuanTianJiang);
+    s.sanChuanKongTag = toStd(m_sanChuanKongTag);
     return toQt(plateBlockLines(s));
+}
+
+namespace {
+
+const QString kBlankCell = QStringLiteral("\u3000");
+
+QVariantMap cell(const QString& text, int role)
+{
+    return QVariantMap{{"t", text.isEmpty() ? kBlankCell : text}, {"r", text.isEmpty() ? 0 : role}};
+}
+
+// A block of rows × columns blank cells.
+QVariantList blankBlock(int rows, int columns)
+{
+    QVariantList out;
+    for (int i = 0; i < rows * columns; ++i)
+        out.append(cell(QString(), 0));
+    return out;
+}
+
+} // namespace
+
+QVariantList LiuRenChartPageState::palaceCells() const
+{
+    // Inner, middle and outer ring of each earth position (子 = 0), as
+    // (row, column) from 1 at the top left of the 8 × 8 square.
+    struct Place { int inner[2], middle[2], outer[2]; };
+    static constexpr Place places[12] = {
+        {{6, 5}, {7, 5}, {8, 5}}, {{6, 4}, {7, 4}, {8, 4}}, {{6, 3}, {7, 3}, {8, 3}}, {{5, 3}, {5, 2}, {5, 1}},
+        {{4, 3}, {4, 2}, {4, 1}}, {{3, 3}, {2, 3}, {1, 3}}, {{3, 4}, {2, 4}, {1, 4}}, {{3, 5}, {2, 5}, {1, 5}},
+        {{3, 6}, {2, 6}, {1, 6}}, {{4, 6}, {4, 7}, {4, 8}}, {{5, 6}, {5, 7}, {5, 8}}, {{6, 6}, {7, 6}, {8, 6}},
+    };
+    QVariantList out = blankBlock(8, 8);
+    const auto put = [&out](const int at[2], const QString& text, int role) {
+        out[(at[0] - 1) * 8 + (at[1] - 1)] = cell(text, role);
+    };
+    for (int p = 0; p < 12; ++p) {
+        put(places[p].inner, m_tianPan.value(p), BoldCell);
+        put(places[p].middle, m_tianGan.value(p), GreyCell);
+        put(places[p].outer, m_tianJiang.value(p), SpiritCell);
+    }
+    return out;
+}
+
+QVariantList LiuRenChartPageState::lessonCells() const
+{
+    // Columns from the left: lessons 4, 3, 2, 1; rows 3 spirits, 4 uppers, 5 lowers.
+    QVariantList out = blankBlock(8, 4);
+    for (int c = 0; c < 4; ++c) {
+        const int lesson = 3 - c; // [0, 3]
+        out[2 * 4 + c] = cell(m_siKeTianJiang.value(lesson), SpiritCell);
+        out[3 * 4 + c] = cell(m_siKe.value(2 * lesson + 1), BoldCell);
+        out[4 * 4 + c] = cell(m_siKe.value(2 * lesson), lesson == 0 ? GreyCell : BoldCell);
+    }
+    return out;
+}
+
+QVariantList LiuRenChartPageState::transmissionCells() const
+{
+    QVariantList out = blankBlock(8, 5);
+    for (int i = 0; i < 3; ++i) {
+        const int row = (2 + i) * 5;
+        out[row + 0] = cell(m_sanChuanLiuQin.value(i), GreyCell);
+        out[row + 1] = cell(m_sanChuanTianGan.value(i), GreyCell);
+        out[row + 2] = cell(m_sanChuan.value(i), BoldCell);
+        out[row + 3] = cell(m_sanChuanTianJiang.value(i), TransmissionSpiritCell);
+        out[row + 4] = cell(m_sanChuanKongTag.value(i), VoidTagCell);
+    }
+    return out;
+}
+
+QStringList LiuRenChartPageState::pillarPairs() const
+{
+    QStringList out;
+    for (int p = 0; p < 4; ++p)
+        out << m_pillarInfo.value(2 * p) + m_pillarInfo.value(2 * p + 1);
+    return out;
+}
+
+QString LiuRenChartPageState::castDateText() const
+{
+    return m_record.type == 2 ? QString() : QString::fromStdString(formatChartDate(m_castDate));
 }
 
 QString LiuRenChartPageState::lessonKey() const { return QString::fromStdString(liuren::lessonKey(m_plate)); }

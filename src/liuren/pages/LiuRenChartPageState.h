@@ -49,6 +49,10 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(QString monthWillText READ monthWillText NOTIFY changed)
     Q_PROPERTY(int monthWillPickerIdx READ monthWillPickerIdx NOTIFY changed)
     Q_PROPERTY(int shehai READ shehai NOTIFY changed)
+    // The noble choice (3 by the hour, 1 昼贵, 2 夜贵) and table (1 甲戊庚牛羊,
+    // 2 甲羊戊庚牛): 3 and 1 unless a handed cast or a stored case gives others.
+    Q_PROPERTY(int helpmanMode READ helpmanMode NOTIFY changed)
+    Q_PROPERTY(int helpmanType READ helpmanType NOTIFY changed)
     Q_PROPERTY(int sc READ sc NOTIFY changed)
     Q_PROPERTY(QString numberText READ numberText WRITE setNumberText NOTIFY changed)
     Q_PROPERTY(int guaZhu1Gender READ guaZhu1Gender NOTIFY changed)
@@ -64,6 +68,11 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(QString regionText READ regionText NOTIFY changed)
     // Result of the last cast.
     Q_PROPERTY(QStringList pillarInfo READ pillarInfo NOTIFY changed)
+    // The pillars line: the four pillars of the last cast (a branch alone where
+    // a given-pillars cast has no stem) and the moment of that cast ("" for a
+    // given-pillars cast).
+    Q_PROPERTY(QStringList pillarPairs READ pillarPairs NOTIFY changed)
+    Q_PROPERTY(QString castDateText READ castDateText NOTIFY changed)
     Q_PROPERTY(QStringList sanChuanLiuQin READ sanChuanLiuQin NOTIFY changed)
     Q_PROPERTY(QStringList sanChuanTianGan READ sanChuanTianGan NOTIFY changed)
     Q_PROPERTY(QStringList sanChuan READ sanChuan NOTIFY changed)
@@ -77,22 +86,33 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(QStringList siKeTianGan READ siKeTianGan NOTIFY changed)
     Q_PROPERTY(QString lessonTypeText READ lessonTypeText NOTIFY changed)
     Q_PROPERTY(QString lessonKey READ lessonKey NOTIFY changed)
-    // The chart view's eight rows of cells, from the plate itself (its dun
-    // stems whatever the setting "isDunGan").
+    // The chart view's eight rows of cells as shown (no dun stems while the
+    // setting "isDunGan" is off).
     Q_PROPERTY(QStringList plateLines READ plateLines NOTIFY changed)
+    // The three blocks of the chart view, row by row, each cell {t: text,
+    // r: role}: 8 × 8 palaces, 8 × 4 lessons, 8 × 5 transmissions.
+    Q_PROPERTY(QVariantList palaceCells READ palaceCells NOTIFY changed)
+    Q_PROPERTY(QVariantList lessonCells READ lessonCells NOTIFY changed)
+    Q_PROPERTY(QVariantList transmissionCells READ transmissionCells NOTIFY changed)
     Q_PROPERTY(bool resultShown READ resultShown NOTIFY changed)
     // Case fields.
     Q_PROPERTY(QString questionText READ questionText WRITE setQuestionText NOTIFY changed)
     Q_PROPERTY(QString notesText READ notesText WRITE setNotesText NOTIFY changed)
 
 public:
+    // Text styles of the plate's cells.
+    enum CellRole { PlainCell = 0, SpiritCell, GreyCell, BoldCell, TransmissionSpiritCell, VoidTagCell };
+    Q_ENUM(CellRole)
+
     explicit LiuRenChartPageState(QObject* parent = nullptr);
 
     // The clock of "the present moment" (epoch milliseconds); tests fix it.
     static void setClockForTesting(std::function<qint64()> clock);
 
-    // Reads the route arguments and casts the first chart.
-    Q_INVOKABLE void initState(const QVariantMap& arguments = {});
+    // Reads the route arguments and casts the first chart: the handed cast map
+    // (the route's "result", else the page's own map) when it holds one,
+    // otherwise the opening moment.
+    Q_INVOKABLE void initState(const QVariantMap& arguments = {}, const QVariantMap& ownMap = {});
     // Month general of a moment (at the last zhong-qi) into monthWillIdx and
     // monthWillPickerIdx.
     Q_INVOKABLE void setMonthWillFromDate(qint64 epochMilliseconds);
@@ -127,9 +147,27 @@ public:
     const liuren::LiuRenChartInput& chartRecord() const { return m_record; }
     const liuren::LiuRenPlate& plate() const { return m_plate; }
 
-    // Casts with the given option values (the page's own casts and a loaded case
-    // go through here).
-    void castLiuRen(int type, int sc);
+    // Casts with the page's parameters as the given type (the page's own casts,
+    // a handed map and a loaded case go through here). A cast the calendar or the
+    // engine refuses shows "排盘失败" and keeps the previous chart with its date
+    // and state; false then.
+    bool castLiuRen(int type, int sc);
+
+    // Setters of a case load (each refuses a value outside its range and says
+    // so by its result), then castCurrent() casts the loaded parameters.
+    Q_INVOKABLE bool setChartDate(qint64 epochMilliseconds);
+    Q_INVOKABLE bool setCastType(int type);
+    Q_INVOKABLE bool setDry(const QList<int>& dry);
+    Q_INVOKABLE bool setLiveHour(int sc);
+    Q_INVOKABLE bool setCastOptions(int monthWillIdx, int shehai, int helpmanMode, int helpmanType);
+    // Persons as [gender 1/2, birth branch 1..12] or an empty list (none).
+    Q_INVOKABLE bool setPersons(const QList<int>& person1, const QList<int>& person2);
+    Q_INVOKABLE void setCaseTexts(const QString& question, const QString& notes);
+    Q_INVOKABLE void setCaseId(int caseId);
+    Q_INVOKABLE bool castCurrent();
+    // A stored record through the setters above, then its cast; false (and the
+    // page unchanged) for a record the setters refuse or a cast that fails.
+    bool loadRecord(const liuren::LiuRenChartInput& record);
 
     bool isNavigated() const { return m_isNavigated; }
     int caseId() const { return m_caseId; }
@@ -152,6 +190,8 @@ public:
     QString monthWillText() const;
     int monthWillPickerIdx() const { return m_monthWillPickerIdx; }
     int shehai() const { return m_shehai; }
+    int helpmanMode() const { return m_helpmanMode; }
+    int helpmanType() const { return m_helpmanType; }
     int sc() const { return m_sc; }
     QString numberText() const { return m_numberText; }
     void setNumberText(const QString& text);
@@ -167,6 +207,9 @@ public:
     QStringList nianMing2Texts() const { return m_nianMing[1]; }
     QString regionText() const;
     QStringList pillarInfo() const { return m_pillarInfo; }
+    QStringList pillarPairs() const;
+    QString castDateText() const;
+    qint64 castDate() const { return m_castDate; }
     QStringList sanChuanLiuQin() const { return m_sanChuanLiuQin; }
     QStringList sanChuanTianGan() const { return m_sanChuanTianGan; }
     QStringList sanChuan() const { return m_sanChuan; }
@@ -181,6 +224,9 @@ public:
     QString lessonTypeText() const { return m_lessonTypeText; }
     QString lessonKey() const;
     QStringList plateLines() const;
+    QVariantList palaceCells() const;
+    QVariantList lessonCells() const;
+    QVariantList transmissionCells() const;
     bool resultShown() const { return m_resultShown; }
     QString questionText() const { return m_questionText; }
     void setQuestionText(const QString& text);
@@ -191,10 +237,13 @@ signals:
     void changed();
 
 private:
+    bool applyHanded(const QVariantMap& result);
     void setDataTypeText(const liuren::LiuRenChartInput& record);
     void applyPlate();
     void selectPillarsOf(qint64 epochMilliseconds);
     void setPick(int y, int m, int s, int b, int h);
+    // The five selections of a pillar info list.
+    void pickFrom(const std::vector<std::string>& list);
     QString guaZhuText(int row) const;
     bool readIsDunGan() const;
 
@@ -204,8 +253,10 @@ private:
     bool m_isNavigated = false;
     int m_caseId = 0;
     int m_index = 0;
+    qint64 m_clockDate = 0; // the moment of opening, a date pick or 重置: true solar time is taken from it
     qint64 m_chartDate = 0;
     qint64 m_trueSolarDate = 0;
+    qint64 m_castDate = 0;  // the moment of the chart shown
     QString m_dateText;
     int m_datePickerMode = 0;
     int m_castType = 1;
@@ -216,6 +267,8 @@ private:
     int m_monthWillIdx = 0;
     int m_monthWillPickerIdx = 0;
     int m_shehai = 1;
+    int m_helpmanMode = 3;
+    int m_helpmanType = 1;
     int m_sc = 0;
     QString m_numberText;
     int m_guaZhuGender[2] = {0, 0};

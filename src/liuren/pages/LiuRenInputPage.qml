@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
+import Ovantu.Controls
 import Ovantu.Kit as Kit
 import Ovantu.LiuRen
 
@@ -20,6 +21,11 @@ QQC2.Page {
     }
     Component.onCompleted: pageState.initState()
 
+    // The cards follow the theme: their surface and the text on them come
+    // from it together.
+    readonly property color cardColour: Theme.primaryContainer
+    readonly property color cardText: Theme.contrastText
+
     component Row46: Rectangle {
         id: row
         required property string label
@@ -28,16 +34,42 @@ QQC2.Page {
         signal tapped()
         Layout.fillWidth: true
         implicitHeight: 46
-        color: "#ffffff"
+        color: root.cardColour
         radius: 8
         MouseArea { anchors.fill: parent; onClicked: row.tapped() }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 12
             anchors.rightMargin: 8
-            QQC2.Label { text: row.label; font.pointSize: 16; Layout.preferredWidth: 56 }
-            QQC2.Label { text: row.value; font.pixelSize: 15; Layout.fillWidth: true; elide: Text.ElideRight }
-            Row { id: trailingBox }
+            Text { text: row.label; font.pointSize: 16; color: root.cardText; Layout.preferredWidth: 56 }
+            Text { text: row.value; font.pixelSize: 15; color: root.cardText; Layout.fillWidth: true; elide: Text.ElideRight }
+            Row { id: trailingBox; spacing: 4 }
+        }
+    }
+
+    component OptionRadio: LabeledRadio {
+        scaleFactor: 0.9
+        labelColour: root.cardText
+    }
+
+    component FootButton: PlainTapButton {
+        id: foot
+        property string label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 44
+        Rectangle {
+            width: foot.width
+            height: 44
+            radius: 22
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.primary
+            Text {
+                anchors.centerIn: parent
+                text: foot.label
+                font.pixelSize: 16
+                color: Theme.primary
+            }
         }
     }
 
@@ -69,19 +101,19 @@ QQC2.Page {
         }
         Row46 {
             label: "涉害"
-            QQC2.RadioButton { text: "涉害深度法"; checked: pageState.shehai === 1; onToggled: pageState.onShehaiChanged(1) }
-            QQC2.RadioButton { text: "直取孟仲季"; checked: pageState.shehai === 2; onToggled: pageState.onShehaiChanged(2) }
+            OptionRadio { label: "涉害深度法"; value: 1; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+            OptionRadio { label: "直取孟仲季"; value: 2; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
         }
         Row46 {
             label: "贵人"
-            QQC2.RadioButton { text: "甲戊庚牛羊"; checked: pageState.helpmanType === 1; onToggled: pageState.onGuirenTypeChanged(1) }
-            QQC2.RadioButton { text: "甲羊戊庚牛"; checked: pageState.helpmanType === 2; onToggled: pageState.onGuirenTypeChanged(2) }
+            OptionRadio { label: "甲戊庚牛羊"; value: 1; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+            OptionRadio { label: "甲羊戊庚牛"; value: 2; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
         }
         Row46 {
             label: "取法"
-            QQC2.RadioButton { text: "自动选贵人"; checked: pageState.helpmanMode === 3; onToggled: pageState.onGuirenFunTypeChanged(3) }
-            QQC2.RadioButton { text: "昼贵"; checked: pageState.helpmanMode === 1; onToggled: pageState.onGuirenFunTypeChanged(1) }
-            QQC2.RadioButton { text: "夜贵"; checked: pageState.helpmanMode === 2; onToggled: pageState.onGuirenFunTypeChanged(2) }
+            OptionRadio { label: "自动选贵人"; value: 3; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+            OptionRadio { label: "昼贵"; value: 1; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+            OptionRadio { label: "夜贵"; value: 2; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
         }
     }
 
@@ -115,7 +147,7 @@ QQC2.Page {
                 visible: pageState.inputMode === 0
                 label: "真时"
                 value: pageState.trueDateText
-                onTapped: pageState.confirmRegion([])
+                onTapped: regionSheet.openOn(BaseController.region)
                 QQC2.RadioButton { checked: pageState.sunTimeRadioVal === 1; onToggled: pageState.onSunTimeChanged(1) }
             }
             Row46 {
@@ -123,12 +155,13 @@ QQC2.Page {
                 label: "干支"
                 Repeater {
                     model: pageState.pillarTexts
-                    delegate: QQC2.ToolButton {
+                    delegate: PlainTapButton {
+                        id: pillarCell
                         required property string modelData
                         required property int index
-                        text: modelData
-                        font.pixelSize: 16
-                        onClicked: pillarSheet.openFor(index)
+                        objectName: "pillarCell" + index
+                        Text { text: pillarCell.modelData; font.pixelSize: 16; color: root.cardText; rightPadding: 12 }
+                        onTapped: pillarSheet.openFor(index)
                     }
                 }
             }
@@ -136,7 +169,11 @@ QQC2.Page {
                 visible: pageState.inputMode === 2
                 label: "报数"
                 value: pageState.numberLine
-                QQC2.ToolButton { text: "点击输入数字"; palette.buttonText: "#999999"; onClicked: numberDialog.open() }
+                PlainTapButton {
+                    objectName: "numberHint"
+                    Text { text: "点击输入数字"; font.pixelSize: 15; color: "#9E9E9E" }
+                    onTapped: numberDialog.openOnNumber()
+                }
                 // The dice: draws a number 1..12.
                 QQC2.ToolButton {
                     objectName: "diceButton"
@@ -149,27 +186,86 @@ QQC2.Page {
             CommonRows {}
 
             RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 12
-                spacing: 24
-                QQC2.Button { text: "重置"; onClicked: pageState.onReset() }
-                QQC2.Button { objectName: "castButton"; text: "排盘"; onClicked: pageState.onCastLiuRen() }
+                Layout.fillWidth: true
+                Layout.topMargin: 40
+                spacing: 12
+                FootButton { objectName: "resetButton"; label: "重置"; onTapped: pageState.onReset() }
+                FootButton { objectName: "castButton"; label: "排盘"; onTapped: pageState.onCastLiuRen() }
             }
         }
     }
 
+    // The number dialog: opens on the current number; 确认 with an empty field
+    // says "请输入数字" and stays open, 取消 leaves the number as it was; a tap
+    // outside does not close it.
     QQC2.Dialog {
         id: numberDialog
+        objectName: "numberDialog"
+        parent: QQC2.Overlay.overlay
         anchors.centerIn: parent
+        width: 300
         modal: true
-        title: "请输入数字"
-        standardButtons: QQC2.Dialog.Ok | QQC2.Dialog.Cancel
-        QQC2.TextField {
-            id: numberField
-            maximumLength: 5
-            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
+        closePolicy: QQC2.Popup.NoAutoClose
+        padding: 20
+        background: Rectangle { color: root.cardColour; radius: 12 }
+
+        function openOnNumber(): void {
+            numberField.text = pageState.numberText;
+            numberDialog.open();
+            numberField.forceActiveFocus();
         }
-        onAccepted: pageState.setNumber(numberField.text)
+
+        header: Text {
+            objectName: "numberDialogTitle"
+            topPadding: 20
+            leftPadding: 20
+            text: "输入数字"
+            font.pixelSize: 20
+            color: root.cardText
+        }
+        contentItem: QQC2.TextField {
+            id: numberField
+            objectName: "numberDialogField"
+            placeholderText: "请输入数字"
+            placeholderTextColor: "#9E9E9E"
+            color: root.cardText
+            maximumLength: 5
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
+            background: Rectangle {
+                y: parent.height - 1
+                width: parent.width
+                height: 1
+                color: numberField.activeFocus ? Theme.primary : "#9E9E9E"
+            }
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            rightPadding: 12
+            bottomPadding: 12
+            spacing: 8
+            QQC2.Button {
+                objectName: "numberConfirm"
+                text: "确认"
+                flat: true
+                onClicked: {
+                    if (pageState.confirmNumber(numberField.text))
+                        numberDialog.close();
+                }
+            }
+            QQC2.Button {
+                objectName: "numberCancel"
+                text: "取消"
+                flat: true
+                onClicked: numberDialog.close()
+            }
+        }
+    }
+
+    Kit.RegionPickerSheet {
+        id: regionSheet
+        objectName: "regionSheet"
+        onAccepted: selection => pageState.confirmRegion(selection)
     }
 
     Kit.DateTimePickerSheet {

@@ -2,6 +2,7 @@
 
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "calendar/CalendarError.h"
@@ -28,13 +29,10 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::vector<calendar::CorrectionRow> rowsOf(const QList<TextMap>& maps)
-{
-    std::vector<calendar::CorrectionRow> rows;
-    for (const auto& map : maps)
-        rows.push_back({map.value("opt").toStdString(), map.value("date").toStdString()});
-    return rows;
-}
+// First-month stem of a year stem (甲己 丙, 乙庚 戊, 丙辛 庚, 丁壬 壬, 戊癸 甲) and
+// the 子-hour stem of a day stem (甲己 甲, 乙庚 丙, 丙辛 戊, 丁壬 庚, 戊癸 壬).
+int firstMonthStem(int yearStem) { return (yearStem % 5 * 2 + 2) % 10; }
+int ratHourStem(int dayStem) { return dayStem % 5 * 2; }
 
 QVariantList toVariant(const QList<int>& list)
 {
@@ -74,7 +72,7 @@ void LiuRenInputPageState::initState()
     m_shehai = readShehaiType();
     m_helpmanType = readGuirenType();
     m_helpmanMode = m_settings->guirenFunType();
-    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    updateTrueDate();
     updateMonthWill(m_castDate);
     pillarsFromMoment(m_castDate);
     (void)readLiuRenStyleVal(); // read once; nothing here depends on it
@@ -83,10 +81,19 @@ void LiuRenInputPageState::initState()
 
 void LiuRenInputPageState::updateMonthWill(qint64 ms)
 {
-    const int general = liuren::monthGeneralOf(ms, pillarInfoOf(ms, m_settings), readLiuRenhjValue());
+    const int rule = readLiuRenhjValue();
+    if (rule < 0 || rule > 2)
+        return; // no rule of that number: the month general stays
+    const int general = liuren::monthGeneralOf(ms, pillarInfoOf(ms, m_settings), rule);
     m_monthWillIdx = std::clamp(general, 0, 11);
     m_monthWillPickerIdx = m_monthWillIdx;
     emit changed();
+}
+
+void LiuRenInputPageState::updateTrueDate()
+{
+    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueDate = solar->moment;
 }
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
@@ -106,12 +113,17 @@ void LiuRenInputPageState::onCastLiuRen()
         m_base->showLoginRequiredDialog();
         return;
     }
+    if (m_inputMode == 2 && m_numberText.isEmpty()) {
+        sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
+        return;
+    }
     if (m_sunTimeRadioVal == 0)
         m_castDate = m_clockDate;
     else if (m_sunTimeRadioVal == 1)
         m_castDate = m_trueDate;
-    QVariantList guazhu1 = toVariant(m_guazhu[0]);
-    QVariantList guazhu2 = toVariant(m_guazhu[1]);
+    // A person goes into the cast only while its box is ticked, in every mode.
+    const QVariantList guazhu1 = m_selectedNm[0] ? toVariant(m_guazhu[0]) : QVariantList{};
+    const QVariantList guazhu2 = m_selectedNm[1] ? toVariant(m_guazhu[1]) : QVariantList{};
     switch (m_inputMode) {
     case 1:
         m_castType = 2;
@@ -122,10 +134,6 @@ void LiuRenInputPageState::onCastLiuRen()
         break;
     default:
         m_castType = 1;
-        if (!m_selectedNm[0])
-            guazhu1.clear();
-        if (!m_selectedNm[1])
-            guazhu2.clear();
         break;
     }
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(m_castDate, QTimeZone(8 * 3600));
@@ -158,7 +166,7 @@ void LiuRenInputPageState::onReset()
     debugLog("----重置----");
     m_castDate = presentMoment();
     m_clockDate = m_castDate;
-    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    updateTrueDate();
     m_dateText = paddedDateText(m_castDate);
     updateMonthWill(m_castDate);
     pillarsFromMoment(m_castDate);
@@ -178,7 +186,12 @@ void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
     m_dateText = shortDateText(ms);
     m_clockDate = ms;
     m_pickerMode = mode;
-    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rowsOf(m_base->timeCorrections()));
+    // The rows of the picked day are stored for the pages that read them; the
+    // true solar moment comes from the clock moment with those rows.
+    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region())) {
+        m_base->setTimeCorrections(solar->rows);
+        m_trueDate = solar->moment;
+    }
     updateMonthWill(m_clockDate);
     emit changed();
 }
@@ -193,17 +206,15 @@ void LiuRenInputPageState::onSunTimeChanged(int value)
 void LiuRenInputPageState::confirmRegion(const QStringList& selection)
 {
     const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(m_clockDate);
-    std::vector<calendar::CorrectionRow> rows{
-        calendar::longitudeTimeOffset(region.size() > 3 ? region[3].toStdString() : std::string()),
-        calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"})};
-    QList<TextMap> maps;
-    for (const auto& row : rows)
-        maps.append(TextMap{{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
-    m_base->setTimeCorrections(maps);
-    m_base->setRegion(region);
-    m_trueDate = kitdisplay::trueSolarMilliseconds(m_clockDate, rows);
+    const auto solar = trueSolarMomentOf(m_clockDate, region);
+    if (!solar) {
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+        return;
+    }
+    m_trueDate = solar->moment;
     emit changed();
+    m_base->setTimeCorrections(solar->rows);
+    m_base->setRegion(region);
 }
 
 void LiuRenInputPageState::confirmMonthWill(int branch)
@@ -234,13 +245,35 @@ void LiuRenInputPageState::onNianMingChecked(int person, bool checked)
     emit changed();
 }
 
-void LiuRenInputPageState::confirmPillar(int pillar, int stem, int branch)
+bool LiuRenInputPageState::confirmPillar(int pillar, int stem, int branch)
 {
-    if (pillar < 0 || pillar > 3)
-        return;
-    m_pillars[2 * pillar] = std::clamp(stem, 0, 9);
-    m_pillars[2 * pillar + 1] = std::clamp(branch, 0, 11);
+    // A wheel on its placeholder (stem or branch -1) or a stem and branch of
+    // unequal parity names no pillar.
+    if (pillar < 0 || pillar > 3 || stem < 0 || stem > 9 || branch < 0 || branch > 11 || stem % 2 != branch % 2)
+        return false;
+    m_pillars[2 * pillar] = stem;
+    m_pillars[2 * pillar + 1] = branch;
+    // A new year starts at its first month, a new day at its 子 hour, so the
+    // month and hour pillars always belong to them.
+    if (pillar == 0) {
+        m_pillars[2] = firstMonthStem(stem);
+        m_pillars[3] = 2; // 寅
+    } else if (pillar == 2) {
+        m_pillars[6] = ratHourStem(stem);
+        m_pillars[7] = 0; // 子
+    }
     emit changed();
+    return true;
+}
+
+bool LiuRenInputPageState::confirmNumber(const QString& digits)
+{
+    if (digits.isEmpty()) {
+        sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
+        return false;
+    }
+    setNumber(digits);
+    return true;
 }
 
 void LiuRenInputPageState::setNumber(const QString& digits)
@@ -323,10 +356,9 @@ QString LiuRenInputPageState::numberLine() const
 
 QString LiuRenInputPageState::nianMingText(int person) const
 {
-    const int year = kFirstNatalYear + m_nmYear[person];
     const QList<int>& g = m_guazhu[person];
-    return (m_nmGender[person] == 0 ? QStringLiteral("男命") : QStringLiteral("女命")) + " " + QString::number(year)
-        + "年 " + qs(calendar::stemAt(g.value(1))) + qs(calendar::branchAt(g.value(2)));
+    return (m_nmGender[person] == 0 ? QStringLiteral("男命") : QStringLiteral("女命")) + QStringLiteral("   ")
+        + qs(calendar::stemAt(g.value(1))) + qs(calendar::branchAt(g.value(2)));
 }
 
 } // namespace ovantu::liurenpages

@@ -81,8 +81,13 @@ public:
     // person 1 or 2; gender position 0 男命 / 1 女命; year position 0 = 1901 … 199 = 2100.
     Q_INVOKABLE void confirmNianMing(int person, int genderIdx, int yearIdx);
     Q_INVOKABLE void onNianMingChecked(int person, bool checked);
-    // pillar 0 year … 3 hour.
-    Q_INVOKABLE void confirmPillar(int pillar, int stem, int branch);
+    // pillar 0 year … 3 hour; stem 0..9 and branch 0..11 of equal parity (-1
+    // for a wheel on its placeholder is refused, false). A year resets the
+    // month to its first month (寅), a day resets the hour to its 子 hour.
+    Q_INVOKABLE bool confirmPillar(int pillar, int stem, int branch);
+    // 确认 of the number dialog: an empty field shows "请输入数字" (false, the
+    // dialog stays open); otherwise setNumber.
+    Q_INVOKABLE bool confirmNumber(const QString& digits);
     Q_INVOKABLE void setNumber(const QString& digits);
     Q_INVOKABLE void drawRandomNumber();
     Q_INVOKABLE void onShehaiChanged(int value);
@@ -129,6 +134,7 @@ signals:
 
 private:
     void pillarsFromMoment(qint64 ms);
+    void updateTrueDate();
     QString nianMingText(int person) const;
 
     BaseController* m_base = nullptr;

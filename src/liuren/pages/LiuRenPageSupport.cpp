@@ -5,6 +5,8 @@
 #include "calendar/DateTime.h"
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"
+#include "calendar/TrueSolarTime.h"
+#include "kit/display/models/ChartComponents.h"
 
 #include <QDateTime>
 
@@ -47,6 +49,31 @@ QString shortDateText(qint64 ms)
 {
     const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
     return QStringLiteral("%1-%2-%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
+}
+
+std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMs, const QStringList& region)
+{
+    try {
+        const auto t = calendar::chinaDateTimeFromEpochMilliseconds(clockMs);
+        const std::vector<calendar::CorrectionRow> rows{
+            calendar::longitudeTimeOffset(region.value(3).toStdString()),
+            calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"})};
+        TrueSolarMoment out;
+        out.moment = kitdisplay::trueSolarMilliseconds(clockMs, rows);
+        for (const auto& row : rows)
+            out.rows.append(TextMap{{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
+        return out;
+    } catch (const calendar::CalendarError& error) {
+        debugLog(std::string("六壬: 真太阳时无法计算 ") + error.what());
+        return std::nullopt;
+    }
+}
+
+bool isChartableMoment(qint64 ms)
+{
+    static const qint64 first = calendar::epochMillisecondsOfChinaDateTime({1900, 1, 1, 0, 0, 0, 0});
+    static const qint64 last = calendar::epochMillisecondsOfChinaDateTime({2100, 1, 1, 0, 0, 0, 0});
+    return ms >= first && ms < last;
 }
 
 } // namespace ovantu::liurenpages

@@ -2,6 +2,7 @@
 // the persons' switches, reset, and the settings it starts from.
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "calendar/DateTime.h"
@@ -90,8 +91,9 @@ private slots:
         QCOMPARE(map.value("type").toInt(), 2);
         canShu = map.value("canShu").toMap();
         QCOMPARE(canShu.value("dry").toList(), ints({0, 4, 7, 7, 1, 11, 2, 10}));
-        QCOMPARE(canShu.value("guazhu1").toList(), ints({1, 6, 6}));
-        QCOMPARE(canShu.value("guazhu2").toList(), ints({2, 7, 7}));
+        // Unticked persons are not cast, in this mode too.
+        QCOMPARE(canShu.value("guazhu1").toList(), QVariantList());
+        QCOMPARE(canShu.value("guazhu2").toList(), QVariantList());
 
         // A later 时间 cast sends the pillars of that 干支 cast; 重置 keeps them.
         state.confirmPillar(0, 9, 11);
@@ -101,10 +103,17 @@ private slots:
         canShu = castOnce(state).value("canShu").toMap();
         QCOMPARE(canShu.value("dry").toList(), ints({0, 4, 7, 7, 1, 11, 2, 10}));
 
+        // 报数 without a number: "请输入数字" and no cast.
         state.onModeSegmentChanged(2);
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        QVERIFY(castOnce(state).isEmpty());
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("请输入数字"));
+        state.onNianMingChecked(2, true);
+        state.setNumber("5");
         map = castOnce(state);
         QCOMPARE(map.value("type").toInt(), 3);
-        QCOMPARE(map.value("canShu").toMap().value("sc").toInt(), 0);
+        QCOMPARE(map.value("canShu").toMap().value("sc").toInt(), 4); // 辰
+        QCOMPARE(map.value("canShu").toMap().value("guazhu2").toList(), ints({2, 7, 7}));
         state.setNumber("7");
         QCOMPARE(state.numberLine(), QStringLiteral("7 (午时)"));
         QCOMPARE(castOnce(state).value("canShu").toMap().value("sc").toInt(), 6);
@@ -115,7 +124,7 @@ private slots:
         sharedController<UserSessionController>()->saveToken("t");
         LiuRenInputPageState state;
         state.initState();
-        QCOMPARE(state.nianMing1Text(), QStringLiteral("男命 1990年 庚午"));
+        QCOMPARE(state.nianMing1Text(), QStringLiteral("男命   庚午"));
         state.confirmNianMing(1, 1, 83); // 1984
         QCOMPARE(state.guazhu1(), (QList<int>{2, 0, 0}));
         state.onNianMingChecked(1, true);
@@ -134,6 +143,92 @@ private slots:
         QCOMPARE(map.value("dateTime").toDateTime().toMSecsSinceEpoch(), state.trueDate());
         QCOMPARE(sharedController<SettingsController>()->loadSunTimeRadioVal(), 1);
         state.onSunTimeChanged(0);
+    }
+
+    void pillarPicksKeepPillarsPossible_data()
+    {
+        QTest::addColumn<int>("pillar");
+        QTest::addColumn<int>("stem");
+        QTest::addColumn<int>("branch");
+        QTest::addColumn<QStringList>("texts");
+        // The page starts on 甲辰 辛未 乙亥 丙戌.
+        QTest::newRow("year 己卯 resets the month") << 0 << 5 << 3 << QStringList{"己卯", "丙寅", "乙亥", "丙戌"};
+        QTest::newRow("year 癸亥") << 0 << 9 << 11 << QStringList{"癸亥", "甲寅", "乙亥", "丙戌"};
+        QTest::newRow("same year still resets") << 0 << 0 << 4 << QStringList{"甲辰", "丙寅", "乙亥", "丙戌"};
+        QTest::newRow("day 壬辰 resets the hour") << 2 << 8 << 4 << QStringList{"甲辰", "辛未", "壬辰", "庚子"};
+        QTest::newRow("day 甲子") << 2 << 0 << 0 << QStringList{"甲辰", "辛未", "甲子", "甲子"};
+        QTest::newRow("day 丁卯") << 2 << 3 << 3 << QStringList{"甲辰", "辛未", "丁卯", "庚子"};
+        QTest::newRow("month alone") << 1 << 2 << 2 << QStringList{"甲辰", "丙寅", "乙亥", "丙戌"};
+        QTest::newRow("hour alone") << 3 << 0 << 0 << QStringList{"甲辰", "辛未", "乙亥", "甲子"};
+        // Refused: a wheel on its placeholder, a pillar no calendar has.
+        QTest::newRow("stem placeholder") << 0 << -1 << 3 << QStringList{"甲辰", "辛未", "乙亥", "丙戌"};
+        QTest::newRow("branch placeholder") << 3 << 2 << -1 << QStringList{"甲辰", "辛未", "乙亥", "丙戌"};
+        QTest::newRow("乙子") << 3 << 1 << 0 << QStringList{"甲辰", "辛未", "乙亥", "丙戌"};
+    }
+    void pillarPicksKeepPillarsPossible()
+    {
+        QFETCH(int, pillar);
+        QFETCH(int, stem);
+        QFETCH(int, branch);
+        QFETCH(QStringList, texts);
+        LiuRenInputPageState state;
+        state.initState();
+        state.confirmPillar(pillar, stem, branch);
+        QCOMPARE(state.pillarTexts(), texts);
+    }
+
+    void numberDialogConfirm()
+    {
+        LiuRenInputPageState state;
+        state.initState();
+        state.setNumber("3");
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        QVERIFY(!state.confirmNumber(""));
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("请输入数字"));
+        QCOMPARE(state.numberText(), QStringLiteral("3"));
+        QCOMPARE(state.sc(), 2);
+        QVERIFY(state.confirmNumber("13"));
+        QCOMPARE(state.numberLine(), QStringLiteral("13 (子时)"));
+    }
+
+    void trueSolarTimeFromTheClockMoment()
+    {
+        // 北京城区-东城区 (116.4484808): 2024-01-01 12:00:00 is 11:42:39 true solar
+        // time, after any number of confirmations; a date pick uses its own day's row.
+        auto* base = sharedController<BaseController>();
+        base->setRegion(BaseController::defaultRegion());
+        base->setTimeCorrections({TextMap{{"opt", "+"}, {"date", "0:16:0"}}, TextMap{{"opt", "+"}, {"date", "0:0:0"}}});
+        LiuRenInputPageState state;
+        state.initState();
+        state.confirmDate(msOf(2024, 1, 1, 12, 0), 0);
+        QCOMPARE(state.trueDate(), msOf(2024, 1, 1, 11, 42) + 39000);
+        state.confirmRegion({});
+        state.confirmRegion({});
+        QCOMPARE(state.trueDate(), msOf(2024, 1, 1, 11, 42) + 39000);
+        state.confirmDate(msOf(2024, 7, 10, 12, 0), 0);
+        QCOMPARE(state.trueDate(), msOf(2024, 7, 10, 11, 40) + 29000); // row 0710 "-" "0:5:19"
+        QCOMPARE(base->timeCorrections().value(1).value("date"), QStringLiteral("0:5:19"));
+        // A region of another longitude (上海, 121.47) from the same clock moment.
+        state.confirmRegion({"上海市", "上海城区", "黄浦区", "121.4737", "31.2304"});
+        const qint64 shanghai = state.trueDate();
+        state.confirmRegion({});
+        QCOMPARE(state.trueDate(), shanghai);
+        QVERIFY(shanghai > msOf(2024, 7, 10, 11, 54));
+        base->setRegion(BaseController::defaultRegion());
+    }
+
+    void unknownMonthGeneralRuleLeavesTheMonthGeneral()
+    {
+        auto* settings = sharedController<SettingsController>();
+        LiuRenInputPageState state;
+        state.initState();
+        state.confirmMonthWill(3);
+        settings->setIntValue(QStringLiteral("isLiuRenhjValue"), 5);
+        state.confirmDate(msOf(2024, 1, 10, 12, 0), 0);
+        QCOMPARE(state.monthWillIdx(), 3);
+        settings->setIntValue(QStringLiteral("isLiuRenhjValue"), 1);
+        state.confirmDate(msOf(2024, 1, 10, 12, 0), 0);
+        QCOMPARE(state.monthWillIdx(), 1); // 丑, after 冬至
     }
 
     void optionsStartFromTheSettings()

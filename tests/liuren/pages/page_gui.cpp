@@ -1,18 +1,24 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
+#include "frame/ScreenAdapter.h"
 #include "frame/SettingsController.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +52,60 @@ Window {
 }
 )";
 
+// A pushed page and a page in place at the size the home shell gives a page.
+const char* const kSizedWindow = R"(
+import QtQuick
+import Ovantu.LiuRen
+Window {
+    id: w
+    property var args: ({})
+    property var handed: ({})
+    width: 1060; height: 768; visible: true; color: "#f4f4f4"
+    LiuRenChartPage { objectName: "page"; anchors.fill: parent; routeArguments: w.args; result: w.handed }
+}
+)";
+
+const char* const kInputWindow = R"(
+import QtQuick
+import Ovantu.LiuRen
+Window {
+    width: 1060; height: 768; visible: true; color: "#f4f4f4"
+    LiuRenInputPage { objectName: "input"; anchors.fill: parent }
+}
+)";
+
+// A named item of the item tree (delegates of a Repeater included).
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// A named item of the window; a missing one fails the test with its name.
+QQuickItem* need(QQuickWindow* window, const QString& name)
+{
+    auto* item = window->findChild<QQuickItem*>(name);
+    if (!item)
+        item = findItem(window->contentItem(), name);
+    if (!item)
+        qFatal("no item %s", qPrintable(name));
+    return item;
+}
+
+QVariantMap handedMap()
+{
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
+        calendar::epochMillisecondsOfChinaDateTime({2001, 5, 5, 10, 0, 0, 0}), QTimeZone(8 * 3600));
+    const QVariantMap canShu{{"sc", 0},          {"dry", QVariantList{}},   {"dateStr", moment},
+                             {"monthWillIdx", 8}, {"helpmanMode", 3},        {"helpmanType", 1},
+                             {"shehai", 1},      {"guazhu1", QVariantList{1, 6, 6}}, {"guazhu2", QVariantList{}}};
+    return QVariantMap{{"dateTime", moment}, {"canShu", canShu}, {"flag", 1}, {"type", 1}};
+}
+
 } // namespace
 
 class PageGuiTest : public QObject {
@@ -60,6 +120,8 @@ private slots:
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
         LiuRenChartPageState::setClockForTesting(
             [] { return calendar::epochMillisecondsOfChinaDateTime({2024, 7, 10, 20, 53, 0, 0}); });
+        // The window of the application: the design scaled as the app scales it.
+        sharedController<ScreenAdapter>()->setScreenSize(QSizeF(1280, 768));
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
@@ -88,6 +150,173 @@ private slots:
         QTest::qWait(300);
         QVERIFY(sheet->property("visible").toBool());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-lesson.png")));
+    }
+
+    std::unique_ptr<QObject> openSized(const QVariantMap& args, const QVariantMap& handed)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(kSizedWindow, QUrl());
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{"args", args}, {"handed", handed}}));
+        if (!root)
+            qWarning() << component.errorString();
+        return root;
+    }
+
+    // The pushed page: the app bar with its back control and title, the
+    // pillars line, the spirit-star panel and the plate styles; pushed and in
+    // place, in both themes.
+    void chartPageOnScreen_data()
+    {
+        QTest::addColumn<bool>("navigated");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("pushed light") << true << false;
+        QTest::newRow("pushed dark") << true << true;
+        QTest::newRow("in place light") << false << false;
+        QTest::newRow("in place dark") << false << true;
+    }
+    void chartPageOnScreen()
+    {
+        QFETCH(bool, navigated);
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        const QVariantMap args = navigated ? QVariantMap{{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", handedMap()}}
+                                           : QVariantMap{};
+        auto root = openSized(args, navigated ? QVariantMap{} : handedMap());
+        QVERIFY(root);
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto* page = window->findChild<QQuickItem*>("page");
+        auto* state = qvariant_cast<LiuRenChartPageState*>(page->property("chartState"));
+        QVERIFY(state && state->resultShown());
+        QTest::qWait(50);
+
+        auto* appBar = window->findChild<QQuickItem*>("appBar");
+        QVERIFY(appBar);
+        QCOMPARE(appBar->isVisible(), navigated);
+        if (navigated) {
+            auto* back = window->findChild<QQuickItem*>("backButton");
+            QVERIFY(back && back->isVisible());
+            QCOMPARE(need(window, "titleText")->property("text").toString(), QStringLiteral("六壬排盘"));
+        }
+
+        // Pillars line: 辛巳年 壬辰月 戊辰日 丁巳时, then the moment.
+        QStringList pillars;
+        for (int i = 0; i < 4; ++i)
+            pillars << need(window, QStringLiteral("pillar%1").arg(i))->property("text").toString();
+        QCOMPARE(pillars, (QStringList{"辛巳", "壬辰", "戊辰", "丁巳"}));
+        QCOMPARE(need(window, "castDateText")->property("text").toString(),
+                 QStringLiteral("2001年5月5日 10:00"));
+        auto* panel = window->findChild<QQuickItem*>("shenShaPanel");
+        QVERIFY(panel && panel->height() > 60); // three bands of eight stars
+        QVERIFY(need(window, "nianMing1")->isVisible());
+        QVERIFY(!need(window, "nianMing2")->isVisible());
+
+        // Plate roles: outer ring (子 at row 8, column 5) spirit, middle grey,
+        // inner bold in the theme's text colour; transmissions' spirits and tags.
+        const auto cellAt = [&](const char* block, int index) {
+            return need(window, QStringLiteral("%1_%2").arg(block).arg(index));
+        };
+        QCOMPARE(cellAt("palaces", 7 * 8 + 4)->property("color").value<QColor>(), QColor("#A12B10"));
+        QCOMPARE(cellAt("palaces", 6 * 8 + 4)->property("color").value<QColor>(), QColor("#9E9E9E"));
+        QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("font").value<QFont>().bold(), true);
+        QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("font").value<QFont>().pixelSize(), 22);
+        QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("color").value<QColor>(), QColor(dark ? "#FFFFFF" : "#000000"));
+        QCOMPARE(cellAt("transmissions", 2 * 5 + 3)->property("color").value<QColor>(), QColor("#BD132D"));
+        QCOMPARE(cellAt("transmissions", 2 * 5 + 4)->property("color").value<QColor>(), QColor("#B3B3B3"));
+        QCOMPARE(cellAt("lessons", 4 * 4 + 3)->property("color").value<QColor>(), QColor("#9E9E9E"));
+
+        // The question and notes fields refuse a 251st and a 501st character.
+        for (const auto& [name, limit] : {std::pair{"questionField", 250}, std::pair{"notesField", 500}}) {
+            auto* field = window->findChild<QQuickItem*>(name);
+            QVERIFY(field);
+            QMetaObject::invokeMethod(field, "insert", Q_ARG(int, 0), Q_ARG(QString, QString(limit, QChar(u'问'))));
+            QCOMPARE(field->property("length").toInt(), limit);
+            QMetaObject::invokeMethod(field, "insert", Q_ARG(int, limit), Q_ARG(QString, QStringLiteral("多")));
+            QCOMPARE(field->property("length").toInt(), limit);
+            QMetaObject::invokeMethod(field, "clear");
+        }
+
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath(
+            QStringLiteral("liurenpages-%1-%2.png").arg(navigated ? "pushed" : "inplace", dark ? "dark" : "light"))));
+        sharedController<AppTheme>()->setDark(false);
+    }
+
+    void embeddedPageBandInBothThemes()
+    {
+        for (const bool dark : {false, true}) {
+            sharedController<AppTheme>()->setDark(dark);
+            auto root = openSized({}, {});
+            QVERIFY(root);
+            auto* window = qobject_cast<QQuickWindow*>(root.get());
+            QVERIFY(window && QTest::qWaitForWindowExposed(window));
+            QTest::qWait(50);
+            QVERIFY(need(window, "placeholder")->isVisible());
+            QVERIFY(window->grabWindow().save(
+                QDir::temp().filePath(QStringLiteral("liurenpages-band-%1.png").arg(dark ? "dark" : "light"))));
+        }
+        sharedController<AppTheme>()->setDark(false);
+    }
+
+    // The number dialog: title, the field on the number, an empty 确认 toasts
+    // and stays open, 取消 keeps the number, a tap outside keeps it open.
+    void numberDialog()
+    {
+        QQmlComponent component(m_engine);
+        component.setData(kInputWindow, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto* input = window->findChild<QQuickItem*>("input");
+        auto* state = qvariant_cast<LiuRenInputPageState*>(input->property("inputState"));
+        QVERIFY(state);
+        state->onModeSegmentChanged(2);
+        state->setNumber("7");
+        auto* dialog = window->findChild<QObject*>("numberDialog");
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "openOnNumber");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto* field = window->findChild<QQuickItem*>("numberDialogField");
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
+        QCOMPARE(need(window, "numberDialogTitle")->property("text").toString(),
+                 QStringLiteral("输入数字"));
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-number-dialog.png")));
+
+        // A tap outside keeps it open.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(100);
+        QVERIFY(dialog->property("opened").toBool());
+
+        // An empty 确认: the toast, the dialog stays.
+        field->setProperty("text", QString());
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        auto* confirm = window->findChild<QQuickItem*>("numberConfirm");
+        auto* cancel = window->findChild<QQuickItem*>("numberCancel");
+        QVERIFY(confirm && cancel);
+        // The two buttons side by side, not over each other.
+        const QRectF a = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
+        const QRectF b = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        QVERIFY(!a.intersects(b));
+        QMetaObject::invokeMethod(confirm, "clicked");
+        QTest::qWait(50);
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("请输入数字"));
+        QVERIFY(dialog->property("opened").toBool());
+
+        // 取消 keeps the number.
+        field->setProperty("text", QStringLiteral("12"));
+        QMetaObject::invokeMethod(cancel, "clicked");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(state->numberText(), QStringLiteral("7"));
+        QCOMPARE(state->sc(), 6);
+
+        // 确认 with a number.
+        QMetaObject::invokeMethod(dialog, "openOnNumber");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        field->setProperty("text", QStringLiteral("13"));
+        QMetaObject::invokeMethod(confirm, "clicked");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(state->numberLine(), QStringLiteral("13 (子时)"));
     }
 
     void tabHostShowsTheInputPage()
