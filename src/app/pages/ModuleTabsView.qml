@@ -6,6 +6,7 @@ import Ovantu.Kit.Display
 import Ovantu.LiuRen
 import Ovantu.LiuYao
 import Ovantu.QiMen
+import Ovantu.BaZi.Pages
 
 // The module tabs: a tab bar of the shown modules in their order, each tab
 // its module's page, kept alive. The arrangement is read once, when the view
@@ -50,7 +51,8 @@ Rectangle {
                     required property int index
                     objectName: "moduleTab_" + modelData
                     inView: tabBar.currentIndex === tab.index
-                    page: ({"日历": calendarPage, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab})[modelData]
+                    page: ({"日历": calendarPage, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab,
+                             "八字": baZiTab, "紫微": ziWeiTab})[modelData]
                           ?? placeholderPage
                     Component {
                         id: placeholderPage
@@ -78,5 +80,13 @@ Rectangle {
     Component {
         id: qiMenTab
         QiMenTabPage {}
+    }
+    Component {
+        id: baZiTab
+        BaZiTabPage {}
+    }
+    Component {
+        id: ziWeiTab
+        ZiWeiTabPage {}
     }
 }

@@ -121,6 +121,12 @@ QString ChartKit::shenShaSummaryText(const QStringList& pillarInfo, int layout)
     return QString::fromStdString(kitdisplay::shenShaSummaryText(toStd(pillarInfo), layout));
 }
 
+QColor ChartKit::fiveElementColour(const QString& text, const QColor& fallback) const
+{
+    const auto colour = kitdisplay::fiveElementColour(text.toStdString());
+    return colour ? QColor::fromRgba(*colour) : fallback;
+}
+
 DashedBorderPainter::DashedBorderPainter(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);

@@ -97,6 +97,9 @@ public:
     // without its milliseconds when the rows cannot be read.
     Q_INVOKABLE static qint64 updateTrueSolarTime(qint64 clockMilliseconds);
     Q_INVOKABLE static QString shenShaSummaryText(const QStringList& pillarInfo, int layout);
+    // The five-element colour of one stem or branch character; `fallback`
+    // (the default text colour of the caller) for any other text.
+    Q_INVOKABLE QColor fiveElementColour(const QString& text, const QColor& fallback) const;
 };
 
 // A rounded rectangle's outline as a dashed line (2 on, 1.5 off, width 0.5,

@@ -185,3 +185,31 @@ TEST(TrueSolarTime, DropsMilliseconds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FiveElementColour, EveryStemAndBranchHasItsPhase)
+{
+    const struct {
+        const char* characters;
+        std::uint32_t colour;
+    } phases[] = {
+        {"甲乙寅卯", 0xFF1AAD19}, {"丙丁巳午", 0xFFC0281B}, {"戊己丑辰未戌", 0xFF8A7226},
+        {"庚辛申酉", 0xFFE29636}, {"壬癸子亥", 0xFF3478F6},
+    };
+    int seen = 0;
+    for (const auto& phase : phases) {
+        const std::string_view all = phase.characters;
+        for (std::size_t i = 0; i < all.size(); i += 3, ++seen)
+            EXPECT_EQ(fiveElementColour(all.substr(i, 3)), phase.colour) << all.substr(i, 3);
+    }
+    EXPECT_EQ(seen, 22);
+}
+
+TEST(FiveElementColour, OtherTextsHaveNone)
+{
+    for (const char* text : {"", "\u3000", "甲子", "金", "a", "abc"})
+        EXPECT_FALSE(fiveElementColour(text).has_value()) << text;
+}
+
+} // namespace

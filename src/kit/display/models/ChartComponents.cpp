@@ -156,6 +156,30 @@ std::vector<DashRange> outlineDashes(double outlineLength)
     return dashes;
 }
 
+std::optional<std::uint32_t> fiveElementColour(std::string_view text)
+{
+    struct Phase {
+        std::string_view characters; // UTF-8, three bytes a character
+        std::uint32_t colour;
+    };
+    static constexpr std::array<Phase, 5> phases{{
+        {"甲乙寅卯", 0xFF1AAD19},
+        {"丙丁巳午", 0xFFC0281B},
+        {"戊己丑辰未戌", 0xFF8A7226},
+        {"庚辛申酉", 0xFFE29636},
+        {"壬癸子亥", 0xFF3478F6},
+    }};
+    if (text.size() != 3)
+        return std::nullopt;
+    for (const Phase& phase : phases) {
+        for (std::size_t i = 0; i + 3 <= phase.characters.size(); i += 3) {
+            if (phase.characters.substr(i, 3) == text)
+                return phase.colour;
+        }
+    }
+    return std::nullopt;
+}
+
 std::int64_t trueSolarMilliseconds(std::int64_t clockMilliseconds, std::span<const calendar::CorrectionRow> rows)
 {
     return calendar::toTrueSolarSeconds(clockMilliseconds, rows) * 1000;

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovantu::kitdisplay {
@@ -64,6 +66,14 @@ double roundedOutlineLength(double width, double height);
 // The dashes along an outline of that length: 2 long, every 3.5, the last one
 // cut at the end.
 std::vector<DashRange> outlineDashes(double outlineLength);
+
+// ---- five-element colours ----
+
+// The colour (0xAARRGGBB) of the five-element phase of one stem or branch
+// character: wood 甲乙寅卯 0xFF1AAD19, fire 丙丁巳午 0xFFC0281B, earth
+// 戊己丑辰未戌 0xFF8A7226, metal 庚辛申酉 0xFFE29636, water 壬癸子亥
+// 0xFF3478F6. Any other text (a blank, two characters, "") has none.
+std::optional<std::uint32_t> fiveElementColour(std::string_view text);
 
 // ---- true solar time ----
 

@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Kit.Display
+
+// The decade-year grid in place of the 流年 list: one column per luck period,
+// its ten years top to bottom; a picked year in its five-element colours on
+// the picked-cell colour, the others grey.
+Rectangle {
+    id: root
+
+    property var decades: []
+    property var rows: []
+    property bool showYear: false
+    property color pickColour: "#E8E8E8"
+    property color textColour: "#313033"
+    property color greyColour: "#777777"
+
+    signal cellTapped(int row, int decade)
+    signal labelTapped()
+
+    readonly property real columnWidth: Math.max(0, (root.width - 6 - labelSlot.width) / Math.max(1, (root.decades ?? []).length))
+
+    implicitHeight: columns.implicitHeight
+    color: "#FFFFFF"
+
+    Item {
+        id: labelSlot
+        objectName: "label_grid"
+        x: 6
+        width: labelColumn.implicitWidth + 6
+        height: root.height
+        Column {
+            id: labelColumn
+            anchors.verticalCenter: parent.verticalCenter
+            Text { text: "流"; font.pixelSize: 14; color: root.greyColour }
+            Text { text: "年"; font.pixelSize: 14; color: root.greyColour }
+            Text { topPadding: 2; text: "⇄"; font.pixelSize: 14; color: root.greyColour }
+        }
+        TapHandler { onTapped: root.labelTapped() }
+    }
+
+    Row {
+        id: columns
+        anchors.left: labelSlot.right
+        Repeater {
+            model: (root.decades ?? []).length
+            Item {
+                id: column
+                required property int index
+                readonly property var years: (root.rows ?? [])[column.index] ?? []
+                width: root.columnWidth
+                height: yearColumn.implicitHeight
+                Rectangle { width: 0.2; height: parent.height; color: "#CECECE" }
+                Column {
+                    id: yearColumn
+                    width: parent.width
+                    Repeater {
+                        model: column.years
+                        Rectangle {
+                            id: cell
+                            required property var modelData
+                            required property int index
+                            readonly property bool picked: cell.modelData.isSelected === true
+                            objectName: "grid_" + column.index + "_" + cell.index
+                            width: yearColumn.width
+                            height: inner.implicitHeight + (root.showYear ? 3 : 6)
+                            color: cell.picked ? root.pickColour : "transparent"
+                            Column {
+                                id: inner
+                                y: root.showYear ? 2 : 3
+                                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                                Row {
+                                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                                    Repeater {
+                                        model: [cell.modelData.gan ?? "", cell.modelData.zhi ?? ""]
+                                        Text {
+                                            required property string modelData
+                                            text: modelData
+                                            font.pixelSize: 12
+                                            color: cell.picked ? ChartKit.fiveElementColour(modelData, root.textColour)
+                                                               : root.greyColour
+                                        }
+                                    }
+                                }
+                                Text {
+                                    visible: root.showYear
+                                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                                    topPadding: -2
+                                    text: String(cell.modelData.year ?? "")
+                                    font.pixelSize: 8
+                                    color: root.greyColour
+                                }
+                            }
+                            TapHandler { onTapped: root.cellTapped(cell.index, column.index) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,171 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Kit.Display
+
+// One luck or flow list under the pillar table: the label as two characters
+// one above the other, then one tappable cell per entry, the picked one on the
+// picked-cell colour. kind: "dayun", "liunian", "liuyue", "liuri", "liushi".
+Rectangle {
+    id: root
+
+    property string kind: "dayun"
+    property string label: "大运"
+    property bool switchable: false
+    property var entries: []
+    property color pickColour: "#E8E8E8"
+    property color textColour: "#313033"
+    property color greyColour: "#777777"
+    readonly property color tenGodGrey: "#9E9E9E"
+
+    signal cellTapped(int position)
+    signal labelTapped()
+
+    readonly property bool scrolls: root.kind === "liuri"
+    readonly property real cellWidth: root.scrolls ? 30
+        : Math.max(0, (root.width - 6 - labelSlot.width) / Math.max(1, (root.entries ?? []).length))
+
+    implicitHeight: root.scrolls ? 70 : cellsRow.implicitHeight
+    color: "#FFFFFF"
+
+    Item {
+        id: labelSlot
+        objectName: "label_" + root.kind
+        x: 6
+        width: labelColumn.implicitWidth + 6
+        height: root.height
+        Column {
+            id: labelColumn
+            anchors.verticalCenter: parent.verticalCenter
+            Repeater {
+                model: Array.from(root.label)
+                Text {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 14
+                    color: root.greyColour
+                }
+            }
+            Text {
+                visible: root.switchable
+                topPadding: 2
+                text: "⇄"
+                font.pixelSize: 14
+                color: root.greyColour
+            }
+        }
+        TapHandler {
+            enabled: root.switchable
+            onTapped: root.labelTapped()
+        }
+    }
+
+    Flickable {
+        id: strip
+        objectName: "strip_" + root.kind
+        anchors.left: labelSlot.right
+        anchors.right: parent.right
+        height: root.height
+        contentWidth: cellsRow.implicitWidth
+        contentHeight: height
+        interactive: root.scrolls && contentWidth > width
+        flickableDirection: Flickable.HorizontalFlick
+        clip: root.scrolls
+        QQC2.ScrollBar.horizontal: QQC2.ScrollBar { policy: QQC2.ScrollBar.AsNeeded; visible: strip.interactive }
+
+        Row {
+            id: cellsRow
+            height: root.scrolls ? 70 : implicitHeight
+            Repeater {
+                model: root.entries ?? []
+                Rectangle {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    readonly property bool picked: cell.modelData.isSelected === true
+                    // A blank year row of a short decade: an empty slot that ignores taps.
+                    readonly property bool blank: root.kind === "liunian" && cell.modelData.year === "\u3000"
+                    readonly property bool minorLuck: root.kind === "dayun" && cell.index === 0
+                    objectName: "flow_" + root.kind + "_" + cell.index
+                    width: root.cellWidth
+                    height: root.scrolls ? 70 : texts.implicitHeight + (root.kind === "liushi" ? 16 : 12)
+                    color: cell.picked && !cell.blank ? root.pickColour : "transparent"
+                    opacity: tap.pressed ? 0.7 : 1
+
+                    Column {
+                        id: texts
+                        visible: !cell.blank
+                        anchors.centerIn: parent
+
+                        Text {
+                            visible: root.kind === "dayun" || root.kind === "liunian"
+                            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                            text: String(cell.modelData.year ?? "")
+                            font.pixelSize: 12
+                            color: root.textColour
+                        }
+                        Text {
+                            visible: root.kind === "dayun" || root.kind === "liunian"
+                            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                            text: cell.modelData.age ?? ""
+                            font.pixelSize: 10
+                            color: root.textColour
+                        }
+                        Text {
+                            visible: root.kind === "liuyue"
+                            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                            text: cell.modelData.jq ?? ""
+                            font.pixelSize: 10
+                            color: cell.picked ? root.textColour : root.greyColour
+                        }
+                        Text {
+                            visible: root.kind === "liuyue" || root.kind === "liuri"
+                            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                            text: cell.modelData.dt ?? ""
+                            font.pixelSize: 10
+                            color: root.textColour
+                        }
+                        Repeater {
+                            model: [["gan", "ganshen"], ["zhi", "zhishen"]]
+                            Row {
+                                id: pillarLine
+                                required property var modelData
+                                required property int index
+                                anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                                readonly property string character: cell.minorLuck ? (pillarLine.index === 0 ? "小" : "运")
+                                                                                    : (cell.modelData[pillarLine.modelData[0]] ?? "")
+                                Text {
+                                    id: mainChar
+                                    objectName: "char"
+                                    text: pillarLine.character
+                                    font.pixelSize: 14
+                                    font.weight: Font.Bold
+                                    color: cell.minorLuck ? root.greyColour
+                                                          : ChartKit.fiveElementColour(pillarLine.character, root.textColour)
+                                }
+                                Text {
+                                    anchors.baseline: mainChar.baseline
+                                    text: cell.minorLuck ? "" : (cell.modelData[pillarLine.modelData[1]] ?? "")
+                                    font.pixelSize: 10
+                                    color: cell.picked ? root.textColour : root.tenGodGrey
+                                }
+                            }
+                        }
+                        Text {
+                            visible: root.kind === "liunian"
+                            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                            text: cell.modelData.xy ?? ""
+                            font.pixelSize: 12
+                            color: cell.picked ? root.textColour : root.greyColour
+                        }
+                    }
+                    TapHandler {
+                        id: tap
+                        enabled: !cell.blank
+                        onTapped: root.cellTapped(cell.index)
+                    }
+                }
+            }
+        }
+    }
+}

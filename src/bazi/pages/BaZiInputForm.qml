@@ -1,0 +1,178 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.Kit
+import Ovantu.BaZi.Pages
+
+// The birth-data form of the 八字 and 紫微 tabs: 性别, 时间 (clock time) and
+// 真时 (true solar time of the region), then 重置 and 排盘. 排盘 hands the cast
+// map {dateTime, xb} to the owner through castRequested.
+Item {
+    id: root
+
+    readonly property alias formState: formState
+    signal castRequested(var castMap)
+
+    BaZiInputFormState {
+        id: formState
+        onCastRequested: (map) => root.castRequested(map)
+    }
+    Component.onCompleted: formState.initState()
+
+    readonly property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
+
+    TapHandler { onTapped: root.forceActiveFocus() }
+
+    component FormLine: PlainTapButton {
+        id: line
+        property string label
+        property string value
+        property int radioValue: -1
+        Layout.fillWidth: true
+        implicitHeight: 52
+        Item {
+            width: line.width
+            height: 52
+            Text {
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.label
+                font.pixelSize: 16
+                color: root.textColour
+            }
+            Text {
+                objectName: "value"
+                x: 80
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.value
+                font.pixelSize: 16
+                color: root.textColour
+            }
+            LabeledRadio {
+                visible: line.radioValue >= 0
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                value: line.radioValue
+                groupValue: formState.sunTimeRadioVal
+                onSelected: (v) => formState.onSunTimeChanged(v)
+            }
+        }
+    }
+
+    Item {
+        id: area
+        y: 140
+        width: parent.width
+        height: 520
+
+        ColumnLayout {
+            id: form
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 620)
+            spacing: 8
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: lines.implicitHeight
+                radius: 10
+                color: Theme.primaryContainer
+                ColumnLayout {
+                    id: lines
+                    width: parent.width
+                    spacing: 0
+                    Item {
+                        objectName: "genderLine"
+                        Layout.fillWidth: true
+                        implicitHeight: 52
+                        Text {
+                            x: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "性别"
+                            font.pixelSize: 16
+                            color: root.textColour
+                        }
+                        Row {
+                            x: 80
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 24
+                            LabeledRadio {
+                                objectName: "maleRadio"
+                                label: "男"
+                                value: 1
+                                groupValue: formState.gender
+                                onSelected: (v) => formState.onGenderChanged(v)
+                            }
+                            LabeledRadio {
+                                objectName: "femaleRadio"
+                                label: "女"
+                                value: 2
+                                groupValue: formState.gender
+                                onSelected: (v) => formState.onGenderChanged(v)
+                            }
+                        }
+                    }
+                    FormLine {
+                        objectName: "timeLine"
+                        label: "时间"
+                        value: formState.timeCaption
+                        radioValue: 0
+                        onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
+                    }
+                    FormLine {
+                        objectName: "trueSolarLine"
+                        label: "真时"
+                        value: formState.trueSolarText
+                        radioValue: 1
+                        onTapped: regionSheet.openOn(BaseController.region)
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 40
+                spacing: 12
+                Repeater {
+                    model: ["重置", "排盘"]
+                    delegate: PlainTapButton {
+                        id: formButton
+                        required property string modelData
+                        required property int index
+                        objectName: formButton.index === 0 ? "resetButton" : "castButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 44
+                        Rectangle {
+                            width: formButton.width
+                            height: 44
+                            radius: 22
+                            color: "transparent"
+                            border.width: 0.5
+                            border.color: Theme.primary
+                            Text {
+                                anchors.centerIn: parent
+                                text: formButton.modelData
+                                font.pixelSize: 16
+                                color: Theme.primary
+                            }
+                        }
+                        onTapped: formButton.index === 0 ? formState.reset() : formState.submitCast()
+                    }
+                }
+            }
+        }
+    }
+
+    DateTimePickerSheet {
+        id: dateSheet
+        containerHeight: 260
+        titleHeight: 44
+        itemHeight: 36
+        onConfirmed: (ms, mode) => formState.onDatePicked(ms, mode)
+    }
+    RegionPickerSheet {
+        id: regionSheet
+        onAccepted: (selection) => formState.applyRegion(selection)
+    }
+}

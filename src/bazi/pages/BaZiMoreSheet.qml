@@ -1,0 +1,80 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+
+// The BaZi chart page's more sheet: two hours earlier, "恢复", two hours
+// later, "日历" and "分享". It stays open after each of them.
+QQC2.Drawer {
+    id: root
+
+    signal earlier()
+    signal original()
+    signal later()
+    signal calendarRequested()
+    signal shareRequested()
+
+    property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
+
+    edge: Qt.BottomEdge
+    modal: true
+    width: parent ? parent.width : 640
+    height: sheetColumn.implicitHeight + 24
+    padding: 0
+    QQC2.Overlay.modal: Rectangle { color: "#8A000000" }
+    background: Item {
+        Rectangle { anchors.fill: parent; radius: 15; color: Theme.primaryContainer }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 15; color: Theme.primaryContainer }
+    }
+
+    component StepButton: Rectangle {
+        id: step
+        property string text
+        property real turn: 0
+        signal tapped()
+        width: Math.max(44, label.implicitWidth + 20)
+        height: 24
+        radius: 12
+        color: "transparent"
+        border.width: 0.5
+        border.color: "#9E9E9E"
+        opacity: stepTap.pressed ? 0.6 : 1
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: step.text
+            rotation: step.turn
+            font.pixelSize: 14
+            color: root.textColour
+        }
+        TapHandler { id: stepTap; onTapped: step.tapped() }
+    }
+
+    component Entry: Rectangle {
+        id: entry
+        property string text
+        signal tapped()
+        width: sheetColumn.width
+        height: 44
+        color: entryTap.pressed ? Theme.lineGrey : "transparent"
+        Text { anchors.centerIn: parent; text: entry.text; font.pixelSize: 16; color: root.textColour }
+        TapHandler { id: entryTap; onTapped: entry.tapped() }
+    }
+
+    Column {
+        id: sheetColumn
+        y: 12
+        width: root.width
+        spacing: 6
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+            StepButton { objectName: "earlierButton"; text: "◀"; onTapped: root.earlier() }
+            StepButton { objectName: "originalButton"; text: "恢复"; onTapped: root.original() }
+            StepButton { objectName: "laterButton"; text: "◀"; turn: 180; onTapped: root.later() }
+        }
+        Entry { objectName: "calendarEntry"; text: "日历"; onTapped: root.calendarRequested() }
+        Entry { objectName: "shareEntry"; text: "分享"; onTapped: root.shareRequested() }
+    }
+}
