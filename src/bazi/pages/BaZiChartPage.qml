@@ -201,6 +201,9 @@ QQC2.Page {
             boundsBehavior: Flickable.StopAtBounds
             QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
 
+            // A tap on the rows outside their own tap targets ends editing.
+            TapHandler { onTapped: root.forceActiveFocus() }
+
             Column {
                 id: lowerColumn
                 x: root.chartLeftInset

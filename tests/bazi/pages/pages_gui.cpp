@@ -336,6 +336,24 @@ private slots:
         setBool("isZhuanHuanDaYunLiuNian", false);
     }
 
+    void theMoreSheetStepsTheChart()
+    {
+        std::unique_ptr<QQuickWindow> w(loadPage(true, cst(1990, 5, 17, 8, 30), 2));
+        QVERIFY(w);
+        BaZiChartPageState* s = stateOf(w.get());
+        tapAt(w.get(), find(w.get(), "appBarMore"));
+        QObject* sheet = w->findChild<QObject*>("moreSheet");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QQuickItem* later = find(w.get(), "laterButton");
+        QVERIFY(later);
+        tapAt(w.get(), later);
+        QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()));
+        QVERIFY(sheet->property("opened").toBool());
+        tapAt(w.get(), find(w.get(), "originalButton"));
+        QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
+        shoot(w.get(), "bazi_more_sheet_light.png");
+    }
+
     void theFieldsRefuseTextPastTheirLimit()
     {
         std::unique_ptr<QQuickWindow> w(loadPage(true, cst(1990, 5, 17, 8, 30), 2));
