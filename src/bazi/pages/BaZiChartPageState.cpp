@@ -197,10 +197,12 @@ void BaZiChartPageState::initState(const QVariantMap& arguments, const QVariantM
     }
     const int g = result.value("xb", 1).toInt();
     const cal::DateTime d = fromMilliseconds(dateTime.toMSecsSinceEpoch());
-    m_openingGender = g;
-    m_openingMoment = d;
-    castChart(d, g);
-    m_gender = g;
+    // A map the calendar refuses leaves the present moment shown, as opened.
+    if (castChart(d, g)) {
+        m_openingGender = g;
+        m_openingMoment = d;
+        m_gender = g;
+    }
     emit changed();
 }
 

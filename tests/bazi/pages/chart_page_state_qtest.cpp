@@ -181,6 +181,12 @@ private slots:
 
     void aRefusedCastKeepsTheChart()
     {
+        BaZiChartPageState outside;
+        outside.initState(openingMap(cst(2100, 3, 1, 8, 0), 2));
+        QCOMPARE(outside.moment(), (ovantu::calendar::DateTime{2024, 7, 10, 12, 0, 0, 0}));
+        QCOMPARE(outside.pillarLabel(), QString("乾造"));
+        QCOMPARE(outside.chartInput().value("xb").toString(), QString("1"));
+
         BaZiChartPageState s;
         s.initState(openingMap(cst(2099, 12, 31, 23, 0), 1));
         const QStringList pillars = s.baZiInfo();
