@@ -20,6 +20,9 @@ QQC2.Page {
     readonly property color red: "#A12B10"
     readonly property color purple: "#994290"
     readonly property color green: "#34A471"
+    // The panel and the question card are white in both themes; their text
+    // stays dark. The header card follows the theme.
+    readonly property color panelInk: "#000000"
     readonly property bool showChart: pageState.hasCast || pageState.isNavigated
     readonly property real bodyWidth: root.width - (pageState.isNavigated ? 120 : 0)
 
@@ -66,15 +69,48 @@ QQC2.Page {
             spacing: 10
             topPadding: 8
             bottomPadding: 8
-            Text { text: formRow.label; font.pixelSize: 16; font.bold: true; color: Theme.contrastText }
-            Text { text: formRow.value; font.pixelSize: 16; color: Theme.contrastText }
+            Text { text: formRow.label; font.pixelSize: 16; font.bold: true; color: root.panelInk }
+            Text { text: formRow.value; font.pixelSize: 16; color: root.panelInk }
+        }
+    }
+
+    // A note field on the white card: it grows with its text up to maxLines
+    // lines, then scrolls; longer text than maxLength is cut.
+    component NoteField: QQC2.ScrollView {
+        id: note
+        property int minLines: 3
+        property int maxLines: 20
+        property int maxLength: 250
+        property alias text: area.text
+        property alias placeholderText: area.placeholderText
+        readonly property alias area: area
+        signal edited(string text)
+        readonly property real lines: Math.min(Math.max(area.lineCount, note.minLines), note.maxLines)
+        implicitHeight: note.lines * noteMetrics.lineSpacing + area.topPadding + area.bottomPadding
+        clip: true
+        background: Rectangle { color: "#7EF0F0F0" }
+        FontMetrics {
+            id: noteMetrics
+            font: area.font
+        }
+        QQC2.TextArea {
+            id: area
+            wrapMode: TextEdit.Wrap
+            color: root.panelInk
+            placeholderTextColor: "#C4C4C4"
+            background: null
+            onTextChanged: {
+                if (area.length > note.maxLength)
+                    area.text = area.text.slice(0, note.maxLength);
+                note.edited(area.text);
+            }
         }
     }
 
     component BoldLabel: Text {
         font.pixelSize: 16
         font.bold: true
-        color: Theme.contrastText
+        color: root.panelInk
     }
 
     ColumnLayout {
@@ -123,6 +159,7 @@ QQC2.Page {
                                     label: modelData[0]
                                     value: modelData[1]
                                     groupValue: pageState.juType
+                                    labelColour: root.panelInk
                                     onSelected: (v) => pageState.juType = v
                                 }
                             }
@@ -172,6 +209,7 @@ QQC2.Page {
                                     value: modelData[1]
                                     groupValue: pageState.panType
                                     activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                    labelColour: root.panelInk
                                     enabled: pageState.juType !== 4
                                     onSelected: (v) => pageState.panType = v
                                 }
@@ -188,6 +226,7 @@ QQC2.Page {
                                     value: modelData[1]
                                     groupValue: pageState.attachType
                                     activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                    labelColour: root.panelInk
                                     enabled: pageState.juType !== 4
                                     onSelected: (v) => pageState.attachType = v
                                 }
@@ -230,15 +269,23 @@ QQC2.Page {
                 }
             }
 
-            // The veil over columns 1 and 2 while a chart is shown.
+            // The veil over columns 1 and 2 while a chart is shown: it takes
+            // every press, so nothing under it (radio labels included) reacts.
             Rectangle {
+                objectName: "qimenVeil"
                 visible: !pageState.isNavigated && pageState.hasCast
                 x: 0
                 y: 0
                 width: root.width * 7 / 9
                 height: parent.height
                 color: "#4D9E9E9E"
-                TapHandler {}
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
+                    preventStealing: true
+                    onWheel: (wheel) => wheel.accepted = true
+                }
             }
         }
 
@@ -267,7 +314,7 @@ QQC2.Page {
                 Layout.preferredWidth: root.bodyWidth * 31 / 110
                 Layout.minimumWidth: root.bodyWidth * 31 / 110
                 Layout.maximumWidth: root.bodyWidth * 31 / 110
-                color: "white"
+                color: Theme.themeSurface
                 radius: 6
                 Flickable {
                     anchors.fill: parent
@@ -372,41 +419,40 @@ QQC2.Page {
                     Layout.fillHeight: true
                     color: "white"
                     radius: 6
-                    ColumnLayout {
+                    Flickable {
+                        id: noteScroll
                         anchors.fill: parent
                         anchors.margins: 16
-                        spacing: 30
-                        RowLayout {
-                            Layout.fillWidth: true
-                            BoldLabel { text: "占问"; Layout.alignment: Qt.AlignTop }
-                            QQC2.TextArea {
-                                id: questionField
+                        contentHeight: noteColumn.implicitHeight
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        ColumnLayout {
+                            id: noteColumn
+                            width: noteScroll.width
+                            spacing: 30
+                            RowLayout {
                                 Layout.fillWidth: true
-                                Layout.preferredHeight: 90
-                                placeholderText: "所问之事"
-                                placeholderTextColor: "#C4C4C4"
-                                wrapMode: TextEdit.Wrap
-                                text: pageState.question
-                                background: Rectangle { color: "#7EF0F0F0" }
-                                onTextChanged: {
-                                    if (text.length > 250)
-                                        text = text.slice(0, 250);
-                                    pageState.question = text;
+                                BoldLabel { text: "占问"; Layout.alignment: Qt.AlignTop }
+                                NoteField {
+                                    id: questionField
+                                    Layout.fillWidth: true
+                                    minLines: 4
+                                    maxLines: 20
+                                    maxLength: 250
+                                    placeholderText: "所问之事"
+                                    text: pageState.question
+                                    onEdited: (t) => pageState.question = t
                                 }
                             }
-                        }
-                        QQC2.TextArea {
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            placeholderText: "背景,断语,反馈"
-                            placeholderTextColor: "#C4C4C4"
-                            wrapMode: TextEdit.Wrap
-                            text: pageState.judgement
-                            background: Rectangle { color: "#7EF0F0F0" }
-                            onTextChanged: {
-                                if (text.length > 500)
-                                    text = text.slice(0, 500);
-                                pageState.judgement = text;
+                            NoteField {
+                                id: judgementField
+                                Layout.fillWidth: true
+                                minLines: 8
+                                maxLines: 50
+                                maxLength: 500
+                                placeholderText: "背景,断语,反馈"
+                                text: pageState.judgement
+                                onEdited: (t) => pageState.judgement = t
                             }
                         }
                     }
@@ -483,6 +529,16 @@ QQC2.Page {
 
     QiMenPalaceSheetDrawer {
         id: palaceSheet
-        onClosed: questionField.focus = false
+        onClosed: {
+            pageState.onPalaceSheetClosed();
+            focusSink.forceActiveFocus();
+        }
+    }
+
+    // Takes the keyboard focus when the palace sheet closes, so neither note
+    // field keeps it.
+    Item {
+        id: focusSink
+        objectName: "qimenFocusSink"
     }
 }

@@ -13,6 +13,7 @@
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
+#include "qimen/JuFixing.h"
 #include "qimen/QiMenCalendar.h"
 #include "qimen/pages/QiMenLogic.h"
 #include "qimen/pages/QiMenPageTexts.h"
@@ -20,6 +21,8 @@
 namespace ovantu::qimen::pages {
 
 namespace {
+
+constexpr const char* kCastFailed = "排盘失败";
 
 QVariant jsonToVariant(const nlohmann::ordered_json& j) {
     return QJsonDocument::fromJson(QByteArray::fromStdString("[" + j.dump() + "]")).toVariant().toList().value(0);
@@ -63,6 +66,7 @@ QiMenChartPageState::QiMenChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {
     ControllerRegistry::instance().put<QiMenLogic>();
     m_chartDate = currentMoment();
+    m_clockDate = m_chartDate;
     m_trueSolarDate = m_chartDate;
 }
 
@@ -98,15 +102,38 @@ void QiMenChartPageState::initState(const QVariantMap& arguments) {
     castChart(m_chartDate, options);
 }
 
-void QiMenChartPageState::castChart(const CivilDateTime& moment, QiMenOptions options) {
-    auto* settings = ControllerRegistry::instance().put<SettingsController>();
-    const CoreCalendarSource calendar(settings->isZiShi());
+QiMenPageChoice QiMenChartPageState::pageChoice() const {
     QiMenPageChoice page;
     page.dingJu = m_juType;
     page.isFp = m_isFp;
     page.guazhu1 = m_guazhu1;
     page.guazhu2 = m_guazhu2;
-    QiMenCastResult result = castQiMenChart(moment, options, page, calendar);
+    return page;
+}
+
+bool QiMenChartPageState::castChart(const CivilDateTime& moment, QiMenOptions options) {
+    const bool cast = castWith(moment, options, pageChoice());
+    emit changed();
+    return cast;
+}
+
+bool QiMenChartPageState::castWith(const CivilDateTime& moment, QiMenOptions options, const QiMenPageChoice& page) {
+    auto* settings = ControllerRegistry::instance().put<SettingsController>();
+    const CoreCalendarSource calendar(settings->isZiShi());
+    QiMenCastResult result;
+    // Charts are cast for 1900-01-01 00:00 … 2099-12-31 23:59, the range the pickers offer.
+    if (moment.year >= 1900 && moment.year <= 2099)
+        result = castQiMenChart(moment, options, page, calendar);
+    m_message = std::move(result.message);
+    if (result.chart.empty()) {
+        // A refused cast changes nothing: the chart shown, its moment and the
+        // panel stay as they were.
+        if (m_message.empty())
+            m_message = kCastFailed;
+        debugLog("排盘失败：" + m_message);
+        ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
+        return false;
+    }
     m_pillarList = std::move(result.pillars);
     m_chart = std::move(result.chart);
     m_pillarsText = std::move(result.pillarHeader);
@@ -115,60 +142,89 @@ void QiMenChartPageState::castChart(const CivilDateTime& moment, QiMenOptions op
         m_nianMing1 = *result.nianMing1;
     if (result.nianMing2)
         m_nianMing2 = *result.nianMing2;
-    m_message = std::move(result.message);
-    if (!m_message.empty())
-        ControllerRegistry::instance().put<ToastService>()->show(qs(m_message));
-    emit changed();
+    return true;
 }
 
 void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
     const QVariantMap canShu = result.value("canShu").toMap();
     if (canShu.isEmpty())
         return;
+    CivilDateTime moment = m_chartDate;
     const QDateTime when = result.value("dateTime").toDateTime();
     if (when.isValid())
-        m_chartDate = fromEpochMilliseconds(when.toMSecsSinceEpoch());
-    m_dateText = qs(formatUnpadded(m_chartDate));
-    const int juType = canShu.value("juType").toInt();
-    // 3 (a chosen ju) has no radio here: the chosen ju replaces the number 茅山 finds.
-    m_juType = juType == 1 || juType == 2 || juType == 4 ? juType : 0;
-    m_selectJu = juType == 3 ? std::clamp(canShu.value("selectJu").toInt(), -9, 9) : 0;
-    m_juPickerIndex = m_selectJu > 0 ? m_selectJu : m_selectJu < 0 ? 9 - m_selectJu : 0;
-    m_isFp = canShu.value("isFp").toBool();
-    m_panType = m_isFp ? 2 : 1;
+        moment = fromEpochMilliseconds(when.toMSecsSinceEpoch());
+    auto* settings = ControllerRegistry::instance().put<SettingsController>();
+    const CoreCalendarSource calendar(settings->isZiShi());
+
+    // The input page's chosen ju (3) and its 阴盘 (4) are both cast as a chosen
+    // ju on its plate, so the chart shows the ju and polarity asked for and a
+    // stored record (juType 3, selectJu) reopens to the same chart. juType 4
+    // on this page is 建宗.
+    const int wayType = canShu.value("juType").toInt();
+    int juType = wayType >= 0 && wayType <= 2 ? wayType : 0;
+    int selectJu = 0;
+    if (wayType == 3) {
+        juType = 3;
+        selectJu = std::clamp(canShu.value("selectJu").toInt(), -9, 9);
+    } else if (wayType == 4) {
+        juType = 3;
+        if (const auto yinPan = juByYinPan(calendar.pillarInfoList(moment)))
+            selectJu = yinPan->juNum;
+    }
+    const bool isFp = canShu.value("isFp").toBool();
+    // 寄宫 2 and 3 have no radio here: the cast takes them and no radio is ticked.
     const int attach = std::clamp(canShu.value("attachType").toInt(), 0, 3);
-    m_attachType = attach == 0 ? 0 : 1;
+    // The input page counts stem and branch from 0, this page from 1.
     auto readGuaZhu = [](const QVariant& v) {
         const QVariantList l = v.toList();
         if (l.size() != 3)
             return std::vector<int>{0, 0, 0};
         return checkedGuaZhu(l[0].toInt(), l[1].toInt() + 1, l[2].toInt() + 1);
     };
-    m_guazhu1 = readGuaZhu(canShu.value("guazhu1"));
-    m_guazhu2 = readGuaZhu(canShu.value("guazhu2"));
-    m_nianMing1 = nianMingOf(m_guazhu1);
-    m_nianMing2 = nianMingOf(m_guazhu2);
-    m_hasCast = true;
+    QiMenPageChoice page;
+    page.dingJu = juType;
+    page.isFp = isFp;
+    page.guazhu1 = readGuaZhu(canShu.value("guazhu1"));
+    page.guazhu2 = readGuaZhu(canShu.value("guazhu2"));
+
     QiMenOptions options;
-    options.isFp = m_isFp;
-    options.dateStr = m_chartDate;
-    options.juType = m_juType;
-    options.selectJu = m_selectJu;
+    options.isFp = isFp;
+    options.dateStr = moment;
+    options.juType = juType;
+    options.selectJu = selectJu;
     options.emptyType = canShu.value("emptyType").toInt() == 1 ? 1 : 0;
     options.horseType = canShu.value("horseType").toInt() == 1 ? 1 : 0;
     options.attachType = attach;
-    options.guazhu1 = m_guazhu1;
-    options.guazhu2 = m_guazhu2;
-    castChart(m_chartDate, options);
+    options.guazhu1 = page.guazhu1;
+    options.guazhu2 = page.guazhu2;
+    if (!castWith(moment, options, page)) {
+        emit changed();
+        return;
+    }
+    m_chartDate = moment;
+    m_clockDate = moment;
+    m_dateText = qs(formatUnpadded(moment));
+    m_juType = juType;
+    m_selectJu = selectJu;
+    m_juPickerIndex = selectJu > 0 ? selectJu : selectJu < 0 ? 9 - selectJu : 0;
+    m_isFp = isFp;
+    m_panType = isFp ? 2 : 1;
+    m_attachType = attach;
+    m_guazhu1 = page.guazhu1;
+    m_guazhu2 = page.guazhu2;
+    m_nianMing1 = nianMingOf(m_guazhu1);
+    m_nianMing2 = nianMingOf(m_guazhu2);
+    m_hasCast = true;
+    emit changed();
 }
 
 void QiMenChartPageState::onCastNow() {
     if (m_hasCast && !m_isNavigated)
         return;
-    m_hasCast = true;
-    m_isFp = m_panType != 1;
+    QiMenPageChoice page = pageChoice();
+    page.isFp = m_panType != 1;
     QiMenOptions options;
-    options.isFp = m_isFp;
+    options.isFp = page.isFp;
     options.dateStr = m_chartDate;
     options.juType = m_juType;
     options.selectJu = m_selectJu;
@@ -177,7 +233,13 @@ void QiMenChartPageState::onCastNow() {
     options.attachType = m_attachType;
     options.guazhu1 = m_guazhu1;
     options.guazhu2 = m_guazhu2;
-    castChart(m_chartDate, options);
+    if (!castWith(m_chartDate, options, page)) {
+        emit changed();
+        return;
+    }
+    m_isFp = page.isFp;
+    m_hasCast = true;
+    emit changed();
 }
 
 void QiMenChartPageState::resetParams() {
@@ -186,26 +248,29 @@ void QiMenChartPageState::resetParams() {
     m_question.clear();
     m_judgement.clear();
     m_chartDate = currentMoment();
+    m_clockDate = m_chartDate;
     m_guazhu1 = {0, 0, 0};
     m_guazhu2 = {0, 0, 0};
     m_nianMing1 = {"", "", ""};
     m_nianMing2 = {"", "", ""};
-    m_base->setTimeCorrections(QList<TextMap>{TextMap{{"opt", "-"}, {"date", "0:14:12"}},
-                                              TextMap{{"opt", "-"}, {"date", "0:7:46"}}});
-    m_base->setRegion(BaseController::defaultRegion());
+    // The region and its rows are shared with the other pages: 重置 leaves them.
     emit changed();
 }
 
 void QiMenChartPageState::setChartDate(const CivilDateTime& moment) {
     m_chartDate = moment;
+    m_clockDate = moment;
     m_dateText = qs(formatUnpadded(moment));
     emit changed();
 }
 
 void QiMenChartPageState::onDateConfirm(double epochMilliseconds, int mode) {
+    if (m_hasCast)
+        return;  // the panel is veiled while a chart is held
     const CivilDateTime d = fromEpochMilliseconds(qint64(epochMilliseconds));
     debugLog(formatYmdHms(d));
     m_chartDate = d;
+    m_clockDate = d;
     m_dateText = qs(formatUnpadded(d));
     m_pickerMode = mode;
     m_base->setTimeCorrections(toTextMaps(correctionRows(m_base->region(), m_chartDate)));
@@ -213,9 +278,11 @@ void QiMenChartPageState::onDateConfirm(double epochMilliseconds, int mode) {
 }
 
 void QiMenChartPageState::onRegionConfirm(const QStringList& picked) {
+    if (m_hasCast)
+        return;
     const QStringList region = picked.size() >= 4 ? picked : m_base->region();
-    const auto rows = correctionRows(region, m_chartDate);
-    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chartDate.epochMilliseconds(), rows);
+    const auto rows = correctionRows(region, m_clockDate);
+    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_clockDate.epochMilliseconds(), rows);
     std::string logged = "===------= ";
     for (const auto& r : rows)
         logged += r.opt + r.date + " ";
@@ -230,6 +297,8 @@ void QiMenChartPageState::onRegionConfirm(const QStringList& picked) {
 }
 
 void QiMenChartPageState::onJuPicked(int position) {
+    if (m_hasCast)
+        return;
     if (position < 0 || position >= kJuPickerSize)
         position = 0;
     m_juPickerIndex = position;
@@ -239,7 +308,7 @@ void QiMenChartPageState::onJuPicked(int position) {
 }
 
 void QiMenChartPageState::onGuaZhuPicked(int person, int stem, int branch, int gender) {
-    if (person != 1 && person != 2)
+    if (m_hasCast || (person != 1 && person != 2))
         return;
     const std::vector<int> list = checkedGuaZhu(gender, stem, branch);
     (person == 1 ? m_guazhu1 : m_guazhu2) = list;
@@ -253,6 +322,8 @@ void QiMenChartPageState::onGuaZhuPicked(int person, int stem, int branch, int g
 bool QiMenChartPageState::palaceOpensSheet(const QVariantMap& palace) const {
     return m_isFp || palace.value("luoshu").toInt() != 5;
 }
+
+void QiMenChartPageState::onPalaceSheetClosed() { debugLog("宫位说明关闭"); }
 
 QString QiMenChartPageState::chartText() const {
     QiMenCopyInput in;
@@ -282,7 +353,7 @@ QVariantMap QiMenChartPageState::chartRecordMap() const {
 }
 
 void QiMenChartPageState::setPanType(int v) {
-    if (v == m_panType || m_juType == 4)
+    if (v == m_panType || m_juType == 4 || m_hasCast)
         return;
     debugLog("====CustomRadio====" + std::to_string(v));
     m_panType = v;
@@ -290,7 +361,7 @@ void QiMenChartPageState::setPanType(int v) {
 }
 
 void QiMenChartPageState::setJuType(int v) {
-    if (v == m_juType)
+    if (v == m_juType || m_hasCast)
         return;
     debugLog("====CustomRadio====" + std::to_string(v));
     m_juType = v;
@@ -298,7 +369,7 @@ void QiMenChartPageState::setJuType(int v) {
 }
 
 void QiMenChartPageState::setAttachType(int v) {
-    if (v == m_attachType || m_juType == 4)
+    if (v == m_attachType || m_juType == 4 || m_hasCast)
         return;
     debugLog("====CustomRadio====" + std::to_string(v));
     m_attachType = v;
@@ -362,8 +433,10 @@ QVariantList QiMenChartPageState::palaceCells() const {
             star << QVariantMap{{"text", qs(part.text)}, {"red", part.red}};
         out << QVariantMap{{"palace", jsonToVariant(p)},       {"heaven", qs(v.heaven)},
                            {"heavenRed", v.heavenRed},         {"heavenStrikes", v.heavenStrikes},
+                           {"heavenLodged", qs(v.heavenLodged)}, {"heavenLodgedRed", v.heavenLodgedRed},
                            {"marks", qs(v.marks)},             {"earth", qs(v.earth)},
                            {"earthRed", v.earthRed},           {"earthStrikes", v.earthStrikes},
+                           {"earthLodged", qs(v.earthLodged)}, {"earthLodgedRed", v.earthLodgedRed},
                            {"star", star},                     {"door", qs(v.door)},
                            {"doorRed", v.doorRed},             {"deity", qs(v.deity)}};
     }

@@ -87,6 +87,8 @@ public:
     Q_INVOKABLE void onGuaZhuPicked(int person, int stem, int branch, int gender);
     // Whether a tap on that palace opens the palace sheet.
     Q_INVOKABLE bool palaceOpensSheet(const QVariantMap& palace) const;
+    // The palace sheet closed (debug log; the page drops the text focus).
+    Q_INVOKABLE void onPalaceSheetClosed();
     // The copy text of the shown chart.
     Q_INVOKABLE QString chartText() const;
     // 复制: clipboard, debug log, toast "复制成功".
@@ -95,8 +97,10 @@ public:
     Q_INVOKABLE QVariantMap chartRecordMap() const;
     const QiMenChartInput& chartRecord() const { return m_record; }
 
-    // The engine cast with explicit options (start, 立即排盘, a load).
-    void castChart(const CivilDateTime& moment, QiMenOptions options);
+    // The engine cast with explicit options (start, 立即排盘, a load), on the
+    // plate of the page's fields. A cast the engine refuses shows the toast
+    // "排盘失败" and keeps the chart shown; false then.
+    bool castChart(const CivilDateTime& moment, QiMenOptions options);
     // Sets the moment directly (tests; a load).
     void setChartDate(const CivilDateTime& moment);
     const CivilDateTime& chartDate() const { return m_chartDate; }
@@ -152,6 +156,10 @@ signals:
     void changed();
 
 private:
+    QiMenPageChoice pageChoice() const;
+    // The cast itself; on success it replaces the chart, on failure it toasts.
+    // The caller emits changed().
+    bool castWith(const CivilDateTime& moment, QiMenOptions options, const QiMenPageChoice& page);
     static QVariantList toVariant(const std::vector<int>& v);
     static QStringList toList(const std::array<std::string, 3>& a);
     static QString guaZhuText(const std::vector<int>& g);
@@ -176,6 +184,9 @@ private:
     QString m_judgement;
     QString m_dateText;
     CivilDateTime m_chartDate;
+    // The clock moment the user chose; a region confirmation corrects it, never
+    // an already corrected chartDate.
+    CivilDateTime m_clockDate;
     CivilDateTime m_trueSolarDate;
     std::string m_pillarsText;
     PillarList m_pillarList;

@@ -84,14 +84,16 @@ Item {
         }
     }
 
+    // An option row: its radios in lines as the form lays them out (定局 2 + 3,
+    // 寄宫 2 + 2), 46 high for one line and 72 for two.
     component OptionLine: RowLayout {
         id: option
         property string label
         property string key
         property int current
-        property var choices: []
+        property var lines: []
         Layout.fillWidth: true
-        Layout.preferredHeight: option.choices.length > 3 ? 72 : 46
+        Layout.preferredHeight: option.lines.length > 1 ? 72 : 46
         Text {
             Layout.leftMargin: 10
             Layout.preferredWidth: 60
@@ -99,21 +101,30 @@ Item {
             font.pixelSize: 16
             color: Theme.contrastText
         }
-        GridLayout {
+        Column {
             Layout.fillWidth: true
-            columns: 3
-            columnSpacing: 20
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 8
             Repeater {
-                model: option.choices
-                delegate: LabeledRadio {
+                model: option.lines
+                delegate: Row {
+                    id: optionRow
                     required property var modelData
-                    label: modelData[0]
-                    value: modelData[1]
-                    groupValue: option.current
-                    onSelected: (v) => {
-                        formState.onOptionChanged(option.key, v);
-                        if (option.key === "wayType" && v === 3)
-                            root.openJuPicker();
+                    spacing: 20
+                    Repeater {
+                        model: optionRow.modelData
+                        delegate: LabeledRadio {
+                            required property var modelData
+                            label: modelData[0]
+                            value: modelData[1]
+                            groupValue: option.current
+                            labelColour: Theme.contrastText
+                            onSelected: (v) => {
+                                formState.onOptionChanged(option.key, v);
+                                if (option.key === "wayType" && v === 3)
+                                    root.openJuPicker();
+                            }
+                        }
                     }
                 }
             }
@@ -182,25 +193,25 @@ Item {
             Card {
                 OptionLine {
                     label: "盘式"; key: "patternType"; current: formState.patternChoice
-                    choices: [["转盘", 0], ["飞盘", 1]]
+                    lines: [[["转盘", 0], ["飞盘", 1]]]
                 }
                 OptionLine {
                     label: "定局"; key: "wayType"; current: formState.wayChoice
-                    choices: [["茅山", 0], ["置润", 1], ["拆补", 2], ["阴盘", 4], [formState.selectedJuLabel, 3]]
+                    lines: [[["茅山", 0], ["置润", 1]], [["拆补", 2], ["阴盘", 4], [formState.selectedJuLabel, 3]]]
                 }
             }
             Card {
                 OptionLine {
                     label: "旬空"; key: "emptyType"; current: formState.emptyChoice
-                    choices: [["时空", 0], ["日空", 1]]
+                    lines: [[["时空", 0], ["日空", 1]]]
                 }
                 OptionLine {
                     label: "马星"; key: "horseType"; current: formState.horseChoice
-                    choices: [["时马", 0], ["日马", 1]]
+                    lines: [[["时马", 0], ["日马", 1]]]
                 }
                 OptionLine {
                     label: "寄宫"; key: "attachType"; current: formState.attachChoice
-                    choices: [["阳艮阴坤", 1], ["寄坤宫法", 0], ["寄四维法", 2], ["寄八节法", 3]]
+                    lines: [[["阳艮阴坤", 1], ["寄坤宫法", 0]], [["寄四维法", 2], ["寄八节法", 3]]]
                 }
             }
             RowLayout {
@@ -215,12 +226,15 @@ Item {
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
+                        Layout.preferredHeight: 44
                         Rectangle {
                             width: formButton.width
                             height: 44
                             radius: 25
                             color: "transparent"
-                            border.width: 0.5
+                            // Half a design unit is one pixel of the window; a thinner
+                            // line loses the bottom edge to rounding.
+                            border.width: 1
                             border.color: Theme.primary
                             Text {
                                 anchors.centerIn: parent

@@ -173,12 +173,10 @@ bool QiMenInputPageState::onCast() {
         m_castDate = m_chosenDate;
     else if (m_sunTimeOption == 1)
         m_castDate = m_trueSolarDate;
-    if (m_wayChoice == 3) {
-        m_castJuType = 3;
-        m_castSelectJu = m_selectedJu;
-    } else {
-        m_castJuType = m_wayChoice;
-    }
+    // The chosen ju goes out with the chosen-ju method only: after another
+    // method it would replace the ju that method finds.
+    m_castJuType = m_wayChoice;
+    m_castSelectJu = m_wayChoice == 3 ? m_selectedJu : 0;
     const QDateTime when = toQDateTime(m_castDate);
     QVariantMap canShu;
     canShu.insert("isFp", m_patternChoice == 1);

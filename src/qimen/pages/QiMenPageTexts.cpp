@@ -58,10 +58,10 @@ std::vector<std::string> juPickerLabels() {
 }
 
 std::string methodLabel(int juType, int panType) {
-    static constexpr const char* kMethods[] = {"茅山", "置闰", "拆补"};
+    static constexpr const char* kMethods[] = {"茅山", "置闰", "拆补", "选局"};
     if (juType == 4)
         return "建宗奇门";
-    if (juType < 0 || juType > 2)
+    if (juType < 0 || juType > 3)
         return "";
     return std::string(kMethods[juType]) + (panType == 1 ? "转盘" : "飞盘");
 }
@@ -120,6 +120,12 @@ PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohma
     v.earth = textOr("earthGan", " ");
     v.heavenRed = !yi.empty() && v.heaven == yi && luoshu != 5;
     v.earthRed = !yi.empty() && v.earth == yi && luoshu != 5;
+    // The centre palace's stem rides with 天禽 on a rotating plate: beside the
+    // heaven stem where the star arrives, beside the earth stem of the attach palace.
+    v.heavenLodged = textOr("attachRoofGan", "");
+    v.earthLodged = textOr("attachEarthGan", "");
+    v.heavenLodgedRed = !yi.empty() && v.heavenLodged == yi && luoshu != 5;
+    v.earthLodgedRed = !yi.empty() && v.earthLodged == yi && luoshu != 5;
     v.heavenStrikes = isTrue("jx");
     v.earthStrikes = isTrue("jx2");
     if (present("isEmpty"))
@@ -188,8 +194,9 @@ std::string buildQiMenCopyText(const QiMenCopyInput& in) {
     auto at = [&](std::size_t i) -> const nlohmann::ordered_json& {
         return i < in.palaces.size() ? in.palaces[i] : kNone;
     };
-    auto G = [&](std::size_t i) { return palaceText(at(i), "roofGan"); };
-    auto E = [&](std::size_t i) { return palaceText(at(i), "earthGan"); };
+    // A stem lodged with 天禽 follows the palace's own stem.
+    auto G = [&](std::size_t i) { return palaceText(at(i), "roofGan") + palaceText(at(i), "attachRoofGan"); };
+    auto E = [&](std::size_t i) { return palaceText(at(i), "earthGan") + palaceText(at(i), "attachEarthGan"); };
     auto D = [&](std::size_t i) { return palaceText(at(i), "roofDoor"); };
     auto P = [&](std::size_t i) { return palaceText(at(i), "roofDeity"); };
     auto S = [&](std::size_t i) {

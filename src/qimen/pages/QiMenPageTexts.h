@@ -22,7 +22,7 @@ std::string juLabelOf(int key);
 // All 19 texts in list order.
 std::vector<std::string> juPickerLabels();
 
-// 茅山转盘 … 拆补飞盘, 建宗奇门; "" for any other juType.
+// 茅山转盘 … 拆补飞盘, 选局转盘 / 选局飞盘 (a chosen ju), 建宗奇门; "" for any other juType.
 std::string methodLabel(int juType, int panType);
 
 // 2024年7月9日 00:08
@@ -48,6 +48,11 @@ struct PalaceCellView {
     std::string earth = " ";
     bool earthRed = false;
     bool earthStrikes = false;   // jx2
+    // The centre stem lodged beside them on a rotating plate; "" elsewhere.
+    std::string heavenLodged;    // attachRoofGan
+    bool heavenLodgedRed = false;
+    std::string earthLodged;     // attachEarthGan
+    bool earthLodgedRed = false;
     struct StarPart {
         std::string text;
         bool red = false;

@@ -12,7 +12,9 @@ GridLayout {
     property var cells: []
     property bool isFp: false
     property color deityColour: Theme.primary
-    property color textColour: Theme.contrastText
+    // The cells keep their light grey in both themes, so their text keeps the
+    // dark text colour too.
+    readonly property color textColour: "#000000"
     readonly property color red: "#A12B10"
     readonly property color purple: "#994290"
     readonly property color cellGrey: "#F2F2F2"
@@ -54,10 +56,18 @@ GridLayout {
                         color: "transparent"
                         border.width: 1
                         border.color: cell.modelData.heavenStrikes ? root.purple : root.cellGrey
-                        Line {
-                            anchors.fill: parent
-                            text: cell.modelData.heaven
-                            redText: cell.modelData.heavenRed
+                        Row {
+                            anchors.centerIn: parent
+                            Line {
+                                text: cell.modelData.heaven
+                                redText: cell.modelData.heavenRed
+                            }
+                            // The centre stem riding with 天禽 (rotating plate).
+                            Line {
+                                visible: text !== ""
+                                text: cell.modelData.heavenLodged
+                                redText: cell.modelData.heavenLodgedRed
+                            }
                         }
                     }
                     Line {
@@ -72,10 +82,17 @@ GridLayout {
                         color: "transparent"
                         border.width: 1
                         border.color: cell.modelData.earthStrikes ? root.purple : root.cellGrey
-                        Line {
-                            anchors.fill: parent
-                            text: cell.modelData.earth
-                            redText: cell.modelData.earthRed
+                        Row {
+                            anchors.centerIn: parent
+                            Line {
+                                text: cell.modelData.earth
+                                redText: cell.modelData.earthRed
+                            }
+                            Line {
+                                visible: text !== ""
+                                text: cell.modelData.earthLodged
+                                redText: cell.modelData.earthLodgedRed
+                            }
                         }
                     }
                 }

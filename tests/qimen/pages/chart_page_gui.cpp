@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
 
@@ -105,6 +106,91 @@ private slots:
         QMetaObject::invokeMethod(page, "openPalaceSheet", Q_ARG(bool, true), Q_ARG(QVariant, QVariant(centre)));
         QTest::qWait(400);
         shoot(w.get(), "qimen_page_sheet.png");
+    }
+
+    // The item of a radio (LabeledRadio) by its label, under the page.
+    static QQuickItem* radioLabelled(QQuickItem* root, const QString& label) {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->property("label").toString() == label && child->property("groupValue").isValid())
+                return child;
+            if (QQuickItem* found = radioLabelled(child, label))
+                return found;
+        }
+        return nullptr;
+    }
+    // A click on the label text of a radio (its right half), in window coordinates.
+    static void clickLabel(QQuickWindow* w, const QString& label) {
+        QQuickItem* radio = radioLabelled(w->contentItem(), label);
+        QVERIFY2(radio, qPrintable(label));
+        const QPointF p = radio->mapToScene(QPointF(radio->width() * 0.75, radio->height() / 2));
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    }
+
+    void theVeilTakesEveryTapUntilReset() {
+        std::unique_ptr<QQuickWindow> w(load("({})"));
+        QVERIFY(w);
+        QiMenChartPageState* s = stateOf(w.get());
+        s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+        s->onCastNow();
+        QTest::qWait(50);
+        const QString text = s->chartText();
+        for (const char* label : {"飞盘", "阳艮阴坤", "置润", "建宗"})
+            clickLabel(w.get(), QString::fromUtf8(label));
+        QCOMPARE(s->panType(), 1);
+        QCOMPARE(s->attachType(), 0);
+        QCOMPARE(s->juType(), 0);
+        QCOMPARE(s->methodLabel(), QStringLiteral("茅山转盘"));
+        QCOMPARE(s->chartText(), text);
+        s->resetParams();
+        QTest::qWait(50);
+        clickLabel(w.get(), QStringLiteral("飞盘"));
+        clickLabel(w.get(), QStringLiteral("阳艮阴坤"));
+        clickLabel(w.get(), QStringLiteral("置润"));
+        QCOMPARE(s->panType(), 2);
+        QCOMPARE(s->attachType(), 1);
+        QCOMPARE(s->methodLabel(), QStringLiteral("置闰飞盘"));
+    }
+
+    // Pictures of what a user sees, in both themes: the rotating chart with its
+    // lodged stems and the flying chart, in place and pushed, and the form.
+    void picturesInBothThemes() {
+        auto* theme = ControllerRegistry::instance().put<ovantu::AppTheme>();
+        for (bool dark : {false, true}) {
+            theme->setDark(dark);
+            const QString suffix = dark ? "_dark.png" : "_light.png";
+            for (bool pushed : {false, true}) {
+                std::unique_ptr<QQuickWindow> w(
+                    load(pushed ? "({ isNavigated: true, id: 0, index: 0, result: {} })" : "({})"));
+                QVERIFY(w);
+                QiMenChartPageState* s = stateOf(w.get());
+                s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+                s->onCastNow();
+                const QString where = pushed ? "pushed" : "inplace";
+                shoot(w.get(), qPrintable("qimen_rotating_" + where + suffix));
+                s->resetParams();
+                s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+                s->setPanType(2);
+                s->onCastNow();
+                shoot(w.get(), qPrintable("qimen_flying_" + where + suffix));
+            }
+            QQmlComponent component(m_engine);
+            component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Ovantu.QiMen
+Window {
+    width: 1280; height: 768; visible: true
+    color: "transparent"
+    QiMenInputPage { anchors.fill: parent }
+}
+)", QUrl());
+            std::unique_ptr<QObject> root(component.create());
+            QVERIFY2(root, qPrintable(component.errorString()));
+            auto* w = qobject_cast<QQuickWindow*>(root.get());
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            shoot(w, qPrintable("qimen_input" + suffix));
+        }
+        theme->setDark(false);
     }
 
     void inputFormAndTabHost() {

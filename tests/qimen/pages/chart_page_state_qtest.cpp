@@ -172,7 +172,9 @@ private slots:
         QCOMPARE(s.judgement(), QString());
         QCOMPARE(s.guazhu1(), QVariantList({0, 0, 0}));
         QCOMPARE(s.nianMing1(), QStringList({"", "", ""}));
-        QCOMPARE(s.regionText(), QStringLiteral("北京市-北京城区-东城区"));
+        // The region is shared with the other pages: 重置 of this page keeps it.
+        QCOMPARE(s.regionText(), QStringLiteral("上海市-上海城区-黄浦区"));
+        ControllerRegistry::instance().put<BaseController>()->setRegion(BaseController::defaultRegion());
         QCOMPARE(s.juType(), 2);
         QCOMPARE(s.panType(), 2);
         QCOMPARE(s.attachType(), 1);
@@ -214,6 +216,150 @@ private slots:
         // a map without canShu changes nothing
         s.applyInputResult({{"flag", 1}});
         QCOMPARE(s.selectJu(), -4);
+    }
+
+    // The input page's map for 2024-07-09 15:08 with one method, plate and rule.
+    static QVariantMap handed(int juType, int selectJu, bool isFp, int attachType, QVariantList guazhu1 = {}) {
+        const QDateTime when(QDate(2024, 7, 9), QTime(15, 8), QTimeZone(8 * 3600));
+        const QVariantMap canShu{{"isFp", isFp},           {"dateStr", when},      {"juType", juType},
+                                 {"selectJu", selectJu},   {"emptyType", 0},       {"horseType", 0},
+                                 {"attachType", attachType}, {"guazhu1", guazhu1}, {"guazhu2", QVariantList{}}};
+        return {{"dateTime", when}, {"canShu", canShu}, {"flag", 1}};
+    }
+
+    void handOverFromTheInputPage() {
+        // 阴盘 (the input page's 4) is cast as the chosen 阴盘 ju of the moment.
+        QiMenChartPageState yinPan;
+        yinPan.initState({{"isNavigated", true}});
+        yinPan.applyInputResult(handed(4, 0, false, 1));
+        QCOMPARE(yinPan.header().value("juText").toString(), QStringLiteral("阴遁六局"));
+        QCOMPARE(yinPan.juType(), 3);
+        QCOMPARE(yinPan.selectJu(), -6);
+        QCOMPARE(yinPan.panType(), 1);
+        QCOMPARE(yinPan.chartRecord().juType, 3);
+        QCOMPARE(yinPan.chartRecord().selectJu, -6);
+        QCOMPARE(yinPan.chartRecord().panType, 1);
+        QCOMPARE(yinPan.methodLabel(), QStringLiteral("选局转盘"));
+        QVERIFY(yinPan.chartText().split('\n').value(1).endsWith(QStringLiteral(" 选局转盘")));
+
+        // 寄四维法 and 寄八节法 have no radio on this page: cast with, none ticked.
+        QiMenChartPageState attach;
+        attach.initState({{"isNavigated", true}});
+        attach.applyInputResult(handed(2, 0, true, 2));
+        QCOMPARE(attach.attachType(), 2);
+        QCOMPARE(attach.chartRecord().attachType, 2);
+        QCOMPARE(attach.methodLabel(), QStringLiteral("拆补飞盘"));
+
+        // [1, 0, 0] from the input page is 男 甲子, a chosen person.
+        QiMenChartPageState person;
+        person.initState({{"isNavigated", true}});
+        person.applyInputResult(handed(0, 0, false, 1, {1, 0, 0}));
+        QCOMPARE(person.guazhu1(), QVariantList({1, 1, 1}));
+        QCOMPARE(person.nianMing1(), QStringList({"男", "甲", "子"}));
+        QCOMPARE(person.chartRecord().guazhu1, std::vector<int>({1, 1, 1}));
+        QVERIFY(person.chartText().contains(QStringLiteral("\n年命一:男 甲子\n")));
+    }
+
+    void theVeilHoldsThePanelUntilReset() {
+        QiMenChartPageState s;
+        s.initState({});
+        s.setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+        s.onCastNow();
+        const QString label = s.methodLabel();
+        const QString text = s.chartText();
+        const QVariantList palaces = s.palaces();
+        QSignalSpy spy(&s, &QiMenChartPageState::changed);
+        s.setPanType(2);
+        s.setAttachType(1);
+        s.setJuType(1);
+        s.setJuType(4);
+        s.onJuPicked(5);
+        s.onGuaZhuPicked(1, 1, 1, 1);
+        s.onDateConfirm(double(QDateTime(QDate(2030, 1, 1), QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch()), 0);
+        s.onRegionConfirm({"上海市", "上海城区", "黄浦区", "121.4737", "31.2304"});
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(s.panType(), 1);
+        QCOMPARE(s.attachType(), 0);
+        QCOMPARE(s.juType(), 0);
+        QCOMPARE(s.selectJu(), 0);
+        QCOMPARE(s.guazhu1(), QVariantList({0, 0, 0}));
+        QCOMPARE(s.methodLabel(), label);
+        QCOMPARE(s.chartText(), text);
+        QCOMPARE(s.palaces(), palaces);
+        QCOMPARE(s.regionText(), QStringLiteral("北京市-北京城区-东城区"));
+        s.resetParams();
+        s.setPanType(2);
+        s.setAttachType(1);
+        s.setJuType(1);
+        QCOMPARE(s.methodLabel(), QStringLiteral("置闰飞盘"));
+        QCOMPARE(s.attachType(), 1);
+    }
+
+    void lodgedStemsStandBesideTheirStems() {
+        // 2024-07-09 15:08 by 茅山: 阴遁八局 on the rotating plate.
+        QiMenChartPageState s;
+        s.initState({});
+        s.setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+        s.onCastNow();
+        QCOMPARE(s.header().value("juText").toString(), QStringLiteral("阴遁八局"));
+        int heavenLodged = 0;
+        int earthLodged = 0;
+        for (const QVariant& v : s.palaceCells()) {
+            const QVariantMap cell = v.toMap();
+            const QVariantMap palace = cell.value("palace").toMap();
+            const QVariantList star = cell.value("star").toList();
+            if (star.size() == 2) {
+                ++heavenLodged;
+                QCOMPARE(star.value(1).toMap().value("text").toString(), QStringLiteral("禽"));
+                QCOMPARE(cell.value("heavenLodged").toString(), palace.value("attachRoofGan").toString());
+                QVERIFY(!cell.value("heavenLodged").toString().isEmpty());
+            } else {
+                QCOMPARE(cell.value("heavenLodged").toString(), QString());
+            }
+            if (!palace.value("attachEarthGan").toString().isEmpty()) {
+                ++earthLodged;
+                QCOMPARE(cell.value("earthLodged").toString(), palace.value("attachEarthGan").toString());
+            }
+        }
+        QCOMPARE(heavenLodged, 1);
+        QCOMPARE(earthLodged, 1);
+        // The copy text's rows carry them after the palace's own stems.
+        const QString text = s.chartText();
+        for (const QVariant& v : s.palaces()) {
+            const QVariantMap p = v.toMap();
+            if (!p.value("attachRoofGan").toString().isEmpty())
+                QVERIFY(text.contains(p.value("roofGan").toString() + p.value("attachRoofGan").toString()));
+            if (!p.value("attachEarthGan").toString().isEmpty())
+                QVERIFY(text.contains(p.value("earthGan").toString() + p.value("attachEarthGan").toString()));
+        }
+    }
+
+    void aRefusedCastKeepsTheChartAndThePanel() {
+        auto* toast = ControllerRegistry::instance().put<ovantu::ToastService>();
+        QSignalSpy shown(toast, &ovantu::ToastService::shown);
+        QiMenChartPageState s;
+        s.initState({});
+        const QVariantList palaces = s.palaces();
+        const QString pillars = s.pillarsText();
+        // past the end of the charts' range 1900..2099
+        s.setChartDate(CivilDateTime{2100, 1, 1, 0, 0});
+        s.onCastNow();
+        QVERIFY(!s.hasCast());
+        QCOMPARE(s.palaces(), palaces);
+        QCOMPARE(s.pillarsText(), pillars);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), QStringLiteral("排盘失败"));
+        s.setJuType(2);  // the panel stays usable
+        QCOMPARE(s.juType(), 2);
+
+        // A handed chosen ju of 默认 (0) gives no ju: the pushed page keeps its chart.
+        QiMenChartPageState pushed;
+        pushed.initState({{"isNavigated", true}});
+        const QString before = pushed.chartText();
+        pushed.applyInputResult(handed(3, 0, false, 1));
+        QCOMPARE(pushed.chartText(), before);
+        QCOMPARE(pushed.juType(), 0);
+        QCOMPARE(shown.count(), 2);
     }
 
     void chartRecordSeam() {

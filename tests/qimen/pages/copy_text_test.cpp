@@ -104,7 +104,8 @@ TEST(QiMenPageTexts, JuTable) {
 TEST(QiMenPageTexts, MethodLabels) {
     struct Case { int ju, pan; const char* text; };
     const Case cases[] = {{0, 1, "茅山转盘"}, {1, 2, "置闰飞盘"}, {2, 1, "拆补转盘"}, {2, 2, "拆补飞盘"},
-                          {4, 1, "建宗奇门"}, {4, 2, "建宗奇门"}, {3, 1, ""}, {-1, 1, ""}, {7, 2, ""}};
+                          {4, 1, "建宗奇门"}, {4, 2, "建宗奇门"}, {3, 1, "选局转盘"}, {3, 2, "选局飞盘"},
+                          {-1, 1, ""}, {7, 2, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(methodLabel(c.ju, c.pan), c.text) << c.ju << " " << c.pan;
 }

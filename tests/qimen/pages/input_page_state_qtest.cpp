@@ -90,7 +90,7 @@ private slots:
         s.onSunTimeChanged(0);
     }
 
-    void chosenJuIsKeptAcrossMethods() {
+    void chosenJuGoesOutWithTheChosenJuMethodOnly() {
         QiMenInputPageState s;
         s.initState();
         s.onOptionChanged("wayType", 3);
@@ -103,8 +103,12 @@ private slots:
         s.onOptionChanged("wayType", 2);
         c = cast(s).value("canShu").toMap();
         QCOMPARE(c.value("juType").toInt(), 2);
-        QCOMPARE(c.value("selectJu").toInt(), -4);
+        QCOMPARE(c.value("selectJu").toInt(), 0);
         QCOMPARE(PreferenceStore::instance().getInt("wayType").value_or(-1), 2);
+        s.onOptionChanged("wayType", 3);
+        QCOMPARE(cast(s).value("canShu").toMap().value("selectJu").toInt(), -4);
+        s.onOptionChanged("wayType", 4);
+        QCOMPARE(cast(s).value("canShu").toMap().value("selectJu").toInt(), 0);
         s.confirmJu(0);
         QCOMPARE(s.selectedJuLabel(), QStringLiteral("默认"));
         s.onOptionChanged("wayType", 0);
