@@ -55,6 +55,21 @@ std::vector<calendar::CorrectionRow> QiMenChartPageState::correctionRows(const Q
     return rows;
 }
 
+std::optional<QiMenChartPageState::TrueSolar> QiMenChartPageState::trueSolarOf(const CivilDateTime& clock,
+                                                                              const QStringList& region) {
+    try {
+        TrueSolar out;
+        out.rows = correctionRows(region, clock);
+        const std::int64_t seconds = calendar::toTrueSolarSeconds(clock.epochMilliseconds(), out.rows);
+        out.moment = fromEpochMilliseconds(seconds * 1000);
+        if (out.moment.year < 1900 || out.moment.year > 2099)
+            return std::nullopt;
+        return out;
+    } catch (const std::exception&) {  // CalendarError: a longitude or row that is no number
+        return std::nullopt;
+    }
+}
+
 QList<TextMap> QiMenChartPageState::toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
     QList<TextMap> out;
     for (const auto& r : rows)
@@ -83,6 +98,8 @@ CivilDateTime QiMenChartPageState::fromEpochMilliseconds(qint64 ms) {
 }
 
 void QiMenChartPageState::initState(const QVariantMap& arguments) {
+    if (const auto ts = trueSolarOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = ts->moment;
     m_isNavigated = arguments.value("isNavigated", false).toBool();
     m_caseId = arguments.value("id", 0).toInt();
     m_index = arguments.value("index", 0).toInt();
@@ -221,11 +238,20 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
 void QiMenChartPageState::onCastNow() {
     if (m_hasCast && !m_isNavigated)
         return;
+    CivilDateTime moment = m_chartDate;
+    if (m_usesTrueSolar) {
+        const auto ts = trueSolarOf(m_clockDate, m_base->region());
+        if (!ts) {
+            ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
+            return;
+        }
+        moment = ts->moment;
+    }
     QiMenPageChoice page = pageChoice();
     page.isFp = m_panType != 1;
     QiMenOptions options;
     options.isFp = page.isFp;
-    options.dateStr = m_chartDate;
+    options.dateStr = moment;
     options.juType = m_juType;
     options.selectJu = m_selectJu;
     options.emptyType = 0;
@@ -233,10 +259,12 @@ void QiMenChartPageState::onCastNow() {
     options.attachType = m_attachType;
     options.guazhu1 = m_guazhu1;
     options.guazhu2 = m_guazhu2;
-    if (!castWith(m_chartDate, options, page)) {
+    if (!castWith(moment, options, page)) {
         emit changed();
         return;
     }
+    m_chartDate = moment;
+    m_trueSolarDate = m_usesTrueSolar ? moment : m_trueSolarDate;
     m_isFp = page.isFp;
     m_hasCast = true;
     emit changed();
@@ -249,6 +277,9 @@ void QiMenChartPageState::resetParams() {
     m_judgement.clear();
     m_chartDate = currentMoment();
     m_clockDate = m_chartDate;
+    m_usesTrueSolar = false;
+    if (const auto ts = trueSolarOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = ts->moment;
     m_guazhu1 = {0, 0, 0};
     m_guazhu2 = {0, 0, 0};
     m_nianMing1 = {"", "", ""};
@@ -260,6 +291,7 @@ void QiMenChartPageState::resetParams() {
 void QiMenChartPageState::setChartDate(const CivilDateTime& moment) {
     m_chartDate = moment;
     m_clockDate = moment;
+    m_usesTrueSolar = false;
     m_dateText = qs(formatUnpadded(moment));
     emit changed();
 }
@@ -269,11 +301,16 @@ void QiMenChartPageState::onDateConfirm(double epochMilliseconds, int mode) {
         return;  // the panel is veiled while a chart is held
     const CivilDateTime d = fromEpochMilliseconds(qint64(epochMilliseconds));
     debugLog(formatYmdHms(d));
+    // The picked moment stays clock time; its day's rows are stored for the region.
     m_chartDate = d;
     m_clockDate = d;
+    m_usesTrueSolar = false;
     m_dateText = qs(formatUnpadded(d));
     m_pickerMode = mode;
-    m_base->setTimeCorrections(toTextMaps(correctionRows(m_base->region(), m_chartDate)));
+    if (const auto ts = trueSolarOf(m_clockDate, m_base->region())) {
+        m_trueSolarDate = ts->moment;
+        m_base->setTimeCorrections(toTextMaps(ts->rows));
+    }
     emit changed();
 }
 
@@ -281,16 +318,22 @@ void QiMenChartPageState::onRegionConfirm(const QStringList& picked) {
     if (m_hasCast)
         return;
     const QStringList region = picked.size() >= 4 ? picked : m_base->region();
-    const auto rows = correctionRows(region, m_clockDate);
-    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_clockDate.epochMilliseconds(), rows);
+    // Always from the clock moment: a second confirmation does not correct twice.
+    const auto ts = trueSolarOf(m_clockDate, region);
+    if (!ts) {
+        debugLog("真太阳时无法计算：" + region.join(",").toStdString());
+        ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
+        return;
+    }
     std::string logged = "===------= ";
-    for (const auto& r : rows)
+    for (const auto& r : ts->rows)
         logged += r.opt + r.date + " ";
     debugLog(logged);
-    m_trueSolarDate = fromEpochMilliseconds(seconds * 1000);
+    m_trueSolarDate = ts->moment;
     m_chartDate = m_trueSolarDate;
+    m_usesTrueSolar = true;
     m_dateText = qs(formatUnpadded(m_trueSolarDate));
-    m_base->setTimeCorrections(toTextMaps(rows));
+    m_base->setTimeCorrections(toTextMaps(ts->rows));
     m_base->setRegion(region);
     debugLog(m_base->region().join(",").toStdString() + " ==---value---== " + logged);
     emit changed();

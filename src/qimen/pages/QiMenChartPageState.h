@@ -146,8 +146,17 @@ public:
     QStringList region() const;
     QString message() const { return QString::fromStdString(m_message); }
 
-    // The two true-solar rows of a region and day: longitude, then equation of time.
+    // The two true-solar rows of a region and day: longitude, then equation of
+    // time. Throws CalendarError for a longitude that is no number.
     static std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, const CivilDateTime& moment);
+    struct TrueSolar {
+        CivilDateTime moment;  // whole seconds
+        std::vector<calendar::CorrectionRow> rows;
+    };
+    // A clock moment in true solar time at a region, always from the clock
+    // moment and the rows of its own day; nothing when the region's longitude
+    // is no number or the corrected moment leaves 1900..2099.
+    static std::optional<TrueSolar> trueSolarOf(const CivilDateTime& clock, const QStringList& region);
     static QList<QMap<QString, QString>> toTextMaps(const std::vector<calendar::CorrectionRow>& rows);
     static CivilDateTime currentMoment();
     static CivilDateTime fromEpochMilliseconds(qint64 ms);
@@ -188,6 +197,9 @@ private:
     // an already corrected chartDate.
     CivilDateTime m_clockDate;
     CivilDateTime m_trueSolarDate;
+    // chartDate is the true-solar moment of a region confirmation: a cast
+    // corrects the clock moment again at the region it then has.
+    bool m_usesTrueSolar = false;
     std::string m_pillarsText;
     PillarList m_pillarList;
     QiMenChart m_chart;

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include "frame/BaseController.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
@@ -18,17 +19,6 @@ namespace ovantu::qimen::pages {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QList<TextMap> rowsOf(const QStringList& region, const CivilDateTime& moment) {
-    return QiMenChartPageState::toTextMaps(QiMenChartPageState::correctionRows(region, moment));
-}
-
-std::vector<calendar::CorrectionRow> plainRows(const QList<TextMap>& rows) {
-    std::vector<calendar::CorrectionRow> out;
-    for (const auto& r : rows)
-        out.push_back({r.value("opt").toStdString(), r.value("date").toStdString()});
-    return out;
-}
 
 QDateTime toQDateTime(const CivilDateTime& t) {
     return QDateTime::fromMSecsSinceEpoch(t.epochMilliseconds(), QTimeZone(8 * 3600));
@@ -65,9 +55,10 @@ void QiMenInputPageState::initState() {
 }
 
 void QiMenInputPageState::updateTrueSolarTime() {
-    const auto rows = plainRows(m_base->timeCorrections());
-    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chosenDate.epochMilliseconds(), rows);
-    m_trueSolarDate = QiMenChartPageState::fromEpochMilliseconds(seconds * 1000);
+    // From the chosen clock moment and the rows of its own day, never from rows
+    // stored for another date.
+    if (const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region()))
+        m_trueSolarDate = ts->moment;
     emit changed();
 }
 
@@ -77,16 +68,21 @@ void QiMenInputPageState::confirmDate(double epochMilliseconds, int mode) {
     m_chosenDateText = qs(formatUnpadded(d));
     m_chosenDate = d;
     m_pickerMode = mode;
-    m_base->setTimeCorrections(rowsOf(m_base->region(), m_chosenDate));
+    if (const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region()))
+        m_base->setTimeCorrections(QiMenChartPageState::toTextMaps(ts->rows));
     updateTrueSolarTime();
 }
 
 void QiMenInputPageState::confirmRegion(const QStringList& selection) {
     const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const QList<TextMap> rows = rowsOf(region, m_chosenDate);
-    const std::int64_t seconds = calendar::toTrueSolarSeconds(m_chosenDate.epochMilliseconds(), plainRows(rows));
-    m_trueSolarDate = QiMenChartPageState::fromEpochMilliseconds(seconds * 1000);
-    m_base->setTimeCorrections(rows);
+    const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, region);
+    if (!ts) {
+        debugLog("真太阳时无法计算：" + region.join(",").toStdString());
+        ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
+        return;
+    }
+    m_trueSolarDate = ts->moment;
+    m_base->setTimeCorrections(QiMenChartPageState::toTextMaps(ts->rows));
     m_base->setRegion(region);
     debugLog(m_base->region().join(",").toStdString() + " ==---value---== ");
     emit changed();
@@ -169,10 +165,18 @@ bool QiMenInputPageState::onCast() {
         m_base->showLoginRequiredDialog();
         return false;
     }
-    if (m_sunTimeOption == 0)
+    if (m_sunTimeOption == 0) {
         m_castDate = m_chosenDate;
-    else if (m_sunTimeOption == 1)
+    } else if (m_sunTimeOption == 1) {
+        // The true solar moment of the chosen clock moment, computed afresh.
+        const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region());
+        if (!ts) {
+            ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
+            return false;
+        }
+        m_trueSolarDate = ts->moment;
         m_castDate = m_trueSolarDate;
+    }
     // The chosen ju goes out with the chosen-ju method only: after another
     // method it would replace the ju that method finds.
     m_castJuType = m_wayChoice;

@@ -362,6 +362,57 @@ private slots:
         QCOMPARE(shown.count(), 2);
     }
 
+    void trueSolarTimeStartsFromTheClockMoment() {
+        auto* base = ControllerRegistry::instance().put<BaseController>();
+        base->setRegion(BaseController::defaultRegion());
+        // rows stored for another date and place must not enter
+        base->setTimeCorrections(QList<ovantu::TextMap>{{{"opt", "+"}, {"date", "1:0:0"}},
+                                                        {{"opt", "+"}, {"date", "0:10:0"}}});
+        QiMenChartPageState s;
+        s.initState({});
+        s.setChartDate(CivilDateTime{2024, 1, 1, 12, 0});
+        s.onRegionConfirm({});
+        s.onRegionConfirm({});  // a second confirmation corrects the clock moment once more, not twice
+        QCOMPARE(QString::fromStdString(ovantu::qimen::formatYmdHms(s.chartDate())),
+                 QStringLiteral("2024-01-01 11:42:39"));
+        QCOMPARE(s.dateText(), QStringLiteral("2024-1-1 11:42"));
+        s.onCastNow();
+        QCOMPARE(QString::fromStdString(s.chartRecord().dateStr), QStringLiteral("2024-01-01 11:42"));
+        s.resetParams();
+        // 2024-07-10 12:00:00 (row 0710 "-" "0:5:19")
+        s.onDateConfirm(double(QDateTime(QDate(2024, 7, 10), QTime(12, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch()),
+                        0);
+        QCOMPARE(base->timeCorrections().value(1).value("date"), QStringLiteral("0:5:19"));
+        s.onRegionConfirm({});
+        QCOMPARE(QString::fromStdString(ovantu::qimen::formatYmdHms(s.chartDate())),
+                 QStringLiteral("2024-07-10 11:40:29"));
+    }
+
+    void aCorrectionThatCannotBeMadeFailsWithAToast() {
+        auto* base = ControllerRegistry::instance().put<BaseController>();
+        auto* toast = ControllerRegistry::instance().put<ovantu::ToastService>();
+        QSignalSpy shown(toast, &ovantu::ToastService::shown);
+        // A stored longitude that is no number
+        base->setRegion({"北京市", "北京城区", "东城区", "东经", "39.89751283"});
+        QiMenChartPageState s;
+        s.initState({});
+        s.setChartDate(CivilDateTime{2024, 1, 1, 12, 0});
+        s.onDateConfirm(double(QDateTime(QDate(2024, 1, 2), QTime(12, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch()),
+                        0);
+        s.onRegionConfirm({});
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.last().first().toString(), QStringLiteral("排盘失败"));
+        QCOMPARE(s.dateText(), QStringLiteral("2024-1-2 12:0"));
+        // A correction leaving the range
+        base->setRegion(BaseController::defaultRegion());
+        s.setChartDate(CivilDateTime{1900, 1, 1, 0, 5});
+        s.onRegionConfirm({});
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(s.dateText(), QStringLiteral("1900-1-1 0:5"));
+        s.onCastNow();  // the clock moment itself is in range
+        QVERIFY(s.hasCast());
+    }
+
     void chartRecordSeam() {
         QiMenChartPageState s;
         s.initState({});

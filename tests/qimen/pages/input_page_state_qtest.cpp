@@ -90,6 +90,33 @@ private slots:
         s.onSunTimeChanged(0);
     }
 
+    void trueSolarTimeOfTheChosenMomentOnly() {
+        auto* base = ControllerRegistry::instance().put<BaseController>();
+        base->setRegion(BaseController::defaultRegion());
+        base->setTimeCorrections(QList<ovantu::TextMap>{{{"opt", "+"}, {"date", "1:0:0"}},
+                                                        {{"opt", "+"}, {"date", "0:10:0"}}});
+        QiMenInputPageState s;
+        s.initState();
+        s.confirmDate(msOf(2024, 1, 1, 12, 0), 0);
+        s.confirmRegion({});
+        s.confirmRegion({});
+        QCOMPARE(QString::fromStdString(ovantu::qimen::formatYmdHms(s.trueSolarDate())),
+                 QStringLiteral("2024-01-01 11:42:39"));
+        s.confirmDate(msOf(2024, 7, 10, 12, 0), 0);
+        QCOMPARE(QString::fromStdString(ovantu::qimen::formatYmdHms(s.trueSolarDate())),
+                 QStringLiteral("2024-07-10 11:40:29"));
+        // A stored longitude that is no number: 排盘 at true solar time fails, nothing aborts.
+        base->setRegion({"北京市", "北京城区", "东城区", "东经", "39.89751283"});
+        s.confirmDate(msOf(2024, 1, 2, 12, 0), 0);
+        s.confirmRegion({});
+        s.onSunTimeChanged(1);
+        QSignalSpy handed(&s, &QiMenInputPageState::result);
+        QVERIFY(!s.onCast());
+        QCOMPARE(handed.count(), 0);
+        s.onSunTimeChanged(0);
+        base->setRegion(BaseController::defaultRegion());
+    }
+
     void chosenJuGoesOutWithTheChosenJuMethodOnly() {
         QiMenInputPageState s;
         s.initState();
