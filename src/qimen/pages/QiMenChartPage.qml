@@ -529,6 +529,7 @@ QQC2.Page {
 
     QiMenPalaceSheetDrawer {
         id: palaceSheet
+        objectName: "qimenPalaceSheet"
         onClosed: {
             pageState.onPalaceSheetClosed();
             focusSink.forceActiveFocus();

@@ -1,6 +1,8 @@
 // The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures under /tmp.
 #include "qimen/pages/QiMenChartPageState.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -191,6 +193,34 @@ Window {
             shoot(w, qPrintable("qimen_input" + suffix));
         }
         theme->setDark(false);
+    }
+
+    void closingThePalaceSheetDropsTheTextFocus() {
+        std::unique_ptr<QQuickWindow> w(load("({ isNavigated: true, id: 0, index: 0, result: {} })"));
+        QVERIFY(w);
+        QiMenChartPageState* s = stateOf(w.get());
+        QList<QQuickItem*> fields;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->inherits("QQuickTextEdit"))
+                fields << item;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(w->contentItem());
+        QCOMPARE(fields.size(), 2);  // question and judgement
+        for (QQuickItem* field : fields) {
+            field->forceActiveFocus();
+            QVERIFY(field->hasActiveFocus());
+            QMetaObject::invokeMethod(w->findChild<QObject*>("page"), "openPalaceSheet", Q_ARG(bool, false),
+                                      Q_ARG(QVariant, s->palaces().value(0)));
+            QTest::qWait(350);
+            auto* sheet = w->findChild<QObject*>("qimenPalaceSheet");
+            QVERIFY(sheet);
+            QMetaObject::invokeMethod(sheet, "close");
+            QTest::qWait(350);
+            QVERIFY(!fields[0]->hasActiveFocus());
+            QVERIFY(!fields[1]->hasActiveFocus());
+        }
     }
 
     void inputFormAndTabHost() {
