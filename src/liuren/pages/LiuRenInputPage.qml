@@ -47,6 +47,35 @@ QQC2.Page {
         }
     }
 
+    // The 年命 check box: filled in the primary colour when checked, a grey
+    // border when not.
+    component PersonCheck: QQC2.CheckBox {
+        id: check
+        padding: 0
+        scale: 0.93
+        focusPolicy: Qt.NoFocus
+        implicitWidth: 24
+        implicitHeight: 24
+        indicator: Rectangle {
+            x: (check.width - width) / 2
+            y: (check.height - height) / 2
+            implicitWidth: 20
+            implicitHeight: 20
+            radius: 3
+            color: check.checked ? Theme.primary : "transparent"
+            border.width: check.checked ? 0 : 1.5
+            border.color: "#9E9E9E"
+            Text {
+                anchors.centerIn: parent
+                visible: check.checked
+                text: "✓"
+                font.pixelSize: 14
+                color: Theme.onPrimary
+            }
+        }
+        contentItem: Item {}
+    }
+
     component OptionRadio: LabeledRadio {
         scaleFactor: 0.9
         labelColour: root.cardText
@@ -85,7 +114,7 @@ QQC2.Page {
             label: "年命"
             value: pageState.nianMing1Text
             onTapped: natal1Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm1GenderIdx, pageState.nm1YearIdx])
-            QQC2.CheckBox {
+            PersonCheck {
                 checked: pageState.isSelectedNm1
                 onToggled: pageState.onNianMingChecked(1, checked)
             }
@@ -94,7 +123,7 @@ QQC2.Page {
             label: "年命"
             value: pageState.nianMing2Text
             onTapped: natal2Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm2GenderIdx, pageState.nm2YearIdx])
-            QQC2.CheckBox {
+            PersonCheck {
                 checked: pageState.isSelectedNm2
                 onToggled: pageState.onNianMingChecked(2, checked)
             }
@@ -141,14 +170,14 @@ QQC2.Page {
                 label: "时间"
                 value: pageState.clockDateText
                 onTapped: dateSheet.openAt(pageState.clockDate, pageState.pickerMode)
-                QQC2.RadioButton { checked: pageState.sunTimeRadioVal === 0; onToggled: pageState.onSunTimeChanged(0) }
+                RadioDot { objectName: "clockRadio"; checked: pageState.sunTimeRadioVal === 0; onClicked: pageState.onSunTimeChanged(0) }
             }
             Row46 {
                 visible: pageState.inputMode === 0
                 label: "真时"
                 value: pageState.trueDateText
                 onTapped: regionSheet.openOn(BaseController.region)
-                QQC2.RadioButton { checked: pageState.sunTimeRadioVal === 1; onToggled: pageState.onSunTimeChanged(1) }
+                RadioDot { objectName: "trueSolarRadio"; checked: pageState.sunTimeRadioVal === 1; onClicked: pageState.onSunTimeChanged(1) }
             }
             Row46 {
                 visible: pageState.inputMode === 1

@@ -4,7 +4,8 @@ import QtQuick.Controls as QQC2
 import Ovantu.LiuRen
 
 // The 直指 sheet: the commentary of the chart's lesson, rising from the bottom
-// edge over a dimmed page.
+// edge over a dimmed page; closed by ✕, Escape, a tap outside or a downward
+// drag of its title bar.
 QQC2.Popup {
     id: root
     property var siKe: []
@@ -38,8 +39,23 @@ QQC2.Popup {
     contentItem: Item {
         Item {
             id: titleBar
+            objectName: "titleBar"
             width: parent.width
             height: 48
+            // A downward drag on the title bar closes the sheet as 关闭 does.
+            DragHandler {
+                id: pull
+                target: null
+                xAxis.enabled: false
+                property real pulled: 0
+                onTranslationChanged: pull.pulled = pull.translation.y
+                onActiveChanged: {
+                    if (!pull.active && pull.pulled > 60)
+                        root.close();
+                    if (!pull.active)
+                        pull.pulled = 0;
+                }
+            }
             QQC2.Label { anchors.centerIn: parent; text: "直指"; font.pixelSize: 17 }
             QQC2.ToolButton {
                 objectName: "closeButton"

@@ -150,6 +150,14 @@ private slots:
         QTest::qWait(300);
         QVERIFY(sheet->property("visible").toBool());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-lesson.png")));
+        // A downward drag of the title bar closes it.
+        auto* bar = need(window, "titleBar");
+        const QPoint start = bar->mapToScene(QPointF(bar->width() / 3, bar->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= 150; dy += 10)
+            QTest::mouseMove(window, start + QPoint(0, dy), 5);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 150));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
     std::unique_ptr<QObject> openSized(const QVariantMap& args, const QVariantMap& handed)
@@ -270,6 +278,14 @@ private slots:
         auto* input = window->findChild<QQuickItem*>("input");
         auto* state = qvariant_cast<LiuRenInputPageState*>(input->property("inputState"));
         QVERIFY(state);
+        // The input page in both themes.
+        for (const bool dark : {false, true}) {
+            sharedController<AppTheme>()->setDark(dark);
+            QTest::qWait(50);
+            QVERIFY(window->grabWindow().save(
+                QDir::temp().filePath(QStringLiteral("liurenpages-input-%1.png").arg(dark ? "dark" : "light"))));
+        }
+        sharedController<AppTheme>()->setDark(false);
         state->onModeSegmentChanged(2);
         state->setNumber("7");
         auto* dialog = window->findChild<QObject*>("numberDialog");
