@@ -488,7 +488,7 @@ QString LiuRenChartPageState::copyText() const
 {
     LiuRenCopySource s;
     s.castType = m_castType;
-    s.chartDate = m_chartDate;
+    s.chartDate = m_castDate; // the moment of the chart copied
     s.dry = toStd(m_dry);
     s.pillarInfo = toStd(m_pillarInfo);
     s.monthWillIdx = m_monthWillIdx;

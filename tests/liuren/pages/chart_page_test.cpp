@@ -261,6 +261,7 @@ private slots:
         QCOMPARE(state.plateLines(), lines);
         QCOMPARE(state.castDateText(), date);
         QCOMPARE(state.castTypeText(), QStringLiteral("正时起课"));
+        QCOMPARE(linesOf(state.copyText()).value(1), date);
         sharedController<BaseController>()->setRegion(BaseController::defaultRegion());
     }
 
