@@ -23,7 +23,7 @@ constexpr std::array<AppRoute, 22> kRoutes{{
     {"/explain/explain", "HexagramTextPage", "Ovantu/Hexagram/HexagramTextPage.qml"},
     {"/bazi/detail", "BaZiChartPage", "Ovantu/BaZi/Pages/BaZiChartPage.qml"},
     {"/qimen/detail", "QiMenChartPage", "Ovantu/QiMen/QiMenChartPage.qml"},
-    {"/jinkou/detail", "JinKouChartPage", "Ovantu/JinKou/Pages/JinKouChartPage.qml"},
+    {"/jinkou/detail", "JinKouChartPage", "Ovantu/JinKou/JinKouChartPage.qml"},
     {"/about/about", "AboutPage", "Ovantu/App/pages/AboutPage.qml"},
     {"/account/about", "AccountPage", "Ovantu/Account/AccountPage.qml"},
     {"/login/login", "LoginPage", "Ovantu/Account/LoginPage.qml"},

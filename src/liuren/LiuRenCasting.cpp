@@ -211,6 +211,12 @@ int monthGeneralOf(std::int64_t momentMillis, const std::vector<std::string>& mo
     }
 }
 
+int branchOfNumber(std::int64_t number)
+{
+    const int r = static_cast<int>(((number % 12) + 12) % 12); // [0, 11]
+    return r == 0 ? 11 : r - 1;
+}
+
 LiuRenChartFields chartFieldsOf(const LiuRenPlate& plate, bool showHiddenStems)
 {
     LiuRenChartFields fields{plate.sanChuanLiuQin, plate.sanChuanTianGan, plate.sanChuan, plate.sanChuanTianJiang,

@@ -76,6 +76,11 @@ LiuRenCast castLiuRenChartAt(std::int64_t momentMillis, calendar::ZiHourMode mod
 // 2 日躔换将 by the sun's place; any other value counts as 1, the default rule.
 int monthGeneralOf(std::int64_t momentMillis, const std::vector<std::string>& momentPillars, int rule);
 
+// The branch index (子 0 … 亥 11) a named number gives, for Liu Ren's 活时 and Jin
+// Kou's 报数: counting from 子 = 1, so 1 子 … 11 戌 and 12 (and 0) 亥; 99999 gives 寅.
+// Negative numbers count the same way round.
+int branchOfNumber(std::int64_t number);
+
 // The type text of a casting type: "正时起课", "指定干支", "活时起课 " + branch of sc +
 // "时", "指定阳历"; "" for any other type.
 std::string castTypeText(int type, int sc);

@@ -3,6 +3,7 @@ import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
 import Ovantu.Kit.Display
+import Ovantu.JinKou
 import Ovantu.LiuRen
 import Ovantu.LiuYao
 import Ovantu.QiMen
@@ -52,7 +53,7 @@ Rectangle {
                     objectName: "moduleTab_" + modelData
                     inView: tabBar.currentIndex === tab.index
                     page: ({"日历": calendarPage, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab,
-                             "八字": baZiTab, "紫微": ziWeiTab})[modelData]
+                             "八字": baZiTab, "紫微": ziWeiTab, "金口": jinKouTab})[modelData]
                           ?? placeholderPage
                     Component {
                         id: placeholderPage
@@ -88,5 +89,9 @@ Rectangle {
     Component {
         id: ziWeiTab
         ZiWeiTabPage {}
+    }
+    Component {
+        id: jinKouTab
+        JinKouTabPage {}
     }
 }

@@ -1,0 +1,311 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.Kit.Display
+import Ovantu.JinKou
+
+// The Jin Kou chart page: pushed on "/jinkou/detail" (app bar with the back
+// control and the menu) or shown in place by the tab (the menu on the date
+// header). Top to bottom: the header panel, the board or the single palace,
+// the stars, the question and judgement fields and 保存.
+QQC2.Page {
+    id: root
+
+    // Route arguments {isNavigated, id, index, result}.
+    property var routeArguments: ({})
+    // The cast map the tab hands over in place.
+    property var result: ({})
+    readonly property alias chartState: pageState
+    readonly property real leftMargin: pageState.isNavigated ? 180 : 110
+    readonly property real bodyWidth: Math.max(280, root.width - root.leftMargin - 180)
+    readonly property real boardSize: Math.min(root.bodyWidth, (root.Window.width > 0 ? root.Window.width : root.width) - 348)
+    readonly property color labelGrey: "#7A7E83"
+
+    // 保存 with the chart record; the case library connects here.
+    signal saveRequested(var chartRecord)
+
+    JinKouChartPageState {
+        id: pageState
+        onSaveRequested: record => root.saveRequested(record)
+    }
+
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}),
+                                               root.result ? root.result : ({}))
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: QQC2.ToolBar {
+        objectName: "appBar"
+        visible: pageState.isNavigated
+        height: visible ? 48 : 0
+        background: Rectangle { color: Theme.appBarBackground }
+        RowLayout {
+            anchors.fill: parent
+            QQC2.ToolButton {
+                objectName: "backButton"
+                contentItem: Text { text: "‹"; font.pixelSize: 26; color: Theme.appBarForeground }
+                onClicked: Navigator.pop()
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: "Ovantu排盘 金口诀排盘"
+                font.pixelSize: 16
+                color: Theme.appBarForeground
+            }
+            QQC2.ToolButton {
+                objectName: "appBarMenu"
+                contentItem: Text { text: "⋯"; font.pixelSize: 22; color: Theme.appBarForeground }
+                onClicked: menuSheet.showMenuSheet()
+            }
+        }
+    }
+
+    TapHandler { onTapped: root.forceActiveFocus() }
+
+    component Panel: Rectangle {
+        radius: 10
+        color: Theme.primaryContainer
+        Layout.fillWidth: true
+    }
+
+    component Field: Panel {
+        id: field
+        property alias text: area.text
+        property alias placeholder: area.placeholderText
+        property int maximumLength: 250
+        implicitHeight: Math.max(50, area.implicitHeight)
+        QQC2.TextArea {
+            id: area
+            anchors.fill: parent
+            background: null
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: 15
+            color: Theme.onSurface
+            placeholderTextColor: "#C4C4C4"
+            onTextChanged: if (text.length > field.maximumLength) text = text.slice(0, field.maximumLength)
+        }
+    }
+
+    QQC2.ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: root.leftMargin
+            width: root.bodyWidth
+            spacing: 10
+
+            Item { implicitHeight: 4 }
+
+            // The chart area: what 分享 turns into a picture.
+            ColumnLayout {
+                id: chartArea
+                objectName: "chartArea"
+                Layout.fillWidth: true
+                spacing: 10
+
+                Panel {
+                    objectName: "headerPanel"
+                    implicitHeight: headerColumn.implicitHeight + 8
+                    ColumnLayout {
+                        id: headerColumn
+                        width: parent.width
+                        y: 4
+                        spacing: 4
+
+                        ChartDateHeader {
+                            objectName: "dateHeader"
+                            Layout.fillWidth: true
+                            // 干支 charts have no date; in place the row keeps the menu button.
+                            visible: pageState.castType !== 2 || !pageState.isNavigated
+                            text: pageState.castType === 2 ? "" : pageState.dateCaption
+                            background: Theme.primaryContainer
+                            textColour: Theme.contrastText
+                            showButton: !pageState.isNavigated
+                            onTextTapped: console.log("Button pressed!")
+                            onButtonTapped: {
+                                console.log("Button pressed!");
+                                menuSheet.showMenuSheet();
+                            }
+                        }
+                        Item { visible: pageState.castType === 2 && pageState.isNavigated; implicitHeight: 4 }
+
+                        PillarHeader {
+                            objectName: "pillarHeader"
+                            Layout.fillWidth: true
+                            pillarInfo: pageState.headerPillars
+                            labelledLayout: !pageState.isSiZhiRC
+                            background: Theme.primaryContainer
+                            textColour: Theme.contrastText
+                            onTapped: pageState.onPillarHeaderTap()
+                            trailing: Column {
+                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                x: 8
+                                spacing: 2
+                                Row {
+                                    spacing: 6
+                                    Text { text: "四大空亡"; font.pixelSize: 16; color: root.labelGrey }
+                                    Text { text: pageState.fourGreatVoid; font.pixelSize: 16; color: Theme.primary }
+                                }
+                                Row {
+                                    Text { text: pageState.dataTypeText; font.pixelSize: 16; color: root.labelGrey }
+                                    Item { width: 5; height: 1 }
+                                    Text { text: "月将"; font.pixelSize: 16; color: root.labelGrey }
+                                    Item { width: 1; height: 1 }
+                                    Text { text: pageState.monthWillText; font.pixelSize: 16; color: Theme.primary }
+                                }
+                            }
+                        }
+
+                        Column {
+                            objectName: "nianMingArea"
+                            readonly property bool first: (pageState.nianMing1[0] ?? "") !== ""
+                            readonly property bool second: (pageState.nianMing2[0] ?? "") !== ""
+                            visible: first || second
+                            Layout.leftMargin: 10
+                            Layout.bottomMargin: 4
+                            spacing: first && second ? 18 : 0
+                            Repeater {
+                                model: [pageState.nianMing1, pageState.nianMing2]
+                                delegate: Row {
+                                    id: nianMing
+                                    required property var modelData
+                                    required property int index
+                                    visible: (nianMing.modelData[0] ?? "") !== ""
+                                    spacing: 4
+                                    Text { text: nianMing.index === 0 ? "年命一" : "年命二"; font.pixelSize: 14; color: Theme.contrastText }
+                                    Text { text: nianMing.modelData[0] ?? ""; font.pixelSize: 14; color: Theme.contrastText }
+                                    Text { text: (nianMing.modelData[1] ?? "") + (nianMing.modelData[2] ?? ""); font.pixelSize: 14; color: Theme.primary }
+                                    Text { text: "行年"; font.pixelSize: 14; color: Theme.contrastText }
+                                    Text { text: nianMing.modelData[3] ?? ""; font.pixelSize: 14; color: Theme.primary }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                JinKouPalaceBoard {
+                    objectName: "board"
+                    visible: !pageState.isSingle
+                    Layout.preferredWidth: root.boardSize
+                    Layout.preferredHeight: visible ? root.boardSize - 12 : 0
+                    size: root.boardSize
+                    cells: pageState.cells
+                    chosenCell: pageState.chosenCell
+                    chosenPosition: pageState.chosenPosition
+                    ordinaryZiTi: Settings.ordinaryZiTi
+                    onPalaceTapped: cell => {
+                        root.forceActiveFocus();
+                        pageState.onPalaceTap(cell);
+                    }
+                    onCentreTapped: {
+                        root.forceActiveFocus();
+                        pageState.onCenterBoxTap();
+                    }
+                }
+                JinKouSinglePalace {
+                    objectName: "singlePalace"
+                    visible: pageState.isSingle
+                    Layout.preferredWidth: root.boardSize
+                    position: pageState.chosenPosition
+                    ordinaryZiTi: Settings.ordinaryZiTi
+                    onTapped: {
+                        root.forceActiveFocus();
+                        pageState.onSinglePalaceTap();
+                    }
+                }
+
+                Panel {
+                    objectName: "starPanel"
+                    Layout.fillWidth: false
+                    Layout.preferredWidth: root.boardSize
+                    implicitHeight: starColumn.implicitHeight + 24
+                    Column {
+                        id: starColumn
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 6
+                        Repeater {
+                            model: pageState.starRows
+                            delegate: Row {
+                                id: starRow
+                                required property var modelData
+                                width: starColumn.width
+                                spacing: 8
+                                Text { id: starLabel; text: starRow.modelData.label; font.pixelSize: 14; color: Theme.contrastText }
+                                Flow {
+                                    width: starRow.width - starLabel.width - 8
+                                    spacing: 4
+                                    Repeater {
+                                        model: starRow.modelData.items
+                                        delegate: Text {
+                                            required property string modelData
+                                            text: modelData
+                                            font.pixelSize: 14
+                                            color: "#AFAEB1"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Field {
+                    objectName: "questionField"
+                    placeholder: "所问之事"
+                    maximumLength: 250
+                    text: pageState.questionText
+                    onTextChanged: pageState.questionText = text
+                }
+            }
+
+            Field {
+                objectName: "judgementField"
+                placeholder: "断语、分析"
+                maximumLength: 510
+                text: pageState.judgementText
+                onTextChanged: pageState.judgementText = text
+            }
+
+            Item { implicitHeight: 30 }
+            Rectangle {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                implicitHeight: 44
+                radius: 25
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.primary
+                Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
+                TapHandler {
+                    onTapped: {
+                        root.forceActiveFocus();
+                        pageState.onSave();
+                    }
+                }
+            }
+            Item { implicitHeight: 40 }
+        }
+    }
+
+    JinKouMenuSheet {
+        id: menuSheet
+        objectName: "menuSheet"
+        chartState: pageState
+        onCalendarRequested: calendarSheet.showCalendarSheet()
+        onShareRequested: capture.capture(chartArea)
+    }
+    CalendarSheet { id: calendarSheet }
+    ChartCapture {
+        id: capture
+        onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !pageState.isNavigated,
+                                                            pageState.shareTitle)
+    }
+    ShareImageDialog { id: shareDialog }
+}

@@ -1,0 +1,340 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.Kit as Kit
+import Ovantu.JinKou
+
+// The Jin Kou input page: the modes 时间, 干支 and 报数 over one state, with the
+// month general, the di-fen, two persons' years of life and the noble choice
+// in every mode, then 重置 and 排盘.
+QQC2.Page {
+    id: root
+    readonly property alias inputState: pageState
+    signal cast(var request)
+
+    background: null
+
+    JinKouInputPageState {
+        id: pageState
+        onCast: request => root.cast(request)
+    }
+    Component.onCompleted: pageState.initState()
+
+    // A tap outside a text field drops the keyboard focus.
+    TapHandler { onTapped: root.forceActiveFocus() }
+
+    component InputRow: Rectangle {
+        id: row
+        required property string label
+        property string value: ""
+        property color valueColour: Theme.onSurface
+        default property alias trailing: trailingBox.data
+        signal tapped()
+        Layout.fillWidth: true
+        implicitHeight: 46
+        color: Theme.surface
+        radius: 8
+        TapHandler { onTapped: row.tapped() }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 8
+            Text { text: row.label; font.pixelSize: 16; font.bold: true; color: Theme.onSurface; Layout.preferredWidth: 56 }
+            Text {
+                text: row.value; font.pixelSize: 15; color: row.valueColour
+                Layout.fillWidth: true; elide: Text.ElideRight
+            }
+            Row { id: trailingBox; spacing: 6; Layout.alignment: Qt.AlignVCenter }
+        }
+    }
+
+    component NatalRow: InputRow {
+        id: natal
+        required property int person
+        label: "年命"
+        value: natal.person === 1 ? pageState.natal1Text : pageState.natal2Text
+        onTapped: natal.person === 1
+                  ? natal1Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.natalGender1, pageState.natalYear1])
+                  : natal2Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.natalGender2, pageState.natalYear2])
+        QQC2.CheckBox {
+            objectName: "natalTick" + natal.person
+            checked: natal.person === 1 ? pageState.isSelectedNm1 : pageState.isSelectedNm2
+            onToggled: pageState.onNatalTicked(natal.person, checked)
+        }
+    }
+
+    // The rows every mode shares; they show the same fields.
+    component CommonRows: ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        InputRow {
+            label: "月将"
+            value: pageState.monthWillText
+            onTapped: monthWillSheet.openOn(Kit.WheelPickerController.Branch, [pageState.monthWillWheelIndex])
+        }
+        InputRow {
+            label: "地分"
+            value: pageState.diFenText
+            onTapped: diFenSheet.openOn(Kit.WheelPickerController.Branch, [pageState.diFenWheelIndex])
+            // The random di-fen.
+            Rectangle {
+                objectName: "randomDiFen"
+                width: 22; height: 22; radius: 4
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.primary
+                Text { anchors.centerIn: parent; text: "⚄"; font.pixelSize: 18; color: Theme.primary }
+                TapHandler { onTapped: pageState.pickRandomDiFen() }
+            }
+        }
+        NatalRow { person: 1 }
+        NatalRow { person: 2 }
+        InputRow {
+            label: "贵人"
+            Repeater {
+                model: [["自动选贵人", 3], ["昼贵", 1], ["夜贵", 2]]
+                delegate: LabeledRadio {
+                    required property var modelData
+                    label: modelData[0]
+                    value: modelData[1]
+                    groupValue: pageState.helpmanMode
+                    onSelected: v => pageState.onNobleChanged(v)
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            spacing: 16
+            Repeater {
+                model: ["重置", "排盘"]
+                delegate: Rectangle {
+                    id: button
+                    required property string modelData
+                    objectName: modelData === "排盘" ? "castButton" : "resetButton"
+                    Layout.fillWidth: true
+                    implicitHeight: 44
+                    radius: 22
+                    color: button.modelData === "排盘" ? Theme.primary : "transparent"
+                    border.width: 1
+                    border.color: Theme.primary
+                    Text {
+                        anchors.centerIn: parent
+                        text: button.modelData
+                        font.pixelSize: 16
+                        color: button.modelData === "排盘" ? Theme.onPrimary : Theme.primary
+                    }
+                    TapHandler {
+                        onTapped: {
+                            root.forceActiveFocus();
+                            if (button.modelData === "排盘")
+                                pageState.onCast();
+                            else
+                                pageState.reset();
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        QQC2.TabBar {
+            id: modes
+            objectName: "modeSwitch"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            currentIndex: pageState.inputMode
+            onCurrentIndexChanged: {
+                root.forceActiveFocus();
+                pageState.onTabChanged(currentIndex);
+            }
+            Repeater {
+                model: ["时间", "干支", "报数"]
+                QQC2.TabButton {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 16
+                }
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: pageState.inputMode
+
+            // 时间
+            QQC2.ScrollView {
+                id: timePanel
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: timePanel.availableWidth
+                    spacing: 8
+                    InputRow {
+                        objectName: "timeRow"
+                        label: "时间"
+                        value: pageState.dateCaption
+                        onTapped: dateSheet.openAt(pageState.selectDateTimeValue, pageState.datePickerMode)
+                        RadioDot {
+                            checked: pageState.sunTimeRadioVal === 0
+                            activeColour: Theme.primary
+                            onClicked: pageState.onSunTimeChanged(0)
+                        }
+                    }
+                    InputRow {
+                        objectName: "trueSolarRow"
+                        label: "真时"
+                        value: pageState.trueSolarText
+                        onTapped: regionSheet.openOn(BaseController.region)
+                        RadioDot {
+                            checked: pageState.sunTimeRadioVal === 1
+                            activeColour: Theme.primary
+                            onClicked: pageState.onSunTimeChanged(1)
+                        }
+                    }
+                    CommonRows {}
+                }
+            }
+
+            // 干支
+            QQC2.ScrollView {
+                id: pillarPanel
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: pillarPanel.availableWidth
+                    spacing: 8
+                    InputRow {
+                        label: "干支"
+                        Repeater {
+                            model: 4
+                            delegate: Rectangle {
+                                id: pillar
+                                required property int index
+                                objectName: "pillar" + index
+                                width: 46; height: 30; radius: 4
+                                color: "transparent"
+                                border.width: 0.5
+                                border.color: Theme.outline
+                                Row {
+                                    anchors.centerIn: parent
+                                    spacing: 2
+                                    Text { text: pageState.pillarStems[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
+                                    Text { text: pageState.pillarBranches[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
+                                }
+                                TapHandler { onTapped: pillarSheet.openFor(pillar.index) }
+                            }
+                        }
+                    }
+                    CommonRows {}
+                }
+            }
+
+            // 报数
+            QQC2.ScrollView {
+                id: numberPanel
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: numberPanel.availableWidth
+                    spacing: 8
+                    InputRow {
+                        objectName: "numberRow"
+                        label: "报数"
+                        onTapped: numberDialog.openDialog()
+                        Text { text: "点击输入数字"; font.pixelSize: 15; color: Theme.greyText }
+                    }
+                    CommonRows {}
+                }
+            }
+        }
+    }
+
+    QQC2.Dialog {
+        id: numberDialog
+        objectName: "numberDialog"
+        parent: QQC2.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "输入数字"
+        closePolicy: QQC2.Popup.NoAutoClose
+
+        function openDialog(): void {
+            numberField.text = pageState.numberText;
+            numberDialog.open();
+            numberField.forceActiveFocus();
+        }
+
+        contentItem: Item {
+            implicitWidth: 240
+            implicitHeight: numberField.implicitHeight
+            TapHandler { onTapped: numberDialog.forceActiveFocus() }
+            QQC2.TextField {
+                id: numberField
+                objectName: "numberField"
+                width: parent.width
+                placeholderText: "请输入数字"
+                maximumLength: 5
+                inputMethodHints: Qt.ImhDigitsOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
+                onTextEdited: pageState.numberText = text
+            }
+        }
+        footer: QQC2.DialogButtonBox {
+            QQC2.Button {
+                text: "取消"
+                QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.RejectRole
+            }
+            QQC2.Button {
+                text: "确认"
+                QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.ApplyRole
+            }
+            onRejected: numberDialog.close()
+            onApplied: {
+                if (pageState.confirmNumber(numberField.text))
+                    numberDialog.close();
+            }
+        }
+    }
+
+    Kit.DateTimePickerSheet {
+        id: dateSheet
+        onConfirmed: (epochMilliseconds, mode) => pageState.confirmDate(epochMilliseconds, mode)
+    }
+    Kit.RegionPickerSheet {
+        id: regionSheet
+        onAccepted: selection => pageState.confirmRegion(selection)
+    }
+    Kit.WheelPickerSheet {
+        id: pillarSheet
+        objectName: "pillarSheet"
+        property int pillar: 0
+        function openFor(p: int): void {
+            pillarSheet.pillar = p;
+            const indexes = pageState.pillarIndexes;
+            pillarSheet.openOn(Kit.WheelPickerController.StemBranch, [indexes[2 * p] + 1, indexes[2 * p + 1] + 1]);
+        }
+        onAccepted: values => pageState.confirmPillar(pillarSheet.pillar, values[0], values[1])
+    }
+    Kit.WheelPickerSheet {
+        id: monthWillSheet
+        onAccepted: values => pageState.confirmMonthGeneral(values[0])
+    }
+    Kit.WheelPickerSheet {
+        id: diFenSheet
+        objectName: "diFenSheet"
+        onAccepted: values => pageState.confirmDiFen(values[0])
+    }
+    Kit.WheelPickerSheet {
+        id: natal1Sheet
+        onAccepted: values => pageState.confirmNatalYear(1, values[0], values[1])
+    }
+    Kit.WheelPickerSheet {
+        id: natal2Sheet
+        onAccepted: values => pageState.confirmNatalYear(2, values[0], values[1])
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Small helpers the Jin Kou page states share: the region's true solar time,
+// the date texts of the pages and the reading of handed-over maps. The clock
+// and the pillar info list of a moment are the Liu Ren pages' (one present
+// moment for both modules).
+
+#include "calendar/TrueSolarTime.h"
+#include "liuren/pages/LiuRenPageSupport.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovantu::jinkoupages {
+
+using liurenpages::pillarInfoOf;
+using liurenpages::presentMoment;
+using liurenpages::setPresentMomentClock;
+using liurenpages::shortDateText;
+
+// The two correction rows of a clock moment in a region: the region's
+// longitude row and the equation-of-time row of the moment's own day. Nothing
+// when the region's longitude is no number.
+std::optional<std::vector<calendar::CorrectionRow>> correctionRowsOf(const QStringList& region,
+                                                                    qint64 clockMilliseconds);
+// The rows as BaseController stores them ({opt, date} maps).
+QList<QMap<QString, QString>> correctionMaps(const std::vector<calendar::CorrectionRow>& rows);
+
+// The true solar moment (epoch ms, whole seconds) of a clock moment in a
+// region, always from the clock moment itself; nothing when the region's
+// longitude is no number.
+std::optional<qint64> trueSolarMoment(const QStringList& region, qint64 clockMilliseconds);
+
+// formatDateTime of a moment in China Standard Time ("yyyy-MM-dd HH:mm").
+QString formatMoment(qint64 epochMilliseconds, const char* pattern);
+// lunarDateCaption of a moment; "" for a moment the calendar cannot place.
+QString lunarCaptionOf(qint64 epochMilliseconds);
+
+// A list of whole numbers from QML or C++ (QVariantList of numbers or
+// QList<int>); nothing when the value is no such list.
+std::optional<QList<int>> intListOf(const QVariant& value);
+// A whole number (int, long, or a double without fraction); nothing otherwise.
+std::optional<qint64> wholeNumberOf(const QVariant& value);
+QVariantList toVariantList(const QList<int>& list);
+
+QString qs(std::string_view text);
+
+} // namespace ovantu::jinkoupages

@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Controls
+import Ovantu.JinKou
+
+// The single-palace view: the chosen position alone in a larger font; a tap
+// brings the board back.
+Rectangle {
+    id: root
+
+    property var position: ({})
+    property bool ordinaryZiTi: false
+    signal tapped()
+
+    implicitHeight: lines.implicitHeight + 40
+    radius: 10
+    color: Theme.primaryContainer
+
+    JinKouPositionLines {
+        id: lines
+        objectName: "singleLines"
+        x: 20
+        y: 20
+        width: root.width - 32
+        single: true
+        position: root.position
+        ordinaryZiTi: root.ordinaryZiTi
+    }
+    TapHandler { onTapped: root.tapped() }
+}

@@ -1,0 +1,354 @@
+// The Jin Kou pages on screen (offscreen): the input page in its three modes,
+// the chart page pushed and in place with the board and the single palace,
+// the board's marks and fonts, the menu sheet, and the 金口 tab in both
+// service modes; screenshots in both themes under the temp folder.
+#include "calendar/DateTime.h"
+#include "frame/AppTheme.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
+#include "frame/SettingsController.h"
+#include "jinkou/pages/JinKouBoardStyle.h"
+#include "jinkou/pages/JinKouChartPageState.h"
+#include "jinkou/pages/JinKouInputPageState.h"
+#include "service/UserSessionController.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "TestStore.h"
+
+Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
+
+using namespace ovantu;
+using namespace ovantu::jinkoupages;
+
+namespace {
+
+qint64 msOf(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return calendar::epochMillisecondsOfChinaDateTime({y, mo, d, h, mi, 0, 0});
+}
+
+QVariantMap castRequest(qint64 ms, int type, const QVariantList& dry = {})
+{
+    QVariantMap canShu{{"sc", 0}, {"dry", dry}, {"dateStr", ms}, {"monthWillIdx", 6}, {"helpmanMode", 3},
+                       {"helpmanType", 1}, {"shehai", 1}, {"guazhu1", QVariantList{1, 6, 6}},
+                       {"guazhu2", QVariantList()}, {"isSelectedNm1", true}, {"isSelectedNm2", false},
+                       {"dfIndex", 0}};
+    for (const char* key : {"selectedYearTianGanIndex", "selectedYearDiZhiIndex", "selectedMonthTianGanIndex",
+                            "selectedMonthDiZhiIndex", "selectedDayTianGanIndex", "selectedDayDiZhiIndex",
+                            "selectedTimeTianGanIndex", "selectedTimeDiZhiIndex"})
+        canShu.insert(key, 0);
+    return {{"dateTime", QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(8 * 3600))},
+            {"canShu", canShu}, {"flag", 1}, {"type", type}};
+}
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+void collectTexts(QQuickItem* item, QList<QQuickItem*>& out)
+{
+    if (!item)
+        return;
+    if (item->inherits("QQuickText") && item->isVisible()
+        && !item->property("text").toString().isEmpty())
+        out.append(item);
+    for (QQuickItem* child : item->childItems())
+        collectTexts(child, out);
+}
+
+qint64 g_now = 0;
+
+} // namespace
+
+class PageGuiTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestStore> m_store;
+    QQmlEngine* m_engine = nullptr;
+
+    std::unique_ptr<QQuickWindow> show(const QString& body, int width = 1280, int height = 1100)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Ovantu.Controls\nimport Ovantu.JinKou\n"
+                                         "Window { width: %1; height: %2; visible: true; color: Theme.pageBackground\n%3\n}")
+                              .arg(width)
+                              .arg(height)
+                              .arg(body)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        if (!root)
+            qWarning() << component.errorString();
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        if (window) {
+            root.release();
+            QTest::qWaitForWindowExposed(window);
+        }
+        return std::unique_ptr<QQuickWindow>(window);
+    }
+
+    void shoot(QQuickWindow* window, const QString& name)
+    {
+        QTest::qWait(50);
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("jinkou-" + name + ".png")));
+    }
+
+    JinKouChartPageState* chartStateOf(QQuickItem* page)
+    {
+        return qvariant_cast<JinKouChartPageState*>(page->property("chartState"));
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        g_now = msOf(2024, 7, 10, 20, 53);
+        JinKouChartPageState::setClockForTesting([] { return g_now; });
+        sharedController<UserSessionController>()->saveToken("t");
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    void cleanup()
+    {
+        sharedController<AppTheme>()->setDark(false);
+        delete m_engine;
+        m_engine = nullptr;
+        m_store.reset();
+    }
+
+    void inputPageModes()
+    {
+        auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }", 900, 700);
+        QVERIFY(window);
+        auto* page = findNamed(window->contentItem(), "page");
+        auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
+        QVERIFY(state);
+        for (bool dark : {false, true}) {
+            sharedController<AppTheme>()->setDark(dark);
+            const QString theme = dark ? "dark" : "light";
+            for (int mode = 0; mode < 3; ++mode) {
+                state->onTabChanged(mode);
+                shoot(window.get(), QStringLiteral("input-%1-%2").arg(mode).arg(theme));
+            }
+            state->onTabChanged(0);
+        }
+    }
+
+    void pushedAndInPlaceChart_data()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<bool>("dark");
+        for (bool pushed : {true, false})
+            for (bool single : {false, true})
+                for (bool dark : {false, true})
+                    QTest::addRow("%s-%s-%s", pushed ? "route" : "inplace", single ? "single" : "board",
+                                  dark ? "dark" : "light")
+                        << pushed << single << dark;
+    }
+    void pushedAndInPlaceChart()
+    {
+        QFETCH(bool, pushed);
+        QFETCH(bool, single);
+        QFETCH(bool, dark);
+        sharedController<SettingsController>()->setBoolValue("isSingle", single);
+        sharedController<AppTheme>()->setDark(dark);
+        const QVariantMap request = castRequest(msOf(2024, 7, 10, 20, 53), 1);
+        auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }", pushed ? 1280 : 1060);
+        QVERIFY(window);
+        // The page is built without arguments, then given them as the route
+        // or the tab does; initState reads them again.
+        auto* page = findNamed(window->contentItem(), "page");
+        auto* state = chartStateOf(page);
+        QVERIFY(state);
+        if (pushed)
+            state->initState({{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", request}});
+        else
+            state->initState({}, request);
+        QCOMPARE(state->castDate(), msOf(2024, 7, 10, 20, 53));
+        QCOMPARE(state->isSingle(), single);
+        QTest::qWait(20);
+        auto* appBar = findNamed(window->contentItem(), "appBar");
+        QVERIFY(appBar);
+        QCOMPARE(appBar->isVisible(), pushed);
+        auto* area = findNamed(window->contentItem(), "chartArea");
+        QCOMPARE(area->mapToItem(page, QPointF(0, 0)).x(), pushed ? 180.0 : 110.0);
+        QCOMPARE(findNamed(window->contentItem(), "board")->isVisible(), !single);
+        QCOMPARE(findNamed(window->contentItem(), "singlePalace")->isVisible(), single);
+        // In place the date header carries the menu button.
+        auto* header = findNamed(window->contentItem(), "dateHeader");
+        QCOMPARE(findNamed(header, "headerButton")->isVisible(), !pushed);
+        shoot(window.get(), QStringLiteral("chart-%1-%2-%3")
+                                .arg(pushed ? "route" : "inplace", single ? "single" : "board", dark ? "dark" : "light"));
+    }
+
+    void givenPillarsHeader()
+    {
+        const QVariantMap request = castRequest(msOf(2024, 7, 10), 2, {0, 2, 0, 0, 6});
+        for (bool pushed : {true, false}) {
+            auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }");
+            auto* state = chartStateOf(findNamed(window->contentItem(), "page"));
+            state->initState(pushed ? QVariantMap{{"isNavigated", true}, {"result", request}} : QVariantMap{}, request);
+            QTest::qWait(20);
+            auto* header = findNamed(window->contentItem(), "dateHeader");
+            // Pushed: no date header; in place: a header row with the menu button only.
+            QCOMPARE(header->isVisible(), !pushed);
+            if (!pushed) {
+                QCOMPARE(findNamed(header, "headerText")->property("text").toString(), QString());
+                QVERIFY(findNamed(header, "headerButton")->isVisible());
+            }
+        }
+    }
+
+    void boardMarksAndFonts()
+    {
+        QCOMPARE(JinKouBoardStyle::polarityMarkColor("+", Qt::black), QColor(0xFFF73131));
+        QCOMPARE(JinKouBoardStyle::polarityMarkColor("-", Qt::black), QColor(0xFF767676));
+        QCOMPARE(JinKouBoardStyle::polarityMarkColor("空", Qt::black), QColor(Qt::black));
+        auto* settings = sharedController<SettingsController>();
+        for (bool ordinary : {false, true}) {
+            settings->setBoolValue("ordinaryZiTi", ordinary);
+            auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }");
+            auto* state = chartStateOf(findNamed(window->contentItem(), "page"));
+            state->initState({{"isNavigated", true}, {"result", castRequest(msOf(2024, 7, 10, 20, 53), 1)}});
+            QTest::qWait(20);
+            QList<QQuickItem*> centre;
+            collectTexts(findNamed(window->contentItem(), "centreLines"), centre);
+            QVERIFY(!centre.isEmpty());
+            bool sawMark = false;
+            for (QQuickItem* text : centre) {
+                const QString t = text->property("text").toString();
+                const QFont font = text->property("font").value<QFont>();
+                if (t == "+" || t == "-") {
+                    sawMark = true;
+                    QCOMPARE(text->property("color").value<QColor>(), QColor(t == "+" ? 0xFFF73131 : 0xFF767676));
+                    continue;
+                }
+                QCOMPARE(font.pixelSize(), ordinary ? 14 : 15);
+                QCOMPARE(font.family() == "hwkt", !ordinary);
+            }
+            QVERIFY(sawMark);
+            QList<QQuickItem*> cell;
+            collectTexts(findNamed(window->contentItem(), "cell0"), cell);
+            QVERIFY(!cell.isEmpty());
+            for (QQuickItem* text : cell)
+                QCOMPARE(text->property("font").value<QFont>().pixelSize(), 12);
+            state->onCenterBoxTap();
+            QTest::qWait(20);
+            QList<QQuickItem*> single;
+            collectTexts(findNamed(window->contentItem(), "singleLines"), single);
+            for (QQuickItem* text : single) {
+                const QString t = text->property("text").toString();
+                if (t != "+" && t != "-")
+                    QCOMPARE(text->property("font").value<QFont>().pixelSize(), ordinary ? 16 : 18);
+            }
+            state->onSinglePalaceTap();
+        }
+    }
+
+    void menuSheetRows()
+    {
+        auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }");
+        auto* page = findNamed(window->contentItem(), "page");
+        auto* state = chartStateOf(page);
+        state->initState({{"isNavigated", true}, {"result", castRequest(msOf(2024, 7, 10, 20, 53), 1)}});
+        QObject* sheet = page->findChild<QObject*>("menuSheet");
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "showMenuSheet");
+        QTest::qWait(400);
+        QVERIFY(sheet->property("recastRow").toBool());
+        QCOMPARE(sheet->property("singleLabel").toString(), QStringLiteral("单宫"));
+        shoot(window.get(), "menu-light");
+        QMetaObject::invokeMethod(sheet, "close");
+        QTest::qWait(400);
+
+        state->onCenterBoxTap();
+        state->initState({{"isNavigated", true}, {"result", castRequest(msOf(2024, 7, 10), 2, {0, 0, 2, 2, 4, 4, 6, 6})}});
+        QMetaObject::invokeMethod(sheet, "showMenuSheet");
+        QVERIFY(!sheet->property("recastRow").toBool());
+        QCOMPARE(sheet->property("singleLabel").toString(), QStringLiteral("多宫"));
+    }
+
+    void tabRegularModePushesTheRoute()
+    {
+        auto* navigator = sharedController<Navigator>();
+        navigator->start("/home");
+        QSignalSpy pushes(navigator, &Navigator::pushRequested);
+        auto window = show("JinKouTabPage { objectName: 'tab'; anchors.fill: parent }", 900, 700);
+        auto* tab = findNamed(window->contentItem(), "tab");
+        auto* input = qvariant_cast<QQuickItem*>(tab->property("inputPage"));
+        auto* inputState = qvariant_cast<JinKouInputPageState*>(input->property("inputState"));
+        // A mode changed while the tab runs applies after the next start.
+        sharedController<SettingsController>()->setIntValue("isServiceModeVal", 1);
+        inputState->onCast();
+        QCOMPARE(pushes.count(), 1);
+        QCOMPARE(pushes.at(0).at(0).toString(), QStringLiteral("/jinkou/detail"));
+        const QVariantMap args = pushes.at(0).at(2).toMap();
+        QCOMPARE(args.value("isNavigated").toBool(), true);
+        QCOMPARE(args.value("id").toInt(), 0);
+        QCOMPARE(args.value("index").toInt(), 0);
+        QCOMPARE(args.value("result").toMap().value("type").toInt(), 1);
+        QVERIFY(!tab->property("chartShown").toBool());
+        QVERIFY(!findNamed(window->contentItem(), "recastButton")->isVisible());
+        navigator->pop();
+    }
+
+    void tabCompareModeShowsAFreshPageInPlace()
+    {
+        sharedController<SettingsController>()->setIntValue("isServiceModeVal", 1);
+        auto window = show("JinKouTabPage { objectName: 'tab'; anchors.fill: parent }", 1060, 900);
+        auto* tab = findNamed(window->contentItem(), "tab");
+        auto* input = qvariant_cast<QQuickItem*>(tab->property("inputPage"));
+        auto* inputState = qvariant_cast<JinKouInputPageState*>(input->property("inputState"));
+        auto* loader = qvariant_cast<QObject*>(tab->property("chartLoader"));
+        QTRY_COMPARE(findNamed(window->contentItem(), "inputPage")->parentItem()->opacity(), 1.0);
+
+        inputState->confirmDiFen(4);
+        inputState->onCast();
+        QTRY_VERIFY(tab->property("chartShown").toBool());
+        QTRY_VERIFY(qvariant_cast<QQuickItem*>(loader->property("item")));
+        auto* first = qvariant_cast<QQuickItem*>(loader->property("item"));
+        auto* firstState = chartStateOf(first);
+        QVERIFY(!firstState->isNavigated());
+        QCOMPARE(firstState->dfIndex(), 4);
+        QCOMPARE(firstState->castDate(), inputState->castDateTime());
+        QTRY_COMPARE(first->parentItem()->parentItem()->opacity(), 1.0);
+        QVERIFY(findNamed(window->contentItem(), "recastButton")->isVisible());
+        shoot(window.get(), "tab-inplace-light");
+
+        QMetaObject::invokeMethod(tab, "onRecastPressed");
+        QTRY_VERIFY(!tab->property("chartShown").toBool());
+        QTRY_COMPARE(input->parentItem()->opacity(), 1.0);
+        QCOMPARE(inputState->dfIndex(), 4); // the entries are kept
+
+        inputState->confirmDiFen(7);
+        inputState->onCast();
+        QTRY_VERIFY(qvariant_cast<QQuickItem*>(loader->property("item")));
+        auto* second = qvariant_cast<QQuickItem*>(loader->property("item"));
+        QCOMPARE(chartStateOf(second)->dfIndex(), 7);
+        QCOMPARE(chartStateOf(second)->chosenCell(), 2); // 未
+    }
+};
+
+QTEST_MAIN(PageGuiTest)
+#include "page_gui.moc"
