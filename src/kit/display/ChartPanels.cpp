@@ -4,7 +4,6 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
-#include "calendar/CalendarError.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -103,17 +102,49 @@ void TabIndexLogic::setTabIndex(int index)
     emit tabIndexChanged();
 }
 
-qint64 ChartKit::updateTrueSolarTime(qint64 clockMilliseconds)
+std::optional<TrueSolarMoment> ChartKit::trueSolarMomentOf(qint64 clockMilliseconds, const QStringList& region)
 {
-    std::vector<calendar::CorrectionRow> rows;
-    for (const TextMap& row : sharedController<BaseController>()->timeCorrections())
-        rows.push_back({row.value(QStringLiteral("opt")).toStdString(), row.value(QStringLiteral("date")).toStdString()});
-    try {
-        return trueSolarMilliseconds(clockMilliseconds, rows);
-    } catch (const calendar::CalendarError& e) {
-        debugLog(std::string("true solar time: ") + e.what());
-        return clockMilliseconds - clockMilliseconds % 1000;
+    if (region.size() < 4)
+        return std::nullopt;
+    return trueSolarMoment(clockMilliseconds, region.at(3).toStdString());
+}
+
+std::optional<TrueSolarMoment> ChartKit::trueSolarMomentOf(qint64 clockMilliseconds)
+{
+    return trueSolarMomentOf(clockMilliseconds, sharedController<BaseController>()->region());
+}
+
+QList<TextMap> ChartKit::correctionRowMaps(const TrueSolarMoment& moment)
+{
+    QList<TextMap> maps;
+    for (const calendar::CorrectionRow& row : moment.rows())
+        maps.append(TextMap{{QStringLiteral("opt"), QString::fromStdString(row.opt)},
+                            {QStringLiteral("date"), QString::fromStdString(row.date)}});
+    return maps;
+}
+
+qint64 ChartKit::updateTrueSolarTime(qint64 clockMilliseconds, bool* ok)
+{
+    const auto moment = trueSolarMomentOf(clockMilliseconds);
+    if (ok)
+        *ok = moment.has_value();
+    if (moment)
+        return moment->milliseconds;
+    return clockMilliseconds - clockMilliseconds % 1000;
+}
+
+QVariantMap ChartKit::trueSolarTime(qint64 clockMilliseconds)
+{
+    const auto moment = trueSolarMomentOf(clockMilliseconds);
+    QVariantList rows;
+    if (moment) {
+        for (const TextMap& row : correctionRowMaps(*moment))
+            rows.append(QVariantMap{{QStringLiteral("opt"), row.value(QStringLiteral("opt"))},
+                                    {QStringLiteral("date"), row.value(QStringLiteral("date"))}});
     }
+    return QVariantMap{{QStringLiteral("ok"), moment.has_value()},
+                       {QStringLiteral("milliseconds"), moment ? moment->milliseconds : clockMilliseconds - clockMilliseconds % 1000},
+                       {QStringLiteral("rows"), rows}};
 }
 
 QString ChartKit::shenShaSummaryText(const QStringList& pillarInfo, int layout)

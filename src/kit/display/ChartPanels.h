@@ -5,6 +5,8 @@
 
 #include "kit/display/models/ChartComponents.h"
 
+#include "frame/PreferenceStore.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQuickPaintedItem>
@@ -92,10 +94,23 @@ class ChartKit : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    // The true-solar moment (epoch ms, whole seconds) of a clock moment with
-    // the shared BaseController's two correction rows; the clock moment
-    // without its milliseconds when the rows cannot be read.
-    Q_INVOKABLE static qint64 updateTrueSolarTime(qint64 clockMilliseconds);
+    // The true-solar moment of a clock moment at the longitude (item 3) of a
+    // region [province, city, district, longitude, latitude]; nothing when
+    // the region has no numeric longitude or the moment leaves 1900-2099.
+    static std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMilliseconds, const QStringList& region);
+    // The same at the region kept by the shared BaseController.
+    static std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMilliseconds);
+    // A moment's two rows as the {"opt", "date"} maps BaseController stores.
+    static QList<TextMap> correctionRowMaps(const TrueSolarMoment& moment);
+    // The true-solar moment (epoch ms, whole seconds) of a clock moment at the
+    // shared region, computed afresh from the clock moment (never from the
+    // stored rows). On failure, `ok` (when given) becomes false and the clock
+    // moment without its milliseconds is returned.
+    static qint64 updateTrueSolarTime(qint64 clockMilliseconds, bool* ok);
+    Q_INVOKABLE static qint64 updateTrueSolarTime(qint64 clockMilliseconds) { return updateTrueSolarTime(clockMilliseconds, nullptr); }
+    // For QML: {"ok": bool, "milliseconds": number, "rows": [{opt, date}, {opt, date}]};
+    // rows is empty when ok is false.
+    Q_INVOKABLE static QVariantMap trueSolarTime(qint64 clockMilliseconds);
     Q_INVOKABLE static QString shenShaSummaryText(const QStringList& pillarInfo, int layout);
     // The five-element colour of one stem or branch character; `fallback`
     // (the default text colour of the caller) for any other text.

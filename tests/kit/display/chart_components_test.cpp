@@ -2,12 +2,14 @@
 // dashed outline and the true-solar moment.
 #include "kit/display/models/ChartComponents.h"
 
+#include "calendar/DateTime.h"
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ovantu::kitdisplay;
 
@@ -182,6 +184,63 @@ TEST(TrueSolarTime, DropsMilliseconds)
     const std::int64_t t = trueSolarMilliseconds(clock, rows);
     EXPECT_EQ(t % 1000, 0);
     EXPECT_EQ(t, 1708705800000 - (14 * 60 + 12 + 7 * 60 + 46) * 1000);
+}
+
+std::int64_t cst(int y, int mo, int d, int h, int mi, int s)
+{
+    return ovantu::calendar::epochMillisecondsOfChinaDateTime({y, mo, d, h, mi, s, 0});
+}
+
+std::string hms(std::int64_t ms)
+{
+    return ovantu::calendar::formatDateTime(ovantu::calendar::chinaDateTimeFromEpochMilliseconds(ms), "yyyy-MM-dd HH:mm:ss");
+}
+
+TEST(TrueSolarMoment, FromTheClockMomentWithItsOwnDayRow)
+{
+    struct Case {
+        std::int64_t clock;
+        std::string longitude;
+        std::string expected;
+        ovantu::calendar::CorrectionRow dayRow;
+    };
+    const Case cases[] = {
+        // 北京城区-东城区: − 0:14:12 and the day row − 0:3:09.
+        {cst(2024, 1, 1, 12, 0, 0), "116.4484808", "2024-01-01 11:42:39", {"-", "0:3:09"}},
+        // Row 0710 − 0:5:19.
+        {cst(2024, 7, 10, 12, 0, 0), "116.4484808", "2024-07-10 11:40:29", {"-", "0:5:19"}},
+        // The milliseconds are cut; 120° leaves only the day row (1103 + 0:16:25).
+        {cst(2023, 11, 3, 0, 0, 0) + 999, "120", "2023-11-03 00:16:25", {"+", "0:16:25"}},
+        // A correction that crosses midnight keeps the clock moment's day row.
+        {cst(2024, 3, 1, 0, 5, 0), "116.4484808", "2024-02-29 23:38:26", {"-", "0:12:22"}},
+    };
+    for (const Case& c : cases) {
+        const auto moment = trueSolarMoment(c.clock, c.longitude);
+        ASSERT_TRUE(moment) << c.expected;
+        EXPECT_EQ(hms(moment->milliseconds), c.expected);
+        EXPECT_EQ(moment->milliseconds % 1000, 0);
+        EXPECT_EQ(moment->dayRow, c.dayRow) << c.expected;
+        EXPECT_EQ(moment->rows()[0], moment->longitudeRow);
+    }
+    EXPECT_EQ(trueSolarMoment(cst(2024, 1, 1, 12, 0, 0), "116.4484808")->longitudeRow,
+              (ovantu::calendar::CorrectionRow{"-", "0:14:12"}));
+}
+
+TEST(TrueSolarMoment, FailsOutsideTheCalendarOrWithoutANumericLongitude)
+{
+    // Corrected back across the first moment of 1900.
+    EXPECT_FALSE(trueSolarMoment(cst(1900, 1, 1, 0, 10, 0), "116.4484808"));
+    // Corrected forward past the end of 2099 (far east).
+    EXPECT_FALSE(trueSolarMoment(cst(2099, 12, 31, 23, 50, 0), "135"));
+    // Clock moments far outside, even absurd ones, are failures, not overflows.
+    EXPECT_FALSE(trueSolarMoment(cst(1850, 6, 1, 12, 0, 0), "120"));
+    EXPECT_FALSE(trueSolarMoment(std::numeric_limits<std::int64_t>::max(), "120"));
+    EXPECT_FALSE(trueSolarMoment(std::numeric_limits<std::int64_t>::min(), "120"));
+    for (const char* longitude : {"", "abc", "116,4", "nan", "inf", "1e300"})
+        EXPECT_FALSE(trueSolarMoment(cst(2024, 1, 1, 12, 0, 0), longitude)) << longitude;
+    // Just inside both ends.
+    EXPECT_TRUE(trueSolarMoment(cst(1900, 1, 1, 0, 30, 0), "116.4484808"));
+    EXPECT_TRUE(trueSolarMoment(cst(2100, 1, 1, 0, 10, 0), "116.4484808"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
+#include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
@@ -374,13 +375,56 @@ private slots:
         QCOMPARE(t.tabIndex(), 2);
     }
 
-    void trueSolarTimeDropsMilliseconds()
+    void trueSolarTimeFromTheClockMoment()
     {
-        const qint64 clock = msOf(2024, 2, 24, 0, 30, 0, 123);
-        const qint64 t = ChartKit::updateTrueSolarTime(clock);
-        QCOMPARE(t % 1000, 0);
-        // Default rows: longitude -0:14:12, equation of time -0:7:46.
-        QCOMPARE(t, msOf(2024, 2, 24, 0, 30) - (14 * 60 + 12 + 7 * 60 + 46) * 1000);
+        auto* base = sharedController<BaseController>();
+        const QStringList beijing = BaseController::defaultRegion();
+        // What two region confirmations leave behind, with rows stored for
+        // another date (the 0710 row) under "cityNameTimes".
+        base->setRegion(beijing);
+        base->setRegion(beijing);
+        base->setTimeCorrections(QList<TextMap>{{{"opt", "-"}, {"date", "0:14:12"}}, {{"opt", "-"}, {"date", "0:5:19"}}});
+        struct Case {
+            qint64 clock;
+            qint64 expected;
+        };
+        const Case cases[] = {
+            {msOf(2024, 1, 1, 12, 0, 0), msOf(2024, 1, 1, 11, 42, 39)},
+            {msOf(2024, 7, 10, 12, 0, 0), msOf(2024, 7, 10, 11, 40, 29)},
+            // Milliseconds dropped; 0224 row − 0:13:23.
+            {msOf(2024, 2, 24, 0, 30, 0, 123), msOf(2024, 2, 24, 0, 30) - (14 * 60 + 12 + 13 * 60 + 23) * 1000},
+        };
+        for (const Case& c : cases) {
+            bool ok = false;
+            QCOMPARE(ChartKit::updateTrueSolarTime(c.clock, &ok), c.expected);
+            QVERIFY(ok);
+            // Again from its own result's clock moment: no compounding.
+            QCOMPARE(ChartKit::updateTrueSolarTime(c.clock), c.expected);
+            const QVariantMap forQml = ChartKit::trueSolarTime(c.clock);
+            QCOMPARE(forQml.value("ok").toBool(), true);
+            QCOMPARE(forQml.value("milliseconds").toLongLong(), c.expected);
+            QCOMPARE(forQml.value("rows").toList().size(), 2);
+        }
+        const auto moment = ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0, 0));
+        QVERIFY(moment);
+        QCOMPARE(ChartKit::correctionRowMaps(*moment),
+                 (QList<TextMap>{{{"opt", "-"}, {"date", "0:14:12"}}, {{"opt", "-"}, {"date", "0:3:09"}}}));
+
+        // Failures are reported, never thrown: a correction out of 1900-2099
+        // and a stored region whose longitude is no number.
+        bool ok = true;
+        // (The fallback is the clock moment cut toward zero to whole seconds.)
+        QCOMPARE(ChartKit::updateTrueSolarTime(msOf(1900, 1, 1, 0, 10, 0, 500), &ok), msOf(1900, 1, 1, 0, 10, 0) + 1000);
+        QVERIFY(!ok);
+        QCOMPARE(ChartKit::trueSolarTime(msOf(1900, 1, 1, 0, 10)).value("ok").toBool(), false);
+        QVERIFY(ChartKit::trueSolarTime(msOf(1900, 1, 1, 0, 10)).value("rows").toList().isEmpty());
+        base->setRegion(QStringList{"北京市", "北京城区", "东城区", "东经", "39.9"});
+        ok = true;
+        (void)ChartKit::updateTrueSolarTime(msOf(2024, 1, 1, 12, 0), &ok);
+        QVERIFY(!ok);
+        QVERIFY(!ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0), QStringList{"北京市"}));
+        base->setRegion(beijing);
+        base->setTimeCorrections(BaseController::defaultTimeCorrections());
     }
 
     void calendarPageScreenshot()

@@ -3,6 +3,8 @@
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/ShenShaTables.h"
+#include "calendar/CalendarError.h"
+#include "calendar/DateTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +185,34 @@ std::optional<std::uint32_t> fiveElementColour(std::string_view text)
 std::int64_t trueSolarMilliseconds(std::int64_t clockMilliseconds, std::span<const calendar::CorrectionRow> rows)
 {
     return calendar::toTrueSolarSeconds(clockMilliseconds, rows) * 1000;
+}
+
+std::optional<TrueSolarMoment> trueSolarMoment(std::int64_t clockMilliseconds, std::string_view longitude)
+{
+    static const std::int64_t first = calendar::epochMillisecondsOfChinaDateTime({1900, 1, 1, 0, 0, 0, 0});
+    static const std::int64_t last = calendar::epochMillisecondsOfChinaDateTime({2099, 12, 31, 23, 59, 59, 999});
+    // Far outside the range the day of the clock moment is meaningless; the
+    // bound also keeps the arithmetic below far from overflow.
+    constexpr std::int64_t day = 86'400'000;
+    if (clockMilliseconds < first - day || clockMilliseconds > last + day)
+        return std::nullopt;
+    TrueSolarMoment moment;
+    try {
+        moment.longitudeRow = calendar::longitudeTimeOffset(longitude);
+    } catch (const calendar::CalendarError& e) {
+        debugLog(std::string("true solar time: ") + e.what());
+        return std::nullopt;
+    }
+    const calendar::DateTime clock = calendar::chinaDateTimeFromEpochMilliseconds(clockMilliseconds);
+    // Every real day has its row; the fallback only guards the type.
+    moment.dayRow = calendar::equationOfTimeRow(clock.month, clock.day).value_or(calendar::CorrectionRow{"+", "0:0:0"});
+    const auto rows = moment.rows();
+    moment.milliseconds = calendar::toTrueSolarSeconds(clockMilliseconds, rows) * 1000;
+    if (moment.milliseconds < first || moment.milliseconds > last) {
+        debugLog("true solar time: outside 1900-2099 for " + std::to_string(clockMilliseconds));
+        return std::nullopt;
+    }
+    return moment;
 }
 
 } // namespace ovantu::kitdisplay

@@ -81,4 +81,20 @@ std::optional<std::uint32_t> fiveElementColour(std::string_view text);
 // moment corrected by the longitude row and then the equation-of-time row.
 std::int64_t trueSolarMilliseconds(std::int64_t clockMilliseconds, std::span<const calendar::CorrectionRow> rows);
 
+// A clock moment turned into true solar time, with the two rows it took.
+struct TrueSolarMoment {
+    std::int64_t milliseconds = 0;          // epoch ms, whole seconds
+    calendar::CorrectionRow longitudeRow;   // of the region's longitude
+    calendar::CorrectionRow dayRow;         // equation of time of the clock moment's own day
+    std::array<calendar::CorrectionRow, 2> rows() const { return {longitudeRow, dayRow}; }
+};
+
+// The one way every page turns a clock moment (China Standard Time) into true
+// solar time: corrected by the longitude row and by the equation-of-time row of
+// the clock moment's own month and day. It always starts from the clock
+// moment, so rows stored for another date, or a moment corrected before, never
+// enter it. Nothing when the longitude is no number or the corrected moment
+// leaves 1900-01-01 00:00:00 ... 2099-12-31 23:59:59 (the calendar's range).
+std::optional<TrueSolarMoment> trueSolarMoment(std::int64_t clockMilliseconds, std::string_view longitude);
+
 } // namespace ovantu::kitdisplay
