@@ -40,31 +40,13 @@ QQC2.Page {
 
     background: Rectangle { color: root.whiteSurface }
 
-    header: QQC2.ToolBar {
+    // Its title band is a fixed light grey, so its text stays dark in both themes.
+    header: Display.ChartAppBar {
         objectName: "appBar"
-        visible: pageState.isNavigated
-        height: visible ? 48 : 0
-        background: Rectangle { color: "#F1F2F3" }
-        QQC2.ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Text {
-                text: "‹"
-                font.pixelSize: 28
-                color: root.darkText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            onClicked: Navigator.pop()
-        }
-        Text {
-            objectName: "titleText"
-            anchors.centerIn: parent
-            text: "六壬排盘"
-            font.pixelSize: 16
-            color: root.darkText
-        }
+        title: "六壬排盘"
+        shown: pageState.isNavigated
+        barColour: "#F1F2F3"
+        inkColour: root.darkText
     }
 
     // label (16, bold) · 10 · value (16); wide rows 11 above and 9 below,

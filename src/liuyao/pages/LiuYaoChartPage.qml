@@ -33,33 +33,10 @@ QQC2.Page {
 
     background: Rectangle { color: Theme.surface }
 
-    header: QQC2.ToolBar {
+    header: ChartAppBar {
         objectName: "appBar"
-        visible: pageState.isNavigated
-        height: visible ? implicitHeight : 0
-        background: Rectangle { color: Theme.appBarBackground }
-        RowLayout {
-            anchors.fill: parent
-            QQC2.ToolButton {
-                objectName: "backButton"
-                contentItem: Text {
-                    text: "←"
-                    font.pixelSize: 20
-                    color: Theme.appBarForeground
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                onClicked: Navigator.pop()
-            }
-            Text {
-                text: "六爻排盘"
-                font.pixelSize: 18
-                color: Theme.appBarForeground
-                horizontalAlignment: Text.AlignHCenter
-                Layout.fillWidth: true
-            }
-            Item { width: 40 }
-        }
+        title: "六爻排盘"
+        shown: pageState.isNavigated
     }
 
     component InfoRow: PlainTapButton {

@@ -42,23 +42,9 @@ QQC2.Page {
 
     background: Rectangle { color: Theme.surface }
 
-    header: QQC2.ToolBar {
-        visible: pageState.isNavigated
-        height: visible ? implicitHeight : 0
-        RowLayout {
-            anchors.fill: parent
-            QQC2.ToolButton {
-                text: "‹"
-                onClicked: Navigator.pop()
-            }
-            QQC2.Label {
-                text: "奇门排盘"
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                Layout.fillWidth: true
-            }
-            Item { width: 40 }
-        }
+    header: ChartAppBar {
+        title: "奇门排盘"
+        shown: pageState.isNavigated
     }
 
     component FormRow: PlainTapButton {

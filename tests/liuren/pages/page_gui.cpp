@@ -202,9 +202,9 @@ private slots:
         QVERIFY(appBar);
         QCOMPARE(appBar->isVisible(), navigated);
         if (navigated) {
-            auto* back = window->findChild<QQuickItem*>("backButton");
+            auto* back = window->findChild<QQuickItem*>("chartBackButton");
             QVERIFY(back && back->isVisible());
-            QCOMPARE(need(window, "titleText")->property("text").toString(), QStringLiteral("六壬排盘"));
+            QCOMPARE(need(window, "chartAppBarTitle")->property("text").toString(), QStringLiteral("六壬排盘"));
         }
 
         // Pillars line: 辛巳年 壬辰月 戊辰日 丁巳时, then the moment.
