@@ -10,6 +10,8 @@
 #include "kit/display/CalendarPageState.h"
 #include "kit/display/ChartPanels.h"
 #include "kit/display/ShareImage.h"
+#include "frame/AppTheme.h"
+#include "ContrastCheck.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -74,6 +76,33 @@ ApplicationWindow {
     width: 1280; height: 768; visible: true
     color: "#F5F5F5"
     CalendarPage { objectName: "page"; anchors.fill: parent }
+}
+)";
+
+// Texts on surfaces for the readability check.
+const char* kContrastWindow = R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 400; height: 300; visible: true
+    color: "#FFFFFF"
+    Column {
+        Text { objectName: "black"; text: "黑字白底"; color: "#000000"; font.pixelSize: 20 }
+        Text { objectName: "pale"; text: "浅字白底"; color: "#DDDDDD"; font.pixelSize: 20 }
+        Text { objectName: "mark"; text: "红色标记"; color: "#FF8A80"; font.pixelSize: 20 }
+        Text { objectName: "hidden"; text: "看不见"; color: "#FFFFFF"; visible: false }
+        Rectangle {
+            width: 200; height: 40; color: "#2C2C2C"
+            Text { objectName: "onDark"; text: "深底白字"; color: "#FFFFFF"; font.pixelSize: 20 }
+            Text { objectName: "darkOnDark"; x: 100; text: "深底黑字"; color: "#313033"; font.pixelSize: 20 }
+        }
+        Rectangle {
+            width: 200; height: 40; color: "#2C2C2C"; opacity: 0
+            Text { text: "透明的"; color: "#2C2C2C" }
+        }
+        TextField { objectName: "typed"; width: 200; text: "输入的字"; color: "#F0F0F0"
+                    background: Rectangle { color: "#FFFFFF" } }
+    }
 }
 )";
 
@@ -425,6 +454,73 @@ private slots:
         QVERIFY(!ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0), QStringList{"北京市"}));
         base->setRegion(beijing);
         base->setTimeCorrections(BaseController::defaultTimeCorrections());
+    }
+
+    void contrastCheckFindsUnreadableTexts()
+    {
+        QQuickWindow* window = load(kContrastWindow);
+        QVERIFY(window);
+        QTest::qWait(50);
+        testsupport::ContrastCheck check;
+        check.exclude(QColor("#FF8A80"));
+        const auto findings = check.findings(window);
+        QStringList where;
+        for (const auto& f : findings)
+            where << f.where.section('/', -1);
+        where.sort();
+        QCOMPARE(where, (QStringList{"darkOnDark", "pale", "typed"}));
+        QCOMPARE(check.checkedCount(), 5);
+        for (const auto& f : findings) {
+            if (f.where.endsWith("pale")) {
+                QCOMPARE(f.background, QColor("#FFFFFF"));
+                QVERIFY(f.ratio < 1.5);
+            }
+            if (f.where.endsWith("darkOnDark"))
+                QCOMPARE(f.background, QColor("#2C2C2C"));
+        }
+        // Without the exclusion the pale red mark is found too.
+        QCOMPARE(testsupport::ContrastCheck().findings(window).size(), 4);
+        // Only the given colours are checked.
+        QCOMPARE(testsupport::ContrastCheck().onlyColours({QColor("#313033")}).findings(window).size(), 1);
+        QVERIFY(!testsupport::ContrastCheck::describe(findings).isEmpty());
+        // The ratio itself: black on white 21, equal colours 1, the
+        // guideline's threshold between #767676 and white.
+        QCOMPARE(qRound(testsupport::contrastRatio(Qt::black, Qt::white) * 100), 2100);
+        QCOMPARE(testsupport::contrastRatio(QColor("#2C2C2C"), QColor("#2C2C2C")), 1.0);
+        QVERIFY(testsupport::contrastRatio(QColor("#767676"), Qt::white) >= 4.5);
+        QVERIFY(testsupport::contrastRatio(QColor("#777777"), Qt::white) < 4.5);
+        delete window;
+    }
+
+    void calendarPageIsReadableInBothThemes()
+    {
+        auto* theme = sharedController<AppTheme>();
+        for (const bool dark : {false, true}) {
+            theme->setDark(dark);
+            QQuickWindow* window = load(kCalendarWindow);
+            QVERIFY(window);
+            window->setColor(theme->pageBackground());
+            auto* page = window->findChild<QQuickItem*>("page");
+            auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
+            state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
+            QTest::qWait(400);
+            // The colours the calendar's design fixes for its marks: the
+            // weekday row, the neighbouring months' days (#333333 in the dark
+            // theme), the 班/休 marks, the card's grey lines and its 宜/忌
+            // labels, and the theme's primary colour of 今天, today and the
+            // picked day.
+            testsupport::ContrastCheck check;
+            check.exclude({QColor("#919191"), QColor("#CACACA"), QColor("#5C6BC0"), QColor("#D53023"),
+                           QColor("#7A7E83"), QColor("#689D3A"), theme->primary()});
+            if (dark)
+                check.exclude(QColor("#333333"));
+            const auto findings = check.findings(window);
+            QVERIFY(window->grabWindow().save(shotPath(dark ? "kitdisplay-calendar-dark.png" : "kitdisplay-calendar-light.png")));
+            QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
+            QVERIFY(check.checkedCount() > 20);
+            delete window;
+        }
+        theme->setDark(false);
     }
 
     void calendarPageScreenshot()
