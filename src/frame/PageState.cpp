@@ -1,6 +1,8 @@
 #include "frame/PageState.h"
 
+#include "frame/Navigator.h"
 #include "frame/SettingsController.h"
+#include "base/DebugLog.h"
 
 #include <QEasingCurve>
 #include <QPointF>
@@ -60,7 +62,62 @@ void TabHostState::initTabHostState()
     curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     animation->setEasingCurve(curve);
     connect(animation, &QVariantAnimation::valueChanged, this, &TabHostState::panelValueChanged);
+    connect(animation, &QAbstractAnimation::finished, this, &TabHostState::onPanelAnimationFinished);
     m_panelAnimation = animation;
+    animation->start();
+}
+
+void TabHostState::setRoute(const QString& route)
+{
+    if (route == m_route)
+        return;
+    m_route = route;
+    emit routeChanged();
+}
+
+void TabHostState::onCast(const QVariantMap& result)
+{
+    if (!m_compareMode) {
+        sharedController<Navigator>()->pushNamed(
+            m_route, QVariantMap{{QStringLiteral("isNavigated"), true}, {QStringLiteral("id"), 0},
+                                 {QStringLiteral("index"), 0}, {QStringLiteral("result"), result}});
+        return;
+    }
+    // Every cast reveals a new chart page, even for a map equal to the last.
+    m_lastCast = result;
+    emit lastCastChanged();
+    togglePanel();
+}
+
+void TabHostState::togglePanel()
+{
+    m_pendingShowChart = !m_showingChart;
+    auto* animation = qobject_cast<QVariantAnimation*>(m_panelAnimation);
+    if (!animation) {
+        // Not started yet: switch at once.
+        setShowingChart(*std::exchange(m_pendingShowChart, std::nullopt));
+        return;
+    }
+    // A running fade turns round where it is; a stopped one runs back from 1.
+    animation->setDirection(QAbstractAnimation::Backward);
+    if (animation->state() != QAbstractAnimation::Running)
+        animation->start();
+}
+
+void TabHostState::onRecastPressed()
+{
+    debugLog("onPressedSingle");
+    togglePanel();
+}
+
+void TabHostState::onPanelAnimationFinished()
+{
+    auto* animation = qobject_cast<QVariantAnimation*>(m_panelAnimation);
+    if (!animation || animation->direction() != QAbstractAnimation::Backward || !m_pendingShowChart)
+        return;
+    // The switch happens at full transparency, then the new side fades in.
+    setShowingChart(*std::exchange(m_pendingShowChart, std::nullopt));
+    animation->setDirection(QAbstractAnimation::Forward);
     animation->start();
 }
 

@@ -1,82 +1,18 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
-import Ovantu.Controls as Controls
 import Ovantu.Kit.Display as Display
 import Ovantu.LiuYao
 
-// The 六爻 module tab: the input panel, and the chart either pushed on
-// "/liuyao/detail" or, in the comparison mode ("isServiceModeVal" 1), shown in
-// place with a fade and a re-cast button back to the panel.
-QQC2.Page {
+// The 六爻 module tab: the input panel; a cast is pushed on "/liuyao/detail"
+// or, in the comparison mode, shown in place (the shared module tab host).
+Display.ModuleTabHost {
     id: root
-    // Read once when the tab starts: the mode applies after a restart.
-    readonly property bool inPlace: Controls.Settings.isServiceModeVal === 1
-    property bool chartShown: false
-    property var lastResult: ({})
-    property bool pendingSwitch: false
+    route: "/liuyao/detail"
+    chartPage: Qt.resolvedUrl("LiuYaoChartPage.qml")
 
-    background: null
-
-    function onCastResult(result: var): void {
-        if (!root.inPlace) {
-            Controls.Navigator.pushNamed("/liuyao/detail",
-                                         { "isNavigated": true, "id": 0, "index": 0, "result": result },
-                                         undefined);
-            return;
-        }
-        root.lastResult = result;
-        root.toggleInputPanel();
-    }
-
-    function toggleInputPanel(): void {
-        root.pendingSwitch = true;
-        fadeOut.restart();
-    }
-
-    Item {
-        id: content
+    LiuYaoInputPage {
+        objectName: "inputPage"
         anchors.fill: parent
-        opacity: 0
-
-        Loader {
-            anchors.fill: parent
-            active: root.chartShown
-            visible: root.chartShown
-            sourceComponent: LiuYaoChartPage { result: root.lastResult }
-        }
-        LiuYaoInputPage {
-            objectName: "inputPage"
-            anchors.fill: parent
-            visible: !root.chartShown
-            onCast: result => root.onCastResult(result)
-        }
-        Component.onCompleted: fadeIn.start()
-    }
-
-    NumberAnimation {
-        id: fadeIn
-        target: content; property: "opacity"; to: 1; duration: 300
-        easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-    }
-    NumberAnimation {
-        id: fadeOut
-        target: content; property: "opacity"; to: 0; duration: 300
-        easing.type: Easing.BezierSpline; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-        onFinished: {
-            if (!root.pendingSwitch)
-                return;
-            root.pendingSwitch = false;
-            root.chartShown = !root.chartShown;
-            fadeIn.restart();
-        }
-    }
-
-    Display.RecastButton {
-        visible: root.chartShown
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        onTapped: root.toggleInputPanel()
+        onCast: result => root.cast(result)
     }
 }

@@ -365,7 +365,9 @@ private slots:
         auto* inputState = qvariant_cast<LiuRenInputPageState*>(input->property("inputState"));
         QVERIFY(inputState);
         inputState->onCastLiuRen();
-        QTRY_VERIFY_WITH_TIMEOUT(tab->property("chartShown").toBool(), 2000);
+        auto* host = tab->property("hostState").value<QObject*>();
+        QVERIFY(host);
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 2000);
         QTest::qWait(400);
         QVERIFY(!input->isVisible());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-tab-chart.png")));

@@ -242,7 +242,9 @@ Window {
         shoot(w, "qimen_tab_form.png");
         auto* tab = w->findChild<QObject*>("tab");
         QVERIFY(tab);
-        QCOMPARE(tab->property("showChart").toBool(), false);
+        auto* host = tab->property("hostState").value<QObject*>();
+        QVERIFY(host);
+        QCOMPARE(host->property("showingChart").toBool(), false);
     }
 };
 

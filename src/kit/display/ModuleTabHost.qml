@@ -1,0 +1,96 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Controls
+
+// The tab of one chart module: it holds the module's input panel (its
+// children) and shows each cast of it. In the regular mode a cast pushes the
+// module's route with {"isNavigated": true, "id": 0, "index": 0, "result": map};
+// in the comparison mode ("isServiceModeVal" 1) the panel fades out, a new
+// chart page built from its own file with that map as `result` fades in, and
+// the 重新/排盘 button brings the panel back with its entries kept. The mode
+// is read once, when the tab starts.
+//
+// The chart page is created from its file with initial properties: under
+// `pragma ComponentBehavior: Bound` a Loader with an inline component loads
+// nothing on Qt 6.4.
+Item {
+    id: root
+
+    // "/liuyao/detail"
+    required property string route
+    // The chart page's own file, e.g. Qt.resolvedUrl("LiuYaoChartPage.qml").
+    required property url chartPage
+    // Space left and right of the panel.
+    property real panelInset: 0
+    default property alias panel: panelSlot.data
+    readonly property alias hostState: hostState
+    // The chart page shown in place; null while the panel is shown.
+    readonly property Item chartItem: root.chart
+
+    property Item chart: null
+
+    // The panel's cast callback.
+    function cast(result: var): void {
+        hostState.onCast(result);
+    }
+
+    function showChartPage(): void {
+        if (root.chart) {
+            root.chart.destroy();
+            root.chart = null;
+        }
+        if (!hostState.showingChart)
+            return;
+        const component = Qt.createComponent(root.chartPage);
+        if (component.status !== Component.Ready) {
+            console.warn("chart page " + root.chartPage + " failed to build: " + component.errorString());
+            return;
+        }
+        const page = component.createObject(chartSlot, { "result": hostState.lastCast });
+        if (!page) {
+            console.warn("chart page " + root.chartPage + " failed to build");
+            return;
+        }
+        page.objectName = "chartPage";
+        page.anchors.fill = chartSlot;
+        root.chart = page;
+    }
+
+    TabHostState {
+        id: hostState
+        route: root.route
+        onShowingChartChanged: root.showChartPage()
+    }
+
+    Component.onCompleted: hostState.initTabHostState()
+
+    Item {
+        id: content
+        anchors.fill: parent
+        opacity: hostState.panelValue
+
+        Item {
+            id: chartSlot
+            objectName: "chartSlot"
+            anchors.fill: parent
+            visible: hostState.showingChart
+        }
+        Item {
+            id: panelSlot
+            objectName: "panelSlot"
+            anchors.fill: parent
+            anchors.leftMargin: root.panelInset
+            anchors.rightMargin: root.panelInset
+            visible: !hostState.showingChart
+        }
+    }
+
+    RecastButton {
+        objectName: "recastButton"
+        visible: hostState.showingChart
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        onTapped: hostState.onRecastPressed()
+    }
+}

@@ -1,0 +1,86 @@
+// Where a module tab host sends a cast, and its fade between panel and chart.
+#include "TestStore.h"
+
+#include "frame/Navigator.h"
+#include "frame/PageState.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+
+using namespace ovantu;
+
+class TabHostStateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void regularModePushesTheRouteAndStaysOnThePanel()
+    {
+        TestStore store;
+        auto* navigator = sharedController<Navigator>();
+        navigator->start(QStringLiteral("/home"));
+        QSignalSpy pushed(navigator, &Navigator::pushRequested);
+        TabHostState host;
+        host.setRoute(QStringLiteral("/qimen/detail"));
+        host.initTabHostState();
+        QVERIFY(!host.compareMode());
+        const QVariantMap cast{{"dateTime", 1}, {"flag", 1}};
+        host.onCast(cast);
+        QCOMPARE(pushed.count(), 1);
+        QCOMPARE(pushed.at(0).at(0).toString(), QStringLiteral("/qimen/detail"));
+        const QVariantMap args = pushed.at(0).at(2).toMap();
+        QCOMPARE(args, (QVariantMap{{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", cast}}));
+        QVERIFY(!host.showingChart());
+        QVERIFY(host.lastCast().isEmpty());
+        // The route already on top is not pushed again.
+        host.onCast(cast);
+        QCOMPARE(pushed.count(), 1);
+    }
+
+    void comparisonModeFadesOutSwitchesAndFadesIn()
+    {
+        TestStore store;
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 1);
+        TabHostState host;
+        host.initTabHostState();
+        QVERIFY(host.compareMode());
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        QSignalSpy switched(&host, &TabHostState::showingChartChanged);
+        QSignalSpy cast(&host, &TabHostState::lastCastChanged);
+        host.onCast({{"n", 1}});
+        QCOMPARE(cast.count(), 1);
+        // The switch waits for full transparency.
+        QVERIFY(!host.showingChart());
+        QTRY_VERIFY(host.showingChart());
+        QVERIFY(host.panelValue() < 0.2);
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        QCOMPARE(switched.count(), 1);
+        // The same map again still counts as a new cast.
+        host.onRecastPressed();
+        QTRY_VERIFY(!host.showingChart());
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        host.onCast({{"n", 1}});
+        QCOMPARE(cast.count(), 2);
+        QTRY_VERIFY(host.showingChart());
+    }
+
+    void aSecondToggleDuringTheFadeReplacesTheFirst()
+    {
+        TestStore store;
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 1);
+        TabHostState host;
+        host.initTabHostState();
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        QSignalSpy switched(&host, &TabHostState::showingChartChanged);
+        host.togglePanel();
+        QTest::qWait(100);
+        host.togglePanel();
+        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTest::qWait(100);
+        // One switch, to the chart: both calls began with the panel shown.
+        QCOMPARE(switched.count(), 1);
+        QVERIFY(host.showingChart());
+    }
+};
+
+QTEST_MAIN(TabHostStateTest)
+#include "tab_host_state_test.moc"

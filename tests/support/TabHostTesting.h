@@ -1,0 +1,224 @@
+#pragma once
+// The shared checks of a chart module's tab (the module tab host), run on a
+// real window offscreen: the tab inside a page stack that follows the
+// navigator as the root page's does.
+//
+// Comparison mode (service mode 1): 排盘 fades to a chart page built from its
+// own file whose `result` is the cast; the 重新/排盘 button fades back to the
+// panel with its entries kept; the next cast builds a new chart page.
+// Regular mode (0): 排盘 pushes the module's route with {"isNavigated": true,
+// "id": 0, "index": 0, "result": cast}; the pushed page's back control pops it.
+//
+// Each module gives how to cast, how to set and read back an entry of its
+// panel, and what its chart page must hold of a cast.
+#include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
+#include "frame/SettingsController.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace ovantu::testsupport {
+
+// The moment the module tests pick on their panels: 2024-01-01 12:00 CST.
+inline constexpr qint64 kTabHostMoment = 1704081600000;
+
+struct TabHostModule {
+    QString import;             // "Ovantu.LiuYao"
+    QString tabType;            // "LiuYaoTabPage"
+    QString route;              // "/liuyao/detail"
+    QByteArray panelStateName;  // the input page's property holding its state: "state"
+    // 排盘 on the panel.
+    std::function<void(QObject* panelState)> cast;
+    // Sets an entry before the first cast; checks it is still there after re-cast.
+    std::function<void(QObject* panelState)> setEntries;
+    std::function<void(QObject* panelState)> checkEntriesKept;
+    // What the chart page (in place, or pushed when `pushed`) holds of `cast`.
+    std::function<void(QQuickItem* chartPage, const QVariantMap& cast, bool pushed)> checkChartHoldsCast;
+};
+
+class TabHostWindow {
+public:
+    explicit TabHostWindow(const TabHostModule& module)
+        : m_name(module.tabType)
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        const QString source = QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Controls
+import %1
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: %2 { objectName: "tab" }
+    }
+    Connections {
+        target: Navigator
+        function onPushRequested(path, page, args) { stack.push(page, { routeArguments: args }, StackView.Immediate) }
+        function onPopRequested() { stack.pop(StackView.Immediate) }
+    }
+    Component.onCompleted: Navigator.start("/home")
+}
+)").arg(module.import, module.tabType);
+        QQmlComponent component(&m_engine);
+        component.setData(source.toUtf8(), QUrl());
+        m_root.reset(component.create());
+        if (!m_root)
+            qWarning().noquote() << component.errorString();
+        window = qobject_cast<QQuickWindow*>(m_root.get());
+        if (!window)
+            return;
+        (void)QTest::qWaitForWindowExposed(window);
+        stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
+        tab = window->findChild<QQuickItem*>(QStringLiteral("tab"));
+        if (tab) {
+            host = tab->property("hostState").value<QObject*>();
+            auto* input = tab->findChild<QQuickItem*>(QStringLiteral("inputPage"));
+            panelItem = input;
+            if (input)
+                panelState = input->property(module.panelStateName.constData()).value<QObject*>();
+        }
+    }
+
+    bool ready() const { return window && stack && tab && host && panelItem && panelState; }
+    QQuickItem* chartItem() const { return tab->property("chartItem").value<QQuickItem*>(); }
+    QQuickItem* topPage() const { return stack->property("currentItem").value<QQuickItem*>(); }
+    qreal panelValue() const { return host->property("panelValue").toReal(); }
+
+    // A click in the middle of an item, as a user's tap.
+    void tap(QQuickItem* item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // A screenshot under /tmp, e.g. "LiuYaoTabPage-pushed.png".
+    void shoot(const QString& what) const
+    {
+        window->grabWindow().save(QDir::temp().filePath(m_name + QLatin1Char('-') + what + QStringLiteral(".png")));
+    }
+
+    QQuickWindow* window = nullptr;
+    QQuickItem* stack = nullptr;
+    QQuickItem* tab = nullptr;
+    QObject* host = nullptr;
+    QQuickItem* panelItem = nullptr;
+    QObject* panelState = nullptr;
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QObject> m_root;
+    QString m_name;
+};
+
+inline void checkComparisonMode(const TabHostModule& module)
+{
+    sharedController<SettingsController>()->setServiceModeVal(1);
+    TabHostWindow w(module);
+    QVERIFY(w.ready());
+    QVERIFY(w.host->property("compareMode").toBool());
+    QTRY_COMPARE(w.panelValue(), 1.0);
+    QVERIFY(!w.chartItem());
+    auto* recast = w.tab->findChild<QQuickItem*>(QStringLiteral("recastButton"));
+    QVERIFY(recast && !recast->isVisible());
+
+    module.setEntries(w.panelState);
+    if (QTest::currentTestFailed())
+        return;
+    module.cast(w.panelState);
+    const QVariantMap first = w.host->property("lastCast").toMap();
+    QVERIFY2(!first.isEmpty(), "the panel handed no cast to the host");
+    // The fade-out, the switch at full transparency, the fade-in.
+    QTRY_VERIFY(w.host->property("showingChart").toBool());
+    QTRY_COMPARE(w.panelValue(), 1.0);
+    // The chart page exists: a page that fails to build (as a bound Loader's
+    // inline component does) leaves the tab empty.
+    QPointer<QQuickItem> firstPage = w.chartItem();
+    QVERIFY2(firstPage, "no chart page was built for the cast");
+    QVERIFY(firstPage->isVisible());
+    QVERIFY(firstPage->width() > 0 && firstPage->height() > 0);
+    QVERIFY(!w.panelItem->isVisible());
+    QCOMPARE(firstPage->property("result").toMap(), first);
+    // In place the page has no app bar.
+    auto* inPlaceBack = firstPage->findChild<QQuickItem*>(QStringLiteral("chartBackButton"));
+    QVERIFY(!inPlaceBack || !inPlaceBack->isVisible());
+    module.checkChartHoldsCast(firstPage, first, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(recast->isVisible());
+    QCOMPARE(w.stack->property("depth").toInt(), 1);
+    w.shoot(QStringLiteral("in-place"));
+
+    // 重新/排盘: back to the panel, entries kept, the chart page dropped.
+    w.tap(recast);
+    QTRY_VERIFY(!w.host->property("showingChart").toBool());
+    QTRY_COMPARE(w.panelValue(), 1.0);
+    QTRY_VERIFY(firstPage.isNull());
+    QVERIFY(w.panelItem->isVisible());
+    QVERIFY(!recast->isVisible());
+    module.checkEntriesKept(w.panelState);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A second cast builds a new page for the new map.
+    module.cast(w.panelState);
+    QTRY_VERIFY(w.host->property("showingChart").toBool());
+    QPointer<QQuickItem> secondPage = w.chartItem();
+    QVERIFY(secondPage);
+    const QVariantMap second = w.host->property("lastCast").toMap();
+    QCOMPARE(secondPage->property("result").toMap(), second);
+    module.checkChartHoldsCast(secondPage, second, false);
+    QTRY_COMPARE(w.panelValue(), 1.0);
+    sharedController<SettingsController>()->setServiceModeVal(0);
+}
+
+inline void checkRegularMode(const TabHostModule& module)
+{
+    sharedController<SettingsController>()->setServiceModeVal(0);
+    TabHostWindow w(module);
+    QVERIFY(w.ready());
+    QVERIFY(!w.host->property("compareMode").toBool());
+    module.setEntries(w.panelState);
+    if (QTest::currentTestFailed())
+        return;
+    module.cast(w.panelState);
+    QTRY_COMPARE(w.stack->property("depth").toInt(), 2);
+    auto* navigator = sharedController<Navigator>();
+    QCOMPARE(navigator->currentPath(), module.route);
+    QQuickItem* page = w.topPage();
+    QVERIFY(page);
+    const QVariantMap args = page->property("routeArguments").toMap();
+    QCOMPARE(args.value("isNavigated").toBool(), true);
+    QCOMPARE(args.value("id").toInt(), 0);
+    QCOMPARE(args.value("index").toInt(), 0);
+    const QVariantMap cast = args.value("result").toMap();
+    QVERIFY(!cast.isEmpty());
+    // The tab stays on the panel.
+    QVERIFY(!w.host->property("showingChart").toBool());
+    module.checkChartHoldsCast(page, cast, true);
+    if (QTest::currentTestFailed())
+        return;
+    // The pushed page's app bar: a back control that pops the route.
+    auto* back = page->findChild<QQuickItem*>(QStringLiteral("chartBackButton"));
+    QVERIFY2(back && back->isVisible(), "the pushed chart page has no back control");
+    QTest::qWait(50);
+    w.shoot(QStringLiteral("pushed"));
+    w.tap(back);
+    QTRY_COMPARE(w.stack->property("depth").toInt(), 1);
+    QCOMPARE(navigator->depth(), 1);
+    QCOMPARE(w.topPage(), w.tab);
+}
+
+} // namespace ovantu::testsupport
