@@ -53,14 +53,17 @@ std::optional<QImage> composeShareImage(const QByteArray& png1, const QByteArray
             return std::nullopt;
         chart = stackImagesVertically(*chart, *second, background);
     }
-    const int w = chart->width();
+    // With the offset the picture grows by the strip, so the chart's right
+    // edge stays in it: (W + 106) x (H + 180).
+    const int left = offset ? kShareOffset : 0;
+    const int w = chart->width() + left;
     const int h = chart->height() + kShareExtraHeight;
     QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return std::nullopt;
     picture.fill(background);
     QPainter p(&picture);
-    p.drawImage(offset ? kShareOffset : 0, kShareTitleBand, *chart);
+    p.drawImage(left, kShareTitleBand, *chart);
     QFont font;
     font.setPixelSize(kShareTitlePixelSize);
     p.setFont(font);

@@ -31,8 +31,10 @@ std::optional<QImage> decodePngImage(const QByteArray& png);
 QImage stackImagesVertically(const QImage& top, const QImage& bottom, const QColor& background);
 // "Ovantu排盘 " + title
 QString shareTitleText(const QString& title);
-// The share picture (W × (H + 180)); nothing when a capture cannot be decoded
-// (png2 is read only when `stacked` is set).
+// The share picture: W × (H + 180) with the chart at (0, 120); with `offset`
+// (the chart page shown in its tab) (W + 106) × (H + 180) with the chart at
+// (106, 120); the title centred across the full width. Nothing when a capture
+// cannot be decoded (png2 is read only when `stacked` is set).
 std::optional<QImage> composeShareImage(const QByteArray& png1, const QByteArray& png2, const QColor& background,
                                         const QString& title, bool stacked, bool offset);
 // PNG bytes of an image; empty for a null image.

@@ -311,12 +311,35 @@ private slots:
                 grey = single->pixelColor(x, y) != bg;
         QVERIFY(grey);
 
-        const auto offset = composeShareImage(solidPng(300, 200, Qt::red), {}, bg, "金口诀排盘", false, true);
+        // In place (offset): the picture grows by the 106-pixel strip and keeps
+        // the chart's last column; the title is centred on the full width.
+        QImage marked(300, 200, QImage::Format_ARGB32);
+        marked.fill(Qt::red);
+        for (int y = 0; y < 200; ++y)
+            marked.setPixelColor(299, y, Qt::blue);
+        const auto offset = composeShareImage(encodePng(marked), {}, bg, "金口诀排盘", false, true);
         QVERIFY(offset);
-        QCOMPARE(offset->size(), QSize(300, 380));
+        QCOMPARE(offset->size(), QSize(406, 380));
         QCOMPARE(offset->pixelColor(105, 200), bg);
-        QCOMPARE(offset->pixelColor(106, 200), QColor(Qt::red));
-        QCOMPARE(offset->pixelColor(299, 200), QColor(Qt::red));
+        QCOMPARE(offset->pixelColor(106, 120), QColor(Qt::red));
+        QCOMPARE(offset->pixelColor(404, 319), QColor(Qt::red));
+        QCOMPARE(offset->pixelColor(405, 200), QColor(Qt::blue));
+        QCOMPARE(offset->pixelColor(106, 119), bg);
+        QCOMPARE(offset->pixelColor(200, 320), bg);
+        // The title's ink is as far from the left edge as from the right one.
+        int first = offset->width(), last = -1;
+        for (int y = 60; y < 120; ++y)
+            for (int x = 0; x < offset->width(); ++x)
+                if (offset->pixelColor(x, y) != bg) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        QVERIFY(last > first);
+        QVERIFY2(std::abs(first - (offset->width() - 1 - last)) <= 3, qPrintable(QString("%1 %2").arg(first).arg(last)));
+        // As a route: W x (H + 180).
+        QCOMPARE(composeShareImage(encodePng(marked), {}, bg, "金口诀排盘", false, false)->size(), QSize(300, 380));
+        QCOMPARE(composeShareImage(encodePng(marked), {}, bg, "金口诀排盘", false, false)->pixelColor(299, 200),
+                 QColor(Qt::blue));
 
         const auto stacked = composeShareImage(solidPng(300, 200, Qt::red), solidPng(280, 150, Qt::blue), bg,
                                                "八字排盘", true, false);
