@@ -206,8 +206,10 @@ QQC2.Page {
                 // The dice: draws a number 1..12.
                 QQC2.ToolButton {
                     objectName: "diceButton"
-                    text: "⚄"
-                    font.pixelSize: 22
+                    icon.source: "qrc:/assets/images/suiji.png"
+                    icon.width: 22
+                    icon.height: 22
+                    icon.color: "transparent"
                     onClicked: pageState.drawRandomNumber()
                 }
             }

@@ -96,30 +96,15 @@ QQC2.Page {
         }
     }
 
-    component Coin: Rectangle {
+    // A coin: its 字 face (正) or its 花 face (反).
+    component Coin: Image {
         id: coin
         property bool face: false
         width: 54
         height: 54
-        radius: 27
-        color: coin.face ? "#D4A73A" : "#A98B52"
-        border.color: "#7A5C20"
-        border.width: 2
-        Rectangle {
-            anchors.centerIn: parent
-            width: 16
-            height: 16
-            color: Theme.surface
-            border.color: "#7A5C20"
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 2
-            text: coin.face ? "正" : "反"
-            font.pixelSize: 11
-            color: "#3E2A05"
-        }
+        sourceSize: Qt.size(162, 162)
+        smooth: true
+        source: coin.face ? "qrc:/assets/images/tb-z.png" : "qrc:/assets/images/tb-f.png"
     }
 
     Flickable {

@@ -183,24 +183,14 @@ Item {
                             spacing: 10
                             Repeater {
                                 model: 3
-                                Rectangle {
+                                // The coin's 字 face (正) or its 花 face (反).
+                                Image {
                                     required property int index
                                     readonly property bool face: panelState.coinFaces[index] === true
-                                    width: 60; height: 60; radius: 30
-                                    color: face ? "#D4A73A" : "#A98B52"
-                                    border.color: "#7A5C20"; border.width: 2
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 18; height: 18
-                                        color: Theme.surface; border.color: "#7A5C20"
-                                    }
-                                    Text {
-                                        anchors.horizontalCenter: parent.horizontalCenter
-                                        y: 3
-                                        text: parent.face ? "正" : "反"
-                                        font.pixelSize: 11
-                                        color: "#3E2A05"
-                                    }
+                                    width: 60; height: 60
+                                    sourceSize: Qt.size(180, 180)
+                                    smooth: true
+                                    source: face ? "qrc:/assets/images/tb-z.png" : "qrc:/assets/images/tb-f.png"
                                 }
                             }
                         }

@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
 
-// The application's logo: the image at `source` when one is given and loads,
-// else the drawn mark (the name on the primary colour).
+// The application's logo: the image at `source` (the launch image unless
+// another is given) when it loads, else the drawn mark (the name on the
+// primary colour).
 Item {
     id: root
 
-    property url source
+    property url source: "qrc:/assets/images/launch_image.png"
 
     implicitWidth: 200
     implicitHeight: 200
