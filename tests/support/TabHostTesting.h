@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ovantu::testsupport {
 
@@ -32,6 +33,12 @@ namespace ovantu::testsupport {
 inline constexpr qint64 kTabHostMoment = 1704081600000;
 
 struct TabHostModule {
+    TabHostModule(QString importName, QString tab, QString chartRoute, QByteArray stateName)
+        : import(std::move(importName)), tabType(std::move(tab)), route(std::move(chartRoute)),
+          panelStateName(std::move(stateName))
+    {
+    }
+
     QString import;             // "Ovantu.LiuYao"
     QString tabType;            // "LiuYaoTabPage"
     QString route;              // "/liuyao/detail"

@@ -26,22 +26,23 @@ testsupport::TabHostModule liuRen()
     m.cast = [](QObject* panel) { QVERIFY(QMetaObject::invokeMethod(panel, "onCastLiuRen")); };
     m.setEntries = [](QObject* panel) {
         QVERIFY(QMetaObject::invokeMethod(panel, "confirmDate", Q_ARG(qint64, kTabHostMoment), Q_ARG(int, 0)));
-        QVERIFY(QMetaObject::invokeMethod(panel, "onModeSegmentChanged", Q_ARG(int, 2)));
+        QVERIFY(QMetaObject::invokeMethod(panel, "onModeSegmentChanged", Q_ARG(int, 1)));
     };
     m.checkEntriesKept = [](QObject* panel) {
         QCOMPARE(panel->property("clockDate").toLongLong(), kTabHostMoment);
-        QCOMPARE(panel->property("inputMode").toInt(), 2);
+        QCOMPARE(panel->property("inputMode").toInt(), 1);
     };
     m.checkChartHoldsCast = [](QQuickItem* page, const QVariantMap& cast, bool pushed) {
-        // The cast of the picked moment in the mode 报数 (type 3).
+        // The cast of the picked moment by its stems and branches (type 2).
         QCOMPARE(cast.value("dateTime").toDateTime().toMSecsSinceEpoch(), kTabHostMoment);
-        QCOMPARE(cast.value("type").toInt(), 3);
+        QCOMPARE(cast.value("type").toInt(), 2);
         QVERIFY(cast.value("canShu").toMap().contains("monthWillIdx"));
         auto* state = page->property("chartState").value<QObject*>();
         QVERIFY(state);
         QCOMPARE(state->property("isNavigated").toBool(), pushed);
-        // The page's reading of the handed cast is built with its own page;
-        // here the cast it was handed is checked.
+        // The page cast the handed moment at once.
+        QVERIFY(state->property("resultShown").toBool());
+        QCOMPARE(state->property("chartDate").toLongLong(), kTabHostMoment);
         const QVariantMap handed =
             pushed ? page->property("routeArguments").toMap().value("result").toMap() : page->property("result").toMap();
         QCOMPARE(handed, cast);

@@ -119,7 +119,7 @@ private slots:
         auto [engine, window] = open("({ isNavigated: true, id: 0, index: 0, result: {} })");
         auto* bar = window->findChild<QQuickItem*>("appBar");
         QVERIFY(bar && bar->isVisible());
-        auto* back = bar->findChild<QQuickItem*>("backButton");
+        auto* back = bar->findChild<QQuickItem*>("chartBackButton");
         QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene({back->width() / 2, back->height() / 2}).toPoint());
         QCOMPARE(navigator->depth(), 1);
         delete window;

@@ -39,8 +39,9 @@ testsupport::TabHostModule liuYao()
         auto* state = page->property("state").value<QObject*>();
         QVERIFY(state);
         QCOMPARE(state->property("isNavigated").toBool(), pushed);
-        // The page's reading of the handed cast is built with its own page;
-        // here the cast it was handed is checked.
+        // The page cast the handed moment at once.
+        QVERIFY(state->property("showsChart").toBool());
+        QCOMPARE(qint64(state->property("chartMilliseconds").toDouble()), kTabHostMoment);
         const QVariantMap handed =
             pushed ? page->property("routeArguments").toMap().value("result").toMap() : page->property("result").toMap();
         QCOMPARE(handed, cast);
