@@ -397,8 +397,6 @@ private slots:
         const int W = qRound(upper->width());
         const int H = qRound(upper->height()) + qRound(lower->height());
         const QSize size = share->previewSize();
-        if (!navigated)
-            QEXPECT_FAIL("in place", "the share picture keeps W and cuts the chart's right strip until the shared fix lands", Abort);
         QCOMPARE(size, QSize(W + (navigated ? 0 : 106), H + 180));
         const QImage picture = QImage::fromData(share->composePng(), "PNG");
         // The chart's last column is in the picture, not cut off.
