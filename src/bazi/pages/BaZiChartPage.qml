@@ -74,35 +74,16 @@ QQC2.Page {
         TapHandler { onTapped: root.forceActiveFocus() }
     }
 
-    header: Rectangle {
+    header: ChartAppBar {
         objectName: "appBar"
-        visible: root.navigated
-        height: root.navigated ? 46 : 0
-        color: Theme.appBarBackground
-        QQC2.ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: "‹"
-            font.pixelSize: 26
-            palette.buttonText: Theme.appBarForeground
-            onClicked: Navigator.pop()
-        }
-        Text {
-            anchors.centerIn: parent
-            text: "Ovantu排盘 八字排盘"
-            font.pixelSize: 16
-            color: Theme.appBarForeground
-        }
-        QQC2.ToolButton {
+        title: "Ovantu排盘 八字排盘"
+        shown: root.navigated
+        PlainTapButton {
             objectName: "appBarMore"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            text: "⋯"
-            font.pixelSize: 22
-            palette.buttonText: Theme.appBarForeground
-            onClicked: root.openMoreSheet()
+            width: 38
+            height: 46
+            onTapped: root.openMoreSheet()
+            Text { text: "⋯"; font.pixelSize: 22; color: Theme.appBarForeground }
         }
     }
 

@@ -6,10 +6,10 @@
 #include "base/DebugLog.h"
 #include "bazi/pages/BaZiChartPageState.h"
 #include "calendar/SolarDate.h"
-#include "calendar/TrueSolarTime.h"
 #include "frame/BaseController.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
+#include "kit/display/ChartPanels.h"
 #include "service/UserSessionController.h"
 
 namespace ovantu::bazi::pages {
@@ -33,37 +33,13 @@ std::int64_t millisecondsOf(const cal::DateTime& t)
     return cal::epochMillisecondsOfChinaDateTime(t);
 }
 
-// The two rows of a region and a day: the longitude row, then the
-// equation-of-time row of that day. Throws CalendarError for a longitude that
-// is no number.
-std::vector<cal::CorrectionRow> rowsOf(const QStringList& region, const cal::DateTime& day)
+// The true solar moment (whole seconds) of a clock moment in a region, by the
+// one helper every input page uses: always from the clock moment and the rows
+// of its own day. Nothing when the longitude is no number or the moment
+// leaves the calendar's range.
+std::optional<kitdisplay::TrueSolarMoment> trueSolarOf(const cal::DateTime& clock, const QStringList& region)
 {
-    return {cal::longitudeTimeOffset(region.value(3).toStdString()),
-            cal::equationOfTimeRow(cal::SolarDate::fromDateTime(day))};
-}
-
-QList<TextMap> textMaps(const std::vector<cal::CorrectionRow>& rows)
-{
-    QList<TextMap> out;
-    for (const auto& r : rows)
-        out.append(TextMap{{"opt", qs(r.opt)}, {"date", qs(r.date)}});
-    return out;
-}
-
-// The true solar moment (whole seconds) of a clock moment in a region, always
-// from the clock moment and the rows of its own day; the clock moment cut to
-// whole seconds when the region's longitude cannot be read.
-cal::DateTime trueSolarOf(const cal::DateTime& clock, const QStringList& region)
-{
-    try {
-        const std::int64_t seconds = cal::toTrueSolarSeconds(millisecondsOf(clock), rowsOf(region, clock));
-        return fromMilliseconds(seconds * 1000);
-    } catch (const std::exception& e) {
-        debugLog(std::string("true solar time: ") + e.what());
-        cal::DateTime t = clock;
-        t.millisecond = 0;
-        return t;
-    }
+    return kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(clock), region);
 }
 
 } // namespace
@@ -91,7 +67,15 @@ void BaZiInputFormState::initState()
 
 void BaZiInputFormState::updateTrueSolarTime()
 {
-    m_trueSolarMoment = trueSolarOf(m_clockMoment, m_base->region());
+    const auto moment = trueSolarOf(m_clockMoment, m_base->region());
+    m_trueSolarOk = moment.has_value();
+    if (moment) {
+        m_trueSolarMoment = fromMilliseconds(moment->milliseconds);
+    } else {
+        debugLog("true solar time: no correction for this region and moment");
+        m_trueSolarMoment = m_clockMoment;
+        m_trueSolarMoment.millisecond = 0;
+    }
     emit changed();
 }
 
@@ -101,29 +85,25 @@ void BaZiInputFormState::onDatePicked(double epochMilliseconds, int mode)
     m_dateText = qs(cal::formatDateTime(d, "yyyy-M-d H:m"));
     m_clockMoment = d;
     m_pickerMode = mode == 1 ? 1 : 0;
-    try {
-        m_base->setTimeCorrections(textMaps(rowsOf(m_base->region(), d)));
-    } catch (const std::exception& e) {
-        debugLog(std::string("true solar rows: ") + e.what());
-    }
+    if (const auto moment = trueSolarOf(d, m_base->region()))
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
     updateTrueSolarTime();
 }
 
 void BaZiInputFormState::applyRegion(const QStringList& selection)
 {
     const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    std::vector<cal::CorrectionRow> rows;
-    try {
-        rows = rowsOf(region, m_clockMoment);
-    } catch (const std::exception& e) {
+    const auto moment = trueSolarOf(m_clockMoment, region);
+    if (!moment) {
         // A region whose longitude is no number changes nothing.
-        debugLog(std::string("region refused: ") + e.what());
+        debugLog("region refused: " + region.join(",").toStdString());
         sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
-    m_trueSolarMoment = trueSolarOf(m_clockMoment, region);
+    m_trueSolarMoment = fromMilliseconds(moment->milliseconds);
+    m_trueSolarOk = true;
     emit changed();
-    m_base->setTimeCorrections(textMaps(rows));
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
     m_base->setRegion(region);
     emit changed();
 }
@@ -162,6 +142,10 @@ bool BaZiInputFormState::submitCast()
     // The true solar time of the moment as it is now, never one kept from
     // another date or region.
     updateTrueSolarTime();
+    if (m_sunTimeRadioVal == 1 && !m_trueSolarOk) {
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+        return false;
+    }
     m_castMoment = m_sunTimeRadioVal == 1 ? m_trueSolarMoment : m_clockMoment;
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(millisecondsOf(m_castMoment), QTimeZone(8 * 3600));
     emit changed();

@@ -89,6 +89,8 @@ private:
     int m_pickerMode = 0;
     int m_sunTimeRadioVal = 0;
     int m_gender = 1;
+    // Whether the region and moment gave a true solar time.
+    bool m_trueSolarOk = true;
 };
 
 } // namespace ovantu::bazi::pages

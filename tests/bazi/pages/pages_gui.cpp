@@ -26,6 +26,7 @@
 #include "service/UserSessionController.h"
 
 #include "BaZiPagesTestSupport.h"
+#include "ContrastCheck.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_BaZi_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -183,6 +184,13 @@ class PagesGuiTest : public QObject {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(w, Qt::LeftButton, {}, centre.toPoint());
     }
+    // The tab's fade: 0 to 1 while its content comes in.
+    static double panelValue(QQuickWindow* w)
+    {
+        QObject* tab = find(w, "tab");
+        QObject* host = tab ? tab->property("hostState").value<QObject*>() : nullptr;
+        return host ? host->property("panelValue").toDouble() : -1;
+    }
     static void setBool(const char* key, bool value)
     {
         ControllerRegistry::instance().put<SettingsController>()->setBoolValue(key, value);
@@ -211,7 +219,7 @@ private slots:
         QVERIFY(pushed);
         QVERIFY(find(pushed.get(), "appBar")->isVisible());
         QCOMPARE(find(pushed.get(), "appBar")->height(), 46.0);
-        QVERIFY(find(pushed.get(), "backButton")->isVisible());
+        QVERIFY(find(pushed.get(), "chartBackButton")->isVisible());
         QVERIFY(!find(find(pushed.get(), "dateHeader"), "headerButton")->isVisible());
         QCOMPARE(find(pushed.get(), "upperCapture")->x(), 180.0);
         QCOMPARE(find(pushed.get(), "upperCapture")->width(), 1280.0 - 360);
@@ -354,6 +362,27 @@ private slots:
         shoot(w.get(), "bazi_more_sheet_light.png");
     }
 
+    void theChartIsReadableInBothThemes()
+    {
+        for (const bool dark : {false, true}) {
+            std::unique_ptr<QQuickWindow> w(loadPage(false, cst(1990, 5, 17, 8, 30), 2, dark));
+            QVERIFY(w);
+            BaZiChartPageState* s = stateOf(w.get());
+            s->onLiuYueTap(3);
+            s->onLiuRiTap(3);
+            QTest::qWait(100);
+            ovantu::testsupport::ContrastCheck check;
+            // The colours the design fixes: the five elements, the label and
+            // ten-god greys, the fields' labels and the header's chevron.
+            check.exclude({QColor(0xFF1AAD19), QColor(0xFFC0281B), QColor(0xFF8A7226), QColor(0xFFE29636),
+                           QColor(0xFF3478F6), QColor(0xFF777777), QColor(0xFF9E9E9E), QColor(0xFFC4C4C4),
+                           QColor(0xFFAFAEB1)});
+            const auto findings = check.findings(w.get());
+            QVERIFY2(findings.isEmpty(), qPrintable(ovantu::testsupport::ContrastCheck::describe(findings)));
+            QVERIFY(check.checkedCount() > 50);
+        }
+    }
+
     void theFieldsRefuseTextPastTheirLimit()
     {
         std::unique_ptr<QQuickWindow> w(loadPage(true, cst(1990, 5, 17, 8, 30), 2));
@@ -407,7 +436,7 @@ private slots:
     {
         std::unique_ptr<QQuickWindow> w(load(tabSource("BaZiTabPage")));
         QVERIFY(w);
-        QTRY_COMPARE(w->findChild<QObject*>("tab")->property("opacity").toDouble(), 1.0);
+        QTRY_COMPARE(panelValue(w.get()), 1.0);
         shoot(w.get(), "bazi_form_light.png");
         w->setProperty("darkTheme", true);
         shoot(w.get(), "bazi_form_dark.png");
@@ -429,7 +458,7 @@ private slots:
         nav->start("/home");
         std::unique_ptr<QQuickWindow> w(load(tabSource(type)));
         QVERIFY(w);
-        QObject* form = w->findChild<QObject*>("inputForm");
+        QObject* form = find(w.get(), "inputForm");
         auto* formState = form->property("formState").value<BaZiInputFormState*>();
         formState->onGenderChanged(2);
         formState->onDatePicked(double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()), 0);
@@ -453,19 +482,18 @@ private slots:
         std::unique_ptr<QQuickWindow> w(load(tabSource("BaZiTabPage")));
         QVERIFY(w);
         QObject* tab = w->findChild<QObject*>("tab");
-        QVERIFY(tab->property("inPlace").toBool());
-        auto* formState = w->findChild<QObject*>("inputForm")->property("formState").value<BaZiInputFormState*>();
+        QVERIFY(tab->property("hostState").value<QObject*>()->property("compareMode").toBool());
+        auto* formState = find(w.get(), "inputForm")->property("formState").value<BaZiInputFormState*>();
         formState->onGenderChanged(2);
         formState->onDatePicked(double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()), 0);
         QVERIFY(formState->submitCast());
-        auto* loader = find(w.get(), "chartLoader");
-        QTRY_VERIFY(loader->property("item").value<QObject*>() != nullptr);
-        QObject* first = loader->property("item").value<QObject*>();
+        QTRY_VERIFY(tab->property("chartItem").value<QObject*>() != nullptr);
+        QObject* first = tab->property("chartItem").value<QObject*>();
         auto* chart = first->property("chartState").value<BaZiChartPageState*>();
         QCOMPARE(chart->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
         QCOMPARE(chart->pillarLabel(), QString("坤造"));
         QVERIFY(!chart->isNavigated());
-        QTRY_COMPARE(tab->property("opacity").toDouble(), 1.0);
+        QTRY_COMPARE(panelValue(w.get()), 1.0);
         QVERIFY(find(w.get(), "recastButton")->isVisible());
         w->setProperty("darkTheme", true);
         shoot(w.get(), "bazi_tab_inplace_dark.png");
@@ -476,13 +504,13 @@ private slots:
         QTRY_VERIFY(find(w.get(), "inputForm")->isVisible());
         QCOMPARE(formState->gender(), 2);
         QCOMPARE(formState->clockMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
-        QTRY_COMPARE(tab->property("opacity").toDouble(), 1.0);
+        QTRY_COMPARE(panelValue(w.get()), 1.0);
         QTRY_VERIFY(firstPage.isNull());
 
         formState->onDatePicked(double(cst(1991, 6, 1, 9, 0).toMSecsSinceEpoch()), 0);
         QVERIFY(formState->submitCast());
-        QTRY_VERIFY(loader->property("item").value<QObject*>() != nullptr);
-        auto* second = loader->property("item").value<QObject*>()->property("chartState").value<BaZiChartPageState*>();
+        QTRY_VERIFY(tab->property("chartItem").value<QObject*>() != nullptr);
+        auto* second = tab->property("chartItem").value<QObject*>()->property("chartState").value<BaZiChartPageState*>();
         QCOMPARE(second->momentMilliseconds(), double(cst(1991, 6, 1, 9, 0).toMSecsSinceEpoch()));
         ControllerRegistry::instance().put<SettingsController>()->setServiceModeVal(0);
     }
