@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Cases
+import Ovantu.Controls
+
+// Route "/export/export": the three case exports into the Downloads folder.
+QQC2.Page {
+    id: root
+    objectName: "caseExportPage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: exportState
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: Rectangle {
+        height: 48
+        color: Theme.pageBackground
+        PlainTapButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 48
+            height: 48
+            onTapped: Navigator.pop()
+            Text {
+                anchors.centerIn: parent
+                text: "←"
+                font.pixelSize: 22
+                color: Theme.onSurface
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: "案例导出"
+            font.pixelSize: 16
+            color: Theme.onSurface
+        }
+    }
+
+    CaseExportPageState {
+        id: exportState
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 24
+
+        Repeater {
+            model: [
+                { text: "六爻案例导出", dataType: 1 },
+                { text: "六壬案例导出", dataType: 2 },
+                { text: "奇门案例导出", dataType: 4 }
+            ]
+            delegate: PlainTapButton {
+                id: exportButton
+                required property var modelData
+                objectName: "export" + modelData.dataType
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 260
+                height: 52
+                onTapped: exportState.exportCases(exportButton.modelData.dataType)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 26
+                    color: Theme.primary
+                    Text {
+                        anchors.centerIn: parent
+                        text: exportButton.modelData.text
+                        font.pixelSize: 20
+                        color: Theme.onPrimary
+                    }
+                }
+            }
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "导出的数据文件保存在您的下载目录中"
+            font.pixelSize: 14
+            color: "#E53935"
+        }
+    }
+}
