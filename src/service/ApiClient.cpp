@@ -126,7 +126,7 @@ QString ApiClient::toastText(TransportFailure failure)
 }
 
 void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
-                         ReplyHandler onReply, FailureHandler onFailure)
+                         ReplyHandler onReply, FailureHandler onFailure, EndHandler onEnd)
 {
     // Request handler: the headers are read at the moment the request leaves,
     // so a login or logout affects the next call of every client.
@@ -166,9 +166,12 @@ void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body
     const QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure)] {
+            [this, reply, timedOut, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure),
+             onEnd = std::move(onEnd)] {
                 reply->deleteLater();
                 handleFinished(reply, *timedOut, guard, hasContext, onReply, onFailure);
+                if (onEnd && (!hasContext || guard))
+                    onEnd();
             });
 }
 

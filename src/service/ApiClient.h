@@ -42,11 +42,15 @@ class ApiClient : public QObject {
 public:
     using ReplyHandler = std::function<void(const ApiReply& reply)>;
     using FailureHandler = std::function<void(const QString& message)>;
+    // Runs once when the call has ended in any way (passed, refused by its
+    // code, failed), after the other handler; skipped like them for a
+    // destroyed context. Lets a caller end its "pending" state.
+    using EndHandler = std::function<void()>;
 
     explicit ApiClient(QObject* parent = nullptr);
 
     void postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
-                  ReplyHandler onReply, FailureHandler onFailure = {});
+                  ReplyHandler onReply, FailureHandler onFailure = {}, EndHandler onEnd = {});
 
     // False for exactly the paths that are sent without `Authorization`.
     static bool isAuthorizedPath(const QString& path);

@@ -173,10 +173,10 @@ void BijiController::mergeCasePage(const CasePage& next)
     m_page.totalRowCount = next.totalRowCount;
 }
 
-void BijiController::fetchCaseById(const Json& body, QObject* context, CaseDone done)
+void BijiController::fetchCaseById(const Json& body, QObject* context, CaseDone done, std::function<void()> ended)
 {
-    m_repository.getCaseById(
-        body, context,
+    m_repository.client().postJson(
+        QLatin1String(endpoints::caseById), body, context,
         [done = std::move(done)](const ApiReply& reply) {
             withReadableReply("fetchCaseById", reply, [&](const Json& replyBody) {
                 const auto response = ApiResponse<CaseRecord>::fromJson(replyBody, CaseRecord::fromJson);
@@ -185,17 +185,15 @@ void BijiController::fetchCaseById(const Json& body, QObject* context, CaseDone 
                     done(response);
             });
         },
-        logFailure("fetchCaseById"));
+        logFailure("fetchCaseById"), std::move(ended));
 }
 
-void BijiController::postIntCall(const char* operation,
-                                 void (ApiRepository::*call)(const Json&, QObject*, ApiClient::ReplyHandler,
-                                                             ApiClient::FailureHandler),
-                                 const Json& body, QObject* context, IntDone done)
+void BijiController::postIntCall(const char* operation, const char* path, const Json& body, QObject* context,
+                                 IntDone done, std::function<void()> ended)
 {
     debugLog(std::string(operation) + " " + body.dump());
-    (m_repository.*call)(
-        body, context,
+    m_repository.client().postJson(
+        QLatin1String(path), body, context,
         [operation, body, done = std::move(done)](const ApiReply& reply) {
             debugLog(std::string(operation) + " " + body.dump() + " -> " + reply.body.dump());
             withReadableReply(operation, reply, [&](const Json& replyBody) {
@@ -206,17 +204,17 @@ void BijiController::postIntCall(const char* operation,
                     done(response);
             });
         },
-        logFailure(operation));
+        logFailure(operation), std::move(ended));
 }
 
-void BijiController::insertCase(const Json& body, QObject* context, IntDone done)
+void BijiController::insertCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended)
 {
-    postIntCall("insertCase", &ApiRepository::insertCase, body, context, std::move(done));
+    postIntCall("insertCase", endpoints::insertCase, body, context, std::move(done), std::move(ended));
 }
 
-void BijiController::updateCase(const Json& body, QObject* context, IntDone done)
+void BijiController::updateCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended)
 {
-    postIntCall("updateCase", &ApiRepository::updateCase, body, context, std::move(done));
+    postIntCall("updateCase", endpoints::updateCase, body, context, std::move(done), std::move(ended));
 }
 
 void BijiController::removeCases(const std::vector<std::int64_t>& caseIds)

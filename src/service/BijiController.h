@@ -72,9 +72,11 @@ public:
     // latest is not applied (`done` still runs).
     void fetchCaseList(const Json& query, QObject* context = nullptr, PageDone done = {});
     void mergeCasePage(const CasePage& next);
-    void fetchCaseById(const Json& body, QObject* context, CaseDone done);
-    void insertCase(const Json& body, QObject* context, IntDone done);
-    void updateCase(const Json& body, QObject* context, IntDone done);
+    // `ended` runs when the call has ended in any way (also a refused or failed
+    // one, where `done` does not run), so a page can end its pending state.
+    void fetchCaseById(const Json& body, QObject* context, CaseDone done, std::function<void()> ended = {});
+    void insertCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});
+    void updateCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});
     // Shows the overlay (with its safety dismissal) until the reply; removes the
     // rows only when the service answered with code 200.
     void deleteCasesBatch(const std::vector<std::int64_t>& caseIds, QObject* context = nullptr,
@@ -92,9 +94,8 @@ public:
 private:
     void applyListReply(std::int64_t queryPageNo, const CasePage& next);
     void removeCases(const std::vector<std::int64_t>& caseIds);
-    void postIntCall(const char* operation, void (ApiRepository::*call)(const Json&, QObject*, ApiClient::ReplyHandler,
-                                                                        ApiClient::FailureHandler),
-                     const Json& body, QObject* context, IntDone done);
+    void postIntCall(const char* operation, const char* path, const Json& body, QObject* context, IntDone done,
+                     std::function<void()> ended);
 
     CasePage m_page;
     std::vector<CaseRecord> m_rows;

@@ -1,0 +1,97 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Cases
+import Ovantu.Controls
+
+// Route "/biji_detail/biji_detail": one note as a title and a content, stored
+// with 保存.
+QQC2.Page {
+    id: root
+    objectName: "bijiDetailPage"
+
+    property var routeArguments: ({})
+    readonly property alias pageState: noteState
+
+    background: Rectangle {
+        color: Theme.pageBackground
+    }
+
+    header: Rectangle {
+        height: 48
+        color: Theme.pageBackground
+        PlainTapButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 48
+            height: 48
+            onTapped: Navigator.pop()
+            Text {
+                anchors.centerIn: parent
+                text: "←"
+                font.pixelSize: 22
+                color: Theme.onSurface
+            }
+        }
+        PlainTapButton {
+            objectName: "saveButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 56
+            height: 36
+            enabled: noteState.canSave
+            onTapped: noteState.saveNote()
+            Text {
+                anchors.centerIn: parent
+                text: "保存"
+                font.pixelSize: 16
+                color: noteState.canSave ? Theme.primary : Theme.greyText
+            }
+        }
+    }
+
+    BijiDetailPageState {
+        id: noteState
+    }
+
+    Component.onCompleted: noteState.initState(root.routeArguments ? root.routeArguments : ({}))
+
+    // A tap outside the fields takes the keyboard focus away.
+    TapHandler {
+        onTapped: root.forceActiveFocus()
+    }
+
+    QQC2.ScrollView {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        contentWidth: availableWidth
+
+        Column {
+            width: parent.width
+            spacing: 20
+            topPadding: 20
+            bottomPadding: 20
+
+            NoteField {
+                objectName: "titleField"
+                width: parent.width
+                label: "标题"
+                maximumLines: 6
+                text: noteState.title
+                onEdited: (value) => noteState.title = value
+            }
+            NoteField {
+                objectName: "contentField"
+                width: parent.width
+                label: "内容"
+                maximumLines: 50
+                minimumHeight: 50
+                text: noteState.content
+                onEdited: (value) => noteState.content = value
+            }
+        }
+    }
+}

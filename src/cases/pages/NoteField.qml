@@ -1,0 +1,65 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+
+// An outlined multi-line field with a label, growing with its text up to
+// `maximumLines`; the page's state decides what text it keeps.
+Item {
+    id: root
+
+    property string label
+    property string text
+    property int maximumLines: 6
+    property real minimumHeight: 0
+    signal edited(string value)
+
+    implicitHeight: Math.max(root.minimumHeight, area.height) + 10
+
+    // The area follows the state's text; an edit the state refuses is undone.
+    onTextChanged: if (area.text !== root.text) area.text = root.text
+    Component.onCompleted: area.text = root.text
+
+    QQC2.TextArea {
+        id: area
+        objectName: root.objectName + "Area"
+        y: 8
+        width: parent.width
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 14
+        bottomPadding: 14
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: 15
+        color: Theme.onSurface
+        height: Math.min(implicitHeight, topPadding + bottomPadding + root.maximumLines * font.pixelSize * 1.4)
+        background: Rectangle {
+            radius: 10
+            color: "transparent"
+            border.width: 0.5
+            border.color: area.activeFocus ? Theme.primary : "#9E9E9E"
+        }
+        onTextChanged: {
+            if (area.text === root.text)
+                return;
+            root.edited(area.text);
+            if (area.text !== root.text)
+                area.text = root.text;
+        }
+    }
+
+    Rectangle {
+        x: 10
+        y: 0
+        width: caption.implicitWidth + 8
+        height: caption.implicitHeight
+        color: Theme.pageBackground
+        Text {
+            id: caption
+            anchors.centerIn: parent
+            text: root.label
+            font.pixelSize: 12
+            color: area.activeFocus ? Theme.primary : Theme.greyText
+        }
+    }
+}
