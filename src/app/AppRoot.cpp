@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <utility>
+
 namespace ovantu {
 
 void installModules()
@@ -40,16 +42,42 @@ AppRootStart prepareAppRoot()
     return start;
 }
 
+namespace {
+
+// Qt's own file dialog for Qt Quick labels its filter row "Filter", a text
+// Qt's Chinese catalogues translate only for the widget dialog ("Files of
+// type:"); this lends the row that translation.
+class QuickDialogTexts : public QTranslator {
+public:
+    explicit QuickDialogTexts(QString filter, QObject* parent) : QTranslator(parent), m_filter(std::move(filter)) {}
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "FileDialog") == 0 && qstrcmp(source, "Filter") == 0)
+            return m_filter;
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString m_filter;
+};
+
+} // namespace
+
 void installChineseLocale()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // "qt_zh_CN" pulls in the base, declarative and controls catalogues.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         debugLog("Qt's Chinese translations are not installed");
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    const QString filter = QCoreApplication::translate("QFileDialog", "Files of type:");
+    if (filter != QLatin1String("Files of type:"))
+        QCoreApplication::installTranslator(new QuickDialogTexts(filter, translator));
 }
 
 } // namespace ovantu

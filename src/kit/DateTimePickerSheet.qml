@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import QtQuick.Controls as QQC2
 import Ovantu.Kit
 
@@ -10,11 +11,11 @@ import Ovantu.Kit
 QQC2.Drawer {
     id: root
 
-    property color backgroundColour: "#FFFFFF"
+    property color backgroundColour: Theme.surface
     property color headerColour: root.backgroundColour
-    property color cancelColour: "#888888"
-    property color doneColour: "#C23B22"
-    property color itemColour: "#333333"
+    property color cancelColour: Theme.onSurfaceVariant
+    property color doneColour: Theme.primary
+    property color itemColour: Theme.onSurface
     property real containerHeight: 260
     property real titleHeight: 44
     property real itemHeight: 36
@@ -107,7 +108,7 @@ QQC2.Drawer {
                         }
                         contentItem: Text {
                             text: segment.modelData
-                            color: segment.checked ? "#FFFFFF" : root.doneColour
+                            color: segment.checked ? Theme.onPrimary : root.doneColour
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import QtQuick.Controls as QQC2
 
 // One wheel of a picker sheet. show() replaces the items and the position
@@ -9,7 +10,7 @@ QQC2.Tumbler {
 
     property real itemHeight: 36
     property real fontSize: 14
-    property color textColour: "#333333"
+    property color textColour: Theme.onSurface
     property int textAlignment: Text.AlignHCenter
     // Size of an item's text; by default the wheel's own.
     property var sizeOf: null
@@ -59,6 +60,24 @@ QQC2.Tumbler {
         opacity: 1.0 - Math.min(0.75, Math.abs(QQC2.Tumbler.displacement) * 0.3)
     }
 
+    // One notch of a mouse wheel (120 units of angle; a touchpad sends
+    // smaller steps that add up) moves the wheel by one row, not by the
+    // view's own flick distance.
+    MouseArea {
+        id: notches
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.NoButton
+        property int pending: 0
+        onWheel: (wheel) => {
+            notches.pending += wheel.angleDelta.y;
+            const rows = notches.pending > 0 ? Math.floor(notches.pending / 120) : Math.ceil(notches.pending / 120);
+            notches.pending -= rows * 120;
+            if (rows !== 0 && root.count > 0)
+                root.rest(Math.max(0, Math.min(root.count - 1, root.currentIndex - rows)));
+        }
+    }
+
     // The selection band.
     Rectangle {
         z: -1
@@ -66,7 +85,7 @@ QQC2.Tumbler {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         height: root.itemHeight
-        color: "#10000000"
+        color: Qt.rgba(root.textColour.r, root.textColour.g, root.textColour.b, 0.07)
         radius: 4
     }
 }

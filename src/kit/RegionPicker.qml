@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Kit
 
 // The province, city and district wheels (no buttons: the caller's sheet
@@ -10,7 +11,7 @@ Item {
     id: root
 
     property string format: "province city district"
-    property color textColour: "#333333"
+    property color textColour: Theme.onSurface
     readonly property alias controller: ctrl
     readonly property var slots: ctrl.columnSlots(root.width)
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import QtQuick.Controls as QQC2
 import Ovantu.Kit
 
@@ -8,10 +9,10 @@ import Ovantu.Kit
 QQC2.Drawer {
     id: root
 
-    property color backgroundColour: "#FFFFFF"
-    property color cancelColour: "#888888"
-    property color doneColour: "#C23B22"
-    property color textColour: "#333333"
+    property color backgroundColour: Theme.surface
+    property color cancelColour: Theme.onSurfaceVariant
+    property color doneColour: Theme.primary
+    property color textColour: Theme.onSurface
     property var selection: []
     readonly property alias picker: picker
 

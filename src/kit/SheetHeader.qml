@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import QtQuick.Controls as QQC2
 
 // The bar over a picker's wheels: a text button 16 units in from each edge
@@ -9,8 +10,8 @@ Rectangle {
 
     property string leftText: "取消"
     property string rightText: "确定"
-    property color leftColour: "#888888"
-    property color rightColour: "#C23B22"
+    property color leftColour: Theme.onSurfaceVariant
+    property color rightColour: Theme.primary
     property real fontSize: 16
     default property alias centre: middle.data
 

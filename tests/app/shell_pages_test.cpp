@@ -2,16 +2,24 @@
 #include "FakeService.h"
 
 #include "frame/AppConfig.h"
+#include "frame/AppTheme.h"
 #include "frame/FeedbackServices.h"
 #include "frame/LibraryLogic.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "app/pages/ShellStates.h"
 
+#include "app/AppRoot.h"
+#include "service/pages/AvatarPageStates.h"
+
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace ovantu;
 using ovantu::testing::FakeService;
@@ -136,10 +144,13 @@ private slots:
         QVERIFY(calendar);
         QMetaObject::invokeMethod(calendar, "onDaySelected", Q_ARG(int, 2024), Q_ARG(int, 3), Q_ARG(int, 9));
         const qint64 chosen = calendar->property("selectedDay").toLongLong();
-        QQuickItem* liuYao = child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
+        // A page is built when its entry is first shown.
+        QVERIFY(!child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>());
 
         click(child(home, QStringLiteral("railEntry1")));
         QCOMPARE(state->property("selectedIndex").toInt(), 1);
+        QQuickItem* liuYao = child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
+        QVERIFY(liuYao);
         click(child(home, QStringLiteral("railEntry5")));
         // Both pages are the same objects, the calendar still on the chosen day.
         QCOMPARE(child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>(), liuYao);
@@ -150,6 +161,106 @@ private slots:
         QVERIFY(service.waitForRequests(4));
         QCOMPARE(loginChecks(), 4);
         QCOMPARE(state->property("selectedIndex").toInt(), 5);
+    }
+
+    // The picker sheets of every chart entry take the theme's accent, in
+    // both themes.
+    void moduleSheetsTakeTheThemeAccent_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void moduleSheetsTakeTheThemeAccent()
+    {
+        QFETCH(bool, dark);
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        const QColor accent = sharedController<AppTheme>()->primary();
+        for (int entry : {1, 2, 3}) {
+            click(child(home, QStringLiteral("railEntry%1").arg(entry)));
+            QQuickItem* page = child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
+            QVERIFY(page);
+            int sheets = 0;
+            for (QObject* o : page->findChildren<QObject*>()) {
+                const QString type = QString::fromLatin1(o->metaObject()->className());
+                if (!type.contains(QLatin1String("PickerSheet")))
+                    continue;
+                ++sheets;
+                QVERIFY2(o->property("doneColour").value<QColor>() == accent, qPrintable(type));
+            }
+            QVERIFY2(sheets > 0, qPrintable(QString::number(entry)));
+            // Opened, its 确定 is drawn in the accent.
+            QObject* dateSheet = nullptr;
+            for (QObject* o : page->findChildren<QObject*>()) {
+                if (QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String("DateTimePickerSheet")))
+                    dateSheet = o;
+            }
+            QVERIFY(dateSheet);
+            QMetaObject::invokeMethod(dateSheet, "openAt", Q_ARG(double, 1714527000000.0), Q_ARG(int, 0));
+            QTRY_VERIFY(dateSheet->property("opened").toBool());
+            QQuickItem* done = child(dateSheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("rightButton"));
+            QVERIFY(done);
+            QCOMPARE(done->property("contentItem").value<QObject*>()->property("color").value<QColor>(), accent);
+            if (entry == 2)
+                QVERIFY(app->saveScreenshot(dark ? QStringLiteral("/tmp/homeshell-liuren-date-dark.png")
+                                                 : QStringLiteral("/tmp/homeshell-liuren-date.png")));
+            QMetaObject::invokeMethod(dateSheet, "close");
+            QTRY_VERIFY(!dateSheet->property("visible").toBool());
+        }
+    }
+
+    // The avatar's image picker opens in the Pictures folder (else the home
+    // folder), speaks Chinese where Qt has the words, and shows its whole
+    // filter.
+    void avatarFileDialog()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_PICTURES_DIR");
+        AvatarPageState state;
+        QCOMPARE(state.pictureFolder(), QUrl::fromLocalFile(home.path()));
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+        const QString pictures = home.filePath(QStringLiteral("Pictures"));
+        for (const char* name : {"山水.png", "avatar.jpg"}) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(pictures + QLatin1Char('/') + QString::fromUtf8(name), "PNG"));
+        }
+        QCOMPARE(state.pictureFolder(), QUrl::fromLocalFile(pictures));
+
+        installChineseLocale();
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/avatar/avatar"));
+        QVERIFY(page);
+        click(child(page, QStringLiteral("pickButton")));
+        QObject* picker = page->property("imagePicker").value<QObject*>();
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
+        QTest::qWait(300);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-avatar-file-dialog.png")));
+        if (QCoreApplication::translate("QFileDialog", "Files of type:") != QLatin1String("Files of type:"))
+            QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("文件类型："));
+        // The filter box is wide enough for its text.
+        QQuickItem* combo = nullptr;
+        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+            if (!combo && QString::fromLatin1(item->metaObject()->className()).contains(QLatin1String("ComboBox")))
+                combo = item;
+            for (QQuickItem* c : item->childItems())
+                seek(c);
+        };
+        seek(app->window->contentItem());
+        QVERIFY(combo);
+        QCOMPARE(combo->property("displayText").toString(), QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+        const auto text = combo->property("contentItem").value<QQuickItem*>();
+        QVERIFY(text);
+        QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
+                 qPrintable(QStringLiteral("%1 > %2").arg(text->property("contentWidth").toReal()).arg(text->width())));
+        QMetaObject::invokeMethod(picker, "close");
+        qputenv("HOME", oldHome);
     }
 
     void railStaysLightInTheDarkTheme()
@@ -187,7 +298,10 @@ private slots:
         QCOMPARE(tabs->property("tabs").toStringList(), sharedController<LibraryLogic>()->visibleTabs());
         QQuickItem* calendarTab = child(tabs, QStringLiteral("moduleTab_日历"));
         QVERIFY(calendarTab->property("item").value<QObject*>()->property("pageState").value<QObject*>());
+        const int meihuaIndex = int(tabs->property("tabs").toStringList().indexOf(QStringLiteral("梅花")));
+        child(tabs, QStringLiteral("moduleTabBar"))->setProperty("currentIndex", meihuaIndex);
         QQuickItem* meihua = child(tabs, QStringLiteral("moduleTab_梅花"))->property("item").value<QQuickItem*>();
+        QVERIFY(meihua);
         QCOMPARE(child(meihua, QStringLiteral("moduleName"))->property("text").toString(), QStringLiteral("梅花"));
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-tabs.png")));
     }
@@ -371,6 +485,18 @@ private slots:
         QObject* dialog = page->property("colourDialog").value<QObject*>();
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("【离】颜色设置"));
+        // The hue slider's groove is the spectrum it picks from, red to red.
+        QQuickItem* spectrum = child(app->window->contentItem(), QStringLiteral("hueSpectrum"));
+        QVERIFY(spectrum);
+        QTest::qWait(100);
+        const QImage shot = app->window->grabWindow();
+        QVERIFY(shot.save(QStringLiteral("/tmp/homeshell-colour-picker.png")));
+        const QPointF groove = spectrum->mapToScene(QPointF(0, spectrum->height() / 2));
+        auto hueAt = [&](qreal fraction) {
+            return shot.pixelColor((groove + QPointF(spectrum->width() * fraction, 0)).toPoint()).hsvHueF();
+        };
+        QVERIFY(qAbs(hueAt(1.0 / 3) - 1.0 / 3) < 0.05); // green
+        QVERIFY(qAbs(hueAt(2.0 / 3) - 2.0 / 3) < 0.05); // blue
         QMetaObject::invokeMethod(dialog, "accepted");
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorLi")), QStringLiteral("d34242"));
     }
@@ -430,6 +556,13 @@ private slots:
         click(child(page, QStringLiteral("modeRadio1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-service-mode.png")));
+        // "取消" and "继续切换" share the row evenly (the 1-unit divider
+        // leaves one of them a unit narrower).
+        QQuickItem* cancel = child(app->window->contentItem(), QStringLiteral("dialogCancel"));
+        QQuickItem* accept = child(app->window->contentItem(), QStringLiteral("dialogAccept"));
+        QVERIFY(cancel && accept);
+        QVERIFY2(qAbs(cancel->width() - accept->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(cancel->width()).arg(accept->width())));
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 1);
         QCOMPARE(state->confirmText(), QStringLiteral("切换至“对比模式”，需要重启应用，确定继续切换？"));
         QMetaObject::invokeMethod(dialog, "cancelled");

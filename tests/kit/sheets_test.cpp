@@ -1,3 +1,4 @@
+#include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
 #include "kit/DateTimePickerController.h"
@@ -17,6 +18,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
 
 using namespace ovantu;
 using namespace ovantu::kit;
@@ -307,6 +309,64 @@ private slots:
         clickAt(item(s, "rightButton"));
         settle();
         QCOMPARE(accepted.at(1).at(0).toList(), (QVariantList{0, 2, 1, 3, 11}));
+    }
+
+    // Three notches of a mouse wheel move the year wheel three years, each way.
+    void oneWheelNotchMovesOneRow()
+    {
+        QObject* s = sheet("dateSheet");
+        QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(kMay1st)), Q_ARG(int, 0));
+        settle();
+        QQuickItem* year = item(s, "yearWheel");
+        QVERIFY(year);
+        QObject* controller = s->property("controller").value<QObject*>();
+        const int start = at(year);
+        const QPointF centre = year->mapToScene(QPointF(year->width() / 2, year->height() / 2));
+        auto notch = [&](int angle) {
+            QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &event);
+        };
+        // Up: earlier years (the sheet opened on its latest moment).
+        QSignalSpy moved(year, SIGNAL(moved(int)));
+        for (int i = 0; i < 3; ++i) {
+            notch(120);
+            qDebug() << "after notch" << at(year) << controller->property("yearIndex").toInt() << moved.count();
+        }
+
+        settle();
+        QCOMPARE(at(year), start - 3);
+        QCOMPARE(controller->property("yearIndex").toInt(), start - 3);
+        // A touchpad's small steps add up to one row per 120 units.
+        for (int i = 0; i < 4; ++i)
+            notch(-60);
+        settle();
+        QCOMPARE(at(year), start - 1);
+        QCOMPARE(controller->property("yearIndex").toInt(), start - 1);
+        QMetaObject::invokeMethod(s, "close");
+        settle();
+    }
+
+    // Every sheet's 确定 (and the date sheet's mode switch) is in the
+    // theme's accent, in both themes; the wheels' text in its text colour.
+    void sheetsTakeTheThemeAccent()
+    {
+        auto* theme = sharedController<AppTheme>();
+        for (const bool dark : {false, true}) {
+            theme->setDark(dark);
+            for (const char* name : {"dateSheet", "regionSheet", "wheelSheet"}) {
+                QObject* s = sheet(name);
+                QVERIFY(s);
+                QQuickItem* done = item(s, "rightButton");
+                QVERIFY(done);
+                const auto label = qvariant_cast<QQuickItem*>(done->property("contentItem"));
+                QCOMPARE(label->property("color").value<QColor>(), theme->primary());
+                QCOMPARE(s->property("backgroundColour").value<QColor>(), theme->surface());
+            }
+            QCOMPARE(item(sheet("dateSheet"), "yearWheel")->property("textColour").value<QColor>(),
+                     theme->onSurface());
+        }
+        theme->setDark(false);
     }
 
     void wheelControllerKinds()

@@ -77,7 +77,9 @@ Column {
             onPositionChanged: mouse => pick(mouse)
         }
     }
+    // The hue slider's groove shows the hues it picks from, red to red.
     QQC2.Slider {
+        id: hueSlider
         objectName: "hueSlider"
         width: root.width
         from: 0
@@ -86,6 +88,43 @@ Column {
         onMoved: {
             root.hue = value;
             root.report();
+        }
+        background: Rectangle {
+            objectName: "hueSpectrum"
+            x: hueSlider.leftPadding
+            y: hueSlider.topPadding + (hueSlider.availableHeight - height) / 2
+            width: hueSlider.availableWidth
+            height: 12
+            radius: 6
+            border.width: 1
+            border.color: Theme.outlineVariant
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0 / 6; color: "#FF0000" }
+                GradientStop { position: 1 / 6; color: "#FFFF00" }
+                GradientStop { position: 2 / 6; color: "#00FF00" }
+                GradientStop { position: 3 / 6; color: "#00FFFF" }
+                GradientStop { position: 4 / 6; color: "#0000FF" }
+                GradientStop { position: 5 / 6; color: "#FF00FF" }
+                GradientStop { position: 6 / 6; color: "#FF0000" }
+            }
+        }
+        handle: Rectangle {
+            x: hueSlider.leftPadding + hueSlider.visualPosition * (hueSlider.availableWidth - width)
+            y: hueSlider.topPadding + (hueSlider.availableHeight - height) / 2
+            width: 20
+            height: 20
+            radius: 10
+            color: Qt.hsva(root.hue, 1, 1, 1)
+            border.width: 3
+            border.color: "#FFFFFF"
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: 1
+                border.color: "#66000000"
+            }
         }
     }
     QQC2.TextField {

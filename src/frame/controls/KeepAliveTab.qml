@@ -2,9 +2,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 
-// Wraps a tab or page-view page. While keepAlive is on, the page is built once
-// and keeps its state (inputs, scroll position) when it leaves the view; with
-// it off the page exists only while it is in view and starts afresh.
+// Wraps a tab or page-view page. While keepAlive is on, the page is built the
+// first time it comes into view and then keeps its state (inputs, scroll
+// position) when it leaves the view; with it off the page exists only while
+// it is in view and starts afresh. Pages never shown cost nothing at start.
 Item {
     id: root
 
@@ -13,6 +14,8 @@ Item {
     // In a SwipeView this follows the current page; elsewhere the host sets it.
     property bool inView: root.QQC2.SwipeView.view ? root.QQC2.SwipeView.isCurrentItem : true
     readonly property Item item: loader.item
+    // Set once the page has been built while kept alive.
+    property bool built: false
 
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
@@ -20,7 +23,8 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
-        active: root.keepAlive || root.inView
+        active: root.inView || (root.keepAlive && root.built)
         sourceComponent: root.page
+        onLoaded: root.built = root.keepAlive
     }
 }

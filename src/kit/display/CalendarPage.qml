@@ -64,9 +64,19 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
 
+                    // As wide as the widest title ("2026年12月"), so the
+                    // arrows stay in place when the month changes and a
+                    // second click lands on the same arrow.
+                    TextMetrics {
+                        id: widestTitle
+                        font: monthTitle.font
+                        text: "0000年00月"
+                    }
                     Text {
+                        id: monthTitle
                         objectName: "monthTitle"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.ceil(Math.max(widestTitle.advanceWidth, widestTitle.boundingRect.width)) + 2
                         text: calendar.monthTitle
                         font.pixelSize: root.compact ? 20 : 28
                         font.weight: 500

@@ -146,6 +146,8 @@ void SolarPickerModel::selectYear(int i)
     clampCurrent();
     fillMonths();
     fillDays();
+    // The other wheels are redrawn from these: the year's own too.
+    yearIndex = current.year() - minimum.year();
     monthIndex = current.month() - minMonth;
     dayIndex = current.day() - minDay;
 }

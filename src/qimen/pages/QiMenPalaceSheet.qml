@@ -64,8 +64,10 @@ Item {
             Layout.rightMargin: 8
             clip: true
             spacing: 8
-            header: Item { height: 8 }
-            footer: Item { height: 50 }
+            // Margins, not a header and footer item: under the bound
+            // component rule those would be components the view cannot build.
+            topMargin: 8
+            bottomMargin: 50
             model: sheetState.entries
             delegate: Rectangle {
                 id: entry

@@ -14,6 +14,7 @@ QQC2.Page {
     property var routeArguments: ({})
     readonly property alias pageState: avatarState
     readonly property alias cropPage: cropLoader.item
+    readonly property alias imagePicker: picker
 
     // Shows the crop page for `path` (what the picker's acceptance does).
     function openCropPage(path: string): void {
@@ -37,6 +38,7 @@ QQC2.Page {
             height: 36
             onTapped: {
                 avatarState.logPickStart();
+                picker.currentFolder = avatarState.pictureFolder();
                 picker.open();
             }
             // A picture glyph: a frame with a mountain and a sun.
@@ -95,12 +97,33 @@ QQC2.Page {
         }
     }
 
+    // Qt's own file dialog keeps a fixed width in which the filter's text
+    // is cut; it is widened (and centred again) to show the filter whole.
+    function fitPicker(): void {
+        const overlay = QQC2.Overlay.overlay;
+        if (!overlay)
+            return;
+        for (let i = 0; i < overlay.children.length; ++i) {
+            const item = overlay.children[i];
+            if (!item.contentItem || item.contentItem.objectName !== "fileDialogListView")
+                continue;
+            const width = Math.min(overlay.width - 40, Math.max(item.width, 760));
+            item.implicitWidth = width;
+            item.width = width;
+            item.x = (overlay.width - width) / 2;
+        }
+    }
+
     FileDialog {
         id: picker
         title: "选择图片"
         fileMode: FileDialog.OpenFile
         nameFilters: ["图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"]
         onAccepted: root.openCropPage(avatarState.pickedPath(picker.selectedFile))
+        onVisibleChanged: {
+            if (picker.visible)
+                Qt.callLater(root.fitPicker);
+        }
     }
 
     Loader {

@@ -12,7 +12,10 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +48,14 @@ QString AvatarPageState::pickedPath(const QUrl& file) const
     if (!path.isEmpty())
         debugLog("======pickedFile.path===" + path.toStdString());
     return path;
+}
+
+QUrl AvatarPageState::pictureFolder() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void AvatarPageState::logPickStart() const

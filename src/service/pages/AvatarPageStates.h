@@ -30,6 +30,9 @@ public:
     // The local path of a file the picker returned ("" for none); logs the pick.
     Q_INVOKABLE QString pickedPath(const QUrl& file) const;
     Q_INVOKABLE void logPickStart() const;
+    // Where the image picker opens: the user's Pictures folder when it
+    // exists, else the home folder.
+    Q_INVOKABLE QUrl pictureFolder() const;
     // The back arrow and the back request: the page closes with true.
     Q_INVOKABLE void close();
 

@@ -66,9 +66,12 @@ QQC2.Popup {
             Layout.preferredHeight: 44
             spacing: 0
 
+            // Equal preferred widths: the two halves share the row evenly
+            // whatever their labels.
             PlainTapButton {
                 objectName: "dialogCancel"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 onTapped: root.cancelled()
                 Text {
@@ -85,6 +88,7 @@ QQC2.Popup {
             PlainTapButton {
                 objectName: "dialogAccept"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 onTapped: root.accepted()
                 Text {

@@ -171,6 +171,34 @@ QQC2.SwipeView {
         QCOMPARE(after->property("text").toString(), keepAlive ? QString("问事") : QString("初始"));
     }
 
+    // A kept-alive page that was never shown is not built; once shown it stays.
+    void keepAliveTabBuildsItsPageWhenFirstShown()
+    {
+        Scene s(R"(
+QQC2.SwipeView {
+    objectName: "view"
+    Item {}
+    KeepAliveTab {
+        objectName: "second"
+        page: Component {
+            QQC2.TextField { text: "初始" }
+        }
+    }
+}
+)");
+        QVERIFY(s.root);
+        auto* tab = s.find("second");
+        QVERIFY(!tab->property("item").value<QQuickItem*>());
+        s.root->setProperty("currentIndex", 1);
+        QTRY_VERIFY(tab->property("item").value<QQuickItem*>());
+        QQuickItem* page = tab->property("item").value<QQuickItem*>();
+        page->setProperty("text", QStringLiteral("问事"));
+        s.root->setProperty("currentIndex", 0);
+        QTest::qWait(50);
+        QCOMPARE(tab->property("item").value<QQuickItem*>(), page);
+        QCOMPARE(page->property("text").toString(), QString("问事"));
+    }
+
     void loginDialogTapOutsideDoesNotNavigate_data()
     {
         QTest::addColumn<QString>("action");

@@ -581,6 +581,30 @@ private slots:
         delete window;
     }
 
+    void monthArrowsKeepTheirPlace()
+    {
+        QQuickWindow* window = load(kCalendarWindow);
+        QVERIFY(window);
+        auto* page = window->findChild<QQuickItem*>("page");
+        auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
+        auto* previous = window->findChild<QQuickItem*>("previousMonth");
+        auto* next = window->findChild<QQuickItem*>("nextMonth");
+        QVERIFY(state && previous && next);
+        auto placeOf = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)); };
+        state->onPickerConfirmed(msOf(2026, 12, 1, 10, 0), 0);
+        QTest::qWait(50);
+        QCOMPARE(state->monthTitle(), QString("2026年12月"));
+        const QPointF previousAt = placeOf(previous);
+        const QPointF nextAt = placeOf(next);
+        // The next-month arrow, clicked where it was, pages on.
+        QTest::mouseClick(window, Qt::LeftButton, {}, (nextAt + QPointF(next->width() / 2, next->height() / 2)).toPoint());
+        QTRY_COMPARE(state->monthTitle(), QString("2027年1月"));
+        QTest::qWait(50);
+        QCOMPARE(placeOf(previous), previousAt);
+        QCOMPARE(placeOf(next), nextAt);
+        delete window;
+    }
+
     void chartComponentsScreenshot()
     {
         QQuickWindow* window = load(kComponentsWindow);

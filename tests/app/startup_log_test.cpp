@@ -1,0 +1,140 @@
+#include "VisualTree.h"
+
+#include "app/Startup.h"
+#include "frame/Navigator.h"
+#include "frame/PreferenceStore.h"
+#include "service/CredentialCipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+// A short run of the real application offscreen, as a returning user: the
+// home shell, every rail entry and module tab, the Qi Men palace sheet, then
+// a module-order change, which ends the application. Its log must hold no
+// warning of the QML engine.
+namespace {
+
+QStringList& logLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        const QString file = QString::fromUtf8(context.file ? context.file : "");
+        logLines().append(file.isEmpty() ? message : file + QStringLiteral(": ") + message);
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+class StartupLogTest : public QObject {
+    Q_OBJECT
+
+    QQuickWindow* m_window = nullptr;
+    QStringList m_steps;
+
+    QQuickItem* find(const char* name) const
+    {
+        return m_window ? ovantu::testing::findItemByName(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
+    }
+
+    // Runs the steps one after the other, 150 ms apart, once the home shell is up.
+    void run(QList<std::function<void()>> steps)
+    {
+        if (!find("homePage")) {
+            QTimer::singleShot(50, [this, steps] { run(steps); });
+            return;
+        }
+        if (steps.isEmpty())
+            return;
+        const auto step = steps.takeFirst();
+        step();
+        QTimer::singleShot(150, [this, steps] { run(steps); });
+    }
+
+private slots:
+    void runLogsNoQmlWarning()
+    {
+        int argc = 1;
+        char name[] = "ovantu";
+        char* argv[] = {name, nullptr};
+        QStandardPaths::setTestModeEnabled(true);
+        QGuiApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("Ovantu"));
+        app.setOrganizationName(QStringLiteral("Ovantu"));
+        QFile::remove(ovantu::PreferenceStore::defaultFilePath());
+        QVERIFY(ovantu::PreferenceStore::instance().init());
+        ovantu::PreferenceStore::instance().setString(QStringLiteral("token"),
+                                                      ovantu::encryptCredential(QStringLiteral("token")));
+        qputenv("OVANTU_API_BASE_URL", "http://127.0.0.1:9");
+
+        QList<std::function<void()>> steps;
+        auto rail = [this] { return find("homePage")->property("pageState").value<QObject*>(); };
+        for (int entry : {1, 2, 3, 4, 5, 6}) {
+            steps.append([=] { QMetaObject::invokeMethod(rail(), "onTabTap", Q_ARG(int, entry)); });
+        }
+        for (int tab = 0; tab < 8; ++tab) {
+            steps.append([=, this] {
+                if (QQuickItem* bar = find("moduleTabBar"))
+                    bar->setProperty("currentIndex", tab);
+            });
+        }
+        steps.append([=, this] {
+            QMetaObject::invokeMethod(rail(), "onTabTap", Q_ARG(int, 3));
+            QQuickItem* qiMen = find("entryPage3")->property("item").value<QQuickItem*>();
+            QVERIFY(qiMen);
+            QVERIFY(QMetaObject::invokeMethod(qiMen, "openPalaceSheet", Q_ARG(bool, true),
+                                              Q_ARG(QVariant, QVariantMap{})));
+        });
+        steps.append([=, this] {
+            QMetaObject::invokeMethod(rail(), "onTabTap", Q_ARG(int, 0));
+            ovantu::sharedController<ovantu::Navigator>()->pushNamed(QStringLiteral("/settings/navigate"));
+        });
+        steps.append([this] {
+            QQuickItem* page = find("moduleSettingsPage");
+            QVERIFY(page);
+            // 完成 confirmed: the application ends 300 ms later.
+            QObject* state = page->property("pageState").value<QObject*>();
+            QVERIFY(QMetaObject::invokeMethod(state, "confirmRestart"));
+            m_steps.append(QStringLiteral("restart"));
+        });
+        QTimer::singleShot(0, [&] {
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                m_window = m_window ? m_window : qobject_cast<QQuickWindow*>(w);
+            run(steps);
+        });
+        // Ends the run should a step fail to.
+        QTimer::singleShot(20'000, &app, [] { QCoreApplication::exit(3); });
+
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        const int rc = ovantu::runApplication(app);
+        qInstallMessageHandler(previous);
+        QFile::remove(ovantu::PreferenceStore::defaultFilePath());
+
+        QCOMPARE(rc, 0);
+        QCOMPARE(m_steps, QStringList{QStringLiteral("restart")});
+        QStringList qmlWarnings;
+        for (const QString& line : logLines()) {
+            if (line.contains(QLatin1String("QQmlComponent")) || line.contains(QLatin1String("Cannot create delegate"))
+                || line.contains(QLatin1String("during incubation")) || line.contains(QLatin1String("qrc:/")))
+                qmlWarnings.append(line);
+        }
+        QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_APPLESS_MAIN(StartupLogTest)
+#include "startup_log_test.moc"

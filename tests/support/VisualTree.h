@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+
+namespace ovantu::testing {
+
+// The first item named `name` at or below `item`, searched by the visual
+// tree: the items a Repeater or a view makes have no object parent.
+inline QQuickItem* findItemByName(QQuickItem* item, const QString& name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItemByName(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace ovantu::testing
