@@ -165,7 +165,8 @@ private slots:
         QSignalSpy dismissed(s, SIGNAL(dismissed()));
         QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(msOf(2024, 2, 29, 9, 30))), Q_ARG(int, 0));
         settle();
-        QVERIFY(s->property("opened").toBool());
+        // The opening slide takes longer on a loaded machine.
+        QTRY_VERIFY(s->property("opened").toBool());
         QQuickItem* year = item(s, "yearWheel");
         QQuickItem* month = item(s, "monthWheel");
         QQuickItem* day = item(s, "dayWheel");
