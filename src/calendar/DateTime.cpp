@@ -1,5 +1,7 @@
 #include "calendar/DateTime.h"
 
+#include <limits>
+
 namespace ovantu::calendar {
 namespace {
 
@@ -7,7 +9,7 @@ constexpr std::int64_t msPerDay = 86400000;
 constexpr std::int64_t chinaOffsetMs = 8 * 3600 * 1000; // UTC+8, no daylight saving
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;                                  // [0, 399]
@@ -47,9 +49,13 @@ void appendNumber(std::string& out, long long value, std::size_t width) {
 } // namespace
 
 DateTime chinaDateTimeFromEpochMilliseconds(std::int64_t epochMilliseconds) {
-    const std::int64_t local = epochMilliseconds + chinaOffsetMs;
-    const std::int64_t days = floorDiv(local, msPerDay);
-    std::int64_t rest = local - days * msPerDay; // [0, 86399999]
+    // The offset is added to the time of day, so no value can overflow.
+    std::int64_t days = floorDiv(epochMilliseconds, msPerDay);
+    std::int64_t rest = epochMilliseconds - days * msPerDay + chinaOffsetMs; // [0, 115199999]
+    if (rest >= msPerDay) {
+        rest -= msPerDay;
+        ++days;
+    }
     DateTime out;
     civilFromDays(days, out);
     out.hour = static_cast<int>(rest / 3600000);
@@ -62,9 +68,18 @@ DateTime chinaDateTimeFromEpochMilliseconds(std::int64_t epochMilliseconds) {
 }
 
 std::int64_t epochMillisecondsOfChinaDateTime(const DateTime& dt) {
-    const std::int64_t days = daysFromCivil(dt.year, dt.month, dt.day);
-    return days * msPerDay + ((dt.hour * 60LL + dt.minute) * 60 + dt.second) * 1000 + dt.millisecond -
-           chinaOffsetMs;
+    // Fields are taken as they are; the month is carried into the year so the
+    // day count stays exact, and the sum is computed wide and saturated, so
+    // no field value can overflow.
+    const std::int64_t month0 = dt.month - 1LL;
+    const std::int64_t year = dt.year + floorDiv(month0, 12);
+    const std::int64_t month = month0 - floorDiv(month0, 12) * 12 + 1; // [1, 12]
+    const std::int64_t days = daysFromCivil(year, month, dt.day);
+    const __int128 ms = static_cast<__int128>(days) * msPerDay +
+                        ((dt.hour * 60LL + dt.minute) * 60 + dt.second) * 1000 + dt.millisecond - chinaOffsetMs;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    return ms > most ? most : ms < least ? least : static_cast<std::int64_t>(ms);
 }
 
 std::string formatDateTime(const DateTime& dt, std::string_view pattern) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 #include <numbers>
 
 namespace ovantu::calendar {
@@ -60,28 +61,29 @@ bool isSpanEnd(double jd) {
     return jd == 1729794 || jd == 1808699;
 }
 
-// A few recent years: alternating between neighbouring years (a month view
-// across a year end, month stepping) does not rebuild tables. No result
-// depends on which years are kept.
+// Every table built is kept for the life of the process: 1900 to 2099 is
+// about 200 small tables, and conversions over random years then cost a
+// lookup instead of a build. No result depends on what is kept. A table is
+// built outside the lock; when two threads build the same year at once, the
+// first one stored wins and both get it.
 class TableCache {
 public:
     std::shared_ptr<const LunarYearTable> get(int year) {
-        std::lock_guard lock(mutex_);
-        for (const auto& t : slots_) {
-            if (t && t->year() == year) {
-                return t;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = tables_.find(year);
+            if (found != tables_.end()) {
+                return found->second;
             }
         }
         auto table = std::make_shared<const LunarYearTable>(LunarYearTable::compute(year));
-        slots_[next_] = table;
-        next_ = (next_ + 1) % slots_.size();
-        return table;
+        std::lock_guard lock(mutex_);
+        return tables_.try_emplace(year, std::move(table)).first->second;
     }
 
 private:
     std::mutex mutex_;
-    std::array<std::shared_ptr<const LunarYearTable>, 4> slots_;
-    std::size_t next_ = 0;
+    std::unordered_map<int, std::shared_ptr<const LunarYearTable>> tables_;
 };
 
 TableCache& cache() {
@@ -110,6 +112,8 @@ std::shared_ptr<const LunarYearTable> LunarYearTable::of(int year) {
 }
 
 LunarYearTable LunarYearTable::compute(int year) {
+    // A date's table may be that of the year before or after it.
+    checkSolarYear(year, 1);
     LunarYearTable table;
     table.year_ = year;
 

@@ -42,10 +42,11 @@ public:
     static constexpr int monthCount = 15;
     static constexpr int termCount = 31;
 
-    // The table of a year from the process-wide cache (a few recent years are
-    // kept); a holder's table stays valid when the cache moves on.
+    // The table of a year from the process-wide cache, which keeps every table
+    // built; safe to call from any thread. Throws CalendarError
+    // "wrong solar year Y" for a year outside the supported range.
     static std::shared_ptr<const LunarYearTable> of(int year);
-    // A newly computed table, bypassing the cache.
+    // A newly computed table, bypassing the cache; the same year check.
     static LunarYearTable compute(int year);
 
     int year() const { return year_; }

@@ -100,7 +100,14 @@ std::string YearMonth::toString() const {
     return std::to_string(year_) + "-" + std::to_string(month_);
 }
 
+void checkSolarYear(int year, int slack) {
+    if (year < minSolarYear - slack || year > maxSolarYear + slack) {
+        throw CalendarError("wrong solar year " + std::to_string(year));
+    }
+}
+
 SolarDate SolarDate::fromYmdHms(int year, int month, int day, int hour, int minute, int second) {
+    checkSolarYear(year);
     if (inOctober1582Gap(year, month, day)) {
         throw CalendarError(wrongSolarDayText(year, month, day));
     }
@@ -133,14 +140,15 @@ SolarDate SolarDate::fromYmd(int year, int month, int day) {
 }
 
 SolarDate SolarDate::fromDateTime(const DateTime& dt) {
-    return SolarDate(dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
+    return fromYmdHms(dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
 }
 
 SolarDate SolarDate::fromJulianDay(double julianDay) {
-    // Out-of-range or non-finite input would make the integer casts below
-    // undefined; such a value holds no real date, so it maps to J2000.
-    if (!std::isfinite(julianDay) || julianDay < -1.0e9 || julianDay > 1.0e9) {
-        return SolarDate(2000, 1, 1, 12, 0, 0);
+    // NaN, or a value whose integer casts below would be undefined, holds no
+    // date; neither does one far outside the supported years (two years of
+    // slack: the terms of a year's table reach into the next year).
+    if (!(julianDay > -1.0e9 && julianDay < 1.0e9)) {
+        throw CalendarError("wrong julian day " + std::to_string(julianDay));
     }
     const double z = std::floor(julianDay + 0.5);
     double a = z;
@@ -154,6 +162,9 @@ SolarDate SolarDate::fromJulianDay(double julianDay) {
     const int day = static_cast<int>(a + 1524 - e - std::floor(30.601 * f));
     const int month = static_cast<int>(f < 14 ? f - 1 : f - 13);
     const int year = static_cast<int>(f < 14 ? c - 4716 : c - 4715);
+    if (year < minSolarYear - 2 || year > maxSolarYear + 2) {
+        throw CalendarError("wrong julian day " + std::to_string(julianDay));
+    }
 
     double t = (julianDay + 0.5 - z) * 24;
     int hour = static_cast<int>(std::floor(t));

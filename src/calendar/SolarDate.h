@@ -12,6 +12,16 @@
 
 namespace ovantu::calendar {
 
+// The years a date may have: far enough from 1900 to 2099 for every table
+// and term around them, near enough that no day or Julian-day arithmetic can
+// overflow. Outside them every constructor throws CalendarError
+// "wrong solar year Y".
+inline constexpr int minSolarYear = -9999;
+inline constexpr int maxSolarYear = 9999;
+// Throws CalendarError "wrong solar year Y" when `year` is outside
+// [minSolarYear - slack, maxSolarYear + slack].
+void checkSolarYear(int year, int slack = 0);
+
 // Day counts. October 1582 counts 21 days, the year 1582 355 days; the leap
 // rule is Julian before 1600 and Gregorian from 1600.
 bool isLeapSolarYear(int year);
@@ -44,14 +54,17 @@ public:
     // 2000-01-01 00:00:00.
     SolarDate() = default;
     // Validating constructor; throws CalendarError with the first text that
-    // applies: "wrong solar year Y month 10 day D" (1582-10-05..14),
+    // applies: "wrong solar year Y" (outside minSolarYear..maxSolarYear),
+    // "wrong solar year Y month 10 day D" (1582-10-05..14),
     // "wrong month M", "wrong day D", "only N days in solar year Y month M",
     // "wrong hour H", "wrong minute M", "wrong second S".
     static SolarDate fromYmdHms(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     static SolarDate fromYmd(int year, int month, int day);
-    // Copies the fields as they are (milliseconds dropped); no check.
+    // The fields (milliseconds dropped), checked as by fromYmdHms.
     static SolarDate fromDateTime(const DateTime& dateTime);
-    // The moment of a Julian day, to the nearest second; no check.
+    // The moment of a Julian day, to the nearest second. Throws CalendarError
+    // "wrong julian day J" for a value that is not finite or whose year is
+    // outside the supported range.
     static SolarDate fromJulianDay(double julianDay);
 
     int year() const { return year_; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace ovantu::calendar;
 
@@ -91,17 +95,40 @@ TEST(LunarYearTable, TermMomentsInKeyOrder) {
     }
 }
 
-TEST(LunarYearTable, CacheHandsOutSharedTables) {
+TEST(LunarYearTable, CacheKeepsEveryTable) {
     const auto held = LunarYearTable::of(1999);
     EXPECT_EQ(LunarYearTable::of(1999), held);
-    for (int year = 2040; year < 2050; ++year) {
+    for (int year = 1900; year < 2100; ++year) {
         LunarYearTable::of(year);
     }
-    EXPECT_EQ(held->year(), 1999); // still valid after the cache moved on
-    EXPECT_EQ(held->months()[2].month, 1);
-    const auto rebuilt = LunarYearTable::of(1999);
-    EXPECT_EQ(rebuilt->months(), held->months());
-    EXPECT_EQ(rebuilt->termJulianDays(), held->termJulianDays());
+    // Still the one table after every other year was built.
+    EXPECT_EQ(LunarYearTable::of(1999), held);
+    const LunarYearTable fresh = LunarYearTable::compute(1999);
+    EXPECT_EQ(fresh.months(), held->months());
+    EXPECT_EQ(fresh.termJulianDays(), held->termJulianDays());
+}
+
+// Threads asking for the same years at once all get the one table of each.
+TEST(LunarYearTable, CacheIsSharedAcrossThreads) {
+    constexpr int threadCount = 4;
+    std::array<std::vector<std::shared_ptr<const LunarYearTable>>, threadCount> seen;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([t, &seen] {
+            for (int year = 2200; year < 2240; ++year) {
+                seen[static_cast<std::size_t>(t)].push_back(LunarYearTable::of(year));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < seen[0].size(); ++i) {
+        for (const auto& tables : seen) {
+            EXPECT_EQ(tables[i], seen[0][i]);
+        }
+        EXPECT_EQ(seen[0][i]->year(), 2200 + static_cast<int>(i));
+    }
 }
 
 TEST(LunarMonthStepping, AcrossLeapMonthsAndYearBorders) {

@@ -1,6 +1,7 @@
 #include "calendar/PillarInfo.h"
 
 #include "base/DebugLog.h"
+#include "calendar/CalendarError.h"
 #include "calendar/DayActivities.h"
 #include "calendar/TrueSolarTime.h"
 
@@ -73,6 +74,31 @@ TEST(PillarInfoList, LeapMonthIsNegative) {
     const auto list = listAt(2020, 6, 1, 12, 0, 0, ZiHourMode::CalendarDate); // 闰四月 of 2020
     EXPECT_EQ(list[I::lunarMonth], "-4");
     EXPECT_EQ(list[I::lunarDay], "10");
+}
+
+// A list is only ever built for a real moment: the moment's fields are
+// checked on the way in, from a picker's fields or a stored record's time.
+TEST(PillarInfoList, ImpossibleMomentsAreRefused) {
+    struct Case {
+        DateTime at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2024, 0, 1, 12}, "wrong month 0"},
+        {{2023, 2, 29, 12}, "only 28 days in solar year 2023 month 2"},
+        {{2024, 1, 1, 24}, "wrong hour 24"},
+        {{-100000, 1, 1}, "wrong solar year -100000"},
+        {{500000, 1, 1}, "wrong solar year 500000"},
+    };
+    for (const auto& c : cases) {
+        std::string thrown = "(nothing thrown)";
+        try {
+            buildPillarInfoList(SolarDate::fromDateTime(c.at), ZiHourMode::CalendarDate);
+        } catch (const CalendarError& e) {
+            thrown = e.what();
+        }
+        EXPECT_EQ(thrown, c.text);
+    }
 }
 
 TEST(MonthGeneral, ByTermNames) {

@@ -1,10 +1,13 @@
 #include "calendar_test_support.h"
 #include "calendar/CalendarError.h"
+#include "calendar/LunarDate.h"
 #include "calendar/SolarDate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 using namespace ovantu::calendar;
@@ -49,6 +52,58 @@ TEST(SolarDate, ThrownTexts) {
         EXPECT_EQ(thrownText([&] { SolarDate::fromYmdHms(c.y, c.m, c.d, c.h, c.mi, c.s); }), c.text);
     }
     EXPECT_EQ(thrownText([] { dayOfSolarYear(1582, 10, 14); }), "wrong solar year 1582 month 10 day 14");
+}
+
+// Every constructor from fields refuses what fromYmdHms refuses, and years far
+// outside 1900 to 2099 before any arithmetic; so does the lunar side.
+TEST(SolarDate, ImpossibleFieldsAndFarYearsAreRefused) {
+    struct Case {
+        DateTime at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2024, 0, 1}, "wrong month 0"},
+        {{2023, 2, 29}, "only 28 days in solar year 2023 month 2"},
+        {{2024, 1, 1, 24}, "wrong hour 24"},
+        {{-100000, 1, 1}, "wrong solar year -100000"},
+        {{500000, 1, 1}, "wrong solar year 500000"},
+        {{10000, 1, 1}, "wrong solar year 10000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(thrownText([&] { SolarDate::fromDateTime(c.at); }), c.text);
+        EXPECT_EQ(thrownText([&] {
+                      SolarDate::fromYmdHms(c.at.year, c.at.month, c.at.day, c.at.hour, c.at.minute, c.at.second);
+                  }),
+                  c.text);
+    }
+    EXPECT_EQ(SolarDate::fromDateTime({9999, 12, 31, 23, 59, 59}).toYmdHms(), "9999-12-31 23:59:59");
+    EXPECT_EQ(SolarDate::fromDateTime({-9999, 1, 1}).toYmd(), "-9999-01-01");
+    EXPECT_EQ(thrownText([] { LunarYearTable::of(500000); }), "wrong solar year 500000");
+    EXPECT_EQ(thrownText([] { LunarYearTable::compute(-100000); }), "wrong solar year -100000");
+    EXPECT_EQ(thrownText([] { LunarDate::fromLunar(500000, 1, 1); }), "wrong solar year 500000");
+    EXPECT_EQ(thrownText([] { SolarDate::fromJulianDay(std::nan("")); }).rfind("wrong julian day ", 0), 0u);
+    EXPECT_EQ(thrownText([] { SolarDate::fromJulianDay(1.0e12); }).rfind("wrong julian day ", 0), 0u);
+    EXPECT_EQ(thrownText([] { SolarDate::fromJulianDay(2451545.0 + 365.25 * 9000); }).rfind("wrong julian day ", 0),
+              0u);
+}
+
+// Epoch milliseconds at the ends of the 64-bit range convert without
+// overflow, and the far years they give are then refused.
+TEST(SolarDate, EpochExtremesDoNotOverflow) {
+    const std::int64_t extremes[] = {std::numeric_limits<std::int64_t>::max(),
+                                     std::numeric_limits<std::int64_t>::min()};
+    for (const std::int64_t ms : extremes) {
+        const DateTime at = chinaDateTimeFromEpochMilliseconds(ms);
+        EXPECT_GE(at.month, 1);
+        EXPECT_LE(at.month, 12);
+        EXPECT_EQ(thrownText([&] { SolarDate::fromDateTime(at); }).rfind("wrong solar year ", 0), 0u);
+    }
+    EXPECT_EQ(chinaDateTimeFromEpochMilliseconds(std::numeric_limits<std::int64_t>::max()).hour, 15);
+    EXPECT_EQ(epochMillisecondsOfChinaDateTime(DateTime{2147483647, 12, 31}), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(epochMillisecondsOfChinaDateTime(DateTime{-2147483647, 1, 1}), std::numeric_limits<std::int64_t>::min());
+    // A month past 12 carries into the year, as it always did.
+    EXPECT_EQ(epochMillisecondsOfChinaDateTime(DateTime{2023, 13, 1}),
+              epochMillisecondsOfChinaDateTime(DateTime{2024, 1, 1}));
 }
 
 TEST(SolarDate, LeapRulesAndDayCounts) {
