@@ -29,6 +29,17 @@ constexpr bool withinMomentRange(std::int64_t milliseconds)
     return milliseconds >= -kMaxMomentMagnitude && milliseconds <= kMaxMomentMagnitude;
 }
 
+// Epoch milliseconds of 1900-01-01 00:00 and of 2100-01-01 00:00 China
+// Standard Time: a chart record's `time` lies in [first, end), the years the
+// calendar's tables and the charts are made for.
+inline constexpr std::int64_t kFirstChartMoment = -2'209'017'600'000;
+inline constexpr std::int64_t kEndOfChartMoments = 4'102'416'000'000;
+
+constexpr bool withinChartYears(std::int64_t milliseconds)
+{
+    return milliseconds >= kFirstChartMoment && milliseconds < kEndOfChartMoments;
+}
+
 // The thrower of records whose messages read `<prefix>"<key>" <problem>`.
 template <typename Error>
 struct QuotedKeyError {
@@ -158,6 +169,15 @@ void checkRange(std::int64_t value, std::int64_t low, std::int64_t high, std::st
 {
     if (value < low || value > high)
         fail(key, "holds " + std::to_string(value) + ", outside " + std::to_string(low) + ".." + std::to_string(high));
+}
+
+// A chart record's moment: refused outside 1900-01-01 … 2099-12-31 (China
+// Standard Time), where no chart can be computed.
+template <typename Fail>
+void checkChartTime(std::int64_t milliseconds, std::string_view key, const Fail& fail)
+{
+    if (!withinChartYears(milliseconds))
+        fail(key, "holds " + std::to_string(milliseconds) + ", outside 1900-01-01 to 2099-12-31");
 }
 
 } // namespace ovantu::fields

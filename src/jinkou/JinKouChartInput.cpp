@@ -111,8 +111,7 @@ JinKouChartInput JinKouChartInput::fromJson(const nlohmann::ordered_json& json)
         checkRange(record.dry[i], dryItemLimit(record.dry.size(), i), "dry");
     checkPersonList(record.guazhu1, "guazhu1");
     checkPersonList(record.guazhu2, "guazhu2");
-    if (!fields::withinMomentRange(record.time))
-        fail("time", "is outside the range of a date-time");
+    fields::checkChartTime(record.time, "time", fail);
     return record;
 }
 

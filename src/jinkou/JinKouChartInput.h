@@ -52,7 +52,7 @@ struct JinKouChartInput {
     // and "guazhu2" lists of integral numbers. The indexes a cast looks up must lie
     // in their ranges: df, yj and sc 0..11; dry's stems 0..9 and branches 0..11 (by
     // the five- or eight-index layout); a 卦主 list's stem 0..9 and branch 0..11;
-    // time within ±8.64e15 ms (the range of a date-time). Anything else throws
+    // time within 1900-01-01 … 2099-12-31 (China Standard Time). Anything else throws
     // JinKouRecordError and no record is made.
     static JinKouChartInput fromJson(const nlohmann::ordered_json& json);
 

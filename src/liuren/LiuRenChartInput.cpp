@@ -91,6 +91,7 @@ LiuRenChartInput LiuRenChartInput::fromJson(const nlohmann::ordered_json& json)
     record.dry = requiredIntList(json, "dry");
     record.shi = fields::text(member(json, "shi"), "shi", fail);
     record.time = requiredInt(json, "time");
+    fields::checkChartTime(record.time, "time", fail);
     record.type = requiredInt(json, "type");
     record.guiren = optionalInt(json, "guiren");
     record.paiban = requiredInt(json, "paiban");

@@ -66,7 +66,9 @@ LiuYaoChart assembleLiuYaoChart(std::span<const int> lines, std::span<const int>
 
 // The chart of a cast moment (China Standard Time). The six spirits follow the
 // day stem of the moment's day pillar, which moves on at 23:00 unless the
-// day-boundary setting "isZiShi" keeps it with the calendar date.
+// day-boundary setting "isZiShi" keeps it with the calendar date. Throws
+// LiuYaoError as above, and calendar::CalendarError for a moment that is
+// impossible or far outside the calendar's years (never a chart of it).
 LiuYaoChart assembleLiuYaoChart(const calendar::DateTime& moment, std::span<const int> lines,
                                 std::span<const int> moving, bool isZiShi);
 

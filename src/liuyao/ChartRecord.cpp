@@ -113,6 +113,7 @@ LiuYaoChartInput read(const Json& map)
     r.dry = intList(map, "dry");
     r.shi = fields::text(member(map, "shi"), "shi", badValue);
     r.time = integer(map, "time");
+    fields::checkChartTime(r.time, "time", badValue);
     r.type = smallInt(map, "type");
     r.timet = smallInt(map, "timet");
     r.yaoarr = intList(map, "yaoarr");

@@ -2,6 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "calendar/CalendarError.h"
+#include "calendar/SolarDate.h"
 #include "hexagram/HexagramKeys.h"
 #include "hexagram/HexagramTexts.h"
 #include "hexagram/TimeNumbers.h"
@@ -149,7 +150,16 @@ CastOutcome castMeihua(MeihuaChart& chart, const CastArguments& args, const Cast
              "] n1 " + std::to_string(args.n1) + " n2 " + std::to_string(args.n2) + " n3 " +
              std::to_string(args.n3) + " sc " + std::to_string(args.sc));
 
-    // Everything that can fail comes before the first write to the chart.
+    // Everything that can fail comes before the first write to the chart. The
+    // moment is checked first, so that neither the calendar nor the hexagram
+    // tables meet one they cannot place and throw their own errors.
+    try {
+        calendar::SolarDate::fromDateTime(args.moment);
+    } catch (const calendar::CalendarError& e) {
+        throw MeihuaError(std::string("Mei Hua cast: the moment is impossible: ") + e.what());
+    }
+    if (args.moment.year < 1900 || args.moment.year > 2099)
+        throw MeihuaError("Mei Hua cast: the moment lies outside 1900-2099");
     const Numbers n = numbersOf(args);
     SixLines flags = chart.movingFlags;
     if (args.type == castmode::chosenLines) {

@@ -89,7 +89,8 @@ struct CastOutcome {
 //   nothing moves) and the Liu Yao chart of the main hexagram.
 // Throws MeihuaError, leaving `chart` unchanged, for a trigram number outside
 // 1..8 or b above 6 in a mode that uses them, mode-4 flags that are not six
-// 0/1 values, or a mode-1 moment the calendar cannot place.
+// 0/1 values, or a moment that is impossible or outside 1900-2099; it throws
+// no other error.
 CastOutcome castMeihua(MeihuaChart& chart, const CastArguments& args, const CastSettings& settings);
 
 // The text beside the mode label: "(n1,n2)" in mode 3, "(n1,n2,X时)" in mode 5,

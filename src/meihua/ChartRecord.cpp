@@ -105,14 +105,12 @@ MeihuaChartInput read(const Json& map)
     return r;
 }
 
-// Moments the record accepts: the years 1 to 9999 of China Standard Time.
+// Moments the record accepts: 1900-01-01 to 2099-12-31 of China Standard
+// Time, the years a chart can be cast for.
 std::optional<std::int64_t> epochOf(std::string_view time)
 {
-    static const std::int64_t earliest = calendar::epochMillisecondsOfChinaDateTime({1, 1, 1, 0, 0, 0, 0});
-    static const std::int64_t latest =
-        calendar::epochMillisecondsOfChinaDateTime({9999, 12, 31, 23, 59, 59, 999});
     const auto ms = fields::decimalInteger<std::int64_t>(time);
-    if (!ms || *ms < earliest || *ms > latest)
+    if (!ms || !fields::withinChartYears(*ms))
         return std::nullopt;
     return ms;
 }
@@ -157,7 +155,7 @@ MeihuaChartInput MeihuaChartInput::fromJson(const nlohmann::ordered_json& map)
 std::string MeihuaChartInput::invalidReason() const
 {
     if (!epochOf(time))
-        return "\"time\" is no moment of the years 1 to 9999";
+        return "\"time\" is no moment of 1900-01-01 to 2099-12-31";
     if (!castmode::usesStoredNumbers(type))
         return {};
     if (!trigramText(sg))
@@ -168,7 +166,9 @@ std::string MeihuaChartInput::invalidReason() const
         return "\"dy\" is outside 0..6";
     if (dy == 0 && type != castmode::chosenLines)
         return "\"dy\" is 0 in a mode that needs a moving line";
-    if (dy == 0 && (dyl.size() != 6 || !std::all_of(dyl.begin(), dyl.end(), [](int f) { return f == 0 || f == 1; })))
+    // Mode 4 casts from its six chosen flags whatever `dy` holds.
+    if ((dy == 0 || type == castmode::chosenLines) &&
+        (dyl.size() != 6 || !std::all_of(dyl.begin(), dyl.end(), [](int f) { return f == 0 || f == 1; })))
         return "\"dyl\" is not six flags 0/1";
     return {};
 }
@@ -177,7 +177,7 @@ calendar::DateTime MeihuaChartInput::moment() const
 {
     const auto ms = epochOf(time);
     if (!ms)
-        throw badValue.make("time", "is no moment of the years 1 to 9999");
+        throw badValue.make("time", "is no moment of 1900-01-01 to 2099-12-31");
     return calendar::chinaDateTimeFromEpochMilliseconds(*ms);
 }
 

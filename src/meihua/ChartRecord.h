@@ -54,15 +54,15 @@ struct MeihuaChartInput {
     static MeihuaChartInput fromJson(const nlohmann::ordered_json& map);
 
     // Why the record lies outside what a cast writes, "" when it does not:
-    // "time" no decimal integer of a moment in the years 1 to 9999; and in the
+    // "time" no decimal integer of a moment of 1900-01-01 to 2099-12-31; and in the
     // modes that read stored numbers, "sg" / "xg" not "1".."8", "dy" outside
-    // 0..6, "dy" 0 outside mode 4, or a mode-4 "dyl" (with "dy" 0) that is not
-    // six 0/1 flags.
+    // 0..6, "dy" 0 outside mode 4, or a "dyl" that is not six 0/1 flags in
+    // mode 4 (whatever "dy" holds) or with "dy" 0.
     std::string invalidReason() const;
     bool isValid() const { return invalidReason().empty(); }
 
     // The moment of "time" in China Standard Time. Throws MeihuaError when
-    // "time" is no decimal integer of a moment in the years 1 to 9999.
+    // "time" is no decimal integer of a moment of 1900-01-01 to 2099-12-31.
     calendar::DateTime moment() const;
 
     // The case tile's title: mode label, a blank, main name, "之", changed name

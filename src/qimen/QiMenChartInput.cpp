@@ -1,6 +1,7 @@
 #include "qimen/QiMenChartInput.h"
 
 #include "base/JsonFields.h"
+#include "qimen/QiMenModel.h"
 
 #include <limits>
 
@@ -93,10 +94,14 @@ QiMenChartInput QiMenChartInput::fromJson(const ordered_json& map) {
         r.ext = QiMenChartExt::fromJson(*ext);
     r.shi = readString(map, "shi");
     r.time = readInt64(map, "time");
+    if (!fields::withinChartYears(r.time))
+        fail("time 不在 1900-01-01 至 2099-12-31 之间");
     r.juType = readInt(map, "juType");
     if (r.juType < 0 || r.juType > 4)
         fail("juType 超出范围");
     r.dateStr = readString(map, "dateStr");
+    if (const auto moment = parseYmdHms(r.dateStr + ":00"); !moment || moment->year < 1900 || moment->year > 2099)
+        fail("dateStr 不是 1900 至 2099 年的 yyyy-MM-dd HH:mm 时间");
     r.guazhu1 = readGuaZhu(map, "guazhu1");
     r.guazhu2 = readGuaZhu(map, "guazhu2");
     r.panType = readInt(map, "panType");

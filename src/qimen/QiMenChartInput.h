@@ -43,8 +43,10 @@ struct QiMenChartInput {
     int horseType = 0;
 
     // Rejects a missing or null required key, a value of another JSON type,
-    // a juType outside 0..4, a selectJu outside -9..9 and a 卦主 list that is
-    // neither empty nor three values in range (0 meaning not chosen).
+    // a time outside 1900-01-01 … 2099-12-31, a dateStr that is no
+    // "yyyy-MM-dd HH:mm" moment of those years, a juType outside 0..4, a
+    // selectJu outside -9..9 and a 卦主 list that is neither empty nor three
+    // values in range (0 meaning not chosen).
     static QiMenChartInput fromJson(const nlohmann::ordered_json& map);
     // Keys: id ext shi time juType dateStr guazhu1 guazhu2 panType selectJu horseType attachType.
     nlohmann::ordered_json toJson() const;

@@ -66,9 +66,9 @@ TEST(JinKouChartInput, AcceptsTheLimitsOfEveryRange)
     json["dry"] = {11, 0, 9, 11, 0};
     json["guazhu1"] = {7, 9, 11};
     json["guazhu2"] = Json::array();
-    json["time"] = -8'640'000'000'000'000;
+    json["time"] = -2'209'017'600'000; // 1900-01-01 00:00 China Standard Time
     EXPECT_NO_THROW(JinKouChartInput::fromJson(json));
-    json["time"] = 8'640'000'000'000'000;
+    json["time"] = 4'102'415'999'999; // 2099-12-31 23:59:59.999
     EXPECT_NO_THROW(JinKouChartInput::fromJson(json));
 }
 
