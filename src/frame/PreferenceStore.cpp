@@ -2,6 +2,7 @@
 
 #include "base/DebugLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -75,6 +76,22 @@ void loadGroup(QSettings& settings, const char* group, QHash<QString, QVariant>&
     settings.endGroup();
 }
 
+// Renames the file (or folder) at `path` to "<path>.damaged-<yyyyMMdd-HHmmss>"
+// beside it, so nothing of it is lost; false when it cannot be moved.
+bool keepAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QDir().rename(path, aside)) {
+        debugLog(("preference store cannot be opened and cannot be moved aside: " + path).toStdString());
+        return false;
+    }
+    debugLog(("preference file could not be read; kept as " + aside + ", starting on defaults").toStdString());
+    return true;
+}
+
 } // namespace
 
 PreferenceStore& PreferenceStore::instance()
@@ -103,10 +120,21 @@ bool PreferenceStore::init(const QString& path)
         return true;
 
     QDir().mkpath(QFileInfo(wanted).absolutePath());
+    // A folder in the file's place can never be read as settings.
+    if (QFileInfo(wanted).isDir() && !keepAside(wanted))
+        return false;
     auto settings = std::make_unique<QSettings>(wanted, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError) {
-        debugLog(("preference store cannot be opened: " + wanted).toStdString());
-        return false;
+        // A damaged file (cut off, unreadable) would stop every start until the
+        // user deleted it by hand: it is kept aside and the store starts empty.
+        settings.reset();
+        if (!keepAside(wanted))
+            return false;
+        settings = std::make_unique<QSettings>(wanted, QSettings::IniFormat);
+        if (settings->status() != QSettings::NoError) {
+            debugLog(("preference store cannot be opened: " + wanted).toStdString());
+            return false;
+        }
     }
     QHash<QString, QVariant> values;
     for (const char* group : kGroups)

@@ -40,8 +40,11 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // Opens the INI file at `filePath` (empty: "preferences.ini" in the user's
-    // configuration folder) and loads every key. Returns false when the file
-    // cannot be read; a later call tries again. Calling it again once ready
+    // configuration folder) and loads every key. A file that cannot be read
+    // (damaged, unreadable, or a folder in its place) is renamed aside with a
+    // time stamp, a log line says so, and the store starts empty. Returns false
+    // only when such a file cannot be moved or no file can be made; a later
+    // call tries again. Calling it again once ready
     // keeps the open store (unless another path is given).
     bool init(const QString& filePath = {});
     bool isReady() const { return m_settings != nullptr; }

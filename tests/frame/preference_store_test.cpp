@@ -3,7 +3,10 @@
 #include "frame/PreferenceStore.h"
 #include "base/DebugLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QTest>
 
@@ -236,19 +239,65 @@ private slots:
         QCOMPARE(store().getCityNames()->size(), 2);
     }
 
-    void unreadableFileFailsInit()
+    // A file that cannot be read is kept aside under a stamped name, never
+    // deleted, and the store starts on defaults in a fresh file.
+    void damagedFileIsKeptAsideAndStartsOnDefaults_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("cut inside a section header") << QByteArray("[int]\ntheme=1\n[te") << false << false;
+        QTest::newRow("lone bracket line") << QByteArray("[int]\ntheme=1\n[\n") << false << false;
+        QTest::newRow("folder in its place") << QByteArray() << true << false;
+        QTest::newRow("no read permission") << QByteArray("[int]\ntheme=1\n") << false << true;
+    }
+
+    void damagedFileIsKeptAsideAndStartsOnDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(bool, unreadable);
         QTemporaryDir dir;
-        const QString path = writePreferenceFile(dir, "[int]\ntheme=0\n");
-        QFile f(path);
-        f.setPermissions(QFileDevice::Permissions{});
-        if (QFile(path).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
-        QVERIFY(!store().init(path));
-        QVERIFY(!store().isReady());
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(store().init(path));
-        QCOMPARE(store().getInt("theme"), std::optional<qint64>(0));
+        QString path;
+        if (folder) {
+            writePreferenceFile(dir, {});
+            path = dir.filePath("preferences.ini");
+            QFile::remove(path);
+            QVERIFY(QDir(dir.path()).mkdir("preferences.ini"));
+            QFile inside(path + "/keep.txt");
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        } else {
+            path = writePreferenceFile(dir, content);
+        }
+        if (unreadable) {
+            QFile(path).setPermissions(QFileDevice::Permissions{});
+            if (QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("running with rights that read any file");
+        }
+        QStringList log;
+        {
+            LogCapture capture(log);
+            QVERIFY(store().init(path));
+        }
+        QVERIFY(store().isReady());
+        QVERIFY(!store().getInt("theme"));
+        QVERIFY(store().setInt("theme", 2));
+        QVERIFY(store().sync());
+        QVERIFY(QFileInfo(path).isFile());
+
+        const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.damaged-*"}, QDir::AllEntries);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QRegularExpression("^preferences\\.ini\\.damaged-\\d{8}-\\d{6}$").match(aside[0]).hasMatch());
+        const QString kept = dir.filePath(aside[0]);
+        if (folder) {
+            QVERIFY(QFileInfo::exists(kept + "/keep.txt"));
+        } else {
+            QFile(kept).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        QCOMPARE(log.filter("kept as " + kept).size(), 1);
         store().resetForTesting();
     }
 
