@@ -2,6 +2,7 @@
 
 #include "frame/AppConfig.h"
 #include "base/DebugLog.h"
+#include "base/JsonDepth.h"
 #include "service/DeviceInfo.h"
 #include "service/ServiceFeedback.h"
 #include "service/UserSessionController.h"
@@ -12,6 +13,10 @@
 
 namespace ovantu {
 namespace {
+
+// Deepest reply the client reads: the service refuses requests nested deeper
+// than 64, and its envelope and case page add a few levels around a record.
+constexpr int kMaxReplyDepth = 128;
 
 struct Timeouts {
     std::chrono::milliseconds connect{10000};
@@ -193,6 +198,13 @@ void ApiClient::handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QOb
     }
 
     const QByteArray bytes = reply->readAll();
+    // A reply nested deeper than any the service writes is refused before it
+    // is parsed: the records copy and write nested values recursively.
+    if (jsonNestingDepth(bytes.constData(), static_cast<std::size_t>(bytes.size())) > kMaxReplyDepth) {
+        debugLog(QStringLiteral("onError: unknown, reply nested deeper than %1").arg(kMaxReplyDepth).toStdString());
+        fail(TransportFailure::Other, QStringLiteral("malformed reply"), context, hasContext, onFailure);
+        return;
+    }
     ApiReply passed{status, nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
                                                           nullptr, false)};
     if (passed.body.is_discarded())

@@ -244,6 +244,29 @@ private slots:
         QCOMPARE(outcome->replies, 0);
     }
 
+    // A reply nested 100,000 deep (only a foreign service address can send
+    // one) is a malformed reply: the unknown-failure toast, no crash. A reply
+    // as deep as a stored record can be still passes.
+    void deeplyNestedReplyIsRefused()
+    {
+        ServiceWorld world;
+        const int depth = 100000;
+        world.service.enqueue(FakeReply::raw(
+            200, R"({"code":200,"data":)" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}", "application/json"));
+        ApiClient client;
+        auto outcome = post(client, QStringLiteral("/tessorCase/getTessorCaseById"));
+        QVERIFY(waitUntil([&] { return outcome->failures == 1; }));
+        QCOMPARE(outcome->replies, 0);
+        QCOMPARE(world.feedback.toasts, QStringList({QStringLiteral("网络异常，请重试")}));
+
+        world.feedback.clear();
+        world.service.enqueue(
+            FakeReply::raw(200, R"({"code":200,"data":)" + QByteArray(70, '[') + QByteArray(70, ']') + "}", "application/json"));
+        auto deepRecord = post(client, QStringLiteral("/tessorCase/getTessorCaseById"));
+        QVERIFY(waitUntil([&] { return deepRecord->replies == 1; }));
+        QVERIFY(world.feedback.toasts.isEmpty());
+    }
+
     void bodiesThatAreNotObjectsPassOn_data()
     {
         QTest::addColumn<QByteArray>("body");

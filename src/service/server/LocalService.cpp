@@ -1,11 +1,13 @@
 #include "service/server/LocalService.h"
 
+#include "service/server/RequestSizeGuard.h"
 #include "service/server/ServiceHttpServer.h"
 
 namespace ovantu::server {
 
-LocalService::LocalService(ServiceCore::LogSink log)
+LocalService::LocalService(ServiceCore::LogSink log, ServiceCore::Clock clock)
     : m_log(std::move(log))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -20,15 +22,22 @@ bool LocalService::start(const ServiceOptions& options, QString* error)
             *error = QString::fromUtf8(failure.what());
         return false;
     }
-    m_core = std::make_unique<ServiceCore>(m_store, options.settings, m_log);
+    m_core = std::make_unique<ServiceCore>(m_store, options.settings, m_log, m_clock);
     m_http = std::make_unique<ServiceHttpServer>(*m_core);
-    m_port = m_http->listen(options.address, options.port);
-    if (m_port == 0) {
+    // Qt's HTTP server reads a whole body before any handler sees the request;
+    // the guarded listening socket refuses an oversized one while it arrives.
+    RequestLimits limits;
+    limits.maxBodyBytes = options.settings.maxJsonBytes;
+    limits.maxUploadBytes = options.settings.maxUploadBytes + ServiceCore::kUploadFormAllowance;
+    auto* listener = new GuardedTcpServer(limits, m_http.get());
+    if (!listener->listen(options.address, options.port)) {
         if (error)
             *error = QStringLiteral("cannot listen on %1 port %2").arg(options.address.toString()).arg(options.port);
         m_http.reset();
         return false;
     }
+    m_http->bind(listener);
+    m_port = listener->serverPort();
     m_address = options.address;
     m_core->setFallbackBaseUrl(baseUrl());
     return true;

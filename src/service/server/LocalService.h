@@ -24,7 +24,7 @@ struct ServiceOptions {
 // HTTP server bound to the address. Runs on the thread's event loop.
 class LocalService {
 public:
-    explicit LocalService(ServiceCore::LogSink log);
+    explicit LocalService(ServiceCore::LogSink log, ServiceCore::Clock clock = {});
     ~LocalService();
 
     // Opens the database and listens; false with `error` set when either fails.
@@ -36,6 +36,7 @@ public:
 
 private:
     ServiceCore::LogSink m_log;
+    ServiceCore::Clock m_clock;
     ServiceStore m_store;
     std::unique_ptr<ServiceCore> m_core;
     std::unique_ptr<ServiceHttpServer> m_http;

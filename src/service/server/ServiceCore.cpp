@@ -1,5 +1,6 @@
 #include "service/server/ServiceCore.h"
 
+#include "base/JsonDepth.h"
 #include "service/records/AccountRules.h"
 #include "service/records/ServiceRecords.h"
 #include "service/server/Multipart.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <set>
 
 namespace ovantu::server {
@@ -20,7 +22,17 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kCodeDigits = 4; // the code fields of the pages take four digits
-constexpr int kMaxCodeAttempts = 5;
+constexpr int kMaxCodeAttempts = 5; // wrong tries that spend one code
+// Guessing a four-digit code is bounded per address and purpose: one send a
+// minute and five an hour, and ten wrong codes within a day (however many
+// codes were sent) lock the address's codes for a day.
+constexpr std::int64_t kMinute = 60 * 1000;
+constexpr std::int64_t kHour = 60 * kMinute;
+constexpr std::int64_t kDay = 24 * kHour;
+constexpr std::int64_t kResendIntervalMs = kMinute;
+constexpr int kMaxSendsPerHour = 5;
+constexpr int kMaxFailuresPerDay = 10;
+constexpr std::int64_t kLockMs = kDay;
 constexpr int kMaxJsonDepth = 64;
 constexpr std::int64_t kMaxPageSize = 100000; // the export asks for every case in one page
 constexpr int kMaxAvatarLength = 2048;
@@ -68,38 +80,11 @@ ServiceResponse plainResponse(int httpStatus, const QByteArray& text)
     return response;
 }
 
-// Deepest nesting of arrays and objects, counted without parsing so that a
-// hostile body cannot exhaust the parser's or the writer's stack.
-int nestingDepth(const QByteArray& text)
-{
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 Json parseBody(const QByteArray& body, qsizetype maxBytes)
 {
     if (body.size() > maxBytes)
         refuse(ServiceCore::kTooLarge, QStringLiteral("请求内容过大"));
-    if (nestingDepth(body) > kMaxJsonDepth)
+    if (jsonNestingDepth(body.constData(), static_cast<std::size_t>(body.size())) > kMaxJsonDepth)
         refuse(ServiceCore::kBadRequest, QStringLiteral("请求内容嵌套过深"));
     Json parsed;
     try {
@@ -135,12 +120,25 @@ std::int64_t intField(const Json& body, const char* key)
     refuse(ServiceCore::kBadRequest, QStringLiteral("参数%1必须是整数").arg(keyName(key)));
 }
 
+// UTF-8 to text exactly as sent: QString::fromUtf8 drops a leading U+FEFF.
+QString exactText(const std::string& utf8)
+{
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::string_view rest = utf8;
+    QString text;
+    while (rest.substr(0, kBom.size()) == kBom) {
+        text.append(QChar(0xFEFF));
+        rest.remove_prefix(kBom.size());
+    }
+    return text + QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size()));
+}
+
 QString textField(const Json& body, const char* key)
 {
     const Json& value = field(body, key);
     if (!value.is_string())
         refuse(ServiceCore::kBadRequest, QStringLiteral("参数%1必须是文本").arg(keyName(key)));
-    return QString::fromStdString(value.get<std::string>());
+    return exactText(value.get<std::string>());
 }
 
 // The compact JSON text of an optional value; empty when absent or null.
@@ -267,11 +265,40 @@ struct ServiceCore::Context {
         return *stored;
     }
 
-    // Consumes nothing; a wrong code counts against the stored one.
+    [[noreturn]] static void refuseLocked()
+    {
+        refuse(kTooManyAttempts, QStringLiteral("验证码错误次数过多，请24小时后再试"));
+    }
+
+    // Refuses a send while the address is locked or sent to too recently or
+    // too often; otherwise counts the send.
+    void admitSend(const QString& email, int purpose)
+    {
+        CodeGuard guard = store().codeGuard(email, purpose);
+        if (guard.lockedUntilMs > now)
+            refuseLocked();
+        if (guard.lastSentMs > 0 && now - guard.lastSentMs < kResendIntervalMs)
+            refuse(kTooManyAttempts, QStringLiteral("验证码发送过于频繁，请一分钟后再试"));
+        if (now - guard.sendsSinceMs >= kHour) {
+            guard.sendsSinceMs = now;
+            guard.sends = 0;
+        }
+        if (guard.sends >= kMaxSendsPerHour)
+            refuse(kTooManyAttempts, QStringLiteral("验证码发送次数过多，请一小时后再试"));
+        ++guard.sends;
+        guard.lastSentMs = now;
+        store().saveCodeGuard(email, purpose, guard);
+    }
+
+    // Consumes nothing; a wrong code counts against the stored one and against
+    // the address, whose count a new code does not reset.
     void checkCode(const QString& email, int purpose, const QString& code)
     {
         if (code.isEmpty())
             refuse(kBadRequest, QStringLiteral("验证码不能为空"));
+        CodeGuard guard = store().codeGuard(email, purpose);
+        if (guard.lockedUntilMs > now)
+            refuseLocked();
         const auto stored = store().codeFor(email, purpose);
         if (!stored || stored->expiresMs <= now)
             refuse(kBadRequest, QStringLiteral("验证码已失效，请重新获取"));
@@ -280,8 +307,27 @@ struct ServiceCore::Context {
             refuse(kTooManyAttempts, QStringLiteral("验证码错误次数过多，请重新获取"));
         }
         if (!constantTimeEquals(stored->code.toUtf8(), code.toUtf8())) {
-            store().countFailedAttempt(email, purpose);
+            if (now - guard.failuresSinceMs >= kDay) {
+                guard.failuresSinceMs = now;
+                guard.failures = 0;
+            }
+            ++guard.failures;
+            store().transaction([&] {
+                store().countFailedAttempt(email, purpose);
+                if (guard.failures >= kMaxFailuresPerDay) {
+                    guard.lockedUntilMs = now + kLockMs;
+                    store().deleteCode(email, purpose);
+                    core.m_log(QStringLiteral("e-mail codes for %1 (%2) locked after %3 wrong codes")
+                                   .arg(email, purposeName(purpose))
+                                   .arg(guard.failures));
+                }
+                store().saveCodeGuard(email, purpose, guard);
+            });
             refuse(kBadRequest, QStringLiteral("验证码不正确"));
+        }
+        if (guard.failures > 0) {
+            guard.failures = 0;
+            store().saveCodeGuard(email, purpose, guard);
         }
     }
 
@@ -359,6 +405,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
                  refuse(kBadRequest, QStringLiteral("该邮箱已注册"));
              if (optType == kPurposeReset && !registered)
                  refuse(kBadRequest, QStringLiteral("该邮箱未注册"));
+             c.admitSend(email, static_cast<int>(optType));
              const QString code = randomDigits(kCodeDigits);
              c.store().saveCode(email, static_cast<int>(optType), code, c.now + c.core.m_settings.codeLifetimeMs);
              c.core.m_log(QStringLiteral("e-mail code for %1 (%2): %3")
@@ -411,8 +458,10 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
              c.store().transaction([&] {
                  c.store().setPasswordHash(user->userId, passwordHash);
                  c.store().deleteCode(email, kPurposeReset);
+                 // Whoever held a session under the old password loses it.
+                 c.store().deleteTokensOf(user->userId);
              });
-             c.core.m_log(QStringLiteral("user %1 reset the password").arg(user->userId));
+             c.core.m_log(QStringLiteral("user %1 reset the password; every session ended").arg(user->userId));
              return jsonResponse(200, QStringLiteral("密码重置成功"), 1);
          }},
         {"/userCenter/isLogin", false,
@@ -522,6 +571,9 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
              const std::int64_t pageSize = intField(body, "pageSize");
              query.dataType = intField(body, "dataType");
              query.search = textField(body, "wenShi");
+             // The database's text matching stops at U+0000, so such a search would match every case.
+             if (query.search.contains(QChar(0)))
+                 refuse(kBadRequest, QStringLiteral("搜索内容不能包含空字符"));
              if (pageNo < 1)
                  refuse(kBadRequest, QStringLiteral("参数pageNo不正确"));
              if (pageSize < 1 || pageSize > kMaxPageSize)
@@ -587,7 +639,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
 ServiceResponse ServiceCore::upload(const ServiceRequest& request)
 {
     // Answers in the manner of an object store: an HTTP status and a short text.
-    if (request.body.size() > m_settings.maxUploadBytes + 64 * 1024)
+    if (request.body.size() > m_settings.maxUploadBytes + kUploadFormAllowance)
         return plainResponse(413, "the upload is too large");
     const QByteArray* contentType = request.header("Content-Type");
     const auto fields = parseMultipart(request.body, multipartBoundary(contentType ? *contentType : QByteArray()));

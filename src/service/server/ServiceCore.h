@@ -49,7 +49,10 @@ struct ServiceSettings {
 // `msg` with a `code` other than 200 (401 only for a missing, unknown or
 // expired token) and changes no stored data. Verification codes (four digits,
 // ten minutes, five wrong tries) are written to the log, the only way they
-// leave the service; passwords and tokens never are.
+// leave the service; passwords and tokens never are. An address gets a code
+// at most once a minute and five times an hour; ten wrong codes within a day
+// lock its codes for a day (429). A password reset ends every session of the
+// user. Texts are stored exactly as sent.
 //
 // What the service decides about the case list: `createdTm` 2 lists the
 // oldest case first, 1 (or any other value) the newest first; `dataType`
@@ -77,6 +80,9 @@ public:
     static constexpr int kTooLarge = 413;
     static constexpr int kTooManyAttempts = 429;
     static constexpr int kInternal = 500;
+
+    // Bytes an avatar upload may hold beyond the file: its form fields.
+    static constexpr qsizetype kUploadFormAllowance = 64 * 1024;
 
 private:
     struct Context;

@@ -34,6 +34,16 @@ const char* const kSchema[] = {
     " expires_ms INTEGER NOT NULL,"
     " failed_attempts INTEGER NOT NULL DEFAULT 0,"
     " PRIMARY KEY (email, purpose))",
+    "CREATE TABLE IF NOT EXISTS email_code_guards ("
+    " email TEXT NOT NULL COLLATE NOCASE,"
+    " purpose INTEGER NOT NULL,"
+    " last_sent_ms INTEGER NOT NULL,"
+    " sends_since_ms INTEGER NOT NULL,"
+    " sends INTEGER NOT NULL,"
+    " failures_since_ms INTEGER NOT NULL,"
+    " failures INTEGER NOT NULL,"
+    " locked_until_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (email, purpose))",
     "CREATE TABLE IF NOT EXISTS cases ("
     " case_id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " user_id INTEGER NOT NULL REFERENCES users(user_id) ON DELETE CASCADE,"
@@ -52,6 +62,14 @@ const char* const kSchema[] = {
     " content_type TEXT NOT NULL,"
     " content BLOB NOT NULL)",
 };
+
+// A text bound as SQLite stores it: the driver binds UTF-16, and SQLite takes
+// one leading U+FEFF of UTF-16 text for a byte-order mark and drops it, so a
+// text that starts with one gets one more in front.
+QString storedText(const QString& text)
+{
+    return text.startsWith(QChar(0xFEFF)) ? QChar(0xFEFF) + text : text;
+}
 
 QVariant blobOrNull(const QByteArray& json)
 {
@@ -241,6 +259,12 @@ void ServiceStore::pruneExpired(std::int64_t nowMs)
 {
     run(m_connection, QStringLiteral("DELETE FROM tokens WHERE expires_ms <= ?"), {qint64(nowMs)});
     run(m_connection, QStringLiteral("DELETE FROM email_codes WHERE expires_ms <= ?"), {qint64(nowMs)});
+    // A guard a day old with no lock left limits nothing any more.
+    const qint64 dayAgo = nowMs - 24LL * 3600 * 1000;
+    run(m_connection,
+        QStringLiteral("DELETE FROM email_code_guards WHERE last_sent_ms <= ? AND failures_since_ms <= ? "
+                       "AND locked_until_ms <= ?"),
+        {dayAgo, dayAgo, qint64(nowMs)});
 }
 
 std::optional<std::int64_t> ServiceStore::userOfToken(const QString& tokenHash, std::int64_t nowMs) const
@@ -279,6 +303,32 @@ void ServiceStore::countFailedAttempt(const QString& email, int purpose)
         {email, purpose});
 }
 
+CodeGuard ServiceStore::codeGuard(const QString& email, int purpose) const
+{
+    QSqlQuery q = run(m_connection,
+                      QStringLiteral("SELECT last_sent_ms, sends_since_ms, sends, failures_since_ms, failures, "
+                                     "locked_until_ms FROM email_code_guards WHERE email = ? AND purpose = ?"),
+                      {email, purpose});
+    if (!q.next())
+        return {};
+    return CodeGuard{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt(),
+                     q.value(3).toLongLong(), q.value(4).toInt(),       q.value(5).toLongLong()};
+}
+
+void ServiceStore::saveCodeGuard(const QString& email, int purpose, const CodeGuard& guard)
+{
+    run(m_connection,
+        QStringLiteral("INSERT OR REPLACE INTO email_code_guards (email, purpose, last_sent_ms, sends_since_ms, sends, "
+                       "failures_since_ms, failures, locked_until_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {email, purpose, qint64(guard.lastSentMs), qint64(guard.sendsSinceMs), guard.sends,
+         qint64(guard.failuresSinceMs), guard.failures, qint64(guard.lockedUntilMs)});
+}
+
+void ServiceStore::deleteTokensOf(std::int64_t userId)
+{
+    run(m_connection, QStringLiteral("DELETE FROM tokens WHERE user_id = ?"), {qint64(userId)});
+}
+
 void ServiceStore::deleteCode(const QString& email, int purpose)
 {
     run(m_connection, QStringLiteral("DELETE FROM email_codes WHERE email = ? AND purpose = ?"), {email, purpose});
@@ -289,7 +339,8 @@ std::int64_t ServiceStore::insertCase(const StoredCase& c)
     QSqlQuery q = run(m_connection,
                       QStringLiteral("INSERT INTO cases (user_id, data_type, wen_shi, duan_yu, view_info, case_info, "
                                      "is_flag, created_ms, updated_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {qint64(c.userId), qint64(c.dataType), c.wenShi, c.duanYu, blobOrNull(c.viewInfo),
+                      {qint64(c.userId), qint64(c.dataType), storedText(c.wenShi), storedText(c.duanYu),
+                       blobOrNull(c.viewInfo),
                        blobOrNull(c.caseInfo), blobOrNull(c.isFlag), qint64(c.createdTm), qint64(c.updatedTm)});
     return q.lastInsertId().toLongLong();
 }
@@ -309,7 +360,7 @@ void ServiceStore::updateCase(const StoredCase& c)
     run(m_connection,
         QStringLiteral("UPDATE cases SET wen_shi = ?, duan_yu = ?, view_info = ?, is_flag = ?, updated_ms = ? "
                        "WHERE case_id = ? AND user_id = ?"),
-        {c.wenShi, c.duanYu, blobOrNull(c.viewInfo), blobOrNull(c.isFlag), qint64(c.updatedTm), qint64(c.caseId),
+        {storedText(c.wenShi), storedText(c.duanYu), blobOrNull(c.viewInfo), blobOrNull(c.isFlag), qint64(c.updatedTm), qint64(c.caseId),
          qint64(c.userId)});
 }
 

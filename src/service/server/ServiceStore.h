@@ -47,6 +47,18 @@ struct StoredCode {
     int failedAttempts = 0;
 };
 
+// What limits the e-mail codes of one address and purpose: the sends of the
+// current hour, the wrong codes of the current day (kept across re-sends) and
+// the lock that follows too many of them. Times are epoch milliseconds.
+struct CodeGuard {
+    std::int64_t lastSentMs = 0;
+    std::int64_t sendsSinceMs = 0; // start of the window `sends` counts in
+    int sends = 0;
+    std::int64_t failuresSinceMs = 0;
+    int failures = 0;
+    std::int64_t lockedUntilMs = 0;
+};
+
 struct StoredObject {
     std::int64_t userId = 0;
     QByteArray contentType;
@@ -64,7 +76,7 @@ struct CaseQuery {
 };
 
 // The service's one SQLite file: users, session tokens (as hashes), pending
-// e-mail codes, cases and uploaded objects. Deleting a user removes every row
+// e-mail codes and their guards, cases and uploaded objects. Deleting a user removes every row
 // that belongs to them. Every method throws StoreError when the database fails.
 class ServiceStore {
 public:
@@ -115,6 +127,11 @@ public:
     std::optional<StoredCode> codeFor(const QString& email, int purpose) const;
     void countFailedAttempt(const QString& email, int purpose);
     void deleteCode(const QString& email, int purpose);
+    // The guard of an address and purpose; all zero when none is kept.
+    CodeGuard codeGuard(const QString& email, int purpose) const;
+    void saveCodeGuard(const QString& email, int purpose, const CodeGuard& guard);
+    // Ends every session of the user.
+    void deleteTokensOf(std::int64_t userId);
 
     std::int64_t insertCase(const StoredCase& record);
     std::optional<StoredCase> caseById(std::int64_t caseId) const;

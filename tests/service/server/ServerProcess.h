@@ -66,6 +66,8 @@ public:
         }
     }
 
+    qint64 processId() const { return m_process.processId(); }
+
     // Every log line so far.
     const QStringList& lines()
     {

@@ -112,6 +112,9 @@ void addBadBodyRows()
     QTest::newRow("pageSize too large")
         << kCaseList << QByteArray(R"({"createdTm":1,"pageNo":1,"pageSize":100001,"dataType":1,"wenShi":""})")
         << 400 << QStringLiteral("参数pageSize不正确");
+    QTest::newRow("search holding U+0000")
+        << kCaseList << QByteArray(R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":"a\u0000"})")
+        << 400 << QStringLiteral("搜索内容不能包含空字符");
     QTest::newRow("huge integer") << kById << QByteArray(R"({"caseId":18446744073709551615})") << 400
                                   << QStringLiteral("参数caseId必须是整数");
 }
@@ -211,6 +214,7 @@ private slots:
         QCOMPARE(codeOf(h.registerUser(email, QStringLiteral("abc123"), code)), 429);
         QCOMPARE(codeOf(h.registerUser(email, QStringLiteral("abc123"), code)), 400);
 
+        h.now += 60 * 1000;
         h.sendCode(email, 1);
         h.now += 11 * 60 * 1000;
         JSON_EQ(h.registerUser(email, QStringLiteral("abc123"), h.codeFromLog(email))["msg"], "验证码已失效，请重新获取");
@@ -247,10 +251,66 @@ private slots:
                                        {"emailCode", h.codeFromLog(email).toStdString()}});
         QCOMPARE(codeOf(reset), 200);
         JSON_EQ(h.login(email, QStringLiteral("abc123"))["msg"], "邮箱或密码错误");
-        QCOMPARE(codeOf(h.login(email, QStringLiteral("new456"))), 200);
         JSON_EQ(h.login(QStringLiteral("nobody@b.cn"), QStringLiteral("new456"))["msg"], "邮箱或密码错误");
-        // A reset leaves the open session as it was.
-        QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/isLogin"), QByteArray("{}"), token)), 200);
+        // A reset ends every session opened under the old password; a new log-in works.
+        QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/isLogin"), QByteArray("{}"), token)), 401);
+        const Json login = h.login(email, QStringLiteral("new456"));
+        QCOMPARE(codeOf(login), 200);
+        const QString fresh = QString::fromStdString(login["data"]["token"].get<std::string>());
+        QCOMPARE(codeOf(h.post(QStringLiteral("/userCenter/isLogin"), QByteArray("{}"), fresh)), 200);
+    }
+
+    // The limits of sending: one code a minute and five an hour per address
+    // and purpose, each refusal with its own message; a new code does not
+    // reset the count of wrong codes, and ten within a day lock the address.
+    void codeSendingAndGuessingAreBounded()
+    {
+        CoreHarness h;
+        const QString email = QStringLiteral("a@b.cn");
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+        const Json tooSoon = h.sendCode(email, 1);
+        QCOMPARE(codeOf(tooSoon), 429);
+        JSON_EQ(tooSoon["msg"], "验证码发送过于频繁，请一分钟后再试");
+        h.now += 59 * 1000;
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 429);
+        // Another address is not held up.
+        QCOMPARE(codeOf(h.sendCode(QStringLiteral("c@d.cn"), 1)), 200);
+        for (int i = 0; i < 4; ++i) {
+            h.now += 61 * 1000;
+            QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+        }
+        h.now += 61 * 1000;
+        const Json tooMany = h.sendCode(email, 1);
+        QCOMPARE(codeOf(tooMany), 429);
+        JSON_EQ(tooMany["msg"], "验证码发送次数过多，请一小时后再试");
+        h.now += 60 * 60 * 1000;
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+
+        // Wrong codes count across codes: four, a new code, four more, a new code, two more.
+        const auto guessWrong = [&](int times) {
+            const QString real = h.codeFromLog(email);
+            const QString wrong = real == QStringLiteral("0000") ? QStringLiteral("1111") : QStringLiteral("0000");
+            for (int i = 0; i < times; ++i)
+                JSON_EQ(h.registerUser(email, QStringLiteral("abc123"), wrong)["msg"], "验证码不正确");
+        };
+        guessWrong(4);
+        h.now += 61 * 1000;
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+        guessWrong(4);
+        h.now += 61 * 1000;
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+        const QString third = h.codeFromLog(email);
+        guessWrong(2);
+        // The tenth wrong code locked the address: even the right code is refused, and so is a new one.
+        const Json locked = h.registerUser(email, QStringLiteral("abc123"), third);
+        QCOMPARE(codeOf(locked), 429);
+        JSON_EQ(locked["msg"], "验证码错误次数过多，请24小时后再试");
+        h.now += 61 * 60 * 1000;
+        JSON_EQ(h.sendCode(email, 1)["msg"], "验证码错误次数过多，请24小时后再试");
+        QVERIFY(h.log.filter(QStringLiteral("locked after 10 wrong codes")).size() == 1);
+        h.now += 24 * 60 * 60 * 1000;
+        QCOMPARE(codeOf(h.sendCode(email, 1)), 200);
+        QCOMPARE(codeOf(h.registerUser(email, QStringLiteral("abc123"), h.codeFromLog(email))), 200);
     }
 
     void storesCasesAsSent()
@@ -290,6 +350,17 @@ private slots:
         JSON_EQ(updated["caseInfo"].dump(), caseInfo.dump());
         JSON_EQ(updated["updatedTm"], 1710000005000);
         JSON_EQ(updated["createdTm"], 1710000000000);
+
+        // Texts are kept byte for byte, a leading U+FEFF (even two) included.
+        const std::string bom = "\xEF\xBB\xBF";
+        const std::int64_t marked = h.insert(token, 1, bom + "问");
+        JSON_EQ(h.post(kById, Json{{"caseId", marked}}, token)["data"]["wenShi"], bom + "问");
+        QCOMPARE(codeOf(h.post(kUpdate, Json{{"caseId", marked}, {"wenShi", bom + bom + "问"}, {"duanYu", bom + "断"}},
+                               token)),
+                 200);
+        const Json kept = h.post(kById, Json{{"caseId", marked}}, token)["data"];
+        JSON_EQ(kept["wenShi"], bom + bom + "问");
+        JSON_EQ(kept["duanYu"], bom + "断");
     }
 
     void listsByTypeSearchOrderAndPage()
@@ -399,6 +470,8 @@ private slots:
         CoreHarness h;
         const QString token = h.account(QStringLiteral("a@b.cn"));
         const QString other = h.account(QStringLiteral("c@d.cn"));
+        const QString secondSession =
+            QString::fromStdString(h.login(QStringLiteral("a@b.cn"), QStringLiteral("abc123"))["data"]["token"].get<std::string>());
         h.insert(token, 1, "一");
         h.insert(token, 0, "二");
         const std::int64_t kept = h.insert(other, 1, "他人");
@@ -410,10 +483,12 @@ private slots:
         QCOMPARE(codeOf(done), 200);
         QVERIFY(done["data"].get<int>() > 0);
         QCOMPARE(codeOf(h.list(token, 1)), 401);
+        QCOMPARE(codeOf(h.list(secondSession, 1)), 401);
         const QString file = h.dir.filePath(QStringLiteral("service.sqlite"));
         QCOMPARE(tableRows(file, QStringLiteral("cases")).size(), 1);
         QCOMPARE(idsOf(h.list(other, 1)), (std::vector<std::int64_t>{kept}));
         // The address is free again.
+        h.now += 60 * 1000;
         QCOMPARE(codeOf(h.sendCode(QStringLiteral("a@b.cn"), 1)), 200);
     }
 

@@ -101,7 +101,6 @@ private slots:
             "{\"dataType\":1,",
             "null",
             kDataTypeAsText,
-            QByteArray(kLongTextHead) + QByteArray(4 * 1024 * 1024, 'x') + kLongTextTail,
         };
         for (const QByteArray& body : bodies) {
             const HttpAnswer answer = postOver(network, server.baseUrl + "/tessorCase/insertTessorCase", body, token);
@@ -112,6 +111,13 @@ private slots:
             QVERIFY(envelope["code"].get<int>() != 401);
             QVERIFY(!envelope["msg"].get<std::string>().empty());
         }
+        // A body over the limit is refused by its declared length, before it is read.
+        const HttpAnswer large = postOver(network, server.baseUrl + "/tessorCase/insertTessorCase",
+                                          QByteArray(kLongTextHead) + QByteArray(4 * 1024 * 1024, 'x') + kLongTextTail,
+                                          token);
+        QCOMPARE(large.status, 413);
+        QCOMPARE(large.json().value("code", 0), 413);
+        QCOMPARE(large.json().value("msg", std::string()), std::string("请求内容过大"));
         QCOMPARE(postOver(network, server.baseUrl + "/tessorCase/getTessorCaseList", kListQuery, token).body, before);
         QCOMPARE(postOver(network, server.baseUrl + "/nothing/here", "{}", token).status, 404);
     }
