@@ -34,14 +34,6 @@ std::string_view stemAt(std::int64_t index)
     return index >= 0 && index < 10 ? tianGanList[static_cast<std::size_t>(index)] : std::string_view{};
 }
 
-int branchIndexOf(std::string_view branch)
-{
-    for (std::size_t i = 0; i < diZhiList.size(); ++i)
-        if (diZhiList[i] == branch)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // The record's moment in China Standard Time, "yyyy-MM-dd HH:mm".
 std::string momentText(std::int64_t epochMilliseconds)
 {
@@ -340,7 +332,7 @@ std::string liuRenExportBlock(int number, const CaseRecord& record, bool isZiShi
         }
         if (chart->type != 2)
             block += pillarLine(p);
-        const int yearBranch = chart->type == 2 ? static_cast<int>(chart->dry[0]) : branchIndexOf(p[1]);
+        const int yearBranch = chart->type == 2 ? static_cast<int>(chart->dry[0]) : calendar::branchIndexOf(p[1]);
         const std::string persons = birthYearParts(chart->guazhu1, chart->guazhu2, yearBranch);
         block += persons;
         if (chart->type != 2 || !persons.empty())
@@ -375,7 +367,7 @@ std::string liuYaoExportBlock(int number, const CaseRecord& record, bool isZiShi
             block += "指定起卦\n";
         if (chart->timet == 1)
             block += pillarLine(p) + "，";
-        const int yearBranch = chart->timet == 2 ? static_cast<int>(dry[0]) : branchIndexOf(p[1]);
+        const int yearBranch = chart->timet == 2 ? static_cast<int>(dry[0]) : calendar::branchIndexOf(p[1]);
         const std::string persons = birthYearParts(widened(chart->guazhu1), widened(chart->guazhu2), yearBranch);
         block += persons;
         if (chart->timet != 2 || !persons.empty())
