@@ -17,8 +17,8 @@ QQC2.AbstractButton {
     leftInset: 0
     rightInset: 0
     focusPolicy: Qt.NoFocus
-    implicitWidth: Math.max(10, holder.childrenRect.width)
-    implicitHeight: Math.max(10, holder.childrenRect.height)
+    implicitWidth: Math.max(10, holder.width)
+    implicitHeight: Math.max(10, holder.height)
     opacity: root.pressed ? 0.6 : 1.0
     hoverEnabled: false
 
@@ -27,8 +27,21 @@ QQC2.AbstractButton {
         Item {
             id: holder
             anchors.centerIn: parent
-            width: childrenRect.width
-            height: childrenRect.height
+            // Sized by the children's own extents, not childrenRect: content
+            // placed relative to the holder (centred, say) would otherwise
+            // feed its position back into the holder's size.
+            width: holder.extent(true)
+            height: holder.extent(false)
+
+            function extent(horizontal: bool): real {
+                let e = 0;
+                for (let i = 0; i < holder.children.length; ++i) {
+                    const c = holder.children[i];
+                    if (c.visible)
+                        e = Math.max(e, horizontal ? c.width : c.height);
+                }
+                return e;
+            }
         }
     }
 
