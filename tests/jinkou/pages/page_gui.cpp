@@ -296,7 +296,8 @@ private slots:
         QSignalSpy pushes(navigator, &Navigator::pushRequested);
         auto window = show("JinKouTabPage { objectName: 'tab'; anchors.fill: parent }", 900, 700);
         auto* tab = findNamed(window->contentItem(), "tab");
-        auto* input = qvariant_cast<QQuickItem*>(tab->property("inputPage"));
+        auto* host = qvariant_cast<QObject*>(tab->property("hostState"));
+        auto* input = findNamed(window->contentItem(), "inputPage");
         auto* inputState = qvariant_cast<JinKouInputPageState*>(input->property("inputState"));
         // A mode changed while the tab runs applies after the next start.
         sharedController<SettingsController>()->setIntValue("isServiceModeVal", 1);
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(args.value("id").toInt(), 0);
         QCOMPARE(args.value("index").toInt(), 0);
         QCOMPARE(args.value("result").toMap().value("type").toInt(), 1);
-        QVERIFY(!tab->property("chartShown").toBool());
+        QVERIFY(!host->property("showingChart").toBool());
         QVERIFY(!findNamed(window->contentItem(), "recastButton")->isVisible());
         navigator->pop();
     }
@@ -318,16 +319,17 @@ private slots:
         sharedController<SettingsController>()->setIntValue("isServiceModeVal", 1);
         auto window = show("JinKouTabPage { objectName: 'tab'; anchors.fill: parent }", 1060, 900);
         auto* tab = findNamed(window->contentItem(), "tab");
-        auto* input = qvariant_cast<QQuickItem*>(tab->property("inputPage"));
+        auto* host = qvariant_cast<QObject*>(tab->property("hostState"));
+        auto* input = findNamed(window->contentItem(), "inputPage");
         auto* inputState = qvariant_cast<JinKouInputPageState*>(input->property("inputState"));
-        auto* loader = qvariant_cast<QObject*>(tab->property("chartLoader"));
-        QTRY_COMPARE(findNamed(window->contentItem(), "inputPage")->parentItem()->opacity(), 1.0);
+        // The panel sits in its slot inside the host's fading content.
+        QTRY_COMPARE(input->parentItem()->parentItem()->opacity(), 1.0);
 
         inputState->confirmDiFen(4);
         inputState->onCast();
-        QTRY_VERIFY(tab->property("chartShown").toBool());
-        QTRY_VERIFY(qvariant_cast<QQuickItem*>(loader->property("item")));
-        auto* first = qvariant_cast<QQuickItem*>(loader->property("item"));
+        QTRY_VERIFY(host->property("showingChart").toBool());
+        QTRY_VERIFY(qvariant_cast<QQuickItem*>(tab->property("chartItem")));
+        auto* first = qvariant_cast<QQuickItem*>(tab->property("chartItem"));
         auto* firstState = chartStateOf(first);
         QVERIFY(!firstState->isNavigated());
         QCOMPARE(firstState->dfIndex(), 4);
@@ -336,15 +338,16 @@ private slots:
         QVERIFY(findNamed(window->contentItem(), "recastButton")->isVisible());
         shoot(window.get(), "tab-inplace-light");
 
-        QMetaObject::invokeMethod(tab, "onRecastPressed");
-        QTRY_VERIFY(!tab->property("chartShown").toBool());
-        QTRY_COMPARE(input->parentItem()->opacity(), 1.0);
+        QMetaObject::invokeMethod(host, "onRecastPressed");
+        QTRY_VERIFY(!host->property("showingChart").toBool());
+        QTRY_VERIFY(!qvariant_cast<QQuickItem*>(tab->property("chartItem")));
+        QTRY_COMPARE(input->parentItem()->parentItem()->opacity(), 1.0);
         QCOMPARE(inputState->dfIndex(), 4); // the entries are kept
 
         inputState->confirmDiFen(7);
         inputState->onCast();
-        QTRY_VERIFY(qvariant_cast<QQuickItem*>(loader->property("item")));
-        auto* second = qvariant_cast<QQuickItem*>(loader->property("item"));
+        QTRY_VERIFY(qvariant_cast<QQuickItem*>(tab->property("chartItem")));
+        auto* second = qvariant_cast<QQuickItem*>(tab->property("chartItem"));
         QCOMPARE(chartStateOf(second)->dfIndex(), 7);
         QCOMPARE(chartStateOf(second)->chosenCell(), 2); // 未
     }
