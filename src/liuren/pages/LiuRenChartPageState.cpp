@@ -11,6 +11,7 @@
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
+#include "kit/display/ChartPanels.h"
 #include "liuren/LiuRenCasting.h"
 #include "liuren/pages/LiuRenCopyText.h"
 #include "liuren/pages/LiuRenPageSupport.h"
@@ -104,8 +105,8 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_dateText = paddedDateText(presentMoment());
     m_questionText.clear();
     m_notesText.clear();
-    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = solar->moment;
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = solar->milliseconds;
     m_pillarInfo = toQt(pillarInfoOf(m_chartDate, m_settings));
     setMonthWillFromDate(m_chartDate);
     const auto list = toStd(m_pillarInfo);
@@ -466,8 +467,8 @@ void LiuRenChartPageState::onReset()
     m_numberText.clear();
     m_clockDate = presentMoment();
     m_chartDate = m_clockDate;
-    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = solar->moment;
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueSolarDate = solar->milliseconds;
     m_castType = 1;
     m_shehai = 1;
     m_helpmanMode = 3;
@@ -530,13 +531,13 @@ void LiuRenChartPageState::confirmDate(qint64 ms, int mode)
     m_castType = 4;
     setMonthWillFromDate(ms);
     selectPillarsOf(ms);
-    const auto solar = trueSolarMomentOf(ms, m_base->region());
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(ms, m_base->region());
     if (solar)
-        m_trueSolarDate = solar->moment;
+        m_trueSolarDate = solar->milliseconds;
     emit changed();
     // The rows of the picked day are stored for the pages that read them.
     if (solar)
-        m_base->setTimeCorrections(solar->rows);
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
 }
 
 void LiuRenChartPageState::onPillarsRowTapped()
@@ -592,16 +593,16 @@ void LiuRenChartPageState::confirmRegion(const QStringList& selection)
 {
     const QStringList region = selection.isEmpty() ? m_base->region() : selection;
     // Always from the clock moment: a second confirmation gives the same moment.
-    const auto solar = trueSolarMomentOf(m_clockDate, region);
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, region);
     if (!solar) {
         toast(kCastFailed);
         return;
     }
-    m_trueSolarDate = solar->moment;
+    m_trueSolarDate = solar->milliseconds;
     m_dateText = shortDateText(m_trueSolarDate);
     m_chartDate = m_trueSolarDate;
     emit changed();
-    m_base->setTimeCorrections(solar->rows);
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     m_base->setRegion(region);
 }
 

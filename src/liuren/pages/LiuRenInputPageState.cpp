@@ -12,6 +12,7 @@
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
 #include "kit/display/models/ChartComponents.h"
+#include "kit/display/ChartPanels.h"
 #include "liuren/LiuRenCasting.h"
 #include "liuren/pages/LiuRenPageSupport.h"
 #include "liuren/pages/LiuRenSettings.h"
@@ -92,8 +93,8 @@ void LiuRenInputPageState::updateMonthWill(qint64 ms)
 
 void LiuRenInputPageState::updateTrueDate()
 {
-    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueDate = solar->moment;
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
+        m_trueDate = solar->milliseconds;
 }
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
@@ -188,9 +189,9 @@ void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
     m_pickerMode = mode;
     // The rows of the picked day are stored for the pages that read them; the
     // true solar moment comes from the clock moment with those rows.
-    if (const auto solar = trueSolarMomentOf(m_clockDate, m_base->region())) {
-        m_base->setTimeCorrections(solar->rows);
-        m_trueDate = solar->moment;
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region())) {
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
+        m_trueDate = solar->milliseconds;
     }
     updateMonthWill(m_clockDate);
     emit changed();
@@ -206,14 +207,14 @@ void LiuRenInputPageState::onSunTimeChanged(int value)
 void LiuRenInputPageState::confirmRegion(const QStringList& selection)
 {
     const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    const auto solar = trueSolarMomentOf(m_clockDate, region);
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, region);
     if (!solar) {
         sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
-    m_trueDate = solar->moment;
+    m_trueDate = solar->milliseconds;
     emit changed();
-    m_base->setTimeCorrections(solar->rows);
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     m_base->setRegion(region);
 }
 

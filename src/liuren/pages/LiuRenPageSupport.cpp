@@ -51,24 +51,6 @@ QString shortDateText(qint64 ms)
     return QStringLiteral("%1-%2-%3 %4:%5").arg(t.year).arg(t.month).arg(t.day).arg(t.hour).arg(t.minute);
 }
 
-std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMs, const QStringList& region)
-{
-    try {
-        const auto t = calendar::chinaDateTimeFromEpochMilliseconds(clockMs);
-        const std::vector<calendar::CorrectionRow> rows{
-            calendar::longitudeTimeOffset(region.value(3).toStdString()),
-            calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"})};
-        TrueSolarMoment out;
-        out.moment = kitdisplay::trueSolarMilliseconds(clockMs, rows);
-        for (const auto& row : rows)
-            out.rows.append(TextMap{{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
-        return out;
-    } catch (const calendar::CalendarError& error) {
-        debugLog(std::string("六壬: 真太阳时无法计算 ") + error.what());
-        return std::nullopt;
-    }
-}
-
 bool isChartableMoment(qint64 ms)
 {
     static const qint64 first = calendar::epochMillisecondsOfChinaDateTime({1900, 1, 1, 0, 0, 0, 0});

@@ -29,17 +29,6 @@ std::vector<std::string> pillarInfoOf(qint64 epochMilliseconds, const SettingsCo
 QString paddedDateText(qint64 epochMilliseconds);
 QString shortDateText(qint64 epochMilliseconds);
 
-// The true solar moment of a clock moment in a region: the clock moment
-// corrected by the region's longitude row and by the equation-of-time row of
-// the clock moment's own month and day, with the two rows as stored. It is
-// always taken from a clock moment, so a second confirmation of a region gives
-// the same moment. Nothing when the region's longitude is no number.
-struct TrueSolarMoment {
-    qint64 moment = 0; // epoch milliseconds, whole seconds
-    QList<TextMap> rows;
-};
-std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMilliseconds, const QStringList& region);
-
 // A moment the charts can be cast for: 1900-01-01 00:00 … 2099-12-31 23:59:59
 // China Standard Time.
 bool isChartableMoment(qint64 epochMilliseconds);

@@ -13,6 +13,7 @@
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
+#include "kit/display/models/ChartComponents.h"
 #include "qimen/JuFixing.h"
 #include "qimen/QiMenCalendar.h"
 #include "qimen/pages/QiMenLogic.h"
@@ -46,28 +47,12 @@ std::array<std::string, 3> nianMingOf(const std::vector<int>& g) {
 
 } // namespace
 
-std::vector<calendar::CorrectionRow> QiMenChartPageState::correctionRows(const QStringList& region,
-                                                                         const CivilDateTime& moment) {
-    std::vector<calendar::CorrectionRow> rows;
-    rows.push_back(calendar::longitudeTimeOffset(region.value(3).toStdString()));
-    if (auto eot = calendar::equationOfTimeRow(moment.month, moment.day))
-        rows.push_back(*eot);
-    return rows;
-}
-
 std::optional<QiMenChartPageState::TrueSolar> QiMenChartPageState::trueSolarOf(const CivilDateTime& clock,
                                                                               const QStringList& region) {
-    try {
-        TrueSolar out;
-        out.rows = correctionRows(region, clock);
-        const std::int64_t seconds = calendar::toTrueSolarSeconds(clock.epochMilliseconds(), out.rows);
-        out.moment = fromEpochMilliseconds(seconds * 1000);
-        if (out.moment.year < 1900 || out.moment.year > 2099)
-            return std::nullopt;
-        return out;
-    } catch (const std::exception&) {  // CalendarError: a longitude or row that is no number
+    const auto solar = kitdisplay::trueSolarMoment(clock.epochMilliseconds(), region.value(3).toStdString());
+    if (!solar)
         return std::nullopt;
-    }
+    return TrueSolar{fromEpochMilliseconds(solar->milliseconds), {solar->longitudeRow, solar->dayRow}};
 }
 
 QList<TextMap> QiMenChartPageState::toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {

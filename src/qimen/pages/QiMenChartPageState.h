@@ -146,16 +146,14 @@ public:
     QStringList region() const;
     QString message() const { return QString::fromStdString(m_message); }
 
-    // The two true-solar rows of a region and day: longitude, then equation of
-    // time. Throws CalendarError for a longitude that is no number.
-    static std::vector<calendar::CorrectionRow> correctionRows(const QStringList& region, const CivilDateTime& moment);
     struct TrueSolar {
         CivilDateTime moment;  // whole seconds
         std::vector<calendar::CorrectionRow> rows;
     };
-    // A clock moment in true solar time at a region, always from the clock
-    // moment and the rows of its own day; nothing when the region's longitude
-    // is no number or the corrected moment leaves 1900..2099.
+    // A clock moment in true solar time at a region (the shared true-solar
+    // helper in this page's moment type): always from the clock moment and the
+    // rows of its own day; nothing when the region's longitude is no number or
+    // the corrected moment leaves 1900..2099.
     static std::optional<TrueSolar> trueSolarOf(const CivilDateTime& clock, const QStringList& region);
     static QList<QMap<QString, QString>> toTextMaps(const std::vector<calendar::CorrectionRow>& rows);
     static CivilDateTime currentMoment();

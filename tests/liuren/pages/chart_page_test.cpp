@@ -252,10 +252,15 @@ private slots:
         const QStringList lines = state.plateLines();
         const QString date = state.castDateText();
         QCOMPARE(date, QStringLiteral("1900年1月1日 00:05"));
-        // The true solar correction leaves the calendar's range.
-        state.confirmRegion({});
-        QVERIFY(state.chartDate() < msOf(1900, 1, 1));
+        // A region whose correction would leave the calendar's range is
+        // refused at once and changes nothing.
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        state.confirmRegion({});
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("排盘失败"));
+        QCOMPARE(state.chartDate(), msOf(1900, 1, 1, 0, 5));
+        // A moment before the range handed to the page is no cast either.
+        state.confirmDate(msOf(1899, 12, 31, 23, 0), 0);
+        toasts.clear();
         state.onCastNow();
         QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("排盘失败"));
         QCOMPARE(state.plateLines(), lines);
