@@ -7,6 +7,7 @@
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
 #include "jinkou/pages/JinKouPageSupport.h"
+#include "kit/display/ChartPanels.h"
 #include "liuren/LiuRenCasting.h"
 #include "service/BijiController.h"
 #include "service/UserSessionController.h"
@@ -109,8 +110,9 @@ void JinKouInputPageState::updateAdjustedDate()
 {
     // Always from the clock moment and its own day's row: a correction of a
     // corrected moment, or rows stored for another date, would drift.
-    m_trueSolarDate = trueSolarMoment(m_base->region(), m_selectDateTimeValue)
-                          .value_or(m_selectDateTimeValue / 1000 * 1000);
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_selectDateTimeValue, m_base->region());
+    m_trueSolarValid = solar.has_value();
+    m_trueSolarDate = solar ? solar->milliseconds : m_selectDateTimeValue / 1000 * 1000;
     emit changed();
 }
 
@@ -138,8 +140,9 @@ void JinKouInputPageState::confirmDate(qint64 ms, int calendar)
     m_selectDateTime = shortDateText(ms);
     m_selectDateTimeValue = ms;
     m_datePickerMode = calendar == 1 ? 1 : 0;
-    if (const auto rows = correctionRowsOf(m_base->region(), ms))
-        m_base->setTimeCorrections(correctionMaps(*rows));
+    // The rows of the picked day are stored for the pages that read them.
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(ms, m_base->region()))
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     updateMonthGeneral(ms);
     updateAdjustedDate();
     emit changed();
@@ -148,12 +151,14 @@ void JinKouInputPageState::confirmDate(qint64 ms, int calendar)
 void JinKouInputPageState::confirmRegion(const QStringList& selection)
 {
     const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    const auto rows = correctionRowsOf(region, m_selectDateTimeValue);
-    if (!rows) {
-        sharedController<ToastService>()->show(QStringLiteral("无法计算真太阳时"));
+    // A region without a numeric longitude, or a correction leaving the
+    // calendar's range, changes nothing.
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_selectDateTimeValue, region);
+    if (!solar) {
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
-    m_base->setTimeCorrections(correctionMaps(*rows));
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     m_base->setRegion(region);
     updateAdjustedDate();
     emit changed();
@@ -288,6 +293,11 @@ void JinKouInputPageState::onCast()
         return;
     }
     updateAdjustedDate();
+    if (m_sunTimeRadioVal == 1 && !m_trueSolarValid) {
+        // No true solar moment for this clock moment and region: no cast.
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+        return;
+    }
     if (m_sunTimeRadioVal == 0)
         m_castDateTime = m_selectDateTimeValue;
     else if (m_sunTimeRadioVal == 1)

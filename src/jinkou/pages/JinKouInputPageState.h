@@ -163,6 +163,7 @@ private:
     QString m_selectDateTime;
     int m_datePickerMode = 0;
     qint64 m_trueSolarDate = 0;
+    bool m_trueSolarValid = true; // false: the region cannot correct the clock moment
     qint64 m_castDateTime = 0;
     int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;

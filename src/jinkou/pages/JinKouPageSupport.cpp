@@ -1,10 +1,9 @@
 #include "jinkou/pages/JinKouPageSupport.h"
 
-#include "base/DebugLog.h"
 #include "calendar/CalendarError.h"
 #include "calendar/DateTime.h"
 #include "calendar/SolarDate.h"
-#include "kit/display/models/ChartComponents.h"
+#include "calendar/TrueSolarTime.h"
 
 #include <QDateTime>
 
@@ -12,36 +11,6 @@
 #include <cmath>
 
 namespace ovantu::jinkoupages {
-
-std::optional<std::vector<calendar::CorrectionRow>> correctionRowsOf(const QStringList& region, qint64 ms)
-{
-    try {
-        const auto t = calendar::chinaDateTimeFromEpochMilliseconds(ms);
-        std::vector<calendar::CorrectionRow> rows;
-        rows.push_back(calendar::longitudeTimeOffset(region.value(3).toStdString()));
-        rows.push_back(calendar::equationOfTimeRow(t.month, t.day).value_or(calendar::CorrectionRow{"+", "0:0:0"}));
-        return rows;
-    } catch (const calendar::CalendarError& error) {
-        debugLog(std::string("金口诀: 无法计算真太阳时 ") + error.what());
-        return std::nullopt;
-    }
-}
-
-QList<QMap<QString, QString>> correctionMaps(const std::vector<calendar::CorrectionRow>& rows)
-{
-    QList<QMap<QString, QString>> out;
-    for (const auto& row : rows)
-        out.append({{"opt", QString::fromStdString(row.opt)}, {"date", QString::fromStdString(row.date)}});
-    return out;
-}
-
-std::optional<qint64> trueSolarMoment(const QStringList& region, qint64 ms)
-{
-    const auto rows = correctionRowsOf(region, ms);
-    if (!rows)
-        return std::nullopt;
-    return kitdisplay::trueSolarMilliseconds(ms, *rows);
-}
 
 QString formatMoment(qint64 ms, const char* pattern)
 {

@@ -4,7 +4,6 @@
 // and the pillar info list of a moment are the Liu Ren pages' (one present
 // moment for both modules).
 
-#include "calendar/TrueSolarTime.h"
 #include "liuren/pages/LiuRenPageSupport.h"
 
 #include <QList>
@@ -24,19 +23,6 @@ using liurenpages::pillarInfoOf;
 using liurenpages::presentMoment;
 using liurenpages::setPresentMomentClock;
 using liurenpages::shortDateText;
-
-// The two correction rows of a clock moment in a region: the region's
-// longitude row and the equation-of-time row of the moment's own day. Nothing
-// when the region's longitude is no number.
-std::optional<std::vector<calendar::CorrectionRow>> correctionRowsOf(const QStringList& region,
-                                                                    qint64 clockMilliseconds);
-// The rows as BaseController stores them ({opt, date} maps).
-QList<QMap<QString, QString>> correctionMaps(const std::vector<calendar::CorrectionRow>& rows);
-
-// The true solar moment (epoch ms, whole seconds) of a clock moment in a
-// region, always from the clock moment itself; nothing when the region's
-// longitude is no number.
-std::optional<qint64> trueSolarMoment(const QStringList& region, qint64 clockMilliseconds);
 
 // formatDateTime of a moment in China Standard Time ("yyyy-MM-dd HH:mm").
 QString formatMoment(qint64 epochMilliseconds, const char* pattern);

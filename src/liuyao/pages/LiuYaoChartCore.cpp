@@ -73,13 +73,6 @@ bool isChartMoment(const calendar::DateTime& moment)
     return moment.year >= 1900 && moment.year <= 2099;
 }
 
-calendar::DateTime trueSolarMomentOf(const calendar::DateTime& clock, std::string_view longitude)
-{
-    const auto rows = correctionRowsFor(longitude, clock);
-    const auto seconds = calendar::toTrueSolarSeconds(calendar::epochMillisecondsOfChinaDateTime(clock), rows);
-    return calendar::chinaDateTimeFromEpochMilliseconds(seconds * 1000);
-}
-
 bool isYinHalfByNextTerm(std::string_view nextTermName)
 {
     // The next term of a moment from 冬至 up to 夏至 is one of these twelve.
@@ -167,12 +160,6 @@ TimeCast castByTime(const calendar::DateTime& moment)
         cast.dlArr[static_cast<std::size_t>(6 - numbers.dy)] = 1;
     }
     return cast;
-}
-
-std::vector<calendar::CorrectionRow> correctionRowsFor(std::string_view longitude, const calendar::DateTime& date)
-{
-    return {calendar::longitudeTimeOffset(longitude),
-            calendar::equationOfTimeRow(calendar::SolarDate::fromDateTime(date))};
 }
 
 // ---- coin cast ----

@@ -4,7 +4,6 @@
 // The QObject LiuYaoChartPageState wraps it for QML.
 
 #include "calendar/DateTime.h"
-#include "calendar/TrueSolarTime.h"
 #include "liuyao/ChartAssembly.h"
 #include "liuyao/ChartRecord.h"
 
@@ -37,12 +36,6 @@ int recordTypeOf(int type);
 // Whether a chart can be cast for the moment: the calendar covers
 // 1900-01-01 00:00 .. 2099-12-31 23:59:59 (China Standard Time).
 bool isChartMoment(const calendar::DateTime& moment);
-
-// The true solar moment of a clock moment in a region of `longitude` (the
-// region's fourth text): the clock moment shifted by the longitude's row and
-// the equation-of-time row of the clock moment's own day, in whole seconds.
-// Throws calendar::CalendarError for a longitude that is not a number.
-calendar::DateTime trueSolarMomentOf(const calendar::DateTime& clock, std::string_view longitude);
 
 // Whether a moment whose next solar term is `nextTermName` lies in the yin
 // half of the year (from 夏至 up to 冬至).
@@ -78,10 +71,6 @@ struct TimeCast {
     std::vector<int> dlArr;
 };
 TimeCast castByTime(const calendar::DateTime& moment);
-
-// The two correction rows of a region's longitude text and the calendar day
-// of `date`: the longitude offset, then the equation of time.
-std::vector<calendar::CorrectionRow> correctionRowsFor(std::string_view longitude, const calendar::DateTime& date);
 
 // ---- coin cast ----
 

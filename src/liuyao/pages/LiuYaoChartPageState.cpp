@@ -8,6 +8,7 @@
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
+#include "kit/display/ChartPanels.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -95,6 +96,11 @@ std::optional<calendar::DateTime> momentOf(const QVariant& value)
     return moment;
 }
 
+qint64 millisecondsOf(const calendar::DateTime& moment)
+{
+    return calendar::epochMillisecondsOfChinaDateTime(moment);
+}
+
 std::vector<int> asInts(const std::array<bool, 6>& values)
 {
     std::vector<int> ints;
@@ -108,14 +114,6 @@ constexpr std::array<std::string_view, 13> kBirthLabels{"本命", "子岁", "丑
                                                         "午岁", "未岁", "申岁", "酉岁", "戌岁", "亥岁"};
 
 } // namespace
-
-QList<TextMap> correctionTextMaps(const std::vector<calendar::CorrectionRow>& rows)
-{
-    QList<TextMap> maps;
-    for (const auto& r : rows)
-        maps.append(TextMap{{QStringLiteral("opt"), qs(r.opt)}, {QStringLiteral("date"), qs(r.date)}});
-    return maps;
-}
 
 LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>())
@@ -207,12 +205,10 @@ std::optional<calendar::DateTime> LiuYaoChartPageState::castingMoment() const
 {
     if (!m_regionApplied)
         return m_clock;
-    try {
-        return trueSolarMomentOf(m_clock, m_base->region().value(3).toStdString());
-    } catch (const std::exception& e) {
-        debugLog(std::string("liuyao true solar time: ") + e.what());
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(m_clock), m_base->region());
+    if (!solar)
         return std::nullopt;
-    }
+    return calendar::chinaDateTimeFromEpochMilliseconds(solar->milliseconds);
 }
 
 void LiuYaoChartPageState::setPickerPillarsFromMoment()
@@ -383,13 +379,10 @@ void LiuYaoChartPageState::onDateConfirm(double epochMilliseconds, int mode)
     m_dateText = qs(calendar::formatDateTime(moment, "yyyy-MM-dd HH:mm"));
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
-    try {
-        m_base->setTimeCorrections(
-            correctionTextMaps(correctionRowsFor(m_base->region().value(3).toStdString(), moment)));
-    } catch (const std::exception& e) {
-        // The chart page casts from the clock moment here; only the stored rows wait.
-        debugLog(std::string("liuyao correction rows: ") + e.what());
-    }
+    // The page casts from the clock moment here; the rows of the picked day are
+    // stored for the pages that read them (none where the region cannot correct it).
+    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(moment), m_base->region()))
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     emit changed();
 }
 
@@ -398,26 +391,17 @@ void LiuYaoChartPageState::onRegionConfirm(const QStringList& selection)
     if (m_hasCast)
         return;
     const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const std::string longitude = region.value(3).toStdString();
-    calendar::DateTime corrected;
-    std::vector<calendar::CorrectionRow> rows;
-    try {
-        // Always from the clock moment: a second confirmation corrects once.
-        corrected = trueSolarMomentOf(m_clock, longitude);
-        rows = correctionRowsFor(longitude, m_clock);
-    } catch (const std::exception& e) {
-        debugLog(std::string("liuyao true solar time: ") + e.what());
+    // Always from the clock moment: a second confirmation corrects once.
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(m_clock), region);
+    if (!solar) {
         showToast(QStringLiteral("排盘失败"));
         return;
     }
-    if (!isChartMoment(corrected)) {
-        showToast(QStringLiteral("排盘失败"));
-        return;
-    }
+    const calendar::DateTime corrected = calendar::chinaDateTimeFromEpochMilliseconds(solar->milliseconds);
     m_core.chartMoment = corrected;
     m_regionApplied = true;
     m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
-    m_base->setTimeCorrections(correctionTextMaps(rows));
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     m_base->setRegion(region);
     emit changed();
 }

@@ -22,9 +22,6 @@ class BaseController;
 
 namespace ovantu::liuyaopages {
 
-// Correction rows in the form BaseController stores.
-QList<QMap<QString, QString>> correctionTextMaps(const std::vector<calendar::CorrectionRow>& rows);
-
 class LiuYaoChartPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT

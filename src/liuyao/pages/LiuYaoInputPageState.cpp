@@ -11,6 +11,7 @@
 #include "hexagram/HexagramKeys.h"
 #include "calendar/SolarDate.h"
 #include "calendar/TrueSolarTime.h"
+#include "kit/display/ChartPanels.h"
 
 namespace ovantu::liuyaopages {
 
@@ -101,22 +102,17 @@ void LiuYaoInputPageState::initState(const QVariantMap&)
 
 bool LiuYaoInputPageState::updateTrueSolar()
 {
-    return updateTrueSolarIn(ControllerRegistry::instance().put<BaseController>()->region());
+    return updateTrueSolarIn(ControllerRegistry::instance().put<BaseController>()->region()).has_value();
 }
 
-bool LiuYaoInputPageState::updateTrueSolarIn(const QStringList& region)
+std::optional<kitdisplay::TrueSolarMoment> LiuYaoInputPageState::updateTrueSolarIn(const QStringList& region)
 {
-    try {
-        const auto moment = trueSolarMomentOf(chinaTime(m_clockMs), region.value(3).toStdString());
-        m_trueMs = calendar::epochMillisecondsOfChinaDateTime(moment);
-        m_trueValid = true;
-    } catch (const std::exception& e) {
-        // A stored region whose longitude is no number: the 真时 cast fails until a region is chosen.
-        debugLog(std::string("liuyao true solar time: ") + e.what());
-        m_trueMs = m_clockMs;
-        m_trueValid = false;
-    }
-    return m_trueValid;
+    // A stored region whose longitude is no number, or a correction leaving
+    // the calendar's range: the 真时 cast fails until another moment or region.
+    const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs, region);
+    m_trueMs = moment ? moment->milliseconds : m_clockMs;
+    m_trueValid = moment.has_value();
+    return moment;
 }
 
 void LiuYaoInputPageState::selectMode(int mode)
@@ -160,9 +156,9 @@ void LiuYaoInputPageState::onDateConfirm(double epochMilliseconds, int mode)
     m_pickerMode = mode;
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
     auto* base = ControllerRegistry::instance().put<BaseController>();
-    if (updateTrueSolar())
-        base->setTimeCorrections(
-            correctionTextMaps(correctionRowsFor(base->region().value(3).toStdString(), chinaTime(m_clockMs))));
+    // The rows of the picked day are stored for the pages that read them.
+    if (const auto moment = updateTrueSolarIn(base->region()))
+        base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
     emit changed();
 }
 
@@ -172,13 +168,14 @@ void LiuYaoInputPageState::onRegionConfirm(const QStringList& selection)
     const QStringList region = selection.size() >= 4 ? selection : base->region();
     const qint64 previousTrue = m_trueMs;
     const bool previousValid = m_trueValid;
-    if (!updateTrueSolarIn(region)) {
+    const auto moment = updateTrueSolarIn(region);
+    if (!moment) {
         m_trueMs = previousTrue;
         m_trueValid = previousValid;
         ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
-    base->setTimeCorrections(correctionTextMaps(correctionRowsFor(region.value(3).toStdString(), chinaTime(m_clockMs))));
+    base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
     base->setRegion(region);
     emit changed();
 }

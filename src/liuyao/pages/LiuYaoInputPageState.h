@@ -5,6 +5,7 @@
 // {type, dateTime, zgVal, dlVal} to the tab host through `cast`.
 
 #include "liuyao/pages/CoinShaker.h"
+#include "kit/display/models/ChartComponents.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QtQml/qqml.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace ovantu::liuyaopages {
@@ -99,7 +101,7 @@ private:
     // trueDate := the clock moment at true solar time in the shared region
     // (or `region`); false, with trueDate unusable, when it cannot be computed.
     bool updateTrueSolar();
-    bool updateTrueSolarIn(const QStringList& region);
+    std::optional<kitdisplay::TrueSolarMoment> updateTrueSolarIn(const QStringList& region);
 
     int m_mode = 0;
     qint64 m_clockMs = 0;

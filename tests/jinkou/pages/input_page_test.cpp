@@ -224,6 +224,36 @@ private slots:
         QCOMPARE(sharedController<SettingsController>()->loadSunTimeRadioVal(), 0);
     }
 
+    // A 真时 cast the region cannot correct (no numeric longitude, or a
+    // correction before 1900) is refused with "排盘失败"; 时间 still casts.
+    void trueSolarCastsThatCannotBeCorrectedAreRefused()
+    {
+        auto* base = sharedController<BaseController>();
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        g_now = msOf(1900, 1, 1, 0, 5, 0);
+        JinKouInputPageState early;
+        early.initState();
+        early.onSunTimeChanged(1);
+        QVERIFY(castOnce(early).isEmpty());
+        QCOMPARE(toasts.last().value(0).toString(), QStringLiteral("排盘失败"));
+        early.confirmRegion({});
+        QCOMPARE(toasts.last().value(0).toString(), QStringLiteral("排盘失败"));
+        early.onSunTimeChanged(0);
+        QCOMPARE(castOnce(early).value("dateTime").toDateTime().toMSecsSinceEpoch(), msOf(1900, 1, 1, 0, 5, 0));
+
+        g_now = msOf(2024, 1, 1, 12, 0, 0);
+        base->setRegion({"北京市", "北京城区", "东城区", "x", "y"});
+        JinKouInputPageState state;
+        state.initState();
+        state.onSunTimeChanged(1);
+        toasts.clear();
+        QVERIFY(castOnce(state).isEmpty());
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("排盘失败"));
+        state.onSunTimeChanged(0);
+        QCOMPARE(castOnce(state).value("dateTime").toDateTime().toMSecsSinceEpoch(), msOf(2024, 1, 1, 12, 0, 0));
+        base->setRegion(BaseController::defaultRegion());
+    }
+
     void castMapKeysAndModes()
     {
         JinKouInputPageState state;

@@ -90,20 +90,6 @@ TEST(LiuYaoChartCore, RefusedCastsLeaveTheChartAndItsMoment)
     EXPECT_EQ(core.castMoment, first);
 }
 
-TEST(LiuYaoChartCore, TrueSolarMomentFromTheClockMomentsOwnDay)
-{
-    struct Case { DateTime clock; const char* longitude; DateTime expected; };
-    const Case cases[] = {
-        {{2024, 1, 1, 12, 0, 0, 0}, "116.4484808", {2024, 1, 1, 11, 42, 39, 0}},
-        {{2024, 7, 10, 12, 0, 0, 0}, "116.4484808", {2024, 7, 10, 11, 40, 29, 0}},
-        {{2024, 1, 1, 12, 0, 0, 0}, "120", {2024, 1, 1, 11, 56, 51, 0}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(trueSolarMomentOf(c.clock, c.longitude), c.expected) << c.longitude;
-    EXPECT_THROW(trueSolarMomentOf({2024, 1, 1, 12, 0, 0, 0}, "abc"), calendar::CalendarError);
-    EXPECT_FALSE(isChartMoment(trueSolarMomentOf({1900, 1, 1, 0, 5, 0, 0}, "116.4484808")));
-}
-
 TEST(LiuYaoChartCore, YinHalfByNextTerm)
 {
     for (auto term : {"小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满", "芒种", "夏至"})

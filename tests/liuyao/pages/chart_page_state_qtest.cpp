@@ -35,6 +35,7 @@ ovantu::BaseController* base()
 
 const QStringList kBeijing{"北京市", "北京城区", "东城区", "116.4484808", "39.89751283"};
 constexpr double kNewYearNoon = 1704081600000.0; // 2024-01-01 12:00 China Standard Time
+constexpr double kJulyNoon = 1720584000000.0;    // 2024-07-10 12:00 China Standard Time
 
 // The page's shake clock, stepped by the test.
 SteppedShakeTicker* steppedTicker(LiuYaoChartPageState& s)
@@ -350,6 +351,10 @@ private slots:
         // A date pick sets the uncorrected clock moment again.
         s.onDateConfirm(kNewYearNoon, 0);
         QCOMPARE(s.chartMilliseconds(), kNewYearNoon);
+        // Another day takes its own row (0710: - 0:5:19).
+        s.onDateConfirm(kJulyNoon, 0);
+        s.onRegionConfirm(kBeijing);
+        QCOMPARE(s.chartMilliseconds(), kJulyNoon - (19 * 60 + 31) * 1000.0); // 11:40:29
     }
 
     void correctionOutOfRangeFailsAndKeepsTheChart()
