@@ -43,6 +43,7 @@ struct TabHostModule {
     QString tabType;            // "LiuYaoTabPage"
     QString route;              // "/liuyao/detail"
     QByteArray panelStateName;  // the input page's property holding its state: "state"
+    QString panelName = QStringLiteral("inputPage"); // the input page's object name in the tab
     // 排盘 on the panel.
     std::function<void(QObject* panelState)> cast;
     // Sets an entry before the first cast; checks it is still there after re-cast.
@@ -92,7 +93,7 @@ ApplicationWindow {
         tab = window->findChild<QQuickItem*>(QStringLiteral("tab"));
         if (tab) {
             host = tab->property("hostState").value<QObject*>();
-            auto* input = tab->findChild<QQuickItem*>(QStringLiteral("inputPage"));
+            auto* input = tab->findChild<QQuickItem*>(module.panelName);
             panelItem = input;
             if (input)
                 panelState = input->property(module.panelStateName.constData()).value<QObject*>();

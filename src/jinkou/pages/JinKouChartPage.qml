@@ -36,30 +36,16 @@ QQC2.Page {
 
     background: Rectangle { color: Theme.pageBackground }
 
-    header: QQC2.ToolBar {
+    header: ChartAppBar {
         objectName: "appBar"
-        visible: pageState.isNavigated
-        height: visible ? 48 : 0
-        background: Rectangle { color: Theme.appBarBackground }
-        RowLayout {
-            anchors.fill: parent
-            QQC2.ToolButton {
-                objectName: "backButton"
-                contentItem: Text { text: "‹"; font.pixelSize: 26; color: Theme.appBarForeground }
-                onClicked: Navigator.pop()
-            }
-            Text {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: "Ovantu排盘 金口诀排盘"
-                font.pixelSize: 16
-                color: Theme.appBarForeground
-            }
-            QQC2.ToolButton {
-                objectName: "appBarMenu"
-                contentItem: Text { text: "⋯"; font.pixelSize: 22; color: Theme.appBarForeground }
-                onClicked: menuSheet.showMenuSheet()
-            }
+        title: "Ovantu排盘 金口诀排盘"
+        shown: pageState.isNavigated
+        PlainTapButton {
+            objectName: "appBarMenu"
+            width: 38
+            height: 46
+            onTapped: menuSheet.showMenuSheet()
+            Text { anchors.centerIn: parent; text: "⋯"; font.pixelSize: 22; color: Theme.appBarForeground }
         }
     }
 
