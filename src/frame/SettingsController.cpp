@@ -1,5 +1,7 @@
 #include "frame/SettingsController.h"
 
+#include <algorithm>
+
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsKeys.h"
 #include "base/DebugLog.h"
@@ -45,9 +47,13 @@ QColor hexToColour(const QString& text)
 {
     QString digits = text;
     digits.remove(QLatin1Char('#'));
+    // Exactly six hex digits: toUInt alone would also take a sign, blanks or "0x".
+    const bool sixDigits = digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    });
     bool ok = false;
-    const uint rgb = digits.toUInt(&ok, 16);
-    if (!ok || digits.size() != 6)
+    const uint rgb = sixDigits ? digits.toUInt(&ok, 16) : 0;
+    if (!ok)
         return {};
     return QColor::fromRgba(0xff000000u | rgb);
 }
@@ -103,6 +109,11 @@ void SettingsController::setTextValue(const QString& key, const QString& value)
 void SettingsController::setCanGua(bool value)
 {
     setBoolValue(QStringLiteral("isCanGua"), value);
+}
+
+void SettingsController::setSiZhiRC(bool value)
+{
+    setBoolValue(QStringLiteral("isSiZhiRC"), value);
 }
 
 void SettingsController::saveSunTimeOption(int value)

@@ -92,6 +92,8 @@ public:
     Q_INVOKABLE void setIntValue(const QString& key, int value);
     Q_INVOKABLE void setTextValue(const QString& key, const QString& value);
     Q_INVOKABLE void setCanGua(bool value);
+    // The compact pillar header of the Mei Hua and Jin Kou chart pages.
+    Q_INVOKABLE void setSiZhiRC(bool value);
     Q_INVOKABLE void saveSunTimeOption(int value);
     // The service mode applies after a restart: written without refreshing.
     Q_INVOKABLE void setServiceModeVal(int value);

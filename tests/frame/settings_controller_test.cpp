@@ -153,6 +153,9 @@ private slots:
         QCOMPARE(hexToColour("f4de22").alpha(), 255);
         QVERIFY(!hexToColour("").isValid());
         QVERIFY(!hexToColour("12345").isValid());
+        // Six characters that are not six hex digits.
+        for (const char* text : {"+12345", " 12345", "0x1234", "12345g", "1234567"})
+            QVERIFY2(!hexToColour(text).isValid(), text);
         QCOMPARE(sharedController<SettingsController>()->trigramColour(0), QColor(Qt::black));
         QCOMPARE(sharedController<SettingsController>()->trigramColour(9), QColor(Qt::black));
         ControllerRegistry::instance().clear();

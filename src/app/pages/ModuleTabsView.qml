@@ -6,6 +6,7 @@ import Ovantu.Kit.Display
 import Ovantu.JinKou
 import Ovantu.LiuRen
 import Ovantu.LiuYao
+import Ovantu.MeiHua.Pages
 import Ovantu.QiMen
 import Ovantu.BaZi.Pages
 
@@ -52,7 +53,7 @@ Rectangle {
                     required property int index
                     objectName: "moduleTab_" + modelData
                     inView: tabBar.currentIndex === tab.index
-                    page: ({"日历": calendarPage, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab,
+                    page: ({"日历": calendarPage, "梅花": meiHuaTab, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab,
                              "八字": baZiTab, "紫微": ziWeiTab, "金口": jinKouTab})[modelData]
                           ?? placeholderPage
                     Component {
@@ -69,6 +70,10 @@ Rectangle {
     Component {
         id: calendarPage
         CalendarPage {}
+    }
+    Component {
+        id: meiHuaTab
+        MeihuaTabPage {}
     }
     Component {
         id: liuYaoTab

@@ -332,7 +332,7 @@ void JinKouChartPageState::onPillarHeaderTap()
     if (list.contains(QStringLiteral("某")))
         return;
     m_isSiZhiRC = !m_isSiZhiRC;
-    m_settings->setBoolValue(QStringLiteral("isSiZhiRC"), m_isSiZhiRC);
+    m_settings->setSiZhiRC(m_isSiZhiRC);
     emit changed();
 }
 

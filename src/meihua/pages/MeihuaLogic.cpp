@@ -3,6 +3,7 @@
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
+#include "kit/display/ChartPanels.h"
 
 namespace ovantu::meihua {
 namespace {
@@ -15,6 +16,8 @@ void storeAndRefresh(const char* key, SharedController* controller, bool value)
 }
 
 } // namespace
+
+MeihuaLogic::MeihuaLogic() : m_tabIndex(new kitdisplay::TabIndexLogic(this)) {}
 
 void MeihuaLogic::onInit()
 {
@@ -34,6 +37,16 @@ void setIsZhbcz(SharedController* controller, bool value)
 void setIsGwView(SharedController* controller, bool value)
 {
     storeAndRefresh("isGwView", controller, value);
+}
+
+void setIsShowLiuYao(SharedController* controller, bool value)
+{
+    storeAndRefresh("isShowLiuYao", controller, value);
+}
+
+void setIsShowCeGui(SharedController* controller, bool value)
+{
+    storeAndRefresh("isShowCeGui", controller, value);
 }
 
 DisplaySettings loadDisplaySettings(const SettingsController& settings)

@@ -49,14 +49,18 @@ private slots:
         QTest::newRow("isColor") << QStringLiteral("isColor");
         QTest::newRow("isZhbcz") << QStringLiteral("isZhbcz");
         QTest::newRow("isGwView") << QStringLiteral("isGwView");
+        QTest::newRow("isShowLiuYao") << QStringLiteral("isShowLiuYao");
+        QTest::newRow("isShowCeGui") << QStringLiteral("isShowCeGui");
     }
     void writersStoreThenRefresh()
     {
         QFETCH(QString, key);
         using Writer = void (*)(SharedController*, bool);
-        const Writer writer = key == QLatin1String("isColor")   ? meihua::setIsColor
-                              : key == QLatin1String("isZhbcz") ? meihua::setIsZhbcz
-                                                                : meihua::setIsGwView;
+        const Writer writer = key == QLatin1String("isColor")        ? meihua::setIsColor
+                              : key == QLatin1String("isZhbcz")      ? meihua::setIsZhbcz
+                              : key == QLatin1String("isShowLiuYao") ? meihua::setIsShowLiuYao
+                              : key == QLatin1String("isShowCeGui")  ? meihua::setIsShowCeGui
+                                                                     : meihua::setIsGwView;
         auto* settings = ControllerRegistry::instance().put<SettingsController>();
         QSignalSpy spy(settings, &SharedController::updated);
         bool seenOnRefresh = false;

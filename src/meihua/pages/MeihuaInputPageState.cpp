@@ -1,0 +1,298 @@
+#include "meihua/pages/MeihuaInputPageState.h"
+
+#include "meihua/pages/MeihuaLogic.h"
+#include "meihua/pages/MeihuaPageSupport.h"
+
+#include "base/DebugLog.h"
+#include "calendar/SolarDate.h"
+#include "calendar/TrueSolarTime.h"
+#include "frame/BaseController.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SettingsController.h"
+#include "kit/display/ChartPanels.h"
+#include "liuyao/pages/LiuYaoChartCore.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace ovantu::meihuapages {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kLineLabels{"上爻", "五爻", "四爻", "三爻", "二爻", "初爻"};
+
+std::function<qint64()>& clock()
+{
+    static std::function<qint64()> c = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    return c;
+}
+
+calendar::DateTime chinaTime(qint64 ms) { return calendar::chinaDateTimeFromEpochMilliseconds(ms); }
+
+std::vector<int> ints(const std::array<bool, 6>& values)
+{
+    std::vector<int> out;
+    for (bool v : values)
+        out.push_back(v ? 1 : 0);
+    return out;
+}
+
+QVariantList bools(const std::array<bool, 6>& values)
+{
+    QVariantList list;
+    for (bool v : values)
+        list.append(v);
+    return list;
+}
+
+} // namespace
+
+MeihuaInputPageState::MeihuaInputPageState(QObject* parent)
+    : PageState(parent), m_base(shared<BaseController>()), m_settings(shared<SettingsController>()),
+      m_tabIndex(shared<meihua::MeihuaLogic>()->tabIndexLogic()), m_nextInt(meihua::systemNextInt())
+{
+    m_clockMs = m_trueMs = m_castMs = clock()();
+    connect(m_base, &BaseController::regionChanged, this, [this] {
+        updateTrueSolarTime();
+        emit changed();
+    });
+    connect(m_tabIndex, &kitdisplay::TabIndexLogic::tabIndexChanged, this, &MeihuaInputPageState::onTabIndexChanged);
+}
+
+void MeihuaInputPageState::setClockForTesting(std::function<qint64()> c)
+{
+    clock() = c ? std::move(c) : [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+void MeihuaInputPageState::initState()
+{
+    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(clock()()), "yyyy-MM-dd HH:mm"));
+    m_mode = std::clamp(m_tabIndex->tabIndex(), 0, 5);
+    m_threeNumMethod = m_settings->threeNumMethod();
+    m_shiFenMethod = m_settings->shiFenMethod();
+    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    updatePreview();
+    updateTrueSolarTime();
+    emit changed();
+}
+
+void MeihuaInputPageState::onTabIndexChanged()
+{
+    const int settled = std::clamp(m_tabIndex->tabIndex(), 0, 5);
+    if (settled == m_mode)
+        return;
+    m_mode = settled;
+    debugLog("===== -里面- ==监听切换tab " + std::to_string(settled) + " " + std::to_string(m_mode));
+    emit changed();
+}
+
+void MeihuaInputPageState::onModeSelected(int index)
+{
+    if (index < 0 || index > 5)
+        return;
+    m_tabIndex->setTabIndex(index);
+}
+
+void MeihuaInputPageState::updatePreview()
+{
+    m_chosenTitle = QString::fromStdString(liuyaopages::hexagramTitle(ints(m_chosenLines), ints(m_chosenMoving)));
+}
+
+void MeihuaInputPageState::toggleChosenLine(int index)
+{
+    if (index < 0 || index > 5)
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    debugLog(kLineLabels[i]);
+    m_chosenLines[i] = !m_chosenLines[i];
+    updatePreview();
+    emit changed();
+}
+
+void MeihuaInputPageState::toggleChosenMoving(int index)
+{
+    if (index < 0 || index > 5)
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    debugLog(std::string(kLineLabels[i]) + " 动");
+    m_chosenMoving[i] = !m_chosenMoving[i];
+    updatePreview();
+    emit changed();
+}
+
+void MeihuaInputPageState::onThreeNumMethodChanged(int value)
+{
+    if (value != 0 && value != 1)
+        return;
+    debugLog("========" + std::to_string(value));
+    m_threeNumMethod = value;
+    PreferenceStore::instance().setInt(QStringLiteral("threeNumMethodRadioVal"), value);
+    m_settings->update();
+    emit changed();
+}
+
+void MeihuaInputPageState::onShiFenMethodChanged(int value)
+{
+    if (value != 0 && value != 1)
+        return;
+    debugLog("========" + std::to_string(value));
+    m_shiFenMethod = value;
+    PreferenceStore::instance().setInt(QStringLiteral("shiFenMethodRadioVal"), value);
+    m_settings->update();
+    emit changed();
+}
+
+void MeihuaInputPageState::onAddHourChanged(bool value)
+{
+    if (m_addHour == value)
+        return;
+    m_addHour = value;
+    emit changed();
+}
+
+QString MeihuaInputPageState::setNumberText(int field, const QString& text)
+{
+    if (field < 1 || field > 3)
+        return {};
+    QString& number = m_numbers[static_cast<std::size_t>(field - 1)];
+    const QString kept = digitsOnly(text);
+    if (number != kept) {
+        number = kept;
+        emit changed();
+    }
+    return number;
+}
+
+void MeihuaInputPageState::updateTrueSolarTime()
+{
+    bool ok = false;
+    m_trueMs = kitdisplay::ChartKit::updateTrueSolarTime(m_clockMs, &ok);
+    m_trueOk = ok;
+    if (!ok)
+        debugLog("meihua true solar time: no correction for this region and moment");
+}
+
+void MeihuaInputPageState::onDatePicked(double epochMilliseconds, int mode)
+{
+    const auto picked = momentOfMilliseconds(epochMilliseconds);
+    if (!picked)
+        return;
+    m_clockMs = static_cast<qint64>(epochMilliseconds);
+    m_dateText = QString::fromStdString(calendar::formatDateTime(*picked, "yyyy-M-d H:m"));
+    m_pickerMode = mode == 1 ? 1 : 0;
+    if (const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs))
+        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
+    updateTrueSolarTime();
+    emit changed();
+}
+
+void MeihuaInputPageState::applyRegion(const QStringList& selection)
+{
+    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
+    const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs, region);
+    if (!moment) {
+        debugLog("meihua region refused: " + region.join(QLatin1Char(',')).toStdString());
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+        return;
+    }
+    m_trueMs = moment->milliseconds;
+    m_trueOk = true;
+    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
+    m_base->setRegion(region); // refreshes the true-solar moment through regionChanged
+    emit changed();
+}
+
+void MeihuaInputPageState::onSunTimeChanged(int value)
+{
+    if (value != 0 && value != 1)
+        return;
+    m_sunTimeRadioVal = value;
+    m_settings->saveSunTimeOption(value);
+    emit changed();
+}
+
+void MeihuaInputPageState::resetMoment()
+{
+    m_castMs = m_clockMs = clock()();
+    updateTrueSolarTime();
+    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
+}
+
+void MeihuaInputPageState::onReset()
+{
+    debugLog("----重置----");
+    resetMoment();
+    if (m_mode == meihua::panelmode::twoNumbers || m_mode == meihua::panelmode::threeNumbers)
+        m_numbers = {};
+    if (m_mode == meihua::panelmode::chosenLines) {
+        m_chosenLines = {true, true, true, true, true, true};
+        m_chosenMoving = {};
+        updatePreview();
+    }
+    emit changed();
+}
+
+meihua::MeihuaPanelInputs MeihuaInputPageState::inputs() const
+{
+    meihua::MeihuaPanelInputs in;
+    in.clockDate = chinaTime(m_clockMs);
+    in.trueDate = chinaTime(m_trueMs);
+    in.now = chinaTime(clock()());
+    in.sunTimeRadioVal = m_sunTimeRadioVal;
+    in.numberTexts = {m_numbers[0].toStdString(), m_numbers[1].toStdString(), m_numbers[2].toStdString()};
+    in.addHour = m_addHour;
+    in.threeNumMethod = m_threeNumMethod;
+    in.shiFenMethod = m_shiFenMethod;
+    in.chosenLines = m_chosenLines;
+    in.chosenMoving = m_chosenMoving;
+    return in;
+}
+
+void MeihuaInputPageState::onCast(int mode)
+{
+    debugLog("----排盘----" + std::to_string(m_mode));
+    if (mode == meihua::panelmode::time) {
+        // 真时 always from the clock moment, the current region and the rows of its own day.
+        updateTrueSolarTime();
+        if (m_sunTimeRadioVal == 1 && !m_trueOk) {
+            sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+            emit changed();
+            return;
+        }
+    }
+    const meihua::PanelCast outcome = meihua::castFromPanel(mode, inputs(), m_nextInt);
+    if (!outcome.toast.empty())
+        sharedController<ToastService>()->show(QString::fromStdString(outcome.toast));
+    if (!outcome.result) {
+        emit changed();
+        return;
+    }
+    if (mode == meihua::panelmode::time)
+        m_castMs = calendar::epochMillisecondsOfChinaDateTime(outcome.result->dateTime);
+    emit changed();
+    emit cast(panelResultMap(*outcome.result));
+}
+
+QString MeihuaInputPageState::clockText() const
+{
+    try {
+        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(chinaTime(m_clockMs))));
+    } catch (const std::exception& e) {
+        debugLog(std::string("meihua clock caption: ") + e.what());
+        return {};
+    }
+}
+
+QString MeihuaInputPageState::trueText() const
+{
+    const QStringList region = m_base->region();
+    return QString::fromStdString(calendar::formatDateTime(chinaTime(m_trueMs), "MM月dd日 HH:mm")) +
+           QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
+}
+
+QVariantList MeihuaInputPageState::chosenLines() const { return bools(m_chosenLines); }
+QVariantList MeihuaInputPageState::chosenMoving() const { return bools(m_chosenMoving); }
+
+} // namespace ovantu::meihuapages

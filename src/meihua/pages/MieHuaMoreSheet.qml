@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.MeiHua.Pages
+
+// The chart page's more sheet, sliding up from the bottom: the two-hour steps
+// and 恢复 (time casts only), 日历, 分享, 六爻 and 策轨数. No item closes the
+// sheet: the calendar and share sheets open over it, the others refresh the
+// page behind it.
+QQC2.Drawer {
+    id: root
+
+    required property MieHuaPageState chartState
+
+    signal calendarRequested()
+    signal shareRequested()
+
+    function showMoreSheet(): void {
+        root.open();
+    }
+
+    edge: Qt.BottomEdge
+    modal: true
+    dragMargin: 0
+    width: parent ? parent.width : 640
+    height: column.implicitHeight + 20
+    padding: 0
+    background: Item {
+        Rectangle { anchors.fill: parent; radius: 12; color: Theme.surface }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: Theme.surface }
+    }
+
+    component Pill: Rectangle {
+        id: pill
+        property string label
+        property real turn: 0
+        signal tapped()
+        implicitWidth: Math.max(56, pillText.implicitWidth + 24)
+        implicitHeight: 30
+        radius: 15
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.primary
+        Text {
+            id: pillText
+            anchors.centerIn: parent
+            text: pill.label
+            rotation: pill.turn
+            font.pixelSize: 16
+            color: Theme.primary
+        }
+        TapHandler { onTapped: pill.tapped() }
+    }
+
+    component MenuRow: Rectangle {
+        id: menuRow
+        required property string label
+        signal tapped()
+        Layout.fillWidth: true
+        implicitHeight: 48
+        color: "transparent"
+        Text { anchors.centerIn: parent; text: menuRow.label; font.pixelSize: 16; color: Theme.onSurface }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.outlineVariant }
+        TapHandler { onTapped: menuRow.tapped() }
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        y: 10
+        spacing: 0
+
+        Item {
+            objectName: "stepRow"
+            Layout.fillWidth: true
+            implicitHeight: root.chartState.recastRowShown ? 48 : 0
+            visible: root.chartState.recastRowShown
+            Row {
+                anchors.centerIn: parent
+                spacing: 16
+                Pill { objectName: "castEarlier"; label: "←"; onTapped: root.chartState.castEarlier() }
+                Pill { objectName: "castRestore"; label: "恢复"; onTapped: root.chartState.castOriginal() }
+                Pill { objectName: "castLater"; label: "←"; turn: 180; onTapped: root.chartState.castLater() }
+            }
+        }
+        MenuRow { objectName: "menuCalendar"; label: "日历"; onTapped: root.calendarRequested() }
+        MenuRow { objectName: "menuShare"; label: "分享"; onTapped: root.shareRequested() }
+        MenuRow { objectName: "menuLiuYao"; label: "六爻"; onTapped: root.chartState.toggleShowLiuYao() }
+        MenuRow { objectName: "menuCeGui"; label: "策轨数"; onTapped: root.chartState.toggleShowCeGui() }
+    }
+}

@@ -1,0 +1,371 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Layouts
+import Ovantu.Controls
+import Ovantu.Kit.Display
+import Ovantu.Hexagram
+import Ovantu.MeiHua.Pages
+
+// The Mei Hua chart page: pushed on "/meihua/detail" (an app bar with back and
+// more) or built in place by the 梅花 tab (the more button on the date header).
+// Top to bottom: the header card (date, pillars with the method label, the
+// 策数/轨数 row, the chips), the hexagram tiles, the Liu Yao table, the
+// question field (the end of the share picture), the analysis field, 保存 and
+// the inline hexagram texts. Everything shown comes from MieHuaPageState.
+QQC2.Page {
+    id: root
+
+    // Route arguments {isNavigated, id, index, result}.
+    property var routeArguments: ({})
+    // The panel result the tab hands over in place.
+    property var result: ({})
+    readonly property alias chartState: pageState
+    readonly property bool navigated: pageState.isNavigated
+    readonly property real leftMargin: root.navigated ? 180 : 110
+    readonly property real bodyWidth: Math.max(320, root.width - root.leftMargin - 180)
+    readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
+    readonly property color grey: "#9E9E9E"
+
+    // 保存 with the chart record; the case library connects here.
+    signal saveRequested(var chartRecord)
+
+    MieHuaPageState {
+        id: pageState
+        onSaveRequested: record => root.saveRequested(record)
+        onHexagramTextRequested: (key, marks) => textSheet.showText(key, marks)
+    }
+
+    Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}),
+                                               root.result ? root.result : ({}))
+
+    function openMoreSheet(): void {
+        moreSheet.showMoreSheet();
+    }
+
+    background: Rectangle {
+        color: Theme.pageBackground
+        TapHandler { onTapped: root.forceActiveFocus() }
+    }
+
+    header: ChartAppBar {
+        objectName: "appBar"
+        title: "Ovantu排盘 梅花排盘"
+        shown: root.navigated
+        popResult: true
+        PlainTapButton {
+            objectName: "appBarMore"
+            width: 38
+            height: 46
+            onTapped: root.openMoreSheet()
+            Text { text: "⋯"; font.pixelSize: 22; color: Theme.appBarForeground }
+        }
+    }
+
+    component Field: Rectangle {
+        id: field
+        property alias text: area.text
+        property alias placeholder: area.placeholderText
+        property alias area: area
+        property int maximumLength: 250
+        property int maximumLines: 10
+        radius: 10
+        color: Theme.primaryContainer
+        Layout.fillWidth: true
+        implicitHeight: Math.max(50, Math.min(area.implicitHeight, area.font.pixelSize * 1.5 * field.maximumLines + 16))
+        QQC2.TextArea {
+            id: area
+            anchors.fill: parent
+            background: null
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: 15
+            color: Theme.contrastText
+            placeholderTextColor: root.grey
+            onTextChanged: if (text.length > field.maximumLength) text = text.slice(0, field.maximumLength)
+        }
+    }
+
+    QQC2.ScrollView {
+        id: scroll
+        objectName: "scroller"
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: root.leftMargin
+            width: root.bodyWidth
+            spacing: 10
+
+            Item { implicitHeight: 4 }
+
+            // The captured region: what 分享 turns into a picture.
+            ColumnLayout {
+                id: chartArea
+                objectName: "chartArea"
+                Layout.fillWidth: true
+                spacing: 10
+
+                Rectangle {
+                    objectName: "headerCard"
+                    Layout.fillWidth: true
+                    radius: 10
+                    color: Theme.primaryContainer
+                    implicitHeight: headerColumn.implicitHeight + 8
+                    ColumnLayout {
+                        id: headerColumn
+                        width: parent.width
+                        y: 4
+                        spacing: 4
+
+                        ChartDateHeader {
+                            objectName: "dateHeader"
+                            Layout.fillWidth: true
+                            text: pageState.dateCaption
+                            background: Theme.primaryContainer
+                            textColour: Theme.contrastText
+                            showButton: !root.navigated
+                            onButtonTapped: {
+                                console.log("Button pressed!");
+                                root.openMoreSheet();
+                            }
+                        }
+                        PillarHeader {
+                            objectName: "pillarHeader"
+                            Layout.fillWidth: true
+                            pillarInfo: pageState.pillarInfo
+                            labelledLayout: !pageState.isSiZhiRC
+                            background: Theme.primaryContainer
+                            textColour: Theme.contrastText
+                            onTapped: pageState.togglePillarLayout()
+                            trailing: Text {
+                                objectName: "methodLabel"
+                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                x: 8
+                                text: pageState.methodLabel
+                                font.pixelSize: 16
+                                color: root.grey
+                            }
+                        }
+                        Row {
+                            objectName: "ceGuiRow"
+                            visible: pageState.isShowCeGui
+                            Layout.leftMargin: 10
+                            spacing: 8
+                            Repeater {
+                                model: pageState.ceGuiRow
+                                Text {
+                                    required property string modelData
+                                    required property int index
+                                    text: modelData
+                                    font.pixelSize: 15
+                                    color: index % 2 === 0 ? Theme.contrastText : Theme.primary
+                                }
+                            }
+                        }
+                        Row {
+                            objectName: "chipRow"
+                            Layout.leftMargin: 10
+                            Layout.bottomMargin: 6
+                            spacing: 10
+                            MeiHuaOptionChip {
+                                objectName: "chipColor"
+                                label: "颜色"
+                                borderColour: pageState.isColor ? Theme.primary : root.grey
+                                textColour: borderColour
+                                onTapped: pageState.toggleColor()
+                            }
+                            MeiHuaOptionChip {
+                                objectName: "chipZhbcz"
+                                label: "错综"
+                                borderColour: pageState.isZhbcz ? Theme.primary : root.grey
+                                textColour: borderColour
+                                onTapped: {
+                                    root.forceActiveFocus();
+                                    pageState.toggleZhbcz();
+                                }
+                            }
+                            MeiHuaOptionChip {
+                                objectName: "chipCanGua"
+                                label: "参卦"
+                                borderColour: pageState.isCanGua ? Theme.primary : root.grey
+                                textColour: borderColour
+                                onTapped: {
+                                    root.forceActiveFocus();
+                                    pageState.onCanGuaChip();
+                                }
+                            }
+                            MeiHuaOptionChip {
+                                objectName: "chipGwView"
+                                label: "宫位"
+                                borderColour: pageState.isGwView ? Theme.primary : root.grey
+                                textColour: borderColour
+                                onTapped: pageState.toggleGwView()
+                            }
+                            MeiHuaOptionChip {
+                                objectName: "chipGrowth"
+                                label: "长生"
+                                onTapped: growthSheet.showFor(pageState.pillarInfo[4] ?? "甲")
+                            }
+                        }
+                    }
+                }
+
+                MeiHuaHexagramRow {
+                    objectName: "hexagramRow"
+                    Layout.fillWidth: true
+                    color: Theme.primaryContainer
+                    tiles: pageState.tiles
+                    showPalace: pageState.isGwView
+                    lineColour: root.chartTextColor
+                    textColour: Theme.contrastText
+                    fontFamily: pageState.tileFontFamily
+                    onTileTapped: role => pageState.openHexagramText(role)
+                }
+
+                Rectangle {
+                    objectName: "liuYaoCard"
+                    visible: pageState.isShowLiuYao && pageState.hasLiuYaoChart
+                    Layout.fillWidth: true
+                    radius: 10
+                    color: Theme.primaryContainer
+                    implicitHeight: visible ? liuYaoTable.implicitHeight + 16 : 0
+                    MeiHuaLiuYaoTable {
+                        id: liuYaoTable
+                        objectName: "liuYaoTable"
+                        x: 10
+                        y: 8
+                        mainEntry: pageState.zhuGuaArrText
+                        changedEntry: pageState.bianYaoArrText
+                        lineColour: root.chartTextColor
+                        textColour: Theme.contrastText
+                        titleColour: Theme.primary
+                    }
+                }
+
+                Field {
+                    id: questionField
+                    objectName: "questionField"
+                    placeholder: "所问之事"
+                    maximumLength: 250
+                    maximumLines: 10
+                    text: pageState.question
+                    onTextChanged: pageState.question = text
+                }
+            }
+
+            Field {
+                objectName: "analysisField"
+                placeholder: "断语、分析"
+                maximumLength: 510
+                maximumLines: 25
+                text: pageState.analysis
+                onTextChanged: pageState.analysis = text
+            }
+
+            Item { implicitHeight: 20 }
+            Rectangle {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                implicitHeight: 44
+                radius: 25
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.primary
+                Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
+                TapHandler {
+                    onTapped: {
+                        root.forceActiveFocus();
+                        pageState.onSave();
+                    }
+                }
+            }
+
+            Item {
+                objectName: "inlineTexts"
+                visible: Settings.isYcDirectView
+                Layout.fillWidth: true
+                implicitHeight: visible ? 1000 : 0
+                clip: true
+                HexagramTextPanel {
+                    width: parent.width
+                    hexagramKey: pageState.inlineTextKey
+                    marks: pageState.inlineTextMarks
+                }
+            }
+            Item { implicitHeight: 40 }
+        }
+    }
+
+    MieHuaMoreSheet {
+        id: moreSheet
+        objectName: "moreSheet"
+        chartState: pageState
+        onCalendarRequested: calendarSheet.showCalendarSheet()
+        onShareRequested: capture.capture(chartArea)
+    }
+    CalendarSheet { id: calendarSheet }
+    ChartCapture {
+        id: capture
+        onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !root.navigated,
+                                                            pageState.shareTitle)
+    }
+    ShareImageDialog { id: shareDialog }
+
+    // A tile's texts when they are not shown inline: a sheet 700 high.
+    QQC2.Drawer {
+        id: textSheet
+        objectName: "textSheet"
+        property string key: "111111"
+        property var marks: []
+        function showText(key: string, marks: var): void {
+            textSheet.key = key;
+            textSheet.marks = marks;
+            textLoader.setSource("qrc:/qt/qml/Ovantu/Hexagram/HexagramTextPage.qml",
+                                 { "hexagramKey": key, "marks": marks });
+            textSheet.open();
+        }
+        edge: Qt.BottomEdge
+        modal: true
+        dragMargin: 0
+        width: root.width
+        height: Math.min(700, root.height)
+        padding: 0
+        background: Rectangle { color: Theme.pageBackground; radius: 10 }
+        onClosed: {
+            console.log("--使用一个新的FocusNode来确保TextField失去焦点--");
+            root.forceActiveFocus();
+        }
+        Loader {
+            id: textLoader
+            objectName: "textLoader"
+            anchors.fill: parent
+            onLoaded: item.closeRequested.connect(textSheet.close)
+        }
+    }
+
+    // The growth stages of the day stem.
+    QQC2.Drawer {
+        id: growthSheet
+        objectName: "growthSheet"
+        property string stem: "甲"
+        function showFor(stem: string): void {
+            growthSheet.stem = stem;
+            growthLoader.setSource("qrc:/qt/qml/Ovantu/Kit/Display/GrowthStagePanel.qml", { "stem": stem });
+            growthSheet.open();
+        }
+        edge: Qt.BottomEdge
+        modal: true
+        dragMargin: 0
+        width: root.width
+        height: Math.min(growthLoader.item ? growthLoader.item.implicitHeight + 24 : 320, root.height)
+        padding: 0
+        background: Rectangle { color: Theme.surface; radius: 10 }
+        onClosed: root.forceActiveFocus()
+        Loader {
+            id: growthLoader
+            x: 12
+            y: 12
+            width: parent.width - 24
+        }
+    }
+}

@@ -1,0 +1,407 @@
+// The Mei Hua pages offscreen: the chart page pushed and in place (app bar,
+// date header's more button), the captured region, the more sheet, the field
+// limits, the panel's number fields, readability in both themes, screenshots
+// (under /tmp) of the chart page, its more sheet and the six panel pages, and
+// the 梅花 tab on the shared module tab host in both service modes.
+#include "meihua/pages/MeihuaInputPageState.h"
+#include "meihua/pages/MieHuaPageState.h"
+
+#include "ContrastCheck.h"
+#include "TabHostTesting.h"
+#include "TestStore.h"
+#include "VisualTree.h"
+
+#include "frame/AppTheme.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
+#include "service/UserSessionController.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimeZone>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ovantu_MeiHua_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_HexagramPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+
+using namespace ovantu;
+using meihuapages::MeihuaInputPageState;
+using meihuapages::MieHuaPageState;
+
+namespace {
+
+constexpr qint64 kNewYearNoon = 1704081600000; // 2024-01-01 12:00 China Standard Time
+
+const char* kWindow = R"(
+import QtQuick
+import QtQuick.Window
+import Ovantu.Controls
+import Ovantu.MeiHua.Pages
+Window {
+    width: 1280; height: 768; visible: true
+    property bool darkTheme: false
+    onDarkThemeChanged: Theme.dark = darkTheme
+    Component.onCompleted: Theme.dark = darkTheme
+    color: Theme.pageBackground
+    BODY
+}
+)";
+
+QString resultText(int type, int sg, int xg, int b, const QString& dl = "[]", int n1 = 0, int n2 = 0, int n3 = 0, int sc = 0)
+{
+    return QString("{type: %1, dateTime: new Date(%2), sgVal: %3, xgVal: %4, bVal: %5, dlVal: %6, n1: %7, n2: %8, "
+                   "n3: %9, sc: %10}")
+        .arg(type)
+        .arg(kNewYearNoon)
+        .arg(sg)
+        .arg(xg)
+        .arg(b)
+        .arg(dl)
+        .arg(n1)
+        .arg(n2)
+        .arg(n3)
+        .arg(sc);
+}
+
+QString pageSource(bool pushed, const QString& result)
+{
+    const QString args = pushed ? QString("({isNavigated: true, id: 0, index: 0, result: %1})").arg(result) : "({})";
+    const QString own = pushed ? "({})" : "(" + result + ")";
+    return QString(kWindow).replace(
+        "BODY", QString("MieHuaPage { objectName: \"page\"; anchors.fill: parent; routeArguments: %1; result: %2 }")
+                    .arg(args, own));
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) { return testing::findItemByName(item, name); }
+
+QQuickItem* find(QQuickWindow* w, const QString& name)
+{
+    if (QQuickItem* found = findItem(w->contentItem(), name))
+        return found;
+    return w->findChild<QQuickItem*>(name);
+}
+
+bool isInside(QQuickItem* item, QQuickItem* ancestor)
+{
+    for (QQuickItem* p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+void tapAt(QQuickWindow* w, QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(w, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void shoot(QQuickWindow* w, const QString& name)
+{
+    QTest::qWait(120);
+    w->grabWindow().save(QDir::temp().filePath(name));
+}
+
+SettingsController* settings() { return sharedController<SettingsController>(); }
+
+void typeText(QQuickWindow* w, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(w, *c);
+}
+
+testsupport::TabHostModule meiHua()
+{
+    testsupport::TabHostModule m{"Ovantu.MeiHua.Pages", "MeihuaTabPage", "/meihua/detail", "state"};
+    m.setEntries = [](QObject* panel) {
+        QVERIFY(QMetaObject::invokeMethod(panel, "onModeSelected", Q_ARG(int, 2)));
+        QString kept;
+        QVERIFY(QMetaObject::invokeMethod(panel, "setNumberText", Q_RETURN_ARG(QString, kept), Q_ARG(int, 1),
+                                          Q_ARG(QString, "12")));
+        QVERIFY(QMetaObject::invokeMethod(panel, "setNumberText", Q_RETURN_ARG(QString, kept), Q_ARG(int, 2),
+                                          Q_ARG(QString, "7")));
+    };
+    m.cast = [](QObject* panel) { QVERIFY(QMetaObject::invokeMethod(panel, "onCast", Q_ARG(int, 2))); };
+    m.checkEntriesKept = [](QObject* panel) {
+        QCOMPARE(panel->property("number1").toString(), QStringLiteral("12"));
+        QCOMPARE(panel->property("number2").toString(), QStringLiteral("7"));
+        QCOMPARE(panel->property("mode").toInt(), 2);
+    };
+    m.checkChartHoldsCast = [](QQuickItem* page, const QVariantMap& cast, bool pushed) {
+        QCOMPARE(cast.size(), 10);
+        QCOMPARE(cast.value("type").toInt(), 3);
+        QCOMPARE(cast.value("n1").toInt(), 12);
+        QCOMPARE(cast.value("n2").toInt(), 7);
+        auto* state = page->property("chartState").value<MieHuaPageState*>();
+        QVERIFY(state);
+        QCOMPARE(state->isNavigated(), pushed);
+        QCOMPARE(state->methodLabel(), QStringLiteral("报数排盘(12,7)"));
+        QCOMPARE(state->hexagrams().value("main").toMap().value("name").toString(), QStringLiteral("雷山小过"));
+        const QVariantMap handed =
+            pushed ? page->property("routeArguments").toMap().value("result").toMap() : page->property("result").toMap();
+        QCOMPARE(handed, cast);
+    };
+    return m;
+}
+
+} // namespace
+
+class MeiHuaPagesGui : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestStore> m_store;
+    QQmlEngine* m_engine = nullptr;
+
+    QQuickWindow* load(const QString& source)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(source.toUtf8(), QUrl());
+        QObject* root = component.create();
+        if (!root)
+            qWarning().noquote() << component.errorString();
+        auto* window = qobject_cast<QQuickWindow*>(root);
+        if (window)
+            (void)QTest::qWaitForWindowExposed(window);
+        return window;
+    }
+    static MieHuaPageState* stateOf(QQuickWindow* w)
+    {
+        QQuickItem* page = find(w, "page");
+        return page ? page->property("chartState").value<MieHuaPageState*>() : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        setDebugLog(silentDebugPrint);
+        setSessionTokenSource([] { return QStringLiteral("t"); });
+        MieHuaPageState::setClockForTesting([] { return kNewYearNoon; });
+        MeihuaInputPageState::setClockForTesting([] { return kNewYearNoon; });
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    void cleanup()
+    {
+        delete m_engine;
+        m_engine = nullptr;
+        MieHuaPageState::setClockForTesting({});
+        MeihuaInputPageState::setClockForTesting({});
+        m_store.reset();
+    }
+
+    void pushedAndInPlace()
+    {
+        std::unique_ptr<QQuickWindow> pushed(load(pageSource(true, resultText(2, 6, 4, 1))));
+        QVERIFY(pushed);
+        QVERIFY(find(pushed.get(), "appBar")->isVisible());
+        QVERIFY(find(pushed.get(), "chartBackButton")->isVisible());
+        QCOMPARE(find(pushed.get(), "chartAppBarTitle")->property("text").toString(),
+                 QStringLiteral("Ovantu排盘 梅花排盘"));
+        QVERIFY(find(pushed.get(), "appBarMore")->isVisible());
+        QVERIFY(!findItem(find(pushed.get(), "dateHeader"), "headerButton")->isVisible());
+        QCOMPARE(stateOf(pushed.get())->hexagrams().value("main").toMap().value("name").toString(),
+                 QStringLiteral("水雷屯"));
+
+        std::unique_ptr<QQuickWindow> inPlace(load(pageSource(false, resultText(2, 6, 4, 1))));
+        QVERIFY(inPlace);
+        QVERIFY(!find(inPlace.get(), "appBar")->isVisible());
+        QVERIFY(findItem(find(inPlace.get(), "dateHeader"), "headerButton")->isVisible());
+        QCOMPARE(find(inPlace.get(), "methodLabel")->property("text").toString(), QStringLiteral("随机排盘"));
+    }
+
+    // The share picture holds the header, the tiles, the Liu Yao table and the
+    // question field, never the analysis field, 保存 or the inline texts.
+    void capturedRegionEndsWithTheQuestion()
+    {
+        settings()->setBoolValue("isYcDirectView", true);
+        std::unique_ptr<QQuickWindow> w(load(pageSource(false, resultText(2, 6, 4, 1))));
+        QVERIFY(w);
+        QQuickItem* area = find(w.get(), "chartArea");
+        QVERIFY(area);
+        QQuickItem* question = find(w.get(), "questionField");
+        QVERIFY(isInside(question, area));
+        QVERIFY(isInside(find(w.get(), "hexagramRow"), area));
+        QVERIFY(!isInside(find(w.get(), "analysisField"), area));
+        QVERIFY(!isInside(find(w.get(), "saveButton"), area));
+        QVERIFY(!isInside(find(w.get(), "inlineTexts"), area));
+        QVERIFY(find(w.get(), "inlineTexts")->isVisible());
+        // The question field is the region's last, lowest item.
+        qreal lowest = 0;
+        for (QQuickItem* child : area->childItems())
+            if (child->isVisible() && child != question)
+                lowest = std::max(lowest, child->y() + child->height());
+        QVERIFY(question->y() >= lowest);
+    }
+
+    void fieldsStopAtTheirLimits()
+    {
+        std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(2, 6, 4, 1))));
+        QVERIFY(w);
+        QObject* question = find(w.get(), "questionField")->property("area").value<QObject*>();
+        QObject* analysis = find(w.get(), "analysisField")->property("area").value<QObject*>();
+        QVERIFY(question && analysis);
+        question->setProperty("text", QString(250, QChar(u'问')));
+        QMetaObject::invokeMethod(question, "forceActiveFocus");
+        QTest::keyClick(w.get(), Qt::Key_A);
+        QCOMPARE(question->property("text").toString().size(), 250);
+        QCOMPARE(stateOf(w.get())->question().size(), 250);
+        analysis->setProperty("text", QString(600, QChar(u'断')));
+        QCOMPARE(analysis->property("text").toString().size(), 510);
+    }
+
+    void moreSheetRowsByCastType()
+    {
+        std::unique_ptr<QQuickWindow> numbers(load(pageSource(true, resultText(3, 4, 7, 1, "[]", 12, 7, 0, 7))));
+        QVERIFY(numbers);
+        tapAt(numbers.get(), find(numbers.get(), "appBarMore"));
+        QTRY_VERIFY(find(numbers.get(), "menuShare") && find(numbers.get(), "menuShare")->isVisible());
+        QVERIFY(!find(numbers.get(), "stepRow")->isVisible());
+
+        std::unique_ptr<QQuickWindow> time(load(pageSource(false, resultText(1, 1, 1, 1))));
+        QVERIFY(time);
+        tapAt(time.get(), findItem(find(time.get(), "dateHeader"), "headerButton"));
+        QTRY_VERIFY(find(time.get(), "castEarlier") && find(time.get(), "castEarlier")->isVisible());
+        QVERIFY(find(time.get(), "stepRow")->isVisible());
+        QTest::qWait(300);
+        tapAt(time.get(), find(time.get(), "castEarlier"));
+        QTRY_COMPARE(qint64(stateOf(time.get())->castMilliseconds()), kNewYearNoon - 2 * 3600 * 1000);
+        tapAt(time.get(), find(time.get(), "menuLiuYao"));
+        QTRY_VERIFY(settings()->isShowLiuYao());
+        shoot(time.get(), "meihua_more_sheet_light.png");
+        time->setProperty("darkTheme", true);
+        shoot(time.get(), "meihua_more_sheet_dark.png");
+    }
+
+    void screenshotsOfTheChartPage()
+    {
+        settings()->setBoolValue("isColor", true);
+        settings()->setBoolValue("isGwView", true);
+        settings()->setBoolValue("isShowCeGui", true);
+        for (const bool dark : {false, true}) {
+            const QString theme = dark ? "dark" : "light";
+            settings()->setBoolValue("isZhbcz", false);
+            settings()->setCanGua(false);
+            std::unique_ptr<QQuickWindow> w(load(pageSource(false, resultText(2, 3, 6, 2))));
+            QVERIFY(w);
+            w->setProperty("darkTheme", dark);
+            MieHuaPageState* s = stateOf(w.get());
+            QCOMPARE(s->tiles().size(), 3);
+            shoot(w.get(), "meihua_chart_colours_palaces_" + theme + ".png");
+            tapAt(w.get(), find(w.get(), "chipZhbcz"));
+            QTRY_COMPARE(s->tiles().size(), 5);
+            QTest::qWait(50);
+            QVERIFY(find(w.get(), "tile_opposite") && find(w.get(), "tile_opposite")->isVisible());
+            shoot(w.get(), "meihua_chart_zhbcz_" + theme + ".png");
+            tapAt(w.get(), find(w.get(), "chipCanGua"));
+            QTRY_VERIFY(s->isCanGua());
+            QTest::qWait(50);
+            QVERIFY(find(w.get(), "tile_crossA") && find(w.get(), "tile_crossA")->isVisible());
+            shoot(w.get(), "meihua_chart_cangua_" + theme + ".png");
+            s->toggleShowLiuYao();
+            QTest::qWait(50);
+            QVERIFY(find(w.get(), "liuYaoTable")->isVisible());
+            shoot(w.get(), "meihua_chart_liuyao_" + theme + ".png");
+            s->toggleShowLiuYao();
+        }
+    }
+
+    void theChartPageIsReadableInBothThemes()
+    {
+        settings()->setBoolValue("isGwView", true);
+        settings()->setBoolValue("isShowCeGui", true);
+        settings()->setBoolValue("isShowLiuYao", true);
+        for (const bool dark : {false, true}) {
+            std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(3, 4, 7, 1, "[]", 12, 7, 0, 7))));
+            QVERIFY(w);
+            w->setProperty("darkTheme", dark);
+            QTest::qWait(120);
+            testsupport::ContrastCheck check;
+            // The colours the design fixes: the grey of the labels, chips and
+            // hidden spirits, the red of the six spirits and of the moving
+            // marks, the pillar header's pillars and void branches, and the
+            // theme's primary colour of names, values and chips that are on.
+            check.exclude({QColor(0xFF9E9E9E), QColor(0xFFA12B10), QColor(0xFFF44336), QColor(0xFFFF5A00),
+                           QColor(0xFFC23B22), sharedController<AppTheme>()->primary()});
+            const auto findings = check.findings(w.get());
+            QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
+            QVERIFY(check.checkedCount() > 40);
+        }
+    }
+
+    void thePanelPages()
+    {
+        for (const bool dark : {false, true}) {
+            const QString theme = dark ? "dark" : "light";
+            std::unique_ptr<QQuickWindow> w(
+                load(QString(kWindow).replace("BODY", "MeihuaInputPage { objectName: \"panel\"; anchors.fill: parent }")));
+            QVERIFY(w);
+            w->setProperty("darkTheme", dark);
+            auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
+            QVERIFY(panel);
+            const char* names[] = {"time", "hourminute", "twonumbers", "threenumbers", "chosen", "random"};
+            for (int mode = 0; mode < 6; ++mode) {
+                panel->onModeSelected(mode);
+                QTest::qWait(60);
+                QCOMPARE(panel->mode(), mode);
+                shoot(w.get(), QString("meihua_panel_%1_%2.png").arg(names[mode], theme));
+                testsupport::ContrastCheck check;
+                // The grey hints and the primary colour of the buttons and of
+                // the selected segment (with its onPrimary label).
+                check.exclude({QColor(0xFF9E9E9E), sharedController<AppTheme>()->primary(),
+                               sharedController<AppTheme>()->onPrimary()});
+                // The line editor's 动 box: white on a fixed grey in both themes.
+                if (mode == 4)
+                    check.exclude(QColor(Qt::white));
+                const auto findings = check.findings(w.get());
+                QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
+            }
+        }
+    }
+
+    void typedNumbersKeepDigits()
+    {
+        std::unique_ptr<QQuickWindow> w(
+            load(QString(kWindow).replace("BODY", "MeihuaInputPage { objectName: \"panel\"; anchors.fill: parent }")));
+        QVERIFY(w);
+        auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
+        panel->onModeSelected(2);
+        QTest::qWait(60);
+        QQuickItem* field = nullptr;
+        for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
+            if (candidate->isVisible())
+                field = candidate;
+        QVERIFY(field);
+        tapAt(w.get(), field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(w.get(), "12a3");
+        QCOMPARE(field->property("text").toString(), QStringLiteral("123"));
+        QCOMPARE(panel->number1(), QStringLiteral("123"));
+        typeText(w.get(), "45678901");
+        QCOMPARE(panel->number1(), QStringLiteral("1234567890"));
+        // The same field on 三数 shows the number.
+        panel->onModeSelected(3);
+        QTest::qWait(60);
+        for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
+            if (candidate->isVisible())
+                QCOMPARE(candidate->property("text").toString(), QStringLiteral("1234567890"));
+        panel->onReset();
+        QTest::qWait(20);
+        for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
+            QCOMPARE(candidate->property("text").toString(), QString());
+    }
+
+    void tabComparisonMode() { testsupport::checkComparisonMode(meiHua()); }
+    void tabRegularMode() { testsupport::checkRegularMode(meiHua()); }
+};
+
+QTEST_MAIN(MeiHuaPagesGui)
+#include "pages_gui.moc"
