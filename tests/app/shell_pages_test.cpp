@@ -302,7 +302,11 @@ private slots:
         child(tabs, QStringLiteral("moduleTabBar"))->setProperty("currentIndex", meihuaIndex);
         QQuickItem* meihua = child(tabs, QStringLiteral("moduleTab_梅花"))->property("item").value<QQuickItem*>();
         QVERIFY(meihua);
-        QCOMPARE(child(meihua, QStringLiteral("moduleName"))->property("text").toString(), QStringLiteral("梅花"));
+        // The 梅花 tab holds the Mei Hua input panel on the module tab host.
+        QQuickItem* panel = child(meihua, QStringLiteral("inputPage"));
+        QVERIFY(panel);
+        QVERIFY(panel->property("state").value<QObject*>());
+        QVERIFY(!child(meihua, QStringLiteral("moduleName")));
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-tabs.png")));
     }
 
