@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace ovantu {
@@ -71,14 +72,27 @@ QVariantList BijiController::tabsVariant() const
 
 void BijiController::initTabs()
 {
-    m_tabs = {{QStringLiteral("六爻"), true, true}, {QStringLiteral("六壬"), false, true},
-              {QStringLiteral("奇门"), false, true}};
+    // Every kind of record the application saves has its chip, so none is
+    // stored out of reach of the list, the editor or the delete.
+    m_tabs = {{QStringLiteral("六爻"), true, true},  {QStringLiteral("六壬"), false, true},
+              {QStringLiteral("奇门"), false, true}, {QStringLiteral("梅花"), false, true},
+              {QStringLiteral("八字"), false, true}, {QStringLiteral("金口"), false, true},
+              {QStringLiteral("笔记"), false, true}};
     update();
 }
 
 void BijiController::setDataType(int value)
 {
     m_dataType = value;
+    update();
+}
+
+void BijiController::selectTab(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_tabs.size())
+        return;
+    for (std::size_t i = 0; i < m_tabs.size(); ++i)
+        m_tabs[i].isSelected = static_cast<int>(i) == index;
     update();
 }
 
@@ -118,6 +132,12 @@ void BijiController::loadCases(int pageNo, const QString& search)
     fetchCaseList(requestbodies::caseListQuery(m_createdTm, pageNo, 10, m_dataType, search.toStdString()), this);
 }
 
+void BijiController::listAfterLogin()
+{
+    resetFilter();
+    loadCases(1);
+}
+
 void BijiController::deleteCases(const QVariantList& caseIds)
 {
     std::vector<std::int64_t> ids;
@@ -126,30 +146,40 @@ void BijiController::deleteCases(const QVariantList& caseIds)
     deleteCasesBatch(ids, this);
 }
 
-void BijiController::fetchCaseList(const Json& query, QObject* context, PageDone done)
+std::uint64_t BijiController::fetchCaseList(const Json& query, QObject* context, PageDone done, ListEnded ended)
 {
     const std::uint64_t serial = ++m_latestListQuery;
     const auto pageNoIt = query.find("pageNo");
     const std::int64_t queryPageNo =
         pageNoIt != query.end() && pageNoIt->is_number_integer() ? pageNoIt->get<std::int64_t>() : 1;
-    m_repository.getCaseList(
-        query, context ? context : this,
-        [this, serial, queryPageNo, done = std::move(done)](const ApiReply& reply) {
+    // Written by the reply handler; read when the call has ended in any way.
+    auto outcome = std::make_shared<ListEnd>(ListEnd::Failed);
+    m_repository.client().postJson(
+        QLatin1String(endpoints::caseList), query, context ? context : this,
+        [this, serial, queryPageNo, outcome, done = std::move(done)](const ApiReply& reply) {
             withReadableReply("fetchCaseList", reply, [&](const Json& body) {
                 const auto response = ApiResponse<CasePage>::fromJson(body, CasePage::fromJson);
                 if (!response.data)
                     throw RecordError("list reply without data");
-                if (serial == m_latestListQuery)
+                if (serial == m_latestListQuery) {
                     applyListReply(queryPageNo, *response.data);
-                else
+                    *outcome = ListEnd::Applied;
+                } else {
                     debugLog("fetchCaseList: reply to an older query dropped");
+                    *outcome = ListEnd::Dropped;
+                }
                 debugLog("fetchCaseList " + std::to_string(response.code) + " " + response.msg + " rows "
                          + std::to_string(m_page.list.size()));
                 if (done)
                     done(response);
             });
         },
-        logFailure("fetchCaseList"));
+        logFailure("fetchCaseList"),
+        [outcome, ended = std::move(ended)] {
+            if (ended)
+                ended(*outcome);
+        });
+    return serial;
 }
 
 void BijiController::applyListReply(std::int64_t queryPageNo, const CasePage& next)
@@ -228,7 +258,7 @@ void BijiController::removeCases(const std::vector<std::int64_t>& caseIds)
 }
 
 void BijiController::deleteCasesBatch(const std::vector<std::int64_t>& caseIds, QObject* context,
-                                      std::function<void()> done)
+                                      std::function<void(bool deleted)> done)
 {
     std::vector<std::int64_t> ids;
     for (const std::int64_t id : caseIds) {
@@ -236,23 +266,28 @@ void BijiController::deleteCasesBatch(const std::vector<std::int64_t>& caseIds, 
             ids.push_back(id);
     }
     showLoadingWithSafetyDismissal();
+    auto deleted = std::make_shared<bool>(false);
     // The rows go only once the service confirms; on any failure the handlers
     // dismiss the overlay and show their toast, and the rows stay.
-    m_repository.deleteCaseBatch(
-        requestbodies::deleteCaseBatch(ids), context ? context : this,
-        [this, ids, done = std::move(done)](const ApiReply& reply) {
+    m_repository.client().postJson(
+        QLatin1String(endpoints::deleteCaseBatch), requestbodies::deleteCaseBatch(ids), context ? context : this,
+        [this, ids, deleted](const ApiReply& reply) {
             // Only an object body with code 200 gets here as an object.
-            if (reply.body.is_object())
+            if (reply.body.is_object()) {
                 removeCases(ids);
+                *deleted = true;
+            }
             serviceFeedback().dismissLoading();
             withReadableReply("deleteCasesBatch", reply, [&](const Json& body) {
                 const IntResponse response = readIntResponse(body);
                 logEnvelope(response);
             });
-            if (done)
-                done();
         },
-        logFailure("deleteCasesBatch"));
+        logFailure("deleteCasesBatch"),
+        [deleted, done = std::move(done)] {
+            if (done)
+                done(*deleted);
+        });
 }
 
 } // namespace ovantu

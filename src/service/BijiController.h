@@ -40,11 +40,16 @@ public:
     using PageDone = std::function<void(const ApiResponse<CasePage>&)>;
     using CaseDone = std::function<void(const ApiResponse<CaseRecord>&)>;
     using IntDone = std::function<void(const IntResponse&)>;
+    // How a list query ended: its page applied, its page dropped because a
+    // newer list query was sent meanwhile, or no page (refused, unreadable,
+    // transport failure).
+    enum class ListEnd { Applied, Dropped, Failed };
+    using ListEnded = std::function<void(ListEnd)>;
 
     BijiController();
     ~BijiController() override;
 
-    // Loads the first ten Liu Yao cases when logged in; sets the three chips.
+    // Loads the first ten Liu Yao cases when logged in; sets the library chips.
     void onInit() override;
 
     const CasePage& page() const { return m_page; }
@@ -59,9 +64,12 @@ public:
     QVariantList tabsVariant() const;
     ApiRepository& repository() { return m_repository; }
 
-    // The three library chips "六爻" (selected), "六壬", "奇门".
+    // The library chips, one per kind of saved record: "六爻" (selected),
+    // "六壬", "奇门", "梅花", "八字", "金口", "笔记".
     void initTabs();
     void setDataType(int value);
+    // Selects chip `index` alone; an index outside the chips changes nothing.
+    void selectTab(int index);
     // Throws std::out_of_range (changing nothing) for an index outside the rows.
     void replaceCaseAt(int index, const CaseRecord& record);
     void insertCaseAtHead(const CaseRecord& record);
@@ -69,8 +77,10 @@ public:
     // Query keys: createdTm, pageNo, pageSize, dataType, wenShi (see
     // requestbodies::caseListQuery). Page 1 replaces the held page and the rows,
     // a later page is merged into them. A reply to an older query than the
-    // latest is not applied (`done` still runs).
-    void fetchCaseList(const Json& query, QObject* context = nullptr, PageDone done = {});
+    // latest is not applied (`done` still runs). `ended` runs once for every
+    // query, however it ended, after `done`. Returns the query's serial.
+    std::uint64_t fetchCaseList(const Json& query, QObject* context = nullptr, PageDone done = {},
+                                ListEnded ended = {});
     void mergeCasePage(const CasePage& next);
     // `ended` runs when the call has ended in any way (also a refused or failed
     // one, where `done` does not run), so a page can end its pending state.
@@ -78,14 +88,18 @@ public:
     void insertCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});
     void updateCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});
     // Shows the overlay (with its safety dismissal) until the reply; removes the
-    // rows only when the service answered with code 200.
+    // rows only when the service answered with code 200. `done` runs once the
+    // call has ended in any way, with whether the rows were removed.
     void deleteCasesBatch(const std::vector<std::int64_t>& caseIds, QObject* context = nullptr,
-                          std::function<void()> done = {});
+                          std::function<void(bool deleted)> done = {});
 
     // After a login: the first chip selected, `dataType` its type, createdTm 1.
     Q_INVOKABLE void resetFilter();
     // The library's list query from the current filter: page `pageNo`, 10 rows.
     Q_INVOKABLE void loadCases(int pageNo, const QString& search = {});
+    // After a login: the filter reset and the first page of the selected
+    // chip's type listed, so the chip shown and the rows agree.
+    void listAfterLogin();
     Q_INVOKABLE void deleteCases(const QVariantList& caseIds);
 
     // dataType of a chip's name: 笔记 0, 六爻 1, 六壬 2, 梅花 3, 奇门 4, 八字 5, 金口 6; -1 otherwise.

@@ -75,7 +75,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(world.service.requests().isEmpty());
         QVERIFY(biji->rows().empty());
-        QCOMPARE(tabNames(*biji), QStringList({"六爻*", "六壬", "奇门"}));
+        QCOMPARE(tabNames(*biji), QStringList({"六爻*", "六壬", "奇门", "梅花", "八字", "金口", "笔记"}));
         QCOMPARE(biji->dataType(), 1);
         QCOMPARE(biji->createdTm(), 2);
     }
@@ -135,6 +135,56 @@ private slots:
         const int latest = world.service.requests().at(0).json()["dataType"] == 2 ? 0 : 1;
         QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{latest == 0 ? 100 : 200}));
         QCOMPARE(idsOf(biji->page().list), idsOf(biji->rows()));
+    }
+
+    // The end of every query reaches its caller, with or without a page, so a
+    // pull indicator never waits for a reply that will not come.
+    void everyListQueryReportsItsEnd()
+    {
+        using End = BijiController::ListEnd;
+        ServiceWorld world;
+        auto* biji = sharedController<BijiController>();
+        std::vector<End> ends;
+        const auto query = [&](std::int64_t dataType) {
+            biji->fetchCaseList(requestbodies::caseListQuery(2, 1, 10, dataType, ""), nullptr, {},
+                                [&ends](End end) { ends.push_back(end); });
+        };
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 1, {1})));
+        query(1);
+        QVERIFY(waitUntil([&] { return ends.size() == 1; }));
+        world.service.enqueue(FakeReply::envelope(500, QStringLiteral("查询失败")));
+        query(1);
+        QVERIFY(waitUntil([&] { return ends.size() == 2; }));
+        world.service.enqueue(FakeReply::envelope(200)); // no page
+        query(1);
+        QVERIFY(waitUntil([&] { return ends.size() == 3; }));
+        world.service.enqueue(FakeReply::raw(500, "{}", "application/json"));
+        query(1);
+        QVERIFY(waitUntil([&] { return ends.size() == 4; }));
+        QCOMPARE(ends, (std::vector<End>{End::Applied, End::Failed, End::Failed, End::Failed}));
+        QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{1}));
+
+        // Two at once: the first one's page comes after the second was sent.
+        ends.clear();
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 1, {100})));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 1, {200})));
+        query(1);
+        query(2);
+        QVERIFY(waitUntil([&] { return ends.size() == 2; }));
+        QCOMPARE(std::count(ends.begin(), ends.end(), End::Applied), 1);
+        QCOMPARE(std::count(ends.begin(), ends.end(), End::Dropped), 1);
+    }
+
+    void listAfterLoginListsTheSelectedChip()
+    {
+        ServiceWorld world;
+        auto* biji = sharedController<BijiController>();
+        biji->setDataType(0);
+        biji->listAfterLogin();
+        QVERIFY(world.service.waitForRequests(1));
+        QCOMPARE(tabNames(*biji).first(), QStringLiteral("六爻*"));
+        QCOMPARE(world.service.last().body,
+                 QByteArray(R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})"));
     }
 
     void listReplyWithoutDataChangesNothing()
@@ -226,7 +276,7 @@ private slots:
         world.feedback.clear();
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("删除成功"), 2));
         bool done = false;
-        biji->deleteCasesBatch({5, 9}, nullptr, [&] { done = true; });
+        biji->deleteCasesBatch({5, 9}, nullptr, [&](bool deleted) { done = deleted; });
         // Nothing leaves the list before the service has answered.
         QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{5, 7, 9}));
         QCOMPARE(world.feedback.events, QStringList({QStringLiteral("loading")}));
@@ -259,8 +309,10 @@ private slots:
             world.service.enqueue(FakeReply::envelope(500, QStringLiteral("删除失败")));
         else
             world.service.enqueue(FakeReply::raw(httpStatus, "{}", "application/json"));
-        biji->deleteCasesBatch({5, 9});
-        QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }));
+        std::optional<bool> deleted;
+        biji->deleteCasesBatch({5, 9}, nullptr, [&](bool ok) { deleted = ok; });
+        QVERIFY(waitUntil([&] { return deleted.has_value(); }));
+        QCOMPARE(*deleted, false);
         QCOMPARE(world.feedback.events,
                  QStringList({QStringLiteral("loading"), QStringLiteral("dismiss"), QStringLiteral("toast:") + toast}));
         QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{5, 7, 9}));
@@ -275,7 +327,7 @@ private slots:
         QSignalSpy updated(biji, &SharedController::updated);
         biji->resetFilter();
         QCOMPARE(updated.count(), 1);
-        QCOMPARE(tabNames(*biji), QStringList({"六爻*", "六壬", "奇门"}));
+        QCOMPARE(tabNames(*biji), QStringList({"六爻*", "六壬", "奇门", "梅花", "八字", "金口", "笔记"}));
         QCOMPARE(biji->dataType(), BijiController::dataTypeOfTab(QStringLiteral("六爻")));
         QCOMPARE(biji->createdTm(), 1);
         biji->loadCases(1);

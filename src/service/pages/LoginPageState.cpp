@@ -85,8 +85,7 @@ void LoginPageState::onEmailLoginDone(const ApiResponse<UserInfo>& reply, const 
         // An e-mail log-in never keeps the password.
         m_login->rememberMailPassword(QString());
         serviceFeedback().showToast(QStringLiteral("登录成功"));
-        m_cases->resetFilter();
-        m_cases->fetchCaseList(requestbodies::caseListQuery(1, 1, 10, 0, ""));
+        m_cases->listAfterLogin();
         QTimer* delay = ownTimer(kHomeDelayMs, true);
         connect(delay, &QTimer::timeout, this, &LoginPageState::leaveAfterLogin);
         delay->start();

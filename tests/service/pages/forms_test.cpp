@@ -87,7 +87,7 @@ private slots:
                  QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
         QCOMPARE(world.service.requests().at(1).path, QStringLiteral("/tessorCase/getTessorCaseList"));
         QCOMPARE(QString::fromStdString(world.service.requests().at(1).json().dump()),
-                 QStringLiteral(R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":0,"wenShi":""})"));
+                 QStringLiteral(R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})"));
         QVERIFY(world.feedback.toasts.contains(QStringLiteral("登录成功")));
         QCOMPARE(*decryptCredential(stored(sessionkeys::mailAccount)), QStringLiteral("abcdef@example.com"));
         QCOMPARE(stored(sessionkeys::mailPassword), QString());

@@ -59,7 +59,7 @@ private slots:
         QVERIFY(fetched->isFlag == Json(1));
 
         bool deleted = false;
-        biji->deleteCasesBatch({*id}, nullptr, [&] { deleted = true; });
+        biji->deleteCasesBatch({*id}, nullptr, [&](bool ok) { deleted = ok; });
         QVERIFY(waitUntil([&] { return deleted; }));
         QVERIFY(listedIds().empty());
         QVERIFY(world.loadList(1));
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(world.feedback.toasts, QStringList{QStringLiteral("无权访问该案例")});
 
         bool deleted = false;
-        sharedController<BijiController>()->deleteCasesBatch({*id}, nullptr, [&] { deleted = true; });
+        sharedController<BijiController>()->deleteCasesBatch({*id}, nullptr, [&](bool ok) { deleted = ok; });
         QVERIFY(waitUntil([&] { return world.feedback.toasts.size() == 2; }));
         QCOMPARE(world.feedback.toasts.last(), QStringLiteral("无权删除他人的案例"));
         QVERIFY(!deleted);
