@@ -288,6 +288,18 @@ private slots:
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-calendar.png")));
     }
 
+    void caseEntryShowsTheLibrary()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        click(child(home, QStringLiteral("railEntry4")));
+        QQuickItem* library = child(home, QStringLiteral("entryPage4"))->property("item").value<QQuickItem*>();
+        QVERIFY(library);
+        QCOMPARE(library->objectName(), QStringLiteral("caseLibraryPage"));
+        QVERIFY(library->property("pageState").value<QObject*>());
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-cases.png")));
+    }
+
     void seventhEntryShowsTheModuleTabs()
     {
         QVERIFY(app->start());

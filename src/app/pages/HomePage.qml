@@ -3,6 +3,7 @@ import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.App
 import Ovantu.Account
+import Ovantu.Cases
 import Ovantu.Controls
 import Ovantu.Kit.Display
 import Ovantu.LiuRen
@@ -169,7 +170,7 @@ QQC2.Page {
     }
     Component {
         id: casePage
-        ModulePlaceholder { moduleName: "案例" }
+        CaseLibraryPage {}
     }
     Component {
         id: calendarPage

@@ -28,7 +28,6 @@ QQC2.Page {
             height: 48
             onTapped: Navigator.pop()
             Text {
-                anchors.centerIn: parent
                 text: "←"
                 font.pixelSize: 22
                 color: Theme.onSurface
@@ -44,7 +43,6 @@ QQC2.Page {
             enabled: noteState.canSave
             onTapped: noteState.saveNote()
             Text {
-                anchors.centerIn: parent
                 text: "保存"
                 font.pixelSize: 16
                 color: noteState.canSave ? Theme.primary : Theme.greyText

@@ -27,7 +27,6 @@ QQC2.Page {
             height: 48
             onTapped: Navigator.pop()
             Text {
-                anchors.centerIn: parent
                 text: "←"
                 font.pixelSize: 22
                 color: Theme.onSurface
@@ -64,7 +63,8 @@ QQC2.Page {
                 height: 52
                 onTapped: exportState.exportCases(exportButton.modelData.dataType)
                 Rectangle {
-                    anchors.fill: parent
+                    width: exportButton.width
+                    height: exportButton.height
                     radius: 26
                     color: Theme.primary
                     Text {

@@ -1,0 +1,371 @@
+// The case library pages on screen (offscreen): the library with its tiles,
+// delete mode with its dialog, logged out and empty, a pull on the list
+// itself, and the note editor and the export page; screenshots of each in
+// both themes under the temp folder, and a readability check of the texts.
+#include "../../service/ServiceTestSupport.h"
+#include "ContrastCheck.h"
+#include "calendar/DateTime.h"
+#include "cases/pages/BijiDetailPageState.h"
+#include "cases/pages/CaseLibraryPageState.h"
+#include "frame/AppTheme.h"
+#include "frame/Navigator.h"
+#include "liuren/LiuRenChartInput.h"
+#include "liuyao/ChartRecord.h"
+#include "meihua/ChartRecord.h"
+#include "qimen/QiMenChartInput.h"
+#include "service/BijiController.h"
+#include "service/UserSessionController.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ovantu_CasesPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+
+using namespace ovantu;
+using namespace ovantu::testing;
+using Json = nlohmann::ordered_json;
+using State = CaseLibraryPageState;
+
+namespace {
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+// Visible means drawn: the item and every ancestor visible.
+bool shown(QQuickItem* item)
+{
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void click(QQuickWindow* window, QQuickItem* item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
+}
+
+Json caseJson(std::int64_t caseId, int dataType, const std::string& wenShi, const std::string& duanYu,
+              const Json& caseInfo)
+{
+    Json record = CaseRecord::blank(caseId).toJson();
+    record["dataType"] = dataType;
+    record["wenShi"] = wenShi;
+    record["duanYu"] = duanYu;
+    record["caseInfo"] = caseInfo;
+    return record;
+}
+
+// One stored case of each kind, as the chart pages write them.
+Json mixedPage()
+{
+    const std::int64_t july9 = 1720454880000; // 2024-07-09 00:08 in China Standard Time
+    liuyao::LiuYaoChartInput liuYao;
+    liuYao.time = july9;
+    liuYao.type = 1;
+    liuYao.timet = 1;
+    liuYao.dry = {0, 1, 0, 0, 2};
+    liuYao.yaoarr = {1, 1, 1, 1, 1, 1};
+    liuYao.dyaoarr = {0, 0, 0, 0, 0, 1};
+    liuren::LiuRenChartInput liuRen;
+    liuRen.type = 2;
+    liuRen.time = july9;
+    liuRen.dry = {0, 1, 0, 0, 2};
+    liuRen.yj = 3;
+    qimen::QiMenChartInput qiMen;
+    qiMen.time = july9;
+    qiMen.dateStr = "2024-07-09 00:08";
+    meihua::MeihuaChartInput meihua;
+    meihua.type = meihua::castmode::time;
+    meihua.time = std::to_string(july9);
+    Json list = Json::array({
+        caseJson(1, 1, "问工作变动能否成功", "", liuYao.toJson()),
+        caseJson(2, 2, "问出行", "", liuRen.toJson()),
+        caseJson(3, 4, "问财运", "", qiMen.toJson()),
+        caseJson(4, 3, "", "上卦为乾，下卦为巽，体用相生，事可成。", meihua.toJson()),
+        caseJson(5, 0, "读书笔记", "三传：初传为发用，中传为移易，末传为归计。这一行写得很长，好看换行是否正确，"
+                                   "一直写到超过一行的宽度为止，再多写几个字。", nullptr),
+        caseJson(6, 5, "八字合婚", "两人五行互补。", Json::object()),
+    });
+    Json page = Json::object();
+    page["pageNo"] = 1;
+    page["totalPage"] = 1;
+    page["rowCntPerPage"] = 10;
+    page["totalRowCount"] = 6;
+    page["list"] = list;
+    page["order"] = nullptr;
+    page["condition"] = nullptr;
+    return page;
+}
+
+} // namespace
+
+class LibraryPageGuiTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ServiceWorld> m_world;
+    QQmlEngine* m_engine = nullptr;
+
+    std::unique_ptr<QQuickWindow> show(const QString& body, int width = 1060, int height = 768)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Ovantu.Controls\nimport Ovantu.Cases\n"
+                                         "Window { width: %1; height: %2; visible: true; color: Theme.pageBackground\n%3\n}")
+                              .arg(width)
+                              .arg(height)
+                              .arg(body)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        if (!root)
+            qWarning() << component.errorString();
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        if (window) {
+            root.release();
+            (void)QTest::qWaitForWindowExposed(window);
+        }
+        return std::unique_ptr<QQuickWindow>(window);
+    }
+
+    void shoot(QQuickWindow* window, const QString& name)
+    {
+        QTest::qWait(80);
+        QVERIFY(window->grabWindow().save(QDir::temp().filePath("cases-" + name + ".png")));
+    }
+
+    // Every text readable on its ground, but the colours the design fixes
+    // for the app bar actions, the theme's accent and its grey secondary text
+    // (4.2 : 1 on white; the theme's choice for every page).
+    void checkReadable(QQuickWindow* window)
+    {
+        testsupport::ContrastCheck check;
+        check.exclude({QColor("#9E9E9E"), QColor("#F44336"), QColor("#4CAF50"), sharedController<AppTheme>()->primary(),
+                       sharedController<AppTheme>()->greyText()});
+        const auto findings = check.findings(window);
+        QVERIFY(check.checkedCount() > 0);
+        QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
+    }
+
+    State* stateOf(QQuickWindow* window)
+    {
+        QQuickItem* page = findNamed(window->contentItem(), "caseLibraryPage");
+        return page ? qvariant_cast<State*>(page->property("pageState")) : nullptr;
+    }
+
+    // The page over the mixed list, logged in.
+    std::unique_ptr<QQuickWindow> libraryWithCases()
+    {
+        sharedController<BijiController>(); // made logged out: its start lists nothing
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
+        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        if (!window)
+            return window;
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        State* state = stateOf(window.get());
+        state->onTabChanged(0);
+        if (!waitUntil([&] { return state->cases()->rowCount() == 6; }))
+            return {};
+        QTest::qWait(50);
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+    void init()
+    {
+        m_world = std::make_unique<ServiceWorld>();
+        sharedController<Navigator>()->start(QStringLiteral("/home"));
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    void cleanup()
+    {
+        sharedController<AppTheme>()->setDark(false);
+        delete m_engine;
+        m_engine = nullptr;
+        m_world.reset();
+    }
+
+    void listAndDeleteMode_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void listAndDeleteMode()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = dark ? "dark" : "light";
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+
+        // 新建笔记 is the first action of the app bar.
+        QQuickItem* newNote = findNamed(root, "newNoteAction");
+        QVERIFY(shown(newNote));
+        QVERIFY(newNote->mapToScene({0, 0}).x() < findNamed(root, "exportAction")->mapToScene({0, 0}).x());
+        QCOMPARE(findNamed(findNamed(root, "caseTile0"), "tileLine0")->property("text").toString(),
+                 QStringLiteral("2024-07-09 00:08 乾为天之天风姤"));
+        QVERIFY(!shown(findNamed(root, "emptyText")));
+        shoot(window.get(), "library-" + theme);
+        checkReadable(window.get());
+
+        // A tap on a tile opens its chart page with the case.
+        click(window.get(), findNamed(root, "caseTile2"));
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/qimen/detail"));
+        QCOMPARE(sharedController<Navigator>()->currentArguments().value("id").toLongLong(), 3);
+        sharedController<Navigator>()->pop();
+
+        click(window.get(), findNamed(root, "deleteModeAction"));
+        QVERIFY(state->deleteMode());
+        QTest::qWait(30);
+        QVERIFY(shown(findNamed(root, "confirmDeleteAction")));
+        QVERIFY(shown(findNamed(root, "cancelDeleteAction")));
+        QVERIFY(!shown(findNamed(root, "deleteModeAction")));
+        click(window.get(), findNamed(root, "tick0"));
+        click(window.get(), findNamed(root, "tick2"));
+        QCOMPARE(state->ticked(), (QSet<qint64>{1, 3}));
+        QVERIFY(findNamed(root, "tick2")->property("checked").toBool());
+        shoot(window.get(), "library-delete-" + theme);
+
+        click(window.get(), findNamed(root, "confirmDeleteAction"));
+        QVERIFY(state->deleteDialogOpen());
+        shoot(window.get(), "library-delete-dialog-" + theme);
+        QQuickItem* cancel = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QQuickItem* item : window->findChildren<QQuickItem*>())
+                if (item->objectName() == "dialogCancel" && item->isVisible())
+                    cancel = item;
+            return cancel != nullptr;
+        }));
+        QTest::qWait(300); // the popup's opening transition
+        click(window.get(), cancel);
+        QVERIFY(waitUntil([&] { return !state->deleteDialogOpen(); }));
+        QCOMPARE(state->tickedCount(), 2);
+
+        QTest::qWait(300); // the popup's closing transition
+        click(window.get(), findNamed(root, "cancelDeleteAction"));
+        QVERIFY(!state->deleteMode());
+        QCOMPARE(state->tickedCount(), 0);
+    }
+
+    // A drag down past the top on the list itself refreshes it.
+    void pullDownOnTheList()
+    {
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* list = findNamed(window->contentItem(), "caseList");
+        const auto sent = m_world->service.requests().size();
+        const QPoint start = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, start);
+        bool armed = false;
+        for (int dy = 10; dy <= 300; dy += 10) {
+            QTest::mouseMove(window.get(), start + QPoint(0, dy), 10);
+            armed = armed || state->headerState() == State::Armed;
+        }
+        QVERIFY(armed);
+        QVERIFY(shown(findNamed(window->contentItem(), "refreshHeader")));
+        QCOMPARE(findNamed(window->contentItem(), "headerText")->property("text").toString(), QStringLiteral("释放开始"));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, start + QPoint(0, 300), 10);
+        QCOMPARE(state->headerState(), int(State::Running));
+        QVERIFY(m_world->service.waitForRequests(static_cast<int>(sent) + 1));
+        QCOMPARE(m_world->service.last().json()["pageNo"].get<int>(), 1);
+        QVERIFY(waitUntil([&] { return state->headerState() == State::Succeeded; }));
+        shoot(window.get(), "library-refreshed");
+    }
+
+    void loggedOutAndEmpty_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void loggedOutAndEmpty()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = dark ? "dark" : "light";
+        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        // Logged out: the body is only 登录/注册; the app bar stays.
+        QVERIFY(shown(findNamed(root, "loginButton")));
+        QVERIFY(!shown(findNamed(root, "libraryBody")));
+        for (const char* action : {"newNoteAction", "exportAction", "deleteModeAction"})
+            QVERIFY2(shown(findNamed(root, action)), action);
+        shoot(window.get(), "library-logged-out-" + theme);
+        click(window.get(), findNamed(root, "loginButton"));
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/login/login"));
+        sharedController<Navigator>()->pop();
+
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
+        QTest::qWait(30);
+        QVERIFY(!shown(findNamed(root, "loginButton")));
+        QVERIFY(shown(findNamed(root, "libraryBody")));
+        QVERIFY(shown(findNamed(root, "emptyText")));
+        QCOMPARE(findNamed(root, "emptyText")->property("text").toString(), QStringLiteral("暂无数据～"));
+        shoot(window.get(), "library-empty-" + theme);
+        checkReadable(window.get());
+
+        click(window.get(), findNamed(root, "newNoteAction"));
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/biji_detail/biji_detail"));
+        QVERIFY(sharedController<Navigator>()->currentArguments().isEmpty());
+    }
+
+    void editorAndExportPages_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void editorAndExportPages()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = dark ? "dark" : "light";
+        {
+            auto window = show("BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
+            QVERIFY(window);
+            QQuickItem* page = findNamed(window->contentItem(), "page");
+            auto* state = qvariant_cast<BijiDetailPageState*>(page->property("pageState"));
+            QVERIFY(state);
+            state->setTitle(QStringLiteral("读书笔记"));
+            state->setContent(QStringLiteral("三传：初传为发用，中传为移易，末传为归计。\n第二行。"));
+            shoot(window.get(), "editor-" + theme);
+            checkReadable(window.get());
+        }
+        {
+            auto window = show("CaseExportPage { anchors.fill: parent }");
+            QVERIFY(window);
+            shoot(window.get(), "export-" + theme);
+        }
+    }
+};
+
+QTEST_MAIN(LibraryPageGuiTest)
+#include "library_page_gui.moc"
