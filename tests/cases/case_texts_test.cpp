@@ -91,6 +91,8 @@ TEST(CaseTile, LinesBySystem)
     } cases[] = {
         {"liu yao by time", caseOf(1, liuYao(1, july9).toJson()), {"2024-07-09 00:08 乾为天之天风姤", "占问：问"}},
         {"liu yao by pillars", caseOf(1, liuYao(2, july9).toJson()), {"子年 丑月 甲子日 寅时 乾为天之天风姤", "占问：问"}},
+        // The reader refuses a date mode other than 1 and 2: drawn as a note.
+        {"liu yao other timet", caseOf(1, liuYao(0, july9).toJson()), {"问", "断"}},
         {"liu ren live hour shows the date", caseOf(2, liuRen(3, july9).toJson()), {"2024-07-09 00:08", "占问：问"}},
         {"liu ren chosen pillars", caseOf(2, liuRen(2, july9).toJson(), ""), {"子年 丑月 甲子日 寅时"}},
         {"qi men", caseOf(4, qiMen(0, 0, july9).toJson()), {"2024-07-09 00:08", "占问：问"}},
@@ -100,6 +102,11 @@ TEST(CaseTile, LinesBySystem)
         {"jin kou as a note", caseOf(6, ordered_json::object()), {"问", "断"}},
         {"unreadable liu yao as a note", caseOf(1, ordered_json::object({{"type", 1}})), {"问", "断"}},
         {"caseInfo no map", caseOf(2, "text"), {"问", "断"}},
+        {"pillar index out of range", caseOf(2, [&] {
+             auto r = liuRen(2, july9);
+             r.dry = {0, 1, 0, 0, 12};
+             return r.toJson();
+         }()), {"问", "断"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textsOf(caseTileLines(c.record)), c.lines) << c.name;
