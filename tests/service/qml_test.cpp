@@ -34,7 +34,7 @@ private slots:
         QVERIFY2(object, qPrintable(component.errorString()));
         QCOMPARE(object->property("loggedIn").toBool(), true);
         QCOMPARE(object->property("dataType").toInt(), 3);
-        QCOMPARE(object->property("tabCount").toInt(), 3);
+        QCOMPARE(object->property("tabCount").toInt(), 7); // one chip per kind of saved record
         sharedController<UserSessionController>()->clearToken();
         QCOMPARE(object->property("loggedIn").toBool(), false);
     }
