@@ -43,6 +43,11 @@ QQC2.Page {
         moreSheet.showMoreSheet();
     }
 
+    // 分享: the captured region as a picture, offset when shown in place.
+    function shareChart(): void {
+        capture.capture(chartArea);
+    }
+
     background: Rectangle {
         color: Theme.pageBackground
         TapHandler { onTapped: root.forceActiveFocus() }
@@ -301,7 +306,7 @@ QQC2.Page {
         objectName: "moreSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()
-        onShareRequested: capture.capture(chartArea)
+        onShareRequested: root.shareChart()
     }
     CalendarSheet { id: calendarSheet }
     ChartCapture {
@@ -309,7 +314,7 @@ QQC2.Page {
         onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !root.navigated,
                                                             pageState.shareTitle)
     }
-    ShareImageDialog { id: shareDialog }
+    ShareImageDialog { id: shareDialog; objectName: "shareDialog" }
 
     // A tile's texts when they are not shown inline: a sheet 700 high.
     QQC2.Drawer {

@@ -15,6 +15,7 @@
 #include "frame/FeedbackServices.h"
 #include "frame/SessionSeam.h"
 #include "frame/SettingsController.h"
+#include "kit/display/ShareImage.h"
 #include "service/UserSessionController.h"
 
 #include <QDateTime>
@@ -397,6 +398,107 @@ private slots:
         QTest::qWait(20);
         for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
             QCOMPARE(candidate->property("text").toString(), QString());
+    }
+
+    void theSharePicture_data()
+    {
+        QTest::addColumn<bool>("navigated");
+        QTest::newRow("pushed") << true;
+        QTest::newRow("in place") << false;
+    }
+    void theSharePicture()
+    {
+        QFETCH(bool, navigated);
+        std::unique_ptr<QQuickWindow> w(load(pageSource(navigated, resultText(2, 6, 4, 1))));
+        QVERIFY(w);
+        QQuickItem* area = find(w.get(), "chartArea");
+        QMetaObject::invokeMethod(find(w.get(), "page"), "shareChart");
+        QObject* dialog = w->findChild<QObject*>("shareDialog");
+        QVERIFY(dialog);
+        auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+        QVERIFY(share);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(share->title(), QStringLiteral("梅花排盘"));
+        QCOMPARE(share->offset(), !navigated);
+        QCOMPARE(share->previewSize(),
+                 QSize(qRound(area->width()) + (navigated ? 0 : 106), qRound(area->height()) + 180));
+    }
+
+    void tileAndGrowthSheets()
+    {
+        std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(2, 6, 4, 1))));
+        QVERIFY(w);
+        tapAt(w.get(), find(w.get(), "tile_changed"));
+        QObject* sheet = w->findChild<QObject*>("textSheet");
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto* loader = w->findChild<QObject*>("textLoader");
+        QObject* text = loader ? loader->property("item").value<QObject*>() : nullptr;
+        QVERIFY2(text, "the hexagram text page was not built");
+        QCOMPARE(text->property("hexagramKey").toString(), QStringLiteral("010000"));
+        QCOMPARE(text->property("marks").toList(), (QVariantList{0, 0, 0, 0, 0, 1}));
+        shoot(w.get(), "meihua_text_sheet_light.png");
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+
+        tapAt(w.get(), find(w.get(), "chipGrowth"));
+        QObject* growth = w->findChild<QObject*>("growthSheet");
+        QTRY_VERIFY(growth->property("opened").toBool());
+        QObject* panel = nullptr;
+        for (QObject* o : growth->findChildren<QObject*>())
+            if (o->metaObject()->indexOfProperty("stem") >= 0 && o->metaObject()->indexOfProperty("panelState") >= 0)
+                panel = o;
+        QVERIFY2(panel, "the growth-stage panel was not built");
+        QCOMPARE(panel->property("stem").toString(), stateOf(w.get())->pillarInfo().at(4));
+    }
+
+    void tilesAndTwinTableDrawWhatTheStateHolds()
+    {
+        settings()->setBoolValue("isShowLiuYao", true);
+        std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(4, 1, 1, 0, "[0,0,0,0,0,0]"))));
+        QVERIFY(w);
+        QTest::qWait(50);
+        // Palaces off: no palace line.
+        QVERIFY(!find(w.get(), "tilePalace")->isVisible());
+        // The twin table shows the changed hexagram without a moving line, and no red glyph.
+        QQuickItem* table = find(w.get(), "liuYaoTable");
+        QVERIFY(table && table->isVisible());
+        QVERIFY(findItem(table, "changedRows")->isVisible());
+        const QColor line = find(w.get(), "page")->property("chartTextColor").value<QColor>();
+        int glyphs = 0;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("lineGlyph")) {
+                ++glyphs;
+                QCOMPARE(item->property("colour").value<QColor>(), line);
+            }
+            for (QQuickItem* c : item->childItems())
+                visit(c);
+        };
+        visit(table);
+        QCOMPARE(glyphs, 12);
+        stateOf(w.get())->toggleGwView();
+        QTest::qWait(20);
+        QVERIFY(find(w.get(), "tilePalace")->isVisible());
+    }
+
+    void theRandomPageHasOnlyItsCastButton()
+    {
+        std::unique_ptr<QQuickWindow> w(
+            load(QString(kWindow).replace("BODY", "MeihuaInputPage { objectName: \"panel\"; anchors.fill: parent }")));
+        QVERIFY(w);
+        auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
+        panel->onModeSelected(5);
+        QTest::qWait(60);
+        int shownResets = 0;
+        int shownCasts = 0;
+        for (QQuickItem* item : w->findChildren<QQuickItem*>("resetButton"))
+            shownResets += item->isVisible() ? 1 : 0;
+        for (QQuickItem* item : w->findChildren<QQuickItem*>("castButton"))
+            shownCasts += item->isVisible() ? 1 : 0;
+        QCOMPARE(shownResets, 0);
+        QCOMPARE(shownCasts, 1);
+        for (QQuickItem* item : w->findChildren<QQuickItem*>("momentRowText"))
+            QVERIFY(!item->isVisible());
     }
 
     void tabComparisonMode() { testsupport::checkComparisonMode(meiHua()); }
