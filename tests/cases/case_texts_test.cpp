@@ -149,6 +149,13 @@ TEST(CaseExport, QiMenBlocks)
     EXPECT_NE(text.find("时 年命一男 甲子  年命二女 癸亥 \n占问：问\n反馈：断\n\n"), std::string::npos) << text;
     EXPECT_NE(text.find("4、2024-04-20 12:00，阴遁6局 选局奇门"), std::string::npos) << text;
     EXPECT_NE(text.find("5、此案例无法读取，已跳过\n\n"), std::string::npos) << text;
+
+    // A woman as the first person.
+    qimen::QiMenChartInput woman = qiMen(0, 0, chenMonthNoon);
+    woman.guazhu1 = {2, 10, 12};
+    CaseExportBuilder single(kind, "", false);
+    single.append(caseOf(4, woman.toJson()));
+    EXPECT_NE(single.text().find("时 年命一女 癸亥 \n占问："), std::string::npos) << single.text();
 }
 
 TEST(CaseExport, LiuRenBlocks)

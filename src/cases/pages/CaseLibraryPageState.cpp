@@ -135,6 +135,15 @@ QVariantMap CaseLibraryPageState::caseTabQuery(const QString& showName)
 void CaseLibraryPageState::onListUpdated()
 {
     m_model.sync(m_biji->page().list);
+    // A first page listed from elsewhere (a login, the start) restarts the
+    // paging, so the next pull up asks for page 2 of that list.
+    if (m_biji->page().pageNo == 1 && m_pageNo != 1 && m_loadQuery == 0) {
+        m_pageNo = 1;
+        emit pagingChanged();
+    }
+    // 没有更多 holds while it is true: a list grown or replaced since can be paged.
+    if (m_footer == NoMore && !allRowsLoaded())
+        setFooter(Idle);
     emit listChanged();
     emit tabsChanged();
 }

@@ -299,6 +299,23 @@ private slots:
         shoot(window.get(), "library-refreshed");
     }
 
+    // The selected chip tapped again brings the list back to its top.
+    void selectedChipScrollsToTheTop()
+    {
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        window->resize(1060, 400);
+        QQuickItem* list = findNamed(window->contentItem(), "caseList");
+        QTest::qWait(50);
+        QVERIFY(list->property("contentHeight").toReal() > list->height());
+        list->setProperty("contentY", list->property("originY").toReal() + 150);
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        click(window.get(), findNamed(window->contentItem(), "chip0"));
+        QVERIFY(waitUntil([&] {
+            return qAbs(list->property("contentY").toReal() - list->property("originY").toReal()) < 0.5;
+        }, 1000));
+    }
+
     void loggedOutAndEmpty_data()
     {
         QTest::addColumn<bool>("dark");

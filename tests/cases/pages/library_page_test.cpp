@@ -278,6 +278,29 @@ private slots:
                  State::caseTabQuery(state.tabs().first().toMap().value("showName").toString()).value("dataType").toInt());
     }
 
+    // A list listed from elsewhere restarts the paging of this page.
+    void aForeignFirstPageRestartsThePaging()
+    {
+        ServiceWorld world;
+        State state;
+        listFirstPage(world.service, state, 15);
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 15, 11, 5)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::NoMore));
+        QCOMPARE(state.pageNo(), 2);
+
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 12, 101, 10)));
+        sharedController<BijiController>()->listAfterLogin();
+        QVERIFY(waitUntil([&] { return listedIds().front() == 101; }));
+        QCOMPARE(state.pageNo(), 1);
+        QCOMPARE(state.footerState(), int(State::Idle));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 12, 111, 2)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::NoMore));
+        QCOMPARE(world.service.last().json()["pageNo"].get<int>(), 2);
+        QCOMPARE(listedIds().size(), 12u);
+    }
+
     void tilesOpenTheirPages()
     {
         ServiceWorld world;
