@@ -137,16 +137,21 @@ Item {
                 id: modeBar
                 objectName: "modeBar"
                 Layout.fillWidth: true
+                // Only a tap on a segment chooses: the bar's own index changes
+                // (while it is built) must not overwrite the stored mode.
                 currentIndex: panelState.mode
-                onCurrentIndexChanged: panelState.onModeSelected(currentIndex)
                 Repeater {
                     model: ["时间", "时分", "两数", "三数", "自选", "随机"]
                     QQC2.TabButton {
                         id: segment
                         required property string modelData
                         required property int index
+                        objectName: "segment" + index
                         text: modelData
-                        onClicked: root.forceActiveFocus()
+                        onClicked: {
+                            panelState.onModeSelected(segment.index);
+                            root.forceActiveFocus();
+                        }
                         contentItem: Text {
                             text: segment.text
                             font.pixelSize: 15

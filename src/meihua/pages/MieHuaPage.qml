@@ -67,25 +67,36 @@ QQC2.Page {
         }
     }
 
+    // A borderless multi-line field whose label floats above the text once
+    // the field has the focus or holds text.
     component Field: Rectangle {
         id: field
         property alias text: area.text
-        property alias placeholder: area.placeholderText
+        property string placeholder
         property alias area: area
         property int maximumLength: 250
         property int maximumLines: 10
+        readonly property bool raised: area.activeFocus || area.text.length > 0
         radius: 10
         color: Theme.primaryContainer
         Layout.fillWidth: true
-        implicitHeight: Math.max(50, Math.min(area.implicitHeight, area.font.pixelSize * 1.5 * field.maximumLines + 16))
+        implicitHeight: Math.max(56, Math.min(area.implicitHeight, area.font.pixelSize * 1.5 * field.maximumLines + 30))
+        Text {
+            objectName: "floatingLabel"
+            x: area.leftPadding
+            y: field.raised ? 4 : area.topPadding
+            text: field.placeholder
+            font.pixelSize: field.raised ? 11 : 15
+            color: root.grey
+        }
         QQC2.TextArea {
             id: area
             anchors.fill: parent
+            topPadding: 22
             background: null
             wrapMode: TextEdit.Wrap
             font.pixelSize: 15
             color: Theme.contrastText
-            placeholderTextColor: root.grey
             onTextChanged: if (text.length > field.maximumLength) text = text.slice(0, field.maximumLength)
         }
     }

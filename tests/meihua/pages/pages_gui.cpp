@@ -308,6 +308,7 @@ private slots:
             QVERIFY(find(w.get(), "tile_crossA") && find(w.get(), "tile_crossA")->isVisible());
             shoot(w.get(), "meihua_chart_cangua_" + theme + ".png");
             s->toggleShowLiuYao();
+            s->setQuestion(QStringLiteral("今年的财运如何"));
             QTest::qWait(50);
             QVERIFY(find(w.get(), "liuYaoTable")->isVisible());
             shoot(w.get(), "meihua_chart_liuyao_" + theme + ".png");
@@ -499,6 +500,25 @@ private slots:
         QCOMPARE(shownCasts, 1);
         for (QQuickItem* item : w->findChildren<QQuickItem*>("momentRowText"))
             QVERIFY(!item->isVisible());
+    }
+
+    // A new panel opens on the mode chosen last on any Mei Hua panel.
+    void aNewPanelOpensOnTheLastMode()
+    {
+        const QString source = QString(kWindow).replace("BODY", "MeihuaInputPage { objectName: \"panel\"; anchors.fill: parent }");
+        {
+            std::unique_ptr<QQuickWindow> w(load(source));
+            QVERIFY(w);
+            tapAt(w.get(), find(w.get(), "segment3"));
+            QTest::qWait(20);
+            QCOMPARE(find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>()->mode(), 3);
+        }
+        std::unique_ptr<QQuickWindow> w(load(source));
+        QVERIFY(w);
+        QTest::qWait(20);
+        QCOMPARE(find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>()->mode(), 3);
+        QCOMPARE(find(w.get(), "modeBar")->property("currentIndex").toInt(), 3);
+        QCOMPARE(find(w.get(), "modePages")->property("currentIndex").toInt(), 3);
     }
 
     void tabComparisonMode() { testsupport::checkComparisonMode(meiHua()); }
