@@ -456,6 +456,46 @@ private slots:
         QCOMPARE(s.bianYaoArrText().value("guaMing").toString(), QStringLiteral("乾为天"));
     }
 
+    // Stored records outside the panel's modes still open: 乾为天 with the
+    // bottom line moving and no casting text; a time record takes its numbers
+    // from its moment, whatever it stores.
+    void storedRecordsOfOtherModes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("type 6") << 6 << "乾为天" << "天风姤" << "";
+        QTest::newRow("type 10") << 10 << "乾为天" << "天风姤" << "";
+        QTest::newRow("type 0") << 0 << "乾为天" << "天风姤" << "";
+    }
+    void storedRecordsOfOtherModes()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, main);
+        QFETCH(QString, changed);
+        QFETCH(QString, label);
+        MieHuaPageState s;
+        s.initState({{"isNavigated", true}, {"id", 7}});
+        QVERIFY(s.loadChartRecord({{"type", type}, {"n1", 3}, {"n2", 5}, {"sc", 7}, {"sg", "0"}, {"xg", "0"},
+                                   {"time", QString::number(kNewYearNoon)}}));
+        QCOMPARE(nameOf(s, "main"), main);
+        QCOMPARE(nameOf(s, "changed"), changed);
+        QCOMPARE(s.methodLabel(), label);
+        QCOMPARE(s.castingText(), QString());
+    }
+
+    void aTimeCastIgnoresTheGivenNumbers()
+    {
+        MieHuaPageState given;
+        given.initState(inPlace(panel(1, 5, 3, 2)));
+        MieHuaPageState placeholders;
+        placeholders.initState(inPlace(panel(1, 1, 1, 1)));
+        QCOMPARE(given.hexagrams(), placeholders.hexagrams());
+        QCOMPARE(given.chartRecord(), placeholders.chartRecord());
+        QCOMPARE(given.chartRecord().value("time").toString(), QString::number(kNewYearNoon));
+    }
+
     // ---- the case-load seam and 保存 ----
 
     void aCaseIdWaitsForTheStoredChart()

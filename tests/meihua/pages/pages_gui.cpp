@@ -459,8 +459,21 @@ private slots:
         std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(4, 1, 1, 0, "[0,0,0,0,0,0]"))));
         QVERIFY(w);
         QTest::qWait(50);
-        // Palaces off: no palace line.
+        // Palaces off: no palace line. Three tiles of one width, equal gaps.
         QVERIFY(!find(w.get(), "tilePalace")->isVisible());
+        QQuickItem* row = find(w.get(), "hexagramRow");
+        QList<QQuickItem*> tiles;
+        for (const char* role : {"tile_main", "tile_mutual", "tile_changed"})
+            tiles << findItem(row, role);
+        QVERIFY(!findItem(row, "tile_opposite") && !findItem(row, "tile_crossA"));
+        const auto xIn = [row](QQuickItem* tile) { return tile->mapToItem(row, QPointF()).x(); };
+        const qreal gap = xIn(tiles[0]);
+        QVERIFY(gap > 0);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(tiles[i]->width(), tiles[0]->width());
+            QCOMPARE(xIn(tiles[i]), gap + i * (tiles[0]->width() + gap));
+        }
+        QCOMPARE(3 * tiles[0]->width() + 4 * gap, row->width());
         // The twin table shows the changed hexagram without a moving line, and no red glyph.
         QQuickItem* table = find(w.get(), "liuYaoTable");
         QVERIFY(table && table->isVisible());
