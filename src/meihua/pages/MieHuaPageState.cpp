@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace ovantu::meihuapages {
 
 namespace {
@@ -122,7 +124,9 @@ bool MieHuaPageState::castMeihua(int type, double epochMilliseconds, int sg, int
                                  double n1, double n2, double n3, int sc)
 {
     const auto moment = momentOfMilliseconds(epochMilliseconds);
-    if (!moment) {
+    // The entered numbers are stored only; they must be what a field can hold.
+    const auto entered = [](double n) { return std::isfinite(n) && n >= 0 && n <= 9'999'999'999.0; };
+    if (!moment || !entered(n1) || !entered(n2) || !entered(n3)) {
         showToast(QStringLiteral("排盘失败"));
         return false;
     }

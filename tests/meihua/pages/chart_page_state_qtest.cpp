@@ -13,6 +13,9 @@
 #include "service/UserSessionController.h"
 
 #include <QDateTime>
+
+#include <cmath>
+#include <limits>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -554,6 +557,20 @@ private slots:
         QCOMPARE(record, s.chartRecord());
         QCOMPARE(record.value("type").toInt(), 3);
         QCOMPARE(record.value("n1").toInt(), 3);
+    }
+
+    void directCastsRefuseWhatNoFieldHolds()
+    {
+        MieHuaPageState s;
+        s.initState(inPlace(panel(2, 1, 1, 1)));
+        const QVariantMap record = s.chartRecord();
+        const double nan = std::nan("");
+        QVERIFY(!s.castMeihua(3, double(kNewYearNoon), 1, 1, 1, {}, nan, 1, 0, 0));
+        QVERIFY(!s.castMeihua(3, double(kNewYearNoon), 1, 1, 1, {}, 1, -1, 0, 0));
+        QVERIFY(!s.castMeihua(3, std::numeric_limits<double>::infinity(), 1, 1, 1, {}, 1, 1, 0, 0));
+        QVERIFY(!s.castMeihua(4, double(kNewYearNoon), 1, 1, 0, {1, 0}, 0, 0, 0, 0));
+        QCOMPARE(lastToast(), QStringLiteral("排盘失败"));
+        QCOMPARE(s.chartRecord(), record);
     }
 
     void tenDigitNumbersSurviveTheRecord()

@@ -244,6 +244,12 @@ private slots:
         QVERIFY(s.trueText().endsWith(QStringLiteral("[乌鲁木齐市-天山区]")));
         QVERIFY(s.trueMilliseconds() < cst(2024, 1, 1, 10));
         QCOMPARE(qint64(s.clockMilliseconds()), kNewYearNoon);
+        // A region without a numeric longitude changes nothing.
+        const QString before = s.trueText();
+        s.applyRegion({"某省", "某市", "某区", "east", "40"});
+        QCOMPARE(m_toasts->last().at(0).toString(), QStringLiteral("排盘失败"));
+        QCOMPARE(s.trueText(), before);
+        QCOMPARE(sharedController<BaseController>()->region().value(1), QStringLiteral("乌鲁木齐市"));
     }
 
     void trueSolarMomentBefore1900IsNoCast()
