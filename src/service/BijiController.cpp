@@ -21,6 +21,30 @@ QVariantMap toVariantMap(const nlohmann::ordered_json& object)
     return QJsonDocument::fromJson(QByteArray::fromStdString(object.dump())).object().toVariantMap();
 }
 
+// A passed reply to a fetch by id: a body or a case that cannot be read
+// answers as a reply without a case, so the caller always learns the end.
+ApiResponse<CaseRecord> readCaseReply(const nlohmann::ordered_json& body)
+{
+    if (!body.is_object()) {
+        debugLog("fetchCaseById: the reply is no object");
+        return {};
+    }
+    std::string unreadable;
+    auto response = ApiResponse<CaseRecord>::fromJsonValue(body, [&unreadable](const nlohmann::ordered_json& data) {
+        try {
+            return CaseRecord::fromJson(data);
+        } catch (const std::exception& error) {
+            unreadable = error.what();
+            return CaseRecord::blank();
+        }
+    });
+    if (!unreadable.empty()) {
+        debugLog("fetchCaseById: the case cannot be read: " + unreadable);
+        response.data.reset();
+    }
+    return response;
+}
+
 } // namespace
 
 BijiController::BijiController()
@@ -209,7 +233,7 @@ void BijiController::fetchCaseById(const Json& body, QObject* context, CaseDone 
         QLatin1String(endpoints::caseById), body, context,
         [done = std::move(done)](const ApiReply& reply) {
             withReadableReply("fetchCaseById", reply, [&](const Json& replyBody) {
-                const auto response = ApiResponse<CaseRecord>::fromJson(replyBody, CaseRecord::fromJson);
+                const auto response = readCaseReply(replyBody);
                 logEnvelope(response);
                 if (done)
                     done(response);

@@ -84,6 +84,7 @@ public:
     void mergeCasePage(const CasePage& next);
     // `ended` runs when the call has ended in any way (also a refused or failed
     // one, where `done` does not run), so a page can end its pending state.
+    // Every passed reply runs `done`; one whose case cannot be read holds no `data`.
     void fetchCaseById(const Json& body, QObject* context, CaseDone done, std::function<void()> ended = {});
     void insertCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});
     void updateCase(const Json& body, QObject* context, IntDone done, std::function<void()> ended = {});

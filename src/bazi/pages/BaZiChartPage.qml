@@ -23,9 +23,6 @@ QQC2.Page {
     readonly property real chartRightInset: 180
     readonly property real blockWidth: Math.max(0, root.width - root.chartLeftInset - root.chartRightInset)
 
-    // 保存: the chart record {id, xb, shi, name, time} of the chart shown.
-    signal saveRequested(var chartRecord)
-
     // Bands and the texts on them. Rows that show five-element colours sit on a
     // light band in both themes, so the colours stay readable; the other bands
     // and their texts follow the theme.
@@ -317,6 +314,7 @@ QQC2.Page {
                     }
                     BaZiFlowRow {
                         objectName: "daYunRow"
+                        visible: pageState.hasChart
                         width: parent.width
                         kind: "dayun"
                         label: "大运"
@@ -332,7 +330,7 @@ QQC2.Page {
                     Item { width: 1; height: 2 }
                     BaZiFlowRow {
                         objectName: "liuNianRow"
-                        visible: !Settings.isZhuanHuanDaYunLiuNian
+                        visible: pageState.hasChart && !Settings.isZhuanHuanDaYunLiuNian
                         width: parent.width
                         kind: "liunian"
                         label: "流年"
@@ -345,7 +343,7 @@ QQC2.Page {
                     }
                     BaZiDecadeYearGrid {
                         objectName: "decadeYearGrid"
-                        visible: Settings.isZhuanHuanDaYunLiuNian
+                        visible: pageState.hasChart && Settings.isZhuanHuanDaYunLiuNian
                         width: parent.width
                         decades: pageState.daYunList
                         rows: pageState.decadeYearRows
@@ -360,6 +358,7 @@ QQC2.Page {
                     Item { width: 1; height: 2 }
                     BaZiFlowRow {
                         objectName: "liuYueRow"
+                        visible: pageState.hasChart
                         width: parent.width
                         kind: "liuyue"
                         label: "流月"
@@ -434,13 +433,15 @@ QQC2.Page {
                     color: "transparent"
                     border.width: 0.5
                     border.color: Theme.primary
-                    opacity: saveTap.pressed ? 0.6 : 1
+                    // 保存 waits for the case's load and for its own request.
+                    enabled: pageState.canSave
+                    opacity: !enabled ? 0.4 : saveTap.pressed ? 0.6 : 1
                     Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
                     TapHandler {
                         id: saveTap
                         onTapped: {
                             root.forceActiveFocus();
-                            root.saveRequested(pageState.chartRecord());
+                            pageState.saveCase();
                         }
                     }
                 }

@@ -11,6 +11,7 @@
 #include "calendar/TrueSolarTime.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
+#include "service/CaseBinding.h"
 
 namespace ovantu::bazi::pages {
 
@@ -161,6 +162,52 @@ BaZiChartPageState::BaZiChartPageState(QObject* parent) : PageState(parent)
     shared<SettingsController>();
     m_moment = presentMoment();
     m_openingMoment = m_moment;
+    CaseRow row;
+    row.dataType = 5;
+    row.word = "bazi";
+    row.chartRecord = [this] {
+        return m_chartInput ? m_chartInput->toJson() : BaZiChartInput::forCast(m_moment, m_gender).toJson();
+    };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        const BaZiChartInput record = BaZiChartInput::fromJson(caseInfo);
+        log(record.toJson());
+        return loadChartRecord(record);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    bindTextFields(row, this, m_question, m_judgement, &BaZiChartPageState::changed);
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &BaZiChartPageState::changed);
+}
+
+void BaZiChartPageState::loadCase() { m_case->load(); }
+
+void BaZiChartPageState::saveCase() { m_case->save(); }
+
+int BaZiChartPageState::caseId() const { return static_cast<int>(m_case->caseId()); }
+
+bool BaZiChartPageState::canSave() const { return m_case->canSave(); }
+
+bool BaZiChartPageState::caseLoading() const { return m_case->isLoading(); }
+
+bool BaZiChartPageState::loadChartRecord(const BaZiChartInput& record)
+{
+    const cal::DateTime at = record.moment();
+    if (!castChart(at, record.gender()))
+        return false;
+    m_gender = record.gender();
+    m_openingGender = m_gender;
+    m_openingMoment = at;
+    emit changed();
+    return true;
+}
+
+void BaZiChartPageState::showEmptyChart()
+{
+    m_chart = BaZiChartResult{};
+    m_hasChart = false;
+    m_liuNianSlear = false;
+    m_chartInput.reset();
+    rebuildView();
 }
 
 cal::DateTime BaZiChartPageState::presentMoment()
@@ -178,12 +225,13 @@ void BaZiChartPageState::initState(const QVariantMap& arguments, const QVariantM
     m_question.clear();
     m_judgement.clear();
     m_isNavigated = arguments.value("isNavigated", false).toBool();
-    m_caseId = arguments.value("id", 0).toInt();
+    m_case->start(arguments);
     m_index = arguments.value("index", 0).toInt();
     const QVariantMap result = arguments.contains("result") ? arguments.value("result").toMap() : pageResult;
     castChart(presentMoment(), m_gender);
-    if (m_caseId != 0) {
+    if (m_case->caseId() != 0) {
         emit changed();
+        loadCase();
         return;
     }
     const QVariant when = result.value("dateTime");
@@ -256,15 +304,7 @@ void BaZiChartPageState::castOriginal()
 bool BaZiChartPageState::loadRecord(const QVariantMap& caseInfo)
 {
     try {
-        const BaZiChartInput record = BaZiChartInput::fromJson(toJson(caseInfo));
-        const cal::DateTime at = record.moment();
-        if (!castChart(at, record.gender()))
-            return false;
-        m_gender = record.gender();
-        m_openingGender = m_gender;
-        m_openingMoment = at;
-        emit changed();
-        return true;
+        return loadChartRecord(BaZiChartInput::fromJson(toJson(caseInfo)));
     } catch (const std::exception& e) {
         debugLog(std::string("bazi record refused: ") + e.what());
         return false;
@@ -560,13 +600,7 @@ void BaZiChartPageState::toggleSingleRowShenSha()
 
 // ---- fields ----
 
-void BaZiChartPageState::setCaseId(int id)
-{
-    if (m_caseId == id)
-        return;
-    m_caseId = id;
-    emit changed();
-}
+void BaZiChartPageState::setCaseId(int id) { m_case->setCaseId(id); }
 
 void BaZiChartPageState::setGender(int g)
 {

@@ -21,6 +21,10 @@
 #include "calendar/DateTime.h"
 #include "frame/PageState.h"
 
+namespace ovantu {
+class CaseBinding;
+}
+
 namespace ovantu::bazi::pages {
 
 class BaZiChartPageState : public PageState {
@@ -29,6 +33,11 @@ class BaZiChartPageState : public PageState {
     Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
+    // A chart is shown (false after a case that cannot be opened).
+    Q_PROPERTY(bool hasChart READ hasChart NOTIFY changed)
     Q_PROPERTY(int gender READ gender WRITE setGender NOTIFY changed)
     Q_PROPERTY(int openingGender READ openingGender WRITE setOpeningGender NOTIFY changed)
     // Epoch milliseconds of the chart shown and of the opening moment.
@@ -74,8 +83,16 @@ public:
     // Opening: the route arguments {isNavigated, id, index, result} (absent
     // keys take their defaults; no result: the page's own `pageResult`). Casts
     // the present moment for a male birth, then, with id 0, the handed cast
-    // map {dateTime, xb}. A nonzero id is kept for the case load.
+    // map {dateTime, xb}; with a nonzero id it opens that stored case (loadCase).
     Q_INVOKABLE void initState(const QVariantMap& arguments, const QVariantMap& pageResult = {});
+    // The stored case of the route's id: its texts, its record's gender and moment, its chart.
+    void loadCase();
+    // 保存: the login test, then an update of the held case or an insert.
+    Q_INVOKABLE void saveCase();
+    CaseBinding* caseBinding() const { return m_case; }
+    bool canSave() const;
+    bool caseLoading() const;
+    bool hasChart() const { return m_hasChart; }
     // Sets the moment shown, runs the engine and lays the result into the
     // fields; the record 保存 sends describes this cast. A moment the calendar
     // refuses shows "排盘失败" and keeps the chart shown. Returns whether it cast.
@@ -108,7 +125,7 @@ public:
     Q_INVOKABLE bool loadRecord(const QVariantMap& caseInfo);
 
     bool isNavigated() const { return m_isNavigated; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     void setCaseId(int id);
     int index() const { return m_index; }
     int gender() const { return m_gender; }
@@ -197,9 +214,11 @@ private:
     // Runs a pick; a calendar refusal leaves the page as it was.
     void runPick(const std::function<void()>& pick);
     void rebuildView();
+    bool loadChartRecord(const BaZiChartInput& record);
+    void showEmptyChart();
 
     bool m_isNavigated = false;
-    int m_caseId = 0;
+    CaseBinding* m_case = nullptr;
     int m_index = 0;
     int m_gender = 1;
     int m_openingGender = 1;

@@ -23,12 +23,8 @@ QQC2.Page {
     readonly property real boardSize: Math.min(root.bodyWidth, (root.Window.width > 0 ? root.Window.width : root.width) - 348)
     readonly property color labelGrey: "#7A7E83"
 
-    // 保存 with the chart record; the case library connects here.
-    signal saveRequested(var chartRecord)
-
     JinKouChartPageState {
         id: pageState
-        onSaveRequested: record => root.saveRequested(record)
     }
 
     Component.onCompleted: pageState.initState(root.routeArguments ? root.routeArguments : ({}),
@@ -268,11 +264,14 @@ QQC2.Page {
                 color: "transparent"
                 border.width: 1
                 border.color: Theme.primary
+                // 保存 waits for the case's load and for its own request.
+                enabled: pageState.canSave
+                opacity: enabled ? 1 : 0.4
                 Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
                 TapHandler {
                     onTapped: {
                         root.forceActiveFocus();
-                        pageState.onSave();
+                        pageState.saveCase();
                     }
                 }
             }

@@ -11,8 +11,8 @@
 #include "frame/SettingsController.h"
 #include "jinkou/pages/JinKouCopyText.h"
 #include "jinkou/pages/JinKouPageSupport.h"
-#include "service/BijiController.h"
-#include "service/UserSessionController.h"
+#include "service/CaseBinding.h"
+#include "service/TagsController.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -137,10 +137,22 @@ JinKouChartPageState::JinKouChartPageState(QObject* parent)
     : QObject(parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
-    , m_session(sharedController<UserSessionController>())
     , m_castDate(presentMoment())
 {
-    sharedController<BijiController>();
+    sharedController<TagsController>(); // registered for the case library; not kept
+    CaseRow row;
+    row.dataType = 6;
+    row.word = "jinkou";
+    row.chartRecord = [this] { return m_chart.chartRecord.toJson(); };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        const auto record = jinkou::JinKouChartInput::fromJson(caseInfo);
+        log(record.toJson());
+        return loadRecord(record);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    bindTextFields(row, this, m_questionText, m_judgementText, &JinKouChartPageState::changed);
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &JinKouChartPageState::changed);
     m_chart.castDate = m_castDate;
     m_chart.chosenCell = 14;
     m_chart.nianMing1 = {"", "", ""};
@@ -154,7 +166,7 @@ void JinKouChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_questionText.clear();
     m_judgementText.clear();
     m_isNavigated = arguments.value("isNavigated").typeId() == QMetaType::Bool && arguments.value("isNavigated").toBool();
-    m_caseId = intOf(arguments, "id").value_or(0);
+    m_case->start(arguments);
     m_index = intOf(arguments, "index").value_or(0);
     const QVariant handed = arguments.value("result");
     const QVariantMap result = handed.typeId() == QMetaType::QVariantMap ? handed.toMap() : pageResult;
@@ -162,8 +174,11 @@ void JinKouChartPageState::initState(const QVariantMap& arguments, const QVarian
     // A chart of the present moment first, with the options of a fresh page.
     castAt(m_castDate, pageCanShu(), 1, m_castType);
 
-    if (m_caseId != 0)
-        return; // the case library loads the stored chart into this page (loadChartRecord)
+    if (m_case->caseId() != 0) {
+        emit changed();
+        loadCase();
+        return;
+    }
 
     const auto moment = momentOf(result.value("dateTime"));
     const auto flag = intOf(result, "flag");
@@ -397,13 +412,24 @@ void JinKouChartPageState::copyJinKouText()
     debugLog("\r\n" + text.toStdString());
 }
 
-void JinKouChartPageState::onSave()
+void JinKouChartPageState::loadCase() { m_case->load(); }
+
+void JinKouChartPageState::saveCase() { m_case->save(); }
+
+int JinKouChartPageState::caseId() const { return static_cast<int>(m_case->caseId()); }
+
+bool JinKouChartPageState::canSave() const { return m_case->canSave(); }
+
+bool JinKouChartPageState::caseLoading() const { return m_case->isLoading(); }
+
+void JinKouChartPageState::showEmptyChart()
 {
-    if (!m_session->isLoggedIn()) {
-        m_base->showLoginRequiredDialog();
-        return;
-    }
-    emit saveRequested(chartRecordMap());
+    m_chart = jinkou::JinKouChart{};
+    m_chart.castDate = m_castDate;
+    m_chart.chosenCell = 14;
+    m_chart.nianMing1 = {"", "", ""};
+    m_chart.nianMing2 = {"", "", ""};
+    emit changed();
 }
 
 QVariantMap JinKouChartPageState::chartRecordMap() const { return toVariantMap(m_chart.chartRecord.toJson()); }
@@ -419,6 +445,11 @@ bool JinKouChartPageState::loadChartRecord(const QVariantMap& caseInfo)
         sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return false;
     }
+    return loadRecord(record);
+}
+
+bool JinKouChartPageState::loadRecord(const jinkou::JinKouChartInput& record)
+{
     const auto toQList = [](const std::vector<std::int64_t>& v) {
         QList<int> out;
         for (auto x : v)
@@ -449,13 +480,7 @@ bool JinKouChartPageState::loadChartRecord(const QVariantMap& caseInfo)
     return true;
 }
 
-void JinKouChartPageState::setCaseId(int id)
-{
-    if (id == m_caseId)
-        return;
-    m_caseId = id;
-    emit changed();
-}
+void JinKouChartPageState::setCaseId(int id) { m_case->setCaseId(id); }
 
 void JinKouChartPageState::setIndex(int index)
 {
@@ -487,6 +512,8 @@ QStringList JinKouChartPageState::baziList() const { return toQt(m_chart.baziLis
 
 QStringList JinKouChartPageState::headerPillars() const
 {
+    if (m_chart.baziList.empty())
+        return {}; // no chart shown (a case that cannot be opened)
     if (m_castType == jinkou::kCastGivenPillars)
         return baziList();
     return toQt(pillarInfoOf(m_castDate, m_settings));

@@ -18,8 +18,8 @@
 
 namespace ovantu {
 class BaseController;
+class CaseBinding;
 class SettingsController;
-class UserSessionController;
 }
 
 namespace ovantu::jinkoupages {
@@ -31,6 +31,9 @@ class JinKouChartPageState : public QObject {
     Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     Q_PROPERTY(QString questionText READ questionText WRITE setQuestionText NOTIFY changed)
     Q_PROPERTY(QString judgementText READ judgementText WRITE setJudgementText NOTIFY changed)
     // Display switches (mirrors of the settings "isSingle" and "isSiZhiRC").
@@ -89,8 +92,14 @@ public:
     // Reads the route arguments {isNavigated, id, index, result} (the page's own
     // `result` when they hold none), casts the present moment, then the cast
     // map of the result. A result without every key of its type leaves the
-    // present moment's chart.
+    // present moment's chart. With a nonzero id it opens that stored case
+    // instead (loadCase).
     Q_INVOKABLE void initState(const QVariantMap& arguments, const QVariantMap& pageResult = {});
+    // The stored case of the route's id: its texts, its record's options, its chart.
+    void loadCase();
+    CaseBinding* caseBinding() const { return m_case; }
+    bool canSave() const;
+    bool caseLoading() const;
     // Copies the options of a cast map's canShu (and the map's type) into the
     // page; false, changing nothing, when a key is missing or of another type.
     Q_INVOKABLE bool restoreOptions(const QVariantMap& canShu, int type);
@@ -118,19 +127,20 @@ public:
     // The copy text to the clipboard and the toast "复制成功".
     Q_INVOKABLE void copyJinKouText();
 
-    // 保存: the login check, then saveRequested with the chart record.
-    Q_INVOKABLE void onSave();
+    // 保存: the login test, then an update of the held case or an insert.
+    Q_INVOKABLE void saveCase();
     // The chart record of the last cast, as a case's caseInfo (dataType 6).
     Q_INVOKABLE QVariantMap chartRecordMap() const;
     // A stored case's caseInfo: its moment becomes castDate and restoreDate, its
     // options the page's; the chart is cast again from it. False (the chart
     // shown stays) for a map that is no Jin Kou record or cannot be cast.
     Q_INVOKABLE bool loadChartRecord(const QVariantMap& caseInfo);
+    bool loadRecord(const jinkou::JinKouChartInput& record);
 
     const jinkou::JinKouChart& chart() const { return m_chart; }
 
     bool isNavigated() const { return m_isNavigated; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     void setCaseId(int id);
     int index() const { return m_index; }
     void setIndex(int index);
@@ -178,21 +188,19 @@ public:
 
 signals:
     void changed();
-    // 保存 with the chart record (a case's caseInfo) of the chart shown.
-    void saveRequested(const QVariantMap& chartRecord);
 
 private:
     bool castAt(qint64 epochMilliseconds, const jinkou::JinKouCanShu& canShu, int flag, int type);
     void recast(qint64 epochMilliseconds);
     jinkou::JinKouCanShu pageCanShu() const;
     void toggleSingle();
+    void showEmptyChart();
 
     BaseController* m_base = nullptr;
     SettingsController* m_settings = nullptr;
-    UserSessionController* m_session = nullptr;
+    CaseBinding* m_case = nullptr;
 
     bool m_isNavigated = false;
-    int m_caseId = 0;
     int m_index = 0;
     QString m_questionText;
     QString m_judgementText;

@@ -11,6 +11,7 @@
 #include "liuren/LiuRenCasting.h"
 #include "service/BijiController.h"
 #include "service/UserSessionController.h"
+#include "service/TagsController.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -74,6 +75,7 @@ JinKouInputPageState::JinKouInputPageState(QObject* parent)
     , m_trueSolarDate(m_selectDateTimeValue)
     , m_castDateTime(m_selectDateTimeValue)
 {
+    sharedController<TagsController>(); // for the case library; not kept
     sharedController<BijiController>();
     connect(m_base, &BaseController::regionChanged, this, &JinKouInputPageState::changed);
 }

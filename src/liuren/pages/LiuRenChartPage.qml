@@ -19,9 +19,6 @@ QQC2.Page {
     property var result: ({})
     readonly property alias chartState: pageState
 
-    // 保存 belongs to the case library: it receives the chart record to store.
-    signal saveRequested(var chartRecord)
-
     // The white band, strip, result area and text fields are white in both
     // themes, so the text on them stays dark; the cards on the theme's
     // container colour take the theme's text colour.
@@ -96,7 +93,7 @@ QQC2.Page {
             color: rb.fill
             border.width: 0.5
             border.color: Theme.primary
-            opacity: rb.pressed ? 0.7 : 1
+            opacity: !rb.enabled ? 0.4 : rb.pressed ? 0.7 : 1
         }
         contentItem: Text {
             text: rb.label
@@ -506,7 +503,9 @@ QQC2.Page {
                                 label: "保存"
                                 fill: Theme.primary
                                 textColour: Theme.onPrimary
-                                onClicked: root.saveRequested(pageState.chartRecordMap())
+                                // 保存 waits for the case's load and for its own request.
+                                enabled: pageState.canSave
+                                onClicked: pageState.saveCase()
                             }
                             RoundButton {
                                 objectName: "copyButton"

@@ -16,6 +16,7 @@
 #include "liuren/pages/LiuRenCopyText.h"
 #include "liuren/pages/LiuRenPageSupport.h"
 #include "liuren/pages/LiuRenSettings.h"
+#include "service/CaseBinding.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -95,12 +96,48 @@ LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     , m_castDate(m_chartDate)
 {
     connect(m_base, &BaseController::regionChanged, this, &LiuRenChartPageState::changed);
+    CaseRow row;
+    row.dataType = 2;
+    row.word = "liuren";
+    row.chartRecord = [this] { return m_record.toJson(); };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        const auto record = liuren::LiuRenChartInput::fromJson(caseInfo);
+        log(record.toJson());
+        return loadRecord(record);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    row.question = [this] { return m_questionText; };
+    row.judgement = [this] { return m_notesText; };
+    row.setTexts = [this](const QString& question, const QString& notes) { setCaseTexts(question, notes); };
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &LiuRenChartPageState::changed);
+}
+
+void LiuRenChartPageState::loadCase() { m_case->load(); }
+
+void LiuRenChartPageState::saveCase() { m_case->save(); }
+
+int LiuRenChartPageState::caseId() const { return static_cast<int>(m_case->caseId()); }
+
+bool LiuRenChartPageState::canSave() const { return m_case->canSave(); }
+
+bool LiuRenChartPageState::caseLoading() const { return m_case->isLoading(); }
+
+void LiuRenChartPageState::showEmptyChart()
+{
+    m_plate = {};
+    m_record = {};
+    m_pillarInfo.clear();
+    m_lessonTypeText.clear();
+    m_castTypeText.clear();
+    applyPlate();
+    emit changed();
 }
 
 void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVariantMap& ownMap)
 {
     m_isNavigated = arguments.value("isNavigated", false).toBool();
-    m_caseId = arguments.value("id", 0).toInt();
+    m_case->start(arguments);
     m_index = arguments.value("index", 0).toInt();
     m_dateText = paddedDateText(presentMoment());
     m_questionText.clear();
@@ -121,8 +158,9 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
     const bool castHanded = !handed.isEmpty() && applyHanded(handed);
     if (!castHanded)
         castLiuRen(1, 0);
-    // Loading a stored case (caseId != 0) belongs to the case library.
     emit changed();
+    if (m_case->caseId() != 0)
+        loadCase();
 }
 
 bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
@@ -329,13 +367,7 @@ void LiuRenChartPageState::setCaseTexts(const QString& question, const QString& 
     emit changed();
 }
 
-void LiuRenChartPageState::setCaseId(int caseId)
-{
-    if (caseId == m_caseId)
-        return;
-    m_caseId = caseId;
-    emit changed();
-}
+void LiuRenChartPageState::setCaseId(int caseId) { m_case->setCaseId(caseId); }
 
 bool LiuRenChartPageState::castCurrent()
 {
@@ -461,7 +493,7 @@ void LiuRenChartPageState::onReset()
     // The page's own parameters go back to those of a new page; the region and
     // its correction rows are shared with the other pages and stay.
     m_resultShown = false;
-    m_caseId = 0;
+    m_case->setCaseId(0);
     m_questionText.clear();
     m_notesText.clear();
     m_numberText.clear();

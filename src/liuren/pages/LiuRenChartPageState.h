@@ -18,6 +18,7 @@
 
 namespace ovantu {
 class BaseController;
+class CaseBinding;
 class SettingsController;
 }
 
@@ -30,6 +31,9 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     // Moment and casting parameters.
     Q_PROPERTY(qint64 chartDate READ chartDate NOTIFY changed)
     Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
@@ -111,8 +115,16 @@ public:
 
     // Reads the route arguments and casts the first chart: the handed cast map
     // (the route's "result", else the page's own map) when it holds one,
-    // otherwise the opening moment.
+    // otherwise the opening moment. With a nonzero id it then opens that
+    // stored case (loadCase).
     Q_INVOKABLE void initState(const QVariantMap& arguments = {}, const QVariantMap& ownMap = {});
+    // The stored case of the route's id: its texts, its record's inputs, its chart.
+    void loadCase();
+    // 保存: updates the held case or inserts the chart as a new one.
+    Q_INVOKABLE void saveCase();
+    CaseBinding* caseBinding() const { return m_case; }
+    bool canSave() const;
+    bool caseLoading() const;
     // Month general of a moment (at the last zhong-qi) into monthWillIdx and
     // monthWillPickerIdx.
     Q_INVOKABLE void setMonthWillFromDate(qint64 epochMilliseconds);
@@ -170,7 +182,7 @@ public:
     bool loadRecord(const liuren::LiuRenChartInput& record);
 
     bool isNavigated() const { return m_isNavigated; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     int index() const { return m_index; }
     qint64 chartDate() const { return m_chartDate; }
     QString chartDateText() const;
@@ -238,6 +250,7 @@ signals:
 
 private:
     bool applyHanded(const QVariantMap& result);
+    void showEmptyChart();
     void setDataTypeText(const liuren::LiuRenChartInput& record);
     void applyPlate();
     void selectPillarsOf(qint64 epochMilliseconds);
@@ -251,7 +264,7 @@ private:
     SettingsController* m_settings = nullptr;
 
     bool m_isNavigated = false;
-    int m_caseId = 0;
+    CaseBinding* m_case = nullptr;
     int m_index = 0;
     qint64 m_clockDate = 0; // the moment of opening, a date pick or 重置: true solar time is taken from it
     qint64 m_chartDate = 0;

@@ -21,9 +21,6 @@ QQC2.Page {
     readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
     readonly property color grey: "#9E9E9E"
 
-    // 保存 belongs to the case library: it receives the chart record to store.
-    signal saveRequested(var chartRecord)
-
     LiuYaoChartPageState {
         id: pageState
     }
@@ -82,6 +79,7 @@ QQC2.Page {
         id: outlined
         property string label
         Rectangle {
+            opacity: outlined.enabled ? 1 : 0.4
             width: 84
             height: 34
             radius: 6
@@ -357,6 +355,7 @@ QQC2.Page {
                         color: Theme.surfaceVariant
                         LiuYaoLineTable {
                             id: table
+                            visible: pageState.hasChart
                             x: 10
                             y: 8
                             mainEntry: pageState.zhuGuaArrText
@@ -401,8 +400,11 @@ QQC2.Page {
                     Row {
                         spacing: 16
                         OutlinedButton {
+                            objectName: "saveButton"
                             label: "保存"
-                            onTapped: root.saveRequested(pageState.chartRecord())
+                            // 保存 waits for the case's load and for its own request.
+                            enabled: pageState.canSave
+                            onTapped: pageState.saveCase()
                         }
                         OutlinedButton {
                             label: "复制"

@@ -9,6 +9,7 @@
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
 #include "kit/display/ChartPanels.h"
+#include "service/CaseBinding.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -123,12 +124,68 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
     m_clock = m_core.chartMoment;
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
     connect(m_base, &BaseController::regionChanged, this, &LiuYaoChartPageState::changed);
+    CaseRow row;
+    row.dataType = 1;
+    row.word = "liuyao";
+    row.chartRecord = [this] { return m_core.chartInput.toJson(); };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        const auto record = liuyao::LiuYaoChartInput::fromJson(caseInfo);
+        log(record.toJson());
+        return loadChartRecord(record);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    bindTextFields(row, this, m_question, m_analysis, &LiuYaoChartPageState::changed);
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &LiuYaoChartPageState::changed);
+}
+
+void LiuYaoChartPageState::loadCase() { m_case->load(); }
+
+void LiuYaoChartPageState::saveCase() { m_case->save(); }
+
+int LiuYaoChartPageState::caseId() const { return static_cast<int>(m_case->caseId()); }
+
+bool LiuYaoChartPageState::canSave() const { return m_case->canSave(); }
+
+bool LiuYaoChartPageState::caseLoading() const { return m_case->isLoading(); }
+
+bool LiuYaoChartPageState::loadChartRecord(const liuyao::LiuYaoChartInput& record)
+{
+    const auto variants = [](const std::vector<int>& values) {
+        QVariantList list;
+        for (int v : values)
+            list.append(v);
+        return list;
+    };
+    setDateMode(static_cast<int>(record.timet));
+    if (!record.dry.empty())
+        setChosenPillars(variants(record.dry));
+    setGuaZhu(1, variants(record.guazhu1));
+    setGuaZhu(2, variants(record.guazhu2));
+    setChartMilliseconds(static_cast<double>(record.time));
+    return castLiuYao(static_cast<int>(record.type), static_cast<double>(record.time), variants(record.yaoarr),
+                      variants(record.dyaoarr));
+}
+
+void LiuYaoChartPageState::showEmptyChart()
+{
+    // The page's choices stay; only the chart goes.
+    LiuYaoChartCore empty;
+    empty.chartMoment = m_core.chartMoment;
+    empty.castMoment = m_core.castMoment;
+    empty.dateMode = m_core.dateMode;
+    empty.chosenPillars = m_core.chosenPillars;
+    empty.guazhu1 = m_core.guazhu1;
+    empty.guazhu2 = m_core.guazhu2;
+    empty.isZiShi = m_core.isZiShi;
+    m_core = std::move(empty);
+    emit changed();
 }
 
 void LiuYaoChartPageState::initState(const QVariantMap& arguments, const QVariantMap& ownResult)
 {
     m_isNavigated = arguments.value(QStringLiteral("isNavigated"), false).toBool();
-    m_caseId = arguments.value(QStringLiteral("id"), 0).toInt();
+    m_case->start(arguments);
     m_listIndex = arguments.value(QStringLiteral("index"), 0).toInt();
     m_dateText = qs(calendar::formatDateTime(nowInChina(), "yyyy-MM-dd HH:mm"));
     m_question.clear();
@@ -144,6 +201,8 @@ void LiuYaoChartPageState::initState(const QVariantMap& arguments, const QVarian
     if (!result.isEmpty())
         castPanelResult(result);
     emit changed();
+    if (m_case->caseId() != 0)
+        loadCase();
 }
 
 bool LiuYaoChartPageState::castPanelResult(const QVariantMap& result)
@@ -259,7 +318,7 @@ void LiuYaoChartPageState::onCastNow()
 void LiuYaoChartPageState::onReset()
 {
     m_hasCast = false;
-    m_caseId = 0;
+    m_case->setCaseId(0);
     m_question.clear();
     m_analysis.clear();
     // A shake in progress goes on and records the first throw of the new series.
@@ -420,13 +479,7 @@ QVariantMap LiuYaoChartPageState::chartRecord() const
     return toVariantMap(m_core.chartInput.toJson());
 }
 
-void LiuYaoChartPageState::setCaseId(int id)
-{
-    if (m_caseId == id)
-        return;
-    m_caseId = id;
-    emit changed();
-}
+void LiuYaoChartPageState::setCaseId(int id) { m_case->setCaseId(id); }
 
 void LiuYaoChartPageState::setQuestion(const QString& text)
 {

@@ -18,6 +18,7 @@
 
 namespace ovantu {
 class BaseController;
+class CaseBinding;
 }
 
 namespace ovantu::liuyaopages {
@@ -28,6 +29,11 @@ class LiuYaoChartPageState : public QObject {
     Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int listIndex READ listIndex NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
+    // A chart is shown (false after a case that cannot be opened).
+    Q_PROPERTY(bool hasChart READ hasChart NOTIFY changed)
     Q_PROPERTY(bool hasCast READ hasCast NOTIFY changed)
     Q_PROPERTY(bool showsChart READ showsChart NOTIFY changed)
     Q_PROPERTY(bool isCoinMode READ isCoinMode NOTIFY changed)
@@ -69,9 +75,17 @@ public:
     // defaults) and casts 乾为天 without moving lines at the page's moment.
     // A panel result {type, dateTime, zgVal, dlVal} under "result" (or the
     // page's own `result`) is then cast as the page's first chart; in place
-    // that cast locks the panel as 立即起卦 does. Loading a stored case (id
-    // not 0) belongs to the case library.
+    // that cast locks the panel as 立即起卦 does. With a nonzero id it then
+    // opens that stored case (loadCase).
     Q_INVOKABLE void initState(const QVariantMap& arguments, const QVariantMap& ownResult = {});
+    // The stored case of the route's id: its texts, its record's inputs, its chart.
+    void loadCase();
+    // 保存: updates the held case or inserts the chart as a new one.
+    Q_INVOKABLE void saveCase();
+    CaseBinding* caseBinding() const { return m_case; }
+    bool canSave() const;
+    bool caseLoading() const;
+    bool hasChart() const { return m_core.hasChart; }
 
     // Casts a panel result; false (with the toast "排盘失败", the chart
     // kept) when the map is not a complete result or the calendar refuses it.
@@ -122,7 +136,7 @@ public:
     const LiuYaoChartCore& core() const { return m_core; }
 
     bool isNavigated() const { return m_isNavigated; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     void setCaseId(int id);
     int listIndex() const { return m_listIndex; }
     bool hasCast() const { return m_hasCast; }
@@ -167,6 +181,8 @@ signals:
 
 private:
     void setPickerPillarsFromMoment();
+    bool loadChartRecord(const liuyao::LiuYaoChartInput& record);
+    void showEmptyChart();
     void showToast(const QString& text);
     // The moment a cast of the panel uses: the clock moment, at true solar
     // time once a region was confirmed; nullopt when that cannot be computed.
@@ -180,7 +196,7 @@ private:
     calendar::DateTime m_clock; // the picked (or present) clock moment
     bool m_regionApplied = false; // chartMoment is m_clock at the region's true solar time
     bool m_isNavigated = false;
-    int m_caseId = 0;
+    CaseBinding* m_case = nullptr;
     int m_listIndex = 0;
     bool m_hasCast = false;
     bool m_isCoinMode = false;

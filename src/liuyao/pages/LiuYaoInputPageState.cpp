@@ -12,6 +12,7 @@
 #include "calendar/SolarDate.h"
 #include "calendar/TrueSolarTime.h"
 #include "kit/display/ChartPanels.h"
+#include "service/TagsController.h"
 
 namespace ovantu::liuyaopages {
 
@@ -74,6 +75,7 @@ QVariantMap panelResult(int type, qint64 ms, QVariantList zg, QVariantList dl)
 
 LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent) : QObject(parent)
 {
+    ControllerRegistry::instance().put<TagsController>(); // for the case library; not kept
     connect(ControllerRegistry::instance().put<BaseController>(), &BaseController::regionChanged, this,
             &LiuYaoInputPageState::changed);
     m_clockMs = m_trueMs = m_castMs = QDateTime::currentMSecsSinceEpoch();

@@ -454,11 +454,15 @@ QQC2.Page {
                             required property string modelData
                             required property int index
                             anchors.verticalCenter: parent.verticalCenter
+                            objectName: barButton.index === 0 ? "qimenSaveButton" : "qimenCopyButton"
+                            // 保存 waits for the case's load and for its own request.
+                            enabled: barButton.index !== 0 || pageState.canSave
                             Rectangle {
                                 width: 120
                                 height: 44
                                 radius: 22
                                 color: Theme.primary
+                                opacity: barButton.enabled ? 1 : 0.4
                                 Text {
                                     anchors.centerIn: parent
                                     text: barButton.modelData
@@ -466,17 +470,13 @@ QQC2.Page {
                                     font.pixelSize: 16
                                 }
                             }
-                            onTapped: barButton.index === 0 ? root.saveRequested(pageState.chartRecordMap())
-                                                            : pageState.copyChartText()
+                            onTapped: barButton.index === 0 ? pageState.saveCase() : pageState.copyChartText()
                         }
                     }
                 }
             }
         }
     }
-
-    // 保存 belongs to the case library: it receives the chart record to store.
-    signal saveRequested(var chartRecord)
 
     property int guaZhuPerson: 0
 

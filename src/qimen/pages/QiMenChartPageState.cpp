@@ -18,6 +18,7 @@
 #include "qimen/QiMenCalendar.h"
 #include "qimen/pages/QiMenLogic.h"
 #include "qimen/pages/QiMenPageTexts.h"
+#include "service/CaseBinding.h"
 
 namespace ovantu::qimen::pages {
 
@@ -65,6 +66,17 @@ QList<TextMap> QiMenChartPageState::toTextMaps(const std::vector<calendar::Corre
 QiMenChartPageState::QiMenChartPageState(QObject* parent)
     : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {
     ControllerRegistry::instance().put<QiMenLogic>();
+    CaseRow row;
+    row.dataType = 4;
+    row.word = "qimen";
+    row.chartRecord = [this] { return m_record.toJson(); };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        return loadChartRecord(caseInfo, log);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    bindTextFields(row, this, m_question, m_judgement, &QiMenChartPageState::changed);
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &QiMenChartPageState::changed);
     m_chartDate = currentMoment();
     m_clockDate = m_chartDate;
     m_trueSolarDate = m_chartDate;
@@ -86,7 +98,7 @@ void QiMenChartPageState::initState(const QVariantMap& arguments) {
     if (const auto ts = trueSolarOf(m_clockDate, m_base->region()))
         m_trueSolarDate = ts->moment;
     m_isNavigated = arguments.value("isNavigated", false).toBool();
-    m_caseId = arguments.value("id", 0).toInt();
+    m_case->start(arguments);
     m_index = arguments.value("index", 0).toInt();
     m_dateText = qs(formatYmdHm(m_chartDate));
     m_question.clear();
@@ -102,6 +114,65 @@ void QiMenChartPageState::initState(const QVariantMap& arguments) {
     options.guazhu1 = m_guazhu1;
     options.guazhu2 = m_guazhu2;
     castChart(m_chartDate, options);
+    if (m_case->caseId() != 0)
+        loadCase();
+}
+
+void QiMenChartPageState::loadCase() { m_case->load(); }
+
+void QiMenChartPageState::saveCase() { m_case->save(); }
+
+int QiMenChartPageState::caseId() const { return int(m_case->caseId()); }
+
+bool QiMenChartPageState::canSave() const { return m_case->canSave(); }
+
+bool QiMenChartPageState::caseLoading() const { return m_case->isLoading(); }
+
+bool QiMenChartPageState::loadChartRecord(const nlohmann::ordered_json& caseInfo,
+                                          const std::function<void(const nlohmann::ordered_json&)>& log) {
+    const QiMenChartInput record = QiMenChartInput::fromJson(caseInfo);
+    log(record.toJson());
+    const CivilDateTime moment = fromEpochMilliseconds(record.time);
+    // The record's inputs; its ext sub-record, shi, horseType and dateStr text stay aside.
+    m_juType = record.juType;
+    m_panType = record.panType;
+    m_isFp = record.panType == 2;
+    m_selectJu = record.selectJu;
+    m_juPickerIndex = m_selectJu > 0 ? m_selectJu : m_selectJu < 0 ? 9 - m_selectJu : 0;
+    m_attachType = record.attachType;
+    m_guazhu1 = record.guazhu1.empty() ? std::vector<int>{0, 0, 0} : record.guazhu1;
+    m_guazhu2 = record.guazhu2.empty() ? std::vector<int>{0, 0, 0} : record.guazhu2;
+    m_nianMing1 = nianMingOf(m_guazhu1);
+    m_nianMing2 = nianMingOf(m_guazhu2);
+    m_chartDate = moment;
+    m_clockDate = moment;
+    m_usesTrueSolar = false;
+    m_dateText = qs(formatUnpadded(moment));
+    return castChart(moment, panelOptions(moment, m_isFp));
+}
+
+QiMenOptions QiMenChartPageState::panelOptions(const CivilDateTime& moment, bool isFp) const {
+    QiMenOptions options;
+    options.isFp = isFp;
+    options.dateStr = moment;
+    options.juType = m_juType;
+    options.selectJu = m_selectJu;
+    options.emptyType = 0;
+    options.horseType = 0;
+    options.attachType = m_attachType;
+    options.guazhu1 = m_guazhu1;
+    options.guazhu2 = m_guazhu2;
+    return options;
+}
+
+void QiMenChartPageState::showEmptyChart() {
+    m_chart = QiMenChart{};
+    m_pillarList.clear();
+    m_pillarsText.clear();
+    m_record = QiMenChartInput{};
+    m_nianMing1 = {"", "", ""};
+    m_nianMing2 = {"", "", ""};
+    emit changed();
 }
 
 QiMenPageChoice QiMenChartPageState::pageChoice() const {
@@ -234,17 +305,7 @@ void QiMenChartPageState::onCastNow() {
     }
     QiMenPageChoice page = pageChoice();
     page.isFp = m_panType != 1;
-    QiMenOptions options;
-    options.isFp = page.isFp;
-    options.dateStr = moment;
-    options.juType = m_juType;
-    options.selectJu = m_selectJu;
-    options.emptyType = 0;
-    options.horseType = 0;
-    options.attachType = m_attachType;
-    options.guazhu1 = m_guazhu1;
-    options.guazhu2 = m_guazhu2;
-    if (!castWith(moment, options, page)) {
+    if (!castWith(moment, panelOptions(moment, page.isFp), page)) {
         emit changed();
         return;
     }
@@ -257,7 +318,7 @@ void QiMenChartPageState::onCastNow() {
 
 void QiMenChartPageState::resetParams() {
     m_hasCast = false;
-    m_caseId = 0;
+    m_case->setCaseId(0);
     m_question.clear();
     m_judgement.clear();
     m_chartDate = currentMoment();
@@ -404,12 +465,7 @@ void QiMenChartPageState::setAttachType(int v) {
     emit changed();
 }
 
-void QiMenChartPageState::setCaseId(int v) {
-    if (v == m_caseId)
-        return;
-    m_caseId = v;
-    emit changed();
-}
+void QiMenChartPageState::setCaseId(int v) { m_case->setCaseId(v); }
 
 void QiMenChartPageState::setQuestion(const QString& v) {
     if (v == m_question)

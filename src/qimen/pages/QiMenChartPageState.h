@@ -12,6 +12,7 @@
 #include <QtQml/qqml.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "calendar/TrueSolarTime.h"
@@ -21,6 +22,7 @@
 
 namespace ovantu {
 class BaseController;
+class CaseBinding;
 }
 
 namespace ovantu::qimen::pages {
@@ -47,6 +49,9 @@ class QiMenChartPageState : public QObject {
     Q_PROPERTY(int pickerMode READ pickerMode NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
     Q_PROPERTY(QString judgement READ judgement WRITE setJudgement NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
@@ -68,9 +73,14 @@ public:
     explicit QiMenChartPageState(QObject* parent = nullptr);
 
     // Reads {isNavigated, id, index, result} (absent keys take their defaults)
-    // and casts the first chart of the current moment. The load of a stored
-    // case (nonzero id) belongs to the case library and is not started here.
+    // and casts the first chart of the current moment; with a nonzero id it
+    // then opens that stored case (loadCase).
     Q_INVOKABLE void initState(const QVariantMap& arguments);
+    // The stored case of the route's id: its texts, its record's inputs, its chart.
+    void loadCase();
+    // 保存: updates the held case or inserts the chart as a new one.
+    Q_INVOKABLE void saveCase();
+    CaseBinding* caseBinding() const { return m_case; }
     // A result map of the input page {dateTime, canShu, flag}: takes its moment,
     // method, plate and 年命 (stem and branch counted from 0 there), casts at
     // once and shows the chart. A map without canShu changes nothing.
@@ -93,7 +103,7 @@ public:
     Q_INVOKABLE QString chartText() const;
     // 复制: clipboard, debug log, toast "复制成功".
     Q_INVOKABLE void copyChartText();
-    // Seam for 保存: the chart record of the last cast as caseInfo.
+    // The chart record of the last cast, the caseInfo an insert sends.
     Q_INVOKABLE QVariantMap chartRecordMap() const;
     const QiMenChartInput& chartRecord() const { return m_record; }
 
@@ -125,9 +135,11 @@ public:
     QString guaZhu1Text() const { return guaZhuText(m_guazhu1); }
     QString guaZhu2Text() const { return guaZhuText(m_guazhu2); }
     int pickerMode() const { return m_pickerMode; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     void setCaseId(int v);
     int index() const { return m_index; }
+    bool canSave() const;
+    bool caseLoading() const;
     QString question() const { return m_question; }
     QString judgement() const { return m_judgement; }
     void setQuestion(const QString& v);
@@ -164,6 +176,10 @@ signals:
 
 private:
     QiMenPageChoice pageChoice() const;
+    // The options of a cast from the page's own choices (立即排盘, a load).
+    QiMenOptions panelOptions(const CivilDateTime& moment, bool isFp) const;
+    bool loadChartRecord(const nlohmann::ordered_json& caseInfo, const std::function<void(const nlohmann::ordered_json&)>& log);
+    void showEmptyChart();
     // The cast itself; on success it replaces the chart, on failure it toasts.
     // The caller emits changed().
     bool castWith(const CivilDateTime& moment, QiMenOptions options, const QiMenPageChoice& page);
@@ -185,7 +201,7 @@ private:
     std::array<std::string, 3> m_nianMing1;
     std::array<std::string, 3> m_nianMing2;
     int m_pickerMode = 0;
-    int m_caseId = 0;
+    CaseBinding* m_case = nullptr;
     int m_index = 0;
     QString m_question;
     QString m_judgement;

@@ -13,6 +13,7 @@
 #include "qimen/pages/QiMenChartPageState.h"
 #include "qimen/pages/QiMenPageTexts.h"
 #include "service/UserSessionController.h"
+#include "service/TagsController.h"
 
 namespace ovantu::qimen::pages {
 
@@ -37,7 +38,9 @@ QiMenInputPageState::QiMenInputPageState(QObject* parent)
     : QObject(parent),
       m_settings(ControllerRegistry::instance().put<SettingsController>()),
       m_base(ControllerRegistry::instance().put<BaseController>()),
-      m_session(ControllerRegistry::instance().put<UserSessionController>()) {
+      // The tags come between the region and the session; not kept.
+      m_session((ControllerRegistry::instance().put<TagsController>(),
+                 ControllerRegistry::instance().put<UserSessionController>())) {
     m_chosenDate = QiMenChartPageState::currentMoment();
     m_trueSolarDate = m_chosenDate;
     m_castDate = m_chosenDate;

@@ -5,6 +5,7 @@
 #include "calendar/DateTime.h"
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"
+#include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
@@ -319,11 +320,7 @@ private slots:
     {
         JinKouChartPageState state;
         state.initState(routed(request(msOf(2021, 5, 5, 10), 2, {{"dry", ints({0, 2, 0, 0, 6})}, {"dfIndex", 3}})));
-        QSignalSpy saves(&state, &JinKouChartPageState::saveRequested);
-        state.onSave();
-        QCOMPARE(saves.count(), 1);
-        const QVariantMap record = saves.at(0).at(0).toMap();
-        QCOMPARE(record, state.chartRecordMap());
+        const QVariantMap record = state.chartRecordMap();
         QCOMPARE(record.value("df").toInt(), 3);
 
         JinKouChartPageState loaded;
@@ -345,9 +342,11 @@ private slots:
         QVERIFY(!loaded.loadChartRecord(broken));
         QCOMPARE(loaded.chartRecordMap(), record);
 
+        // Logged out, 保存 only asks for the login.
         sharedController<UserSessionController>()->clearToken();
-        state.onSave();
-        QCOMPARE(saves.count(), 1);
+        state.saveCase();
+        QVERIFY(sharedController<BaseController>()->isLoginDialogOpen());
+        sharedController<BaseController>()->closeLoginRequiredDialog(false);
     }
 
     void shareTitle()
