@@ -4,6 +4,7 @@
 #include "frame/Navigator.h"
 #include "service/ApiRepository.h"
 #include "service/BijiController.h"
+#include "service/TagsController.h"
 #include "service/UserSessionController.h"
 
 #include <QTimer>
@@ -29,6 +30,7 @@ CaseLibraryPageState::CaseLibraryPageState(QObject* parent)
     : PageState(parent), m_biji(shared<BijiController>()), m_session(shared<UserSessionController>()),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
+    shared<TagsController>(); // the shared tags; not kept
     m_lastUpdated = m_clock();
     m_model.sync(m_biji->page().list);
     connect(m_biji, &SharedController::updated, this, &CaseLibraryPageState::onListUpdated);
