@@ -369,7 +369,7 @@ void CaseBindingTest::writeBackAfterTheListChanged()
     // Row 3 deleted: row 3 now holds case 5.
     world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), 1));
     bool deleted = false;
-    biji->deleteCasesBatch({12}, nullptr, [&deleted] { deleted = true; });
+    biji->deleteCasesBatch({12}, nullptr, [&deleted](bool) { deleted = true; });
     QTRY_VERIFY(deleted);
     const auto afterDelete = listedQuestions();
     QCOMPARE(afterDelete, (std::vector<std::string>{"问1", "问2", "问3", "问5"}));
