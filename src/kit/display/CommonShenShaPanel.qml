@@ -45,6 +45,8 @@ Column {
                     delegate: Text {
                         required property var modelData
                         textFormat: Text.RichText
+                        // The label's colour, also for anything outside the spans.
+                        color: Theme.inverseSurface
                         text: "<span style='color:" + Theme.inverseSurface + "'>" + modelData.label + "</span>"
                               + "<span style='color:" + Theme.primary + "'>" + modelData.value + "</span>"
                         font.pixelSize: 14

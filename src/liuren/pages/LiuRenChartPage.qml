@@ -27,6 +27,10 @@ QQC2.Page {
     readonly property color cardText: Theme.contrastText
     readonly property color grey: "#9E9E9E"
     readonly property color accent: "#A12B10"
+    // The theme's primary colour on the page's white surface: the light
+    // theme's green in both themes (the dark theme's primary is a pale blue
+    // that white would swallow).
+    readonly property color linkColour: "#34A471"
 
     LiuRenChartPageState {
         id: pageState
@@ -432,7 +436,7 @@ QQC2.Page {
                                 objectName: "lessonLink"
                                 text: "点击查看直指"
                                 font.pixelSize: 16
-                                color: Theme.primary
+                                color: root.linkColour
                                 TapHandler { onTapped: lessonSheet.openOn(pageState.siKe) }
                             }
                             Text { leftPadding: 20; text: "课体"; font.pixelSize: 16; color: root.darkText }

@@ -20,6 +20,12 @@ QQC2.Page {
     readonly property alias state: pageState
     readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
     readonly property color grey: "#9E9E9E"
+    // The chart cards: in the dark theme the darker container, on which the
+    // theme's primary (hexagram names, pillars) stays readable.
+    readonly property color cardColour: Theme.dark ? Theme.primaryContainer : Theme.surfaceVariant
+    // The light theme's primary on the casting-mode tabs' fixed white cards,
+    // in both themes.
+    readonly property color tabPrimary: "#34A471"
 
     LiuYaoChartPageState {
         id: pageState
@@ -178,12 +184,12 @@ QQC2.Page {
                                 spacing: 8
                                 TextLinesCard {
                                     lines: ["指", "定", "起", "卦"]
-                                    colour: pageState.isCoinMode ? root.grey : Theme.primary
+                                    colour: pageState.isCoinMode ? root.grey : root.tabPrimary
                                     onTapped: pageState.selectRecastMode(false)
                                 }
                                 TextLinesCard {
                                     lines: ["模", "拟", "摇", "卦"]
-                                    colour: pageState.isCoinMode ? Theme.primary : root.grey
+                                    colour: pageState.isCoinMode ? root.tabPrimary : root.grey
                                     onTapped: pageState.selectRecastMode(true)
                                 }
                             }
@@ -299,7 +305,7 @@ QQC2.Page {
                         Layout.fillWidth: true
                         implicitHeight: headerColumn.implicitHeight + 16
                         radius: 8
-                        color: Theme.surfaceVariant
+                        color: root.cardColour
                         Column {
                             id: headerColumn
                             x: 10
@@ -352,7 +358,7 @@ QQC2.Page {
                         Layout.fillWidth: true
                         implicitHeight: table.implicitHeight + 16
                         radius: 8
-                        color: Theme.surfaceVariant
+                        color: root.cardColour
                         LiuYaoLineTable {
                             id: table
                             visible: pageState.hasChart

@@ -371,7 +371,9 @@ QQC2.Page {
                     Layout.fillHeight: true
                     cells: pageState.palaceCells
                     isFp: pageState.isFp
-                    deityColour: Theme.primary
+                    // The deities' green on the cells' fixed light grey in
+                    // both themes, as the legend below shows it.
+                    deityColour: root.green
                     onPalaceTapped: (isFp, palace) => {
                         if (pageState.palaceOpensSheet(palace))
                             root.openPalaceSheet(isFp, palace);

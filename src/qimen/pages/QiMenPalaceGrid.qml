@@ -11,7 +11,7 @@ GridLayout {
 
     property var cells: []
     property bool isFp: false
-    property color deityColour: Theme.primary
+    property color deityColour: "#34A471"
     // The cells keep their light grey in both themes, so their text keeps the
     // dark text colour too.
     readonly property color textColour: "#000000"

@@ -37,9 +37,14 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             QQC2.ToolButton {
-                text: "‹"
-                font.pixelSize: 22
                 onClicked: root.closeRequested()
+                contentItem: Text {
+                    text: "‹"
+                    font.pixelSize: 22
+                    color: Theme.contrastText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             Text {
                 Layout.fillWidth: true

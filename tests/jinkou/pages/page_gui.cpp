@@ -23,6 +23,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "ReadabilityTesting.h"
 #include "TestStore.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
@@ -287,6 +288,68 @@ private slots:
         QMetaObject::invokeMethod(sheet, "showMenuSheet");
         QVERIFY(!sheet->property("recastRow").toBool());
         QCOMPARE(sheet->property("singleLabel").toString(), QStringLiteral("多宫"));
+    }
+
+    // Every text of the input page's three modes and of the chart page (board
+    // and single palace, pushed and in place, the menu sheet open) stands out
+    // from its surface in both themes. Left out: the colours the design fixes
+    // (the polarity marks, the grey labels).
+    void readableInBothThemes()
+    {
+        // The polarity marks, the grey labels, the five elements' colours, the
+        // pillar header's orange and void red, the placeholders, the theme's
+        // grey text, and the light theme's primary as text with white on it.
+        ovantu::testsupport::Readability fixed{
+            {QColor(0xFFF73131), QColor(0xFF767676), QColor("#7A7E83"), QColor("#AFAEB1"), QColor("#9E9E9E"),
+             QColor(0xFF1AAD19), QColor(0xFFC0281B), QColor(0xFF8A7226), QColor(0xFFE29636), QColor(0xFF3478F6),
+             QColor("#FF5A00"), QColor("#C23B22"), QColor("#C4C4C4"), QColor("#7B7B7B"), QColor("#34A471")},
+            {{QColor("#FFFFFF"), QColor("#34A471")}}};
+        QStringList problems;
+        for (bool dark : {false, true}) {
+            sharedController<AppTheme>()->setDark(dark);
+            const QString theme = dark ? "dark" : "light";
+            {
+                auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }", 900, 700);
+                QVERIFY(window);
+                auto* state = qvariant_cast<JinKouInputPageState*>(findNamed(window->contentItem(), "page")->property("inputState"));
+                for (int mode = 0; mode < 3; ++mode) {
+                    state->onTabChanged(mode);
+                    problems << testsupport::unreadableTexts(window.get(), fixed, 6,
+                                                             QStringLiteral("jinkou-readable-input%1-%2").arg(mode).arg(theme));
+                }
+            }
+            for (bool pushed : {true, false}) {
+                const QString where = pushed ? "route" : "inplace";
+                auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }", pushed ? 1280 : 1060);
+                QVERIFY(window);
+                auto* page = findNamed(window->contentItem(), "page");
+                auto* state = chartStateOf(page);
+                const QVariantMap request = castRequest(msOf(2024, 7, 10, 20, 53), 1);
+                if (pushed)
+                    state->initState({{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", request}});
+                else
+                    state->initState({}, request);
+                problems << testsupport::unreadableTexts(window.get(), fixed, 40,
+                                                         QStringLiteral("jinkou-readable-board-%1-%2").arg(where, theme));
+                state->onCenterBoxTap();
+                problems << testsupport::unreadableTexts(window.get(), fixed, 20,
+                                                         QStringLiteral("jinkou-readable-single-%1-%2").arg(where, theme));
+                state->onSinglePalaceTap();
+                if (pushed) {
+                    QObject* sheet = page->findChild<QObject*>("menuSheet");
+                    QMetaObject::invokeMethod(sheet, "showMenuSheet");
+                    QTest::qWait(400);
+                    auto* sheetItem = sheet->property("contentItem").value<QQuickItem*>()->parentItem();
+                    problems << testsupport::unreadableTexts(window.get(), fixed, 3,
+                                                             QStringLiteral("jinkou-readable-menu-%1").arg(theme), sheetItem);
+                    QMetaObject::invokeMethod(sheet, "close");
+                    QTest::qWait(400);
+                }
+            }
+        }
+        sharedController<AppTheme>()->setDark(false);
+        problems.removeAll(QString());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void tabRegularModePushesTheRoute()

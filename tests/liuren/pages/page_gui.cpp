@@ -11,6 +11,8 @@
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 
+#include "ReadabilityTesting.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QTimeZone>
@@ -128,10 +130,8 @@ private slots:
 
     void chartPageOpenThenCast()
     {
-        QQmlComponent component(m_engine);
-        component.setData(kWindow, QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+        auto root = openSource(kWindow);
+        QVERIFY(root);
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         auto* page = window->findChild<QQuickItem*>("page");
@@ -158,6 +158,17 @@ private slots:
             QTest::mouseMove(window, start + QPoint(0, dy), 5);
         QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 150));
         QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+
+    // The root object of a QML source (null, with the errors logged, when it cannot be built).
+    std::unique_ptr<QObject> openSource(const char* source)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(source, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        if (!root)
+            qWarning() << component.errorString();
+        return root;
     }
 
     std::unique_ptr<QObject> openSized(const QVariantMap& args, const QVariantMap& handed)
@@ -263,6 +274,50 @@ private slots:
                 QDir::temp().filePath(QStringLiteral("liurenpages-band-%1.png").arg(dark ? "dark" : "light"))));
         }
         sharedController<AppTheme>()->setDark(false);
+    }
+
+    // Every text of the chart page (the parameter band before a cast, the
+    // chart pushed and in place) and of the input page stands out from its
+    // surface in both themes, the window behind in the theme's page colour.
+    // Left out: the marks whose colours the design fixes (spirits, the plate's
+    // grey middle ring, the transmissions' tags).
+    void readableInBothThemes()
+    {
+        // The light theme's primary (the design's green) as text, and white on it.
+        ovantu::testsupport::Readability fixed{{QColor("#A12B10"), QColor("#9E9E9E"), QColor("#BD132D"), QColor("#B3B3B3"),
+                                                QColor("#C4C4C4"), QColor("#34A471")},
+                                               {{QColor("#FFFFFF"), QColor("#34A471")}}};
+        auto* theme = sharedController<AppTheme>();
+        QStringList problems;
+        for (const bool dark : {false, true}) {
+            theme->setDark(dark);
+            const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const struct {
+                const char* name;
+                QVariantMap args;
+                QVariantMap handed;
+            } pages[] = {{"band", {}, {}},
+                         {"inplace", {}, handedMap()},
+                         {"pushed", {{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", handedMap()}}, {}}};
+            for (const auto& p : pages) {
+                auto root = openSized(p.args, p.handed);
+                QVERIFY(root);
+                auto* window = qobject_cast<QQuickWindow*>(root.get());
+                QVERIFY(window && QTest::qWaitForWindowExposed(window));
+                window->setColor(theme->pageBackground());
+                problems << testsupport::unreadableTexts(window, fixed, 15,
+                                                         QStringLiteral("liurenpages-readable-%1-%2").arg(p.name, suffix));
+            }
+            auto root = openSource(kInputWindow);
+            auto* window = qobject_cast<QQuickWindow*>(root.get());
+            QVERIFY(window && QTest::qWaitForWindowExposed(window));
+            window->setColor(theme->pageBackground());
+            problems << testsupport::unreadableTexts(window, fixed, 10,
+                                                     QStringLiteral("liurenpages-readable-input-%1").arg(suffix));
+        }
+        theme->setDark(false);
+        problems.removeAll(QString());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     // The number dialog: title, the field on the number, an empty 确认 toasts

@@ -9,6 +9,8 @@
 #include "liuyao/pages/LiuYaoChartPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
+#include "ReadabilityTesting.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -191,13 +193,8 @@ private slots:
 
     void tabHostShowsTheInputPanel()
     {
-        auto* engine = new QQmlEngine;
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(engine);
-        component.setData(kTabWindow, QUrl());
-        auto* window = qobject_cast<QQuickWindow*>(component.create());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto [engine, window] = openSource(kTabWindow);
+        QVERIFY(window);
         auto* input = window->findChild<QQuickItem*>("inputPage");
         QVERIFY(input);
         auto* state = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
@@ -244,13 +241,74 @@ private slots:
         delete engine;
     }
 
+    // Every text on the chart page (pushed and in place, with typed text) and
+    // on the input panel's four modes stands out from its surface in both
+    // themes; the red of a moving line's glyph and the grey labels the design
+    // fixes are left out.
+    void readableInBothThemes()
+    {
+        // The light theme's primary (the design's green) as text, and the
+        // white "动" of the line editors' boxes (grey or primary, dimmed under
+        // the veil after a cast).
+        const QColor white("#FFFFFF");
+        ovantu::testsupport::Readability fixed{
+            {QColor(0xFFA12B10), QColor(0xFF9E9E9E), QColor(0xFFC4C4C4), QColor("#34A471")},
+            {{white, QColor("#C5C5C5")}, {white, QColor("#B0B0B0")}, {white, QColor("#34A471")},
+             {white, QColor("#4B9975")}, {white, QColor("#A0A0FF")}, {white, QColor("#9696D9")}}};
+        QStringList problems;
+        for (bool dark : {false, true}) {
+            ovantu::sharedController<ovantu::AppTheme>()->setDark(dark);
+            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            for (bool pushed : {true, false}) {
+                auto [engine, window] = open(pushed ? "({ isNavigated: true, id: 0, index: 0, result: { type: 2,"
+                                                      " dateTime: 1704081600000, zgVal: [1, 1, 1, 1, 1, 1],"
+                                                      " dlVal: [0, 0, 0, 1, 0, 0] } })"
+                                                    : "({})");
+                auto* state = window->findChild<QQuickItem*>("page")->property("state").value<LiuYaoChartPageState*>();
+                if (!pushed) {
+                    state->toggleChosenMoving(3);
+                    state->onCastNow();
+                }
+                QVERIFY(state->showsChart());
+                state->setQuestion(QStringLiteral("问工作"));
+                problems << ovantu::testsupport::unreadableTexts(
+                    window, fixed, 40, QStringLiteral("liuyao-readable-%1-%2").arg(pushed ? "pushed" : "inplace", theme));
+                delete window;
+                delete engine;
+            }
+            auto [engine, window] = openSource(kTabWindow);
+            QVERIFY(window);
+            auto* input = window->findChild<QQuickItem*>("inputPage");
+            auto* panel = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+            QTest::qWait(350);
+            for (int mode : {0, 1, 2, 3}) {
+                panel->selectMode(mode);
+                problems << ovantu::testsupport::unreadableTexts(
+                    window, fixed, 4, QStringLiteral("liuyao-readable-input%1-%2").arg(mode).arg(theme));
+            }
+            panel->selectMode(0);
+            delete window;
+            delete engine;
+        }
+        ovantu::sharedController<ovantu::AppTheme>()->setDark(false);
+        problems.removeAll(QString());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
 private:
     std::pair<QQmlEngine*, QQuickWindow*> open(const char* arguments)
+    {
+        return openSource(QString::fromUtf8(kWindow).arg(QString::fromUtf8(arguments)).toUtf8());
+    }
+
+    // A window of its own engine from QML source; the window is null when it
+    // cannot be built (the errors are logged).
+    std::pair<QQmlEngine*, QQuickWindow*> openSource(const QByteArray& source)
     {
         auto* engine = new QQmlEngine;
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(engine);
-        component.setData(QString::fromUtf8(kWindow).arg(QString::fromUtf8(arguments)).toUtf8(), QUrl());
+        component.setData(source, QUrl());
         QObject* root = component.create();
         if (!root)
             qWarning() << component.errors();

@@ -18,6 +18,8 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
 
+#include "ReadabilityTesting.h"
+
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -193,6 +195,70 @@ Window {
             shoot(w, qPrintable("qimen_input" + suffix));
         }
         theme->setDark(false);
+    }
+
+    // Every text of the chart page (rotating and flying, in place and pushed,
+    // with the palace sheet open) and of the input form stands out from its
+    // surface in both themes. Left out: the marks whose colours the design
+    // fixes (red, purple and green marks, the grey labels and placeholders).
+    void readableInBothThemes() {
+        // The green is also the light theme's primary; white on it is a button's label.
+        ovantu::testsupport::Readability fixed{{QColor("#A12B10"), QColor("#994290"), QColor("#34A471"), QColor("#9E9E9E"),
+                                                QColor("#C4C4C4")},
+                                               {{QColor("#FFFFFF"), QColor("#34A471")}}};
+        auto* theme = ControllerRegistry::instance().put<ovantu::AppTheme>();
+        QStringList problems;
+        for (bool dark : {false, true}) {
+            theme->setDark(dark);
+            const QString suffix = dark ? "dark" : "light";
+            for (bool pushed : {false, true}) {
+                std::unique_ptr<QQuickWindow> w(
+                    load(pushed ? "({ isNavigated: true, id: 0, index: 0, result: {} })" : "({})"));
+                QVERIFY(w);
+                w->setColor(theme->pageBackground());
+                QiMenChartPageState* s = stateOf(w.get());
+                const QString where = pushed ? "pushed" : "inplace";
+                for (int pan : {1, 2}) {
+                    s->resetParams();
+                    s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
+                    s->setPanType(pan);
+                    s->onCastNow();
+                    problems << ovantu::testsupport::unreadableTexts(
+                        w.get(), fixed, 60, QStringLiteral("qimen-readable-%1-%2-%3").arg(where).arg(pan).arg(suffix));
+                }
+                if (pushed) {
+                    QVariantMap palace = s->palaces().value(0).toMap();
+                    QMetaObject::invokeMethod(w->findChild<QObject*>("page"), "openPalaceSheet", Q_ARG(bool, true),
+                                              Q_ARG(QVariant, QVariant(palace)));
+                    QTest::qWait(400);
+                    auto* sheet = w->findChild<QObject*>("qimenPalaceSheet");
+                    QVERIFY(sheet);
+                    auto* sheetItem = sheet->property("contentItem").value<QQuickItem*>()->parentItem();
+                    problems << ovantu::testsupport::unreadableTexts(
+                        w.get(), fixed, 8, QStringLiteral("qimen-readable-sheet-%1").arg(suffix), sheetItem);
+                }
+            }
+            QQmlComponent component(m_engine);
+            component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Ovantu.Controls
+import Ovantu.QiMen
+Window {
+    width: 1280; height: 768; visible: true
+    color: Theme.pageBackground
+    QiMenInputPage { anchors.fill: parent }
+}
+)", QUrl());
+            std::unique_ptr<QObject> root(component.create());
+            QVERIFY2(root, qPrintable(component.errorString()));
+            auto* w = qobject_cast<QQuickWindow*>(root.get());
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            problems << ovantu::testsupport::unreadableTexts(w, fixed, 8, QStringLiteral("qimen-readable-input-%1").arg(suffix));
+        }
+        theme->setDark(false);
+        problems.removeAll(QString());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void closingThePalaceSheetDropsTheTextFocus() {
