@@ -93,8 +93,16 @@ void LiuRenInputPageState::updateMonthWill(qint64 ms)
 
 void LiuRenInputPageState::updateTrueDate()
 {
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueDate = solar->milliseconds;
+    setTrueDate(kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()));
+}
+
+void LiuRenInputPageState::setTrueDate(const std::optional<kitdisplay::TrueSolarMoment>& solar)
+{
+    // Without a correction (no numeric longitude, or a moment leaving the
+    // calendar's range) there is no true solar moment to cast: never the
+    // previous date's.
+    m_trueValid = solar.has_value();
+    m_trueDate = solar ? solar->milliseconds : m_clockDate / 1000 * 1000;
 }
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
@@ -116,6 +124,10 @@ void LiuRenInputPageState::onCastLiuRen()
     }
     if (m_inputMode == 2 && m_numberText.isEmpty()) {
         sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
+        return;
+    }
+    if (m_sunTimeRadioVal == 1 && !m_trueValid) {
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
     if (m_sunTimeRadioVal == 0)
@@ -189,10 +201,10 @@ void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
     m_pickerMode = mode;
     // The rows of the picked day are stored for the pages that read them; the
     // true solar moment comes from the clock moment with those rows.
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region())) {
+    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region());
+    if (solar)
         m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-        m_trueDate = solar->milliseconds;
-    }
+    setTrueDate(solar);
     updateMonthWill(m_clockDate);
     emit changed();
 }
@@ -212,7 +224,7 @@ void LiuRenInputPageState::confirmRegion(const QStringList& selection)
         sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return;
     }
-    m_trueDate = solar->milliseconds;
+    setTrueDate(solar);
     emit changed();
     m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     m_base->setRegion(region);

@@ -10,7 +10,10 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
+#include "kit/display/models/ChartComponents.h"
+
 #include <functional>
+#include <optional>
 
 namespace ovantu {
 class BaseController;
@@ -135,6 +138,7 @@ signals:
 private:
     void pillarsFromMoment(qint64 ms);
     void updateTrueDate();
+    void setTrueDate(const std::optional<kitdisplay::TrueSolarMoment>& solar);
     QString nianMingText(int person) const;
 
     BaseController* m_base = nullptr;
@@ -144,6 +148,7 @@ private:
     QString m_dateText;
     qint64 m_clockDate = 0;
     qint64 m_trueDate = 0;
+    bool m_trueValid = true; // false: the region cannot correct the clock moment
     qint64 m_castDate = 0;
     int m_pickerMode = 0;
     int m_inputMode = 0;

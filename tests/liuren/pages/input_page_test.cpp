@@ -217,6 +217,25 @@ private slots:
         base->setRegion(BaseController::defaultRegion());
     }
 
+    // A picked moment the region cannot correct (before 1900 once corrected)
+    // leaves no true solar moment: a 真时 cast is refused with "排盘失败",
+    // never cast with the previous date's; 时间 casts the clock moment.
+    void trueSolarCastThatCannotBeCorrectedIsRefused()
+    {
+        sharedController<BaseController>()->setRegion(BaseController::defaultRegion());
+        LiuRenInputPageState state;
+        state.initState();
+        state.onSunTimeChanged(1);
+        state.confirmDate(msOf(2024, 1, 1, 12, 0), 0);
+        QCOMPARE(castOnce(state).value("dateTime").toDateTime().toMSecsSinceEpoch(), msOf(2024, 1, 1, 11, 42) + 39000);
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        state.confirmDate(msOf(1900, 1, 1, 0, 5), 0);
+        QVERIFY(castOnce(state).isEmpty());
+        QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("排盘失败"));
+        state.onSunTimeChanged(0);
+        QCOMPARE(castOnce(state).value("dateTime").toDateTime().toMSecsSinceEpoch(), msOf(1900, 1, 1, 0, 5));
+    }
+
     void unknownMonthGeneralRuleLeavesTheMonthGeneral()
     {
         auto* settings = sharedController<SettingsController>();
