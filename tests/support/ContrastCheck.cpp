@@ -124,7 +124,9 @@ struct Walk {
 
     void visit(QQuickItem* item, double opacity, QRectF clip)
     {
-        if (!item->isVisible())
+        // A disabled control draws its label dimmed on purpose; it is not
+        // text to read (as the guidelines leave inactive controls out).
+        if (!item->isVisible() || !item->isEnabled())
             return;
         opacity *= item->opacity();
         if (opacity < 0.01)

@@ -1,6 +1,6 @@
 #pragma once
 // Readability of a page as a user sees it: every visible text item (Text,
-// Label, TextField, TextInput, TextEdit) in a window's item tree, its colour
+// Label, TextField, TextInput, TextEdit) of an enabled part of a window's item tree, its colour
 // against the colour of the surface drawn under it, by the contrast ratio of
 // the web content accessibility guidelines (at least 4.5 : 1 by default).
 //
