@@ -207,7 +207,7 @@ std::optional<TrueSolarMoment> trueSolarMoment(std::int64_t clockMilliseconds, s
     // Every real day has its row; the fallback only guards the type.
     moment.dayRow = calendar::equationOfTimeRow(clock.month, clock.day).value_or(calendar::CorrectionRow{"+", "0:0:0"});
     const auto rows = moment.rows();
-    moment.milliseconds = calendar::toTrueSolarSeconds(clockMilliseconds, rows) * 1000;
+    moment.milliseconds = trueSolarMilliseconds(clockMilliseconds, rows);
     if (moment.milliseconds < first || moment.milliseconds > last) {
         debugLog("true solar time: outside 1900-2099 for " + std::to_string(clockMilliseconds));
         return std::nullopt;
