@@ -10,6 +10,7 @@
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
+#include "service/TagsController.h"
 #include "kit/display/ChartPanels.h"
 #include "liuyao/pages/LiuYaoChartCore.h"
 
@@ -53,6 +54,7 @@ MeihuaInputPageState::MeihuaInputPageState(QObject* parent)
     : PageState(parent), m_base(shared<BaseController>()), m_settings(shared<SettingsController>()),
       m_tabIndex(shared<meihua::MeihuaLogic>()->tabIndexLogic()), m_nextInt(meihua::systemNextInt())
 {
+    shared<TagsController>(); // the shared tags; not kept
     m_clockMs = m_trueMs = m_castMs = clock()();
     connect(m_base, &BaseController::regionChanged, this, [this] {
         updateTrueSolarTime();

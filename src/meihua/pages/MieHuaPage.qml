@@ -27,12 +27,8 @@ QQC2.Page {
     readonly property color chartTextColor: Theme.dark ? "#E6E1E5" : "#212121"
     readonly property color grey: "#9E9E9E"
 
-    // 保存 with the chart record; the case library connects here.
-    signal saveRequested(var chartRecord)
-
     MieHuaPageState {
         id: pageState
-        onSaveRequested: record => root.saveRequested(record)
         onHexagramTextRequested: (key, marks) => textSheet.showText(key, marks)
     }
 
@@ -281,6 +277,9 @@ QQC2.Page {
             Item { implicitHeight: 20 }
             Rectangle {
                 objectName: "saveButton"
+                // 保存 waits for the case's load and for its own request.
+                enabled: pageState.canSave
+                opacity: enabled ? 1 : 0.4
                 Layout.fillWidth: true
                 implicitHeight: 44
                 radius: 25
@@ -291,7 +290,7 @@ QQC2.Page {
                 TapHandler {
                     onTapped: {
                         root.forceActiveFocus();
-                        pageState.onSave();
+                        pageState.saveCase();
                     }
                 }
             }

@@ -14,7 +14,8 @@
 #include "liuyao/pages/LiuYaoChartCore.h"
 #include "meihua/DerivedKeys.h"
 #include "meihua/MeihuaError.h"
-#include "service/UserSessionController.h"
+#include "service/CaseBinding.h"
+#include "service/TagsController.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -64,8 +65,21 @@ constexpr std::array<TileSpec, 7> kTiles{{
 
 MieHuaPageState::MieHuaPageState(QObject* parent)
     : PageState(parent), m_base(shared<BaseController>()), m_settings(shared<SettingsController>()),
-      m_session(shared<UserSessionController>()), m_logic(shared<meihua::MeihuaLogic>())
+      m_tags(shared<TagsController>()), m_logic(shared<meihua::MeihuaLogic>())
 {
+    CaseRow row;
+    row.dataType = 3;
+    row.word = "meihua";
+    row.chartRecord = [this] { return m_chart.chartInput.toJson(); };
+    row.loadChart = [this](const nlohmann::ordered_json& caseInfo, const auto& log) {
+        const auto record = meihua::MeihuaChartInput::fromJson(caseInfo);
+        log(record.toJson());
+        return loadRecord(record);
+    };
+    row.showEmptyChart = [this] { showEmptyChart(); };
+    bindTextFields(row, this, m_question, m_analysis, &MieHuaPageState::changed);
+    m_case = new CaseBinding(std::move(row), this);
+    connect(m_case, &CaseBinding::changed, this, &MieHuaPageState::changed);
     m_chart.castMoment = presentMoment();
     m_chart.castType = meihua::castmode::time;
     m_restoreMoment = m_chart.castMoment;
@@ -85,14 +99,16 @@ void MieHuaPageState::initState(const QVariantMap& arguments, const QVariantMap&
     m_question.clear();
     m_analysis.clear();
     m_isNavigated = arguments.value(QStringLiteral("isNavigated"), false).toBool();
-    m_caseId = arguments.value(QStringLiteral("id"), 0).toInt();
+    m_case->start(arguments);
     m_listIndex = arguments.value(QStringLiteral("index"), 0).toInt();
-    m_chart.caseId = m_caseId;
-    if (m_caseId != 0) {
-        // The stored chart arrives through loadChartRecord; until then the
-        // page shows its initial values with the stored display flags.
+    m_chart.caseId = m_case->caseId();
+    if (m_case->caseId() != 0) {
+        // Nothing is cast: until the stored chart arrives the page shows its
+        // initial values with the stored display flags.
         loadDisplaySettings();
+        resetTags();
         emit changed();
+        loadCase();
         return;
     }
     const QVariant routeResult = arguments.value(QStringLiteral("result"));
@@ -100,6 +116,37 @@ void MieHuaPageState::initState(const QVariantMap& arguments, const QVariantMap&
     if (!result.isEmpty())
         castPanelResult(result);
     loadDisplaySettings();
+    resetTags();
+    emit changed();
+}
+
+void MieHuaPageState::resetTags()
+{
+    // The tags' field is built and dropped: no screen shows it.
+    m_tags->resetDefaultTags();
+    (void)createTagGroupField(m_tags->tags());
+}
+
+void MieHuaPageState::loadCase() { m_case->load(); }
+
+void MieHuaPageState::saveCase() { m_case->save(); }
+
+int MieHuaPageState::caseId() const { return static_cast<int>(m_case->caseId()); }
+
+bool MieHuaPageState::canSave() const { return m_case->canSave(); }
+
+bool MieHuaPageState::caseLoading() const { return m_case->isLoading(); }
+
+void MieHuaPageState::showEmptyChart()
+{
+    meihua::MeihuaChart empty;
+    empty.castMoment = m_chart.castMoment;
+    empty.castType = m_chart.castType;
+    empty.caseId = m_chart.caseId;
+    empty.isCanGua = m_display.isCanGua;
+    m_chart = std::move(empty);
+    m_noChart = true;
+    applyLiuYaoChart();
     emit changed();
 }
 
@@ -147,7 +194,7 @@ bool MieHuaPageState::castMeihua(int type, double epochMilliseconds, int sg, int
 
 bool MieHuaPageState::cast(const meihua::CastArguments& args)
 {
-    m_chart.caseId = m_caseId;
+    m_chart.caseId = m_case->caseId();
     m_chart.isCanGua = m_display.isCanGua;
     meihua::CastOutcome outcome;
     try {
@@ -159,6 +206,7 @@ bool MieHuaPageState::cast(const meihua::CastArguments& args)
         return false;
     }
     m_display.isCanGua = m_chart.isCanGua;
+    m_noChart = false;
     meihua::applyCastOutcome(*m_settings, outcome);
     applyLiuYaoChart();
     emit changed();
@@ -206,11 +254,19 @@ void MieHuaPageState::loadDisplaySettings()
 bool MieHuaPageState::loadChartRecord(const QVariantMap& caseInfo)
 {
     const auto record = chartInputOf(caseInfo);
+    if (!record) {
+        debugLog("meihua: 排盘失败 Mei Hua record: not readable");
+        showToast(QStringLiteral("排盘失败"));
+        return false;
+    }
+    return loadRecord(*record);
+}
+
+bool MieHuaPageState::loadRecord(const meihua::MeihuaChartInput& record)
+{
     meihua::CastArguments args;
     try {
-        if (!record)
-            throw meihua::MeihuaError("Mei Hua record: not readable");
-        args = meihua::castArgumentsOf(*record);
+        args = meihua::castArgumentsOf(record);
     } catch (const std::exception& e) {
         debugLog(std::string("meihua: 排盘失败 ") + e.what());
         showToast(QStringLiteral("排盘失败"));
@@ -223,7 +279,7 @@ bool MieHuaPageState::loadChartRecord(const QVariantMap& caseInfo)
         return false;
     }
     // The stored numbers in the casting text; the record keeps the cast's own.
-    meihua::setCastingText(m_chart, *record);
+    meihua::setCastingText(m_chart, record);
     emit changed();
     return true;
 }
@@ -353,24 +409,12 @@ void MieHuaPageState::toggleShowCeGui()
     emit changed();
 }
 
-void MieHuaPageState::onSave()
-{
-    if (!m_session->isLoggedIn()) {
-        m_base->showLoginRequiredDialog();
-        return;
-    }
-    emit saveRequested(chartRecord());
-}
-
 void MieHuaPageState::showToast(const QString& text) { sharedController<ToastService>()->show(text); }
 
 void MieHuaPageState::setCaseId(int id)
 {
-    if (m_caseId == id)
-        return;
-    m_caseId = id;
     m_chart.caseId = id;
-    emit changed();
+    m_case->setCaseId(id);
 }
 
 void MieHuaPageState::setListIndex(int index)
@@ -461,6 +505,8 @@ QVariantMap MieHuaPageState::hexagrams() const
 QVariantList MieHuaPageState::tiles() const
 {
     QVariantList out;
+    if (m_noChart)
+        return out; // a case that cannot be opened shows no hexagram
     for (std::size_t i = 0; i < kTiles.size(); ++i) {
         const bool shown = i < 3 || (i < 5 && m_display.isZhbcz) || (i >= 5 && m_display.isCanGua);
         if (!shown)

@@ -21,8 +21,9 @@
 
 namespace ovantu {
 class BaseController;
+class CaseBinding;
 class SettingsController;
-class UserSessionController;
+class TagsController;
 }
 
 namespace ovantu::meihuapages {
@@ -34,6 +35,9 @@ class MieHuaPageState : public PageState {
     Q_PROPERTY(bool isNavigated READ isNavigated NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int listIndex READ listIndex WRITE setListIndex NOTIFY changed)
+    // 保存 is offered (no load or save pending; a held case opened).
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
     Q_PROPERTY(QString analysis READ analysis WRITE setAnalysis NOTIFY changed)
     // Display flags (copies of the settings of the same names).
@@ -82,11 +86,18 @@ public:
     static void setClockForTesting(std::function<qint64()> clock);
 
     // Reads {isNavigated, id, index, result} (absent keys take their defaults;
-    // "result" absent: the page's own `result`). With a case id the page waits
-    // for the case library's loadChartRecord; otherwise restoreMoment is the
-    // result's dateTime and the result is cast. Then the display settings are
-    // read (after that first cast).
+    // "result" absent: the page's own `result`). With a case id it casts
+    // nothing and opens that stored case (loadCase); otherwise restoreMoment is
+    // the result's dateTime and the result is cast. Then the display settings
+    // are read (after that first cast), and the tags reset to their defaults.
     Q_INVOKABLE void initState(const QVariantMap& arguments, const QVariantMap& ownResult = {});
+    // The stored case of the route's id: its texts, its record's moment and numbers, its chart.
+    void loadCase();
+    // 保存: the login test, then an update of the held case or an insert.
+    Q_INVOKABLE void saveCase();
+    CaseBinding* caseBinding() const { return m_case; }
+    bool canSave() const;
+    bool caseLoading() const;
 
     // A panel result of exactly its ten keys with their ranges: type one of
     // 1 2 3 4 5 7 8 9, dateTime, sgVal / xgVal 1..8, bVal 0..6, dlVal six 0/1
@@ -109,6 +120,7 @@ public:
     // False (the page as it was, "排盘失败") for a map that is no readable
     // Mei Hua record or cannot be cast.
     Q_INVOKABLE bool loadChartRecord(const QVariantMap& caseInfo);
+    bool loadRecord(const meihua::MeihuaChartInput& record);
     // The record of the chart shown, as a case's caseInfo (dataType 3).
     Q_INVOKABLE QVariantMap chartRecord() const;
 
@@ -129,14 +141,10 @@ public:
     Q_INVOKABLE void toggleShowLiuYao();
     Q_INVOKABLE void toggleShowCeGui();
 
-    // 保存: the login-required dialog without a session, else saveRequested
-    // with the chart record.
-    Q_INVOKABLE void onSave();
-
     const meihua::MeihuaChart& chart() const { return m_chart; }
 
     bool isNavigated() const { return m_isNavigated; }
-    int caseId() const { return m_caseId; }
+    int caseId() const;
     void setCaseId(int id);
     int listIndex() const { return m_listIndex; }
     void setListIndex(int index);
@@ -173,8 +181,6 @@ public:
 
 signals:
     void changed();
-    // 保存 with the chart record (a case's caseInfo) of the chart shown.
-    void saveRequested(const QVariantMap& chartRecord);
     // A tile's tap without "isYcDirectView": the text sheet of `key` with the
     // main hexagram's moving marks.
     void hexagramTextRequested(const QString& key, const QVariantList& marks);
@@ -186,14 +192,16 @@ private:
     void applyLiuYaoChart();
     void pointInlinePanelAtMain();
     void showToast(const QString& text);
+    void showEmptyChart();
+    void resetTags();
 
     BaseController* m_base = nullptr;
     SettingsController* m_settings = nullptr;
-    UserSessionController* m_session = nullptr;
+    TagsController* m_tags = nullptr;
     meihua::MeihuaLogic* m_logic = nullptr;
+    CaseBinding* m_case = nullptr;
 
     bool m_isNavigated = false;
-    int m_caseId = 0;
     int m_listIndex = 0;
     QString m_question;
     QString m_analysis;
@@ -201,6 +209,8 @@ private:
     meihua::DisplaySettings m_display;
     calendar::DateTime m_restoreMoment;
     meihua::MeihuaChart m_chart;
+    // No chart is shown: the case the page was opened on cannot be opened.
+    bool m_noChart = false;
     QVariantMap m_zhuGuaArrText;
     QVariantMap m_bianYaoArrText;
 };

@@ -7,6 +7,7 @@
 #include "jinkou/pages/JinKouChartPageState.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
+#include "meihua/pages/MieHuaPageState.h"
 #include "qimen/pages/QiMenChartPageState.h"
 #include "service/CaseBinding.h"
 
@@ -43,6 +44,10 @@ struct CasePageKind {
     std::function<void(QObject*)> reset;
     // A record this page's reader refuses for a value out of range.
     std::function<void(Json&)> outOfRange;
+    // A key whose absence the reader refuses.
+    const char* requiredKey = "time";
+    // The page's first cast, where its start casts nothing of its own.
+    std::function<void(QObject*)> castFirst = {};
 };
 
 inline void initPage(QObject* page, const QVariantMap& arguments)
@@ -83,6 +88,7 @@ inline const std::vector<CasePageKind>& casePageKinds()
     using jinkoupages::JinKouChartPageState;
     using liurenpages::LiuRenChartPageState;
     using liuyaopages::LiuYaoChartPageState;
+    using meihuapages::MieHuaPageState;
     using qimen::pages::QiMenChartPageState;
     static const std::vector<CasePageKind> kinds{
         {"BaZi", 5, "question", "judgement", [] { return std::make_unique<BaZiChartPageState>(); },
@@ -110,6 +116,13 @@ inline const std::vector<CasePageKind>& casePageKinds()
          [](QObject* p) { return jsonOf(as<QiMenChartPageState>(p)->chartRecordMap()); },
          [](QObject* p) { return as<QiMenChartPageState>(p)->palaces().isEmpty(); },
          [](QObject* p) { as<QiMenChartPageState>(p)->resetParams(); }, [](Json& r) { r["juType"] = 7; }},
+        {"MeiHua", 3, "question", "analysis", [] { return std::make_unique<MieHuaPageState>(); },
+         [](QObject* p) { return as<MieHuaPageState>(p)->caseBinding(); },
+         [](QObject* p) { return jsonOf(as<MieHuaPageState>(p)->chartRecord()); },
+         [](QObject* p) { return as<MieHuaPageState>(p)->tiles().isEmpty(); }, {},
+         [](Json& r) { r["sg"] = "9"; }, "sg",
+         // 报数 with 5 and 8 at 2024-07-09 00:08 China Standard Time.
+         [](QObject* p) { as<MieHuaPageState>(p)->castMeihua(3, 1720454880000.0, 5, 8, 1, {}, 5, 8, 0, 0); }},
     };
     return kinds;
 }
@@ -131,6 +144,8 @@ inline Json freshRecord(const CasePageKind& kind)
 {
     auto page = kind.make();
     initPage(page.get(), {});
+    if (kind.castFirst)
+        kind.castFirst(page.get());
     return kind.record(page.get());
 }
 

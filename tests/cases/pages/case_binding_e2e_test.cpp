@@ -203,6 +203,21 @@ void CaseBindingE2eTest::loadsTakeTheRecordsInputs()
         QCOMPARE(s->sc(), 5);
         QVERIFY(!s->nianMing1().value(0).isEmpty());
     }
+    { // Mei Hua: a 报数 case of 5 and 8 shows their casting text; the new record holds 0 for them.
+        const CasePageKind& k = kinds[5];
+        const Json record = freshRecord(k);
+        QCOMPARE(record["n1"].get<int>(), 5);
+        QCOMPARE(record["n2"].get<int>(), 8);
+        auto page = openCase(k, insert(k, record), 0);
+        QVERIFY(page);
+        auto* s = as<meihuapages::MieHuaPageState>(page.get());
+        QCOMPARE(s->castType(), 3);
+        QVERIFY(s->castingText().contains(QLatin1Char('5')));
+        QVERIFY(s->castingText().contains(QLatin1Char('8')));
+        QCOMPARE(s->chartRecord().value("n1").toInt(), 0);
+        QCOMPARE(s->chartRecord().value("n2").toInt(), 0);
+        QVERIFY(!s->chart().mainName.empty());
+    }
     { // Liu Yao: timet, dry and both 卦主; re-cast, then saved.
         const CasePageKind& k = kinds[3];
         Json record = freshRecord(k);

@@ -184,6 +184,7 @@ void CaseBindingTest::openedFromTheListUpdatesItsRow()
     QVERIFY(!binding->canSave()); // during the load
     QVERIFY(waitUntil([binding] { return !binding->isLoading(); }));
     QVERIFY(binding->canSave());
+    QVERIFY(binding->isLoaded());
     QCOMPARE(world.service.requests().first().json().dump(), std::string(R"({"caseId":12})"));
     // The load's lines: the stored case, then the chart record as read under the system's word.
     const std::string word = QString::fromLatin1(k.name).toLower().toStdString() + "==========";
@@ -299,7 +300,7 @@ void CaseBindingTest::loadFailures()
     switch (fault) {
     case 0: reply = Json{{"msg", "ok"}, {"code", 200}, {"succeed", true}}; break;
     case 1: record = "not a map"; break;
-    case 2: record.erase("time"); break;
+    case 2: record.erase(k.requiredKey); break;
     case 3: record["time"] = "soon"; break;
     case 4: k.outOfRange(record); break;
     case 5: reply = Json{{"msg", "ok"}, {"code", 200}, {"data", "a text"}}; break;
@@ -316,7 +317,7 @@ void CaseBindingTest::loadFailures()
     auto page = k.make();
     initPage(page.get(), {{"isNavigated", true}, {"id", 9}, {"index", 0}});
     CaseBinding* binding = k.binding(page.get());
-    QVERIFY(!k.chartEmpty(page.get())); // the first chart until the reply
+    QVERIFY(!k.chartEmpty(page.get())); // the first chart (Mei Hua: its initial values) until the reply
     QVERIFY(!binding->canSave());
     QVERIFY(waitUntil([binding] { return !binding->isLoading(); }));
     QVERIFY(!toasts.isEmpty());

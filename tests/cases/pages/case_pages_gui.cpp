@@ -23,6 +23,8 @@ Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_BaZi_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_MeiHua_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Ovantu_HexagramPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
@@ -46,6 +48,7 @@ const QmlPage kQmlPages[] = {
     {"Ovantu.LiuRen", "LiuRenChartPage", "chartState", "saveButton"},
     {"Ovantu.LiuYao", "LiuYaoChartPage", "state", "saveButton"},
     {"Ovantu.QiMen", "QiMenChartPage", "state", "qimenSaveButton"},
+    {"Ovantu.MeiHua.Pages", "MieHuaPage", "chartState", "saveButton"},
 };
 
 } // namespace

@@ -546,15 +546,12 @@ private slots:
     {
         MieHuaPageState s;
         s.initState(inPlace(panel(3, 3, 5, 2, {}, 3, 5, 0, 7)));
-        QSignalSpy saves(&s, &MieHuaPageState::saveRequested);
-        s.onSave();
-        QCOMPARE(saves.count(), 0);
+        s.saveCase();
         QVERIFY(sharedController<BaseController>()->isLoginDialogOpen());
-        sharedController<UserSessionController>()->saveToken("t");
-        s.onSave();
-        QCOMPARE(saves.count(), 1);
-        const QVariantMap record = saves.at(0).at(0).toMap();
-        QCOMPARE(record, s.chartRecord());
+        sharedController<BaseController>()->closeLoginRequiredDialog(false);
+        // The record an insert sends (the save itself is tested with the case binding).
+        QVERIFY(s.canSave());
+        const QVariantMap record = s.chartRecord();
         QCOMPARE(record.value("type").toInt(), 3);
         QCOMPARE(record.value("n1").toInt(), 3);
     }
