@@ -423,6 +423,7 @@ QQC2.Page {
                                 BoldLabel { text: "占问"; Layout.alignment: Qt.AlignTop }
                                 NoteField {
                                     id: questionField
+                                    objectName: "questionField"
                                     Layout.fillWidth: true
                                     minLines: 4
                                     maxLines: 20

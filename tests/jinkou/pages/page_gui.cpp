@@ -329,6 +329,7 @@ private slots:
                     state->initState({{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", request}});
                 else
                     state->initState({}, request);
+                findNamed(window->contentItem(), "questionField")->setProperty("text", QStringLiteral("问工作")); // typed text too
                 problems << testsupport::unreadableTexts(window.get(), fixed, 40,
                                                          QStringLiteral("jinkou-readable-board-%1-%2").arg(where, theme));
                 state->onCenterBoxTap();

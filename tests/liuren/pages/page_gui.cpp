@@ -305,6 +305,8 @@ private slots:
                 auto* window = qobject_cast<QQuickWindow*>(root.get());
                 QVERIFY(window && QTest::qWaitForWindowExposed(window));
                 window->setColor(theme->pageBackground());
+                if (auto* field = window->findChild<QQuickItem*>("questionField"); field && field->isVisible())
+                    field->setProperty("text", QStringLiteral("问工作")); // typed text too
                 problems << testsupport::unreadableTexts(window, fixed, 15,
                                                          QStringLiteral("liurenpages-readable-%1-%2").arg(p.name, suffix));
             }

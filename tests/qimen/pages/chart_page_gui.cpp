@@ -223,6 +223,8 @@ Window {
                     s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
                     s->setPanType(pan);
                     s->onCastNow();
+                    // Typed text too.
+                    w->findChild<QObject*>("questionField")->setProperty("text", QStringLiteral("问工作"));
                     problems << ovantu::testsupport::unreadableTexts(
                         w.get(), fixed, 60, QStringLiteral("qimen-readable-%1-%2-%3").arg(where).arg(pan).arg(suffix));
                 }
