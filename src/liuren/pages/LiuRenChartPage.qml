@@ -434,6 +434,7 @@ QQC2.Page {
                             spacing: 0
                             Text {
                                 objectName: "lessonLink"
+                                visible: !pageState.emptyChart
                                 text: "点击查看直指"
                                 font.pixelSize: 16
                                 color: root.linkColour

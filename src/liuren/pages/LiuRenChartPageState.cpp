@@ -126,6 +126,7 @@ bool LiuRenChartPageState::caseLoading() const { return m_case->isLoading(); }
 void LiuRenChartPageState::showEmptyChart()
 {
     m_plate = {};
+    m_emptyChart = true;
     m_record = {};
     m_pillarInfo.clear();
     m_lessonTypeText.clear();
@@ -272,6 +273,7 @@ bool LiuRenChartPageState::castLiuRen(int type, int sc)
         m_monthWillIdx = *cast.monthGeneral;
     m_castDate = m_chartDate;
     m_plate = cast.plate;
+    m_emptyChart = false;
     m_record = cast.record;
     for (int row = 0; row < 2; ++row) {
         const auto& yearOfLife = row == 0 ? cast.yearOfLife1 : cast.yearOfLife2;
@@ -650,7 +652,7 @@ QVariantMap LiuRenChartPageState::chartRecordMap() const
 
 QString LiuRenChartPageState::chartDateText() const { return QString::fromStdString(formatChartDate(m_chartDate)); }
 
-QString LiuRenChartPageState::monthWillText() const { return branch(m_monthWillIdx); }
+QString LiuRenChartPageState::monthWillText() const { return m_emptyChart ? QString() : branch(m_monthWillIdx); }
 
 QStringList LiuRenChartPageState::plateLines() const
 {
@@ -747,7 +749,9 @@ QStringList LiuRenChartPageState::pillarPairs() const
 
 QString LiuRenChartPageState::castDateText() const
 {
-    return m_record.type == 2 ? QString() : QString::fromStdString(formatChartDate(m_castDate));
+    if (m_emptyChart || m_record.type == 2)
+        return {};
+    return QString::fromStdString(formatChartDate(m_castDate));
 }
 
 QString LiuRenChartPageState::lessonKey() const { return QString::fromStdString(liuren::lessonKey(m_plate)); }

@@ -77,6 +77,9 @@ class LiuRenChartPageState : public QObject {
     // given-pillars cast).
     Q_PROPERTY(QStringList pillarPairs READ pillarPairs NOTIFY changed)
     Q_PROPERTY(QString castDateText READ castDateText NOTIFY changed)
+    // True once an unreadable case emptied the chart, until the next cast: the
+    // page then shows no date, month general or lesson link of the present.
+    Q_PROPERTY(bool emptyChart READ emptyChart NOTIFY changed)
     Q_PROPERTY(QStringList sanChuanLiuQin READ sanChuanLiuQin NOTIFY changed)
     Q_PROPERTY(QStringList sanChuanTianGan READ sanChuanTianGan NOTIFY changed)
     Q_PROPERTY(QStringList sanChuan READ sanChuan NOTIFY changed)
@@ -221,6 +224,7 @@ public:
     QStringList pillarInfo() const { return m_pillarInfo; }
     QStringList pillarPairs() const;
     QString castDateText() const;
+    bool emptyChart() const { return m_emptyChart; }
     qint64 castDate() const { return m_castDate; }
     QStringList sanChuanLiuQin() const { return m_sanChuanLiuQin; }
     QStringList sanChuanTianGan() const { return m_sanChuanTianGan; }
@@ -290,6 +294,7 @@ private:
     QStringList m_nianMing[2] = {{"", "", ""}, {"", "", ""}};
     QStringList m_pillarInfo;
     liuren::LiuRenPlate m_plate;
+    bool m_emptyChart = false;
     liuren::LiuRenChartInput m_record;
     QStringList m_sanChuanLiuQin, m_sanChuanTianGan, m_sanChuan, m_sanChuanTianJiang, m_sanChuanKongTag;
     QStringList m_siKeTianJiang, m_siKe, m_tianPan, m_tianGan, m_tianJiang, m_siKeTianGan;

@@ -167,6 +167,7 @@ QiMenOptions QiMenChartPageState::panelOptions(const CivilDateTime& moment, bool
 
 void QiMenChartPageState::showEmptyChart() {
     m_chart = QiMenChart{};
+    m_emptyChart = true;
     m_pillarList.clear();
     m_pillarsText.clear();
     m_record = QiMenChartInput{};
@@ -209,6 +210,7 @@ bool QiMenChartPageState::castWith(const CivilDateTime& moment, QiMenOptions opt
     }
     m_pillarList = std::move(result.pillars);
     m_chart = std::move(result.chart);
+    m_emptyChart = false;
     m_pillarsText = std::move(result.pillarHeader);
     m_record = std::move(result.record);
     if (result.nianMing1)
@@ -490,7 +492,11 @@ QStringList QiMenChartPageState::juPickerLabels() const {
     return out;
 }
 
-QString QiMenChartPageState::chartDateText() const { return qs(formatChartDate(m_chartDate)); }
+QString QiMenChartPageState::chartDateText() const
+{
+    // An unreadable case leaves an empty chart: no date of the present over it.
+    return m_emptyChart ? QString() : qs(formatChartDate(m_chartDate));
+}
 
 QStringList QiMenChartPageState::pillarList() const {
     QStringList out;

@@ -217,6 +217,7 @@ private:
     std::string m_pillarsText;
     PillarList m_pillarList;
     QiMenChart m_chart;
+    bool m_emptyChart = false;
     QiMenChartInput m_record;
     std::string m_message;
 };

@@ -104,7 +104,12 @@ inline const std::vector<CasePageKind>& casePageKinds()
         {"LiuRen", 2, "questionText", "notesText", [] { return std::make_unique<LiuRenChartPageState>(); },
          [](QObject* p) { return as<LiuRenChartPageState>(p)->caseBinding(); },
          [](QObject* p) { return jsonOf(as<LiuRenChartPageState>(p)->chartRecordMap()); },
-         [](QObject* p) { return as<LiuRenChartPageState>(p)->tianPan().isEmpty(); },
+         [](QObject* p) {
+             // Nothing of the present either: no date, month general or lesson link.
+             auto* s = as<LiuRenChartPageState>(p);
+             return s->tianPan().isEmpty() && s->castDateText().isEmpty() && s->monthWillText().isEmpty()
+                 && s->emptyChart();
+         },
          [](QObject* p) { as<LiuRenChartPageState>(p)->onReset(); }, [](Json& r) { r["yj"] = 12; }},
         {"LiuYao", 1, "question", "analysis", [] { return std::make_unique<LiuYaoChartPageState>(); },
          [](QObject* p) { return as<LiuYaoChartPageState>(p)->caseBinding(); },
@@ -114,7 +119,10 @@ inline const std::vector<CasePageKind>& casePageKinds()
         {"QiMen", 4, "question", "judgement", [] { return std::make_unique<QiMenChartPageState>(); },
          [](QObject* p) { return as<QiMenChartPageState>(p)->caseBinding(); },
          [](QObject* p) { return jsonOf(as<QiMenChartPageState>(p)->chartRecordMap()); },
-         [](QObject* p) { return as<QiMenChartPageState>(p)->palaces().isEmpty(); },
+         [](QObject* p) {
+             auto* s = as<QiMenChartPageState>(p);
+             return s->palaces().isEmpty() && s->chartDateText().isEmpty();
+         },
          [](QObject* p) { as<QiMenChartPageState>(p)->resetParams(); }, [](Json& r) { r["juType"] = 7; }},
         {"MeiHua", 3, "question", "analysis", [] { return std::make_unique<MieHuaPageState>(); },
          [](QObject* p) { return as<MieHuaPageState>(p)->caseBinding(); },
