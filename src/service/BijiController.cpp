@@ -211,16 +211,25 @@ void BijiController::applyListReply(std::int64_t queryPageNo, const CasePage& ne
     if (queryPageNo == 1) {
         m_page = next;
         m_rows.clear();
+        m_rows.insert(m_rows.end(), next.list.begin(), next.list.end());
     } else {
         mergeCasePage(next);
     }
-    m_rows.insert(m_rows.end(), next.list.begin(), next.list.end());
     update();
 }
 
 void BijiController::mergeCasePage(const CasePage& next)
 {
-    m_page.list.insert(m_page.list.end(), next.list.begin(), next.list.end());
+    // Rows deleted or inserted since the list was paged shift the service's
+    // page offsets, so a later page can repeat rows already held; those are
+    // left out rather than shown twice.
+    for (const CaseRecord& record : next.list) {
+        const auto held = [&record](const CaseRecord& row) { return row.caseId == record.caseId; };
+        if (std::find_if(m_page.list.begin(), m_page.list.end(), held) != m_page.list.end())
+            continue;
+        m_page.list.push_back(record);
+        m_rows.push_back(record);
+    }
     m_page.pageNo = next.pageNo;
     m_page.totalPage = next.totalPage;
     m_page.rowCntPerPage = next.rowCntPerPage;
@@ -276,8 +285,9 @@ void BijiController::removeCases(const std::vector<std::int64_t>& caseIds)
     const auto chosen = [&caseIds](const CaseRecord& record) {
         return std::find(caseIds.begin(), caseIds.end(), record.caseId) != caseIds.end();
     };
-    std::erase_if(m_page.list, chosen);
+    const auto removed = static_cast<std::int64_t>(std::erase_if(m_page.list, chosen));
     std::erase_if(m_rows, chosen);
+    m_page.totalRowCount = std::max<std::int64_t>(0, m_page.totalRowCount - removed);
     update();
 }
 

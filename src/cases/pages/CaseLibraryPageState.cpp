@@ -139,7 +139,7 @@ void CaseLibraryPageState::onListUpdated()
     m_model.sync(m_biji->page().list);
     // A first page listed from elsewhere (a login, the start) restarts the
     // paging, so the next pull up asks for page 2 of that list.
-    if (m_biji->page().pageNo == 1 && m_pageNo != 1 && m_loadQuery == 0) {
+    if (m_biji->page().pageNo == 1 && m_pageNo > 1 && m_loadQuery == 0) {
         m_pageNo = 1;
         emit pagingChanged();
     }
@@ -452,6 +452,11 @@ void CaseLibraryPageState::deleteSelected()
         m_ticked.clear();
         m_model.setTicked(m_ticked);
         m_deleteMode = false;
+        // The service's pages moved up by the deleted rows: the next pull up
+        // asks for the page holding the first row not yet listed (its rows
+        // already held are left out), so none is skipped.
+        m_pageNo = static_cast<int>(m_biji->page().list.size() / 10);
+        emit pagingChanged();
         emit deleteChanged();
     });
 }

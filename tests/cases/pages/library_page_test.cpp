@@ -419,6 +419,52 @@ private slots:
         QCOMPARE(state.cases()->rowCount(), 8);
     }
 
+    // A delete moves the service's later pages up: the next pull up asks for the
+    // page that holds the first row not yet listed and leaves out the rows
+    // already held, so no case is skipped or shown twice.
+    void pagingAfterADeleteSkipsNothing()
+    {
+        ServiceWorld world;
+        State state;
+        listFirstPage(world.service, state, 25);
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 25, 11, 10)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::Idle));
+        QCOMPARE(listedIds().size(), 20u);
+
+        state.enterDeleteMode();
+        for (const std::int64_t id : {5, 12, 15})
+            state.setTicked(id, true);
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("删除成功"), 3));
+        state.deleteSelected();
+        QVERIFY(waitUntil([&] { return !state.deleteMode(); }));
+        QCOMPARE(listedIds().size(), 17u);
+        QCOMPARE(sharedController<BijiController>()->totalRowCount(), 22);
+
+        // What the service now holds, 22 cases: pages of 10 over it.
+        std::vector<std::int64_t> remaining;
+        for (std::int64_t id = 1; id <= 25; ++id)
+            if (id != 5 && id != 12 && id != 15)
+                remaining.push_back(id);
+        const auto servicePage = [&](int pageNo) {
+            Json page = pageJson(pageNo, 22, 1, 0);
+            for (std::size_t i = std::size_t(pageNo - 1) * 10; i < remaining.size() && i < std::size_t(pageNo) * 10; ++i)
+                page["list"].push_back(caseJson(remaining[i]));
+            return page;
+        };
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), servicePage(2)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::Idle));
+        QCOMPARE(world.service.last().json()["pageNo"].get<int>(), 2);
+        QCOMPARE(listedIds().size(), 20u);
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), servicePage(3)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::NoMore));
+        QCOMPARE(world.service.last().json()["pageNo"].get<int>(), 3);
+        QCOMPARE(listedIds(), remaining);
+        QCOMPARE(state.cases()->rowCount(), 22);
+    }
+
     void loginStateFollowsTheToken()
     {
         ServiceWorld world;
