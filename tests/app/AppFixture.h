@@ -14,6 +14,15 @@
 
 #include <memory>
 
+// A left click at the item's centre, as a user's.
+inline void click(QQuickItem* item)
+{
+    QVERIFY(item);
+    QQuickWindow* window = item->window();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
 // The real root page in an offscreen window over a fresh preference store.
 // Fill the store before calling start().
 struct AppFixture {

@@ -69,14 +69,6 @@ QQuickItem* child(QObject* root, const QString& name)
     return nullptr;
 }
 
-void click(QQuickItem* item)
-{
-    QVERIFY(item);
-    QQuickWindow* window = item->window();
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
-
 // Switches of the function settings page by key.
 bool switchOn(QQuickItem* page, const char* key)
 {

@@ -1,0 +1,236 @@
+// 保存 on a chart page while logged out, driven as a user does through the
+// real root page: the login-required dialog and no request; 去登录 opens the
+// login page, whose log-in returns to the same chart page with the typed
+// question still there; the next 保存 inserts the case.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+#include "VisualTree.h"
+
+#include "frame/AppConfig.h"
+#include "frame/BaseController.h"
+#include "frame/SessionSeam.h"
+#include "service/UserSessionController.h"
+
+#include <QInputMethodEvent>
+#include <QQuickItem>
+
+#include <nlohmann/json.hpp>
+
+using namespace ovantu;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using ovantu::testing::RecordedRequest;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The first text input or editor at or below `item` (the field itself, or the
+// area inside its frame).
+QQuickItem* textInputIn(QQuickItem* item)
+{
+    if (!item || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = textInputIn(c))
+            return found;
+    }
+    return nullptr;
+}
+
+// Focuses the field by a click, then types `text` as an input method commits
+// it (the way Chinese reaches a field).
+void typeInto(QQuickItem* field, const QString& text)
+{
+    QQuickItem* input = textInputIn(field);
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(input->window(), &event);
+}
+
+// Types Latin text key by key.
+void typeKeys(QQuickItem* field, const QString& text)
+{
+    QQuickItem* input = textInputIn(field);
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    for (QChar c : text)
+        QTest::keyClick(input->window(), c.toLatin1());
+}
+
+// The popup whose QML type is `type`, anywhere under the window.
+QObject* popupOf(QQuickWindow* window, const char* type)
+{
+    for (QObject* o : window->findChildren<QObject*>()) {
+        if (QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String(type)))
+            return o;
+    }
+    return nullptr;
+}
+
+bool showsText(QQuickItem* item, const QString& text)
+{
+    if (!item)
+        return false;
+    if (item->property("text").toString() == text && item->isVisible())
+        return true;
+    for (QQuickItem* c : item->childItems()) {
+        if (showsText(c, text))
+            return true;
+    }
+    return false;
+}
+
+Json loginUser()
+{
+    return Json::parse(R"({"userId":12,"userName":"abcdef@example.com","deptId":0,"deptName":null,
+        "nickName":"","roles":[],"avatar":"","token":"T-123","vipType":0,"vipEndTime":0})");
+}
+
+} // namespace
+
+class CaseSaveLoginTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    int requestsTo(const QString& path) const
+    {
+        int n = 0;
+        for (const RecordedRequest& r : service.requests())
+            n += r.path == path;
+        return n;
+    }
+
+    // The body of the last request to `path` (null when none came).
+    Json lastTo(const QString& path) const
+    {
+        Json body;
+        for (const RecordedRequest& r : service.requests()) {
+            if (r.path == path)
+                body = r.json();
+        }
+        return body;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        // Path by path, so the order of the page's other requests does not matter.
+        service.setDefaultReply(QStringLiteral("/userCenter/emailPwdLogin"),
+                                FakeReply::envelope(200, QStringLiteral("登录成功"), loginUser()));
+        service.setDefaultReply(QStringLiteral("/tessorCase/insertTessorCase"),
+                                FakeReply::envelope(200, QStringLiteral("新增成功"), 77));
+    }
+
+    void init()
+    {
+        app = std::make_unique<AppFixture>();
+        service.clearRequests();
+    }
+    void cleanup()
+    {
+        app.reset();
+        setSessionTokenSource({});
+    }
+
+    void loginFromSaveReturnsToThePageWithItsText_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stateProperty");
+        QTest::addColumn<QString>("questionProperty");
+        QTest::addColumn<QString>("saveButton");
+        QTest::addColumn<int>("dataType");
+        QTest::newRow("六爻") << "/liuyao/detail" << "state" << "question" << "saveButton" << 1;
+        QTest::newRow("奇门") << "/qimen/detail" << "state" << "question" << "qimenSaveButton" << 4;
+        QTest::newRow("六壬") << "/liuren/detail" << "chartState" << "questionText" << "saveButton" << 2;
+    }
+    void loginFromSaveReturnsToThePageWithItsText()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stateProperty);
+        QFETCH(QString, questionProperty);
+        QFETCH(QString, saveButton);
+        QFETCH(int, dataType);
+        const QString question = QStringLiteral("问今年财运如何");
+
+        installModules();
+        QVERIFY(app->start());
+        QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        QVERIFY(app->navigator()->pushNamed(path, {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+        QVERIFY(app->settle());
+        QTest::qWait(60);
+        QQuickItem* page = app->topPage();
+        QVERIFY(page);
+        QObject* state = page->property(stateProperty.toLatin1()).value<QObject*>();
+        QVERIFY(state);
+
+        typeInto(findItemByName(page, QStringLiteral("questionField")), question);
+        QCOMPARE(state->property(questionProperty.toLatin1()).toString(), question);
+
+        // Logged out: the dialog, and nothing goes to the service.
+        QTest::qWait(100);
+        const int sent = int(service.requests().size());
+        click(findItemByName(page, saveButton));
+        auto* base = sharedController<BaseController>();
+        QVERIFY(base->isLoginDialogOpen());
+        QObject* dialog = popupOf(app->window, "LoginRequiredDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto* dialogContent = dialog->property("contentItem").value<QQuickItem*>();
+        QVERIFY(showsText(dialogContent, QStringLiteral("需要先登录才能操作")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/case-save-login-%1.png").arg(path.section(u'/', 1, 1))));
+        QTest::qWait(100);
+        QCOMPARE(int(service.requests().size()), sent);
+        QCOMPARE(app->navigator()->currentPath(), path);
+
+        // 去登录: the login page over the chart page.
+        click(findItemByName(dialogContent, QStringLiteral("loginButton")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QVERIFY(app->settle());
+        QVERIFY(!base->isLoginDialogOpen());
+        QQuickItem* login = app->topPage();
+        QCOMPARE(login->objectName(), QStringLiteral("loginPage"));
+
+        typeKeys(findItemByName(login, QStringLiteral("loginEmailField")), QStringLiteral("abcdef@example.com"));
+        typeKeys(findItemByName(login, QStringLiteral("loginPasswordField")), QStringLiteral("secret9"));
+        click(findItemByName(login, QStringLiteral("agreementBox")));
+        click(findItemByName(login, QStringLiteral("loginButton")));
+        QTRY_COMPARE(requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+        QCOMPARE(QString::fromStdString(lastTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
+                 QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
+
+        // Back on the same page, the typed question still there.
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), (QStringList{QStringLiteral("/home"), path}), 3000);
+        QVERIFY(app->settle());
+        QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
+        QCOMPARE(app->topPage(), page);
+        QCOMPARE(state->property(questionProperty.toLatin1()).toString(), question);
+        QCOMPARE(textInputIn(findItemByName(page, QStringLiteral("questionField")))->property("text").toString(),
+                 question);
+
+        // Now 保存 inserts the case with the typed question.
+        QCOMPARE(requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 0);
+        click(findItemByName(page, saveButton));
+        QTRY_COMPARE(requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
+        const Json insert = lastTo(QStringLiteral("/tessorCase/insertTessorCase"));
+        QCOMPARE(insert.value("dataType", 0), dataType);
+        QCOMPARE(QString::fromStdString(insert.value("wenShi", std::string())), question);
+        QVERIFY(insert.contains("caseInfo") && insert["caseInfo"].is_object());
+        QTRY_COMPARE(state->property("caseId").toLongLong(), 77LL);
+    }
+};
+
+QTEST_MAIN(CaseSaveLoginTest)
+#include "case_save_login_test.moc"
