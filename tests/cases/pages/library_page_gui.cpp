@@ -4,6 +4,7 @@
 // both themes under the temp folder, and a readability check of the texts.
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
+#include "QmlWindowTesting.h"
 #include "calendar/DateTime.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
@@ -126,23 +127,7 @@ class LibraryPageGuiTest : public QObject {
 
     std::unique_ptr<QQuickWindow> show(const QString& body, int width = 1060, int height = 768)
     {
-        QQmlComponent component(m_engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Ovantu.Controls\nimport Ovantu.Cases\n"
-                                         "Window { width: %1; height: %2; visible: true; color: Theme.pageBackground\n%3\n}")
-                              .arg(width)
-                              .arg(height)
-                              .arg(body)
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        if (!root)
-            qWarning() << component.errorString();
-        auto* window = qobject_cast<QQuickWindow*>(root.get());
-        if (window) {
-            root.release();
-            (void)QTest::qWaitForWindowExposed(window);
-        }
-        return std::unique_ptr<QQuickWindow>(window);
+        return showQmlWindow(m_engine, QStringLiteral("Ovantu.Cases"), body, width, height);
     }
 
     void shoot(QQuickWindow* window, const QString& name)

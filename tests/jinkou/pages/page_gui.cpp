@@ -24,6 +24,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "ReadabilityTesting.h"
+#include "QmlWindowTesting.h"
 #include "TestStore.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 
 using namespace ovantu;
 using namespace ovantu::jinkoupages;
+using ovantu::testing::showQmlWindow;
 
 namespace {
 
@@ -89,23 +91,7 @@ class PageGuiTest : public QObject {
 
     std::unique_ptr<QQuickWindow> show(const QString& body, int width = 1280, int height = 1100)
     {
-        QQmlComponent component(m_engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Ovantu.Controls\nimport Ovantu.JinKou\n"
-                                         "Window { width: %1; height: %2; visible: true; color: Theme.pageBackground\n%3\n}")
-                              .arg(width)
-                              .arg(height)
-                              .arg(body)
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        if (!root)
-            qWarning() << component.errorString();
-        auto* window = qobject_cast<QQuickWindow*>(root.get());
-        if (window) {
-            root.release();
-            QTest::qWaitForWindowExposed(window);
-        }
-        return std::unique_ptr<QQuickWindow>(window);
+        return showQmlWindow(m_engine, QStringLiteral("Ovantu.JinKou"), body, width, height);
     }
 
     void shoot(QQuickWindow* window, const QString& name)
