@@ -21,7 +21,6 @@ using namespace ovantu;
 using ovantu::testing::FakeReply;
 using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
-using ovantu::testing::RecordedRequest;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -99,25 +98,6 @@ class CaseSaveLoginTest : public QObject {
 
     FakeService service;
     std::unique_ptr<AppFixture> app;
-
-    int requestsTo(const QString& path) const
-    {
-        int n = 0;
-        for (const RecordedRequest& r : service.requests())
-            n += r.path == path;
-        return n;
-    }
-
-    // The body of the last request to `path` (null when none came).
-    Json lastTo(const QString& path) const
-    {
-        Json body;
-        for (const RecordedRequest& r : service.requests()) {
-            if (r.path == path)
-                body = r.json();
-        }
-        return body;
-    }
 
 private slots:
     void initTestCase()
@@ -207,8 +187,8 @@ private slots:
         typeKeys(findItemByName(login, QStringLiteral("loginPasswordField")), QStringLiteral("secret9"));
         click(findItemByName(login, QStringLiteral("agreementBox")));
         click(findItemByName(login, QStringLiteral("loginButton")));
-        QTRY_COMPARE(requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
-        QCOMPARE(QString::fromStdString(lastTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
                  QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
 
         // Back on the same page, the typed question still there.
@@ -221,10 +201,10 @@ private slots:
                  question);
 
         // Now 保存 inserts the case with the typed question.
-        QCOMPARE(requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 0);
+        QCOMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 0);
         click(findItemByName(page, saveButton));
-        QTRY_COMPARE(requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
-        const Json insert = lastTo(QStringLiteral("/tessorCase/insertTessorCase"));
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
+        const Json insert = service.lastBodyTo(QStringLiteral("/tessorCase/insertTessorCase"));
         QCOMPARE(insert.value("dataType", 0), dataType);
         QCOMPARE(QString::fromStdString(insert.value("wenShi", std::string())), question);
         QVERIFY(insert.contains("caseInfo") && insert["caseInfo"].is_object());

@@ -228,6 +228,24 @@ void FakeService::answer(QTcpSocket* socket, const RecordedRequest& request)
     socket->flush();
 }
 
+int FakeService::requestsTo(const QString& path) const
+{
+    int n = 0;
+    for (const RecordedRequest& r : m_requests)
+        n += r.path == path;
+    return n;
+}
+
+nlohmann::ordered_json FakeService::lastBodyTo(const QString& path) const
+{
+    nlohmann::ordered_json body;
+    for (const RecordedRequest& r : m_requests) {
+        if (r.path == path)
+            body = r.json();
+    }
+    return body;
+}
+
 FakeReply FakeService::defaultReply(const QString& path) const
 {
     if (const auto it = m_defaults.find(path); it != m_defaults.end())

@@ -75,6 +75,9 @@ public:
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     const RecordedRequest& last() const { return m_requests.back(); }
+    // How many requests came to `path`, and the body of the last (null when none).
+    int requestsTo(const QString& path) const;
+    nlohmann::ordered_json lastBodyTo(const QString& path) const;
     // Spins the event loop until `count` requests arrived in total.
     bool waitForRequests(int count, int timeoutMs = 5000);
     void clearRequests() { m_requests.clear(); }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls as QQC2
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.Kit.Display
 import Ovantu.BaZi.Pages
 
@@ -179,8 +180,15 @@ QQC2.Page {
             boundsBehavior: Flickable.StopAtBounds
             QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
 
-            // A tap on the rows outside their own tap targets ends editing.
-            TapHandler { onTapped: root.forceActiveFocus() }
+            // A tap on the rows outside their own tap targets ends editing. It
+            // lies beneath the rows: a handler of the Flickable itself would
+            // also see the press that focuses a text field, and take the focus
+            // back from it.
+            Item {
+                width: scroller.contentWidth
+                height: Math.max(scroller.height, scroller.contentHeight)
+                TapHandler { onTapped: root.forceActiveFocus() }
+            }
 
             Column {
                 id: lowerColumn
@@ -398,13 +406,14 @@ QQC2.Page {
                         onCellTapped: (i) => pageState.onLiuShiTap(i)
                     }
                     Item { width: 1; height: 8 }
-                    BaZiTextField {
+                    LimitedTextField {
                         objectName: "questionField"
                         width: parent.width
                         label: "所问之事"
                         maxLines: 20
                         maxLength: 250
-                        color: Theme.primaryContainer
+                        floatingLabel: true
+                        fontSize: 14
                         textColour: root.themeText
                         text: pageState.question
                         onEdited: (t) => pageState.question = t
@@ -412,13 +421,14 @@ QQC2.Page {
                     Item { width: 1; height: 8 }
                 }
 
-                BaZiTextField {
+                LimitedTextField {
                     objectName: "judgementField"
                     width: parent.width
                     label: "断语、分析"
                     maxLines: 50
                     maxLength: 510
-                    color: Theme.primaryContainer
+                    floatingLabel: true
+                    fontSize: 14
                     textColour: root.themeText
                     text: pageState.judgement
                     onEdited: (t) => pageState.judgement = t

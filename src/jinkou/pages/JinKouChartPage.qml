@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.Kit.Display
 import Ovantu.JinKou
 
@@ -53,28 +54,12 @@ QQC2.Page {
         Layout.fillWidth: true
     }
 
-    component Field: Panel {
-        id: field
-        property alias text: area.text
-        property alias placeholder: area.placeholderText
-        property int maximumLength: 250
-        implicitHeight: Math.max(50, area.implicitHeight)
-        QQC2.TextArea {
-            id: area
-            anchors.fill: parent
-            background: null
-            wrapMode: TextEdit.Wrap
-            font.pixelSize: 15
-            color: Theme.onSurface
-            placeholderTextColor: "#C4C4C4"
-            onTextChanged: if (text.length > field.maximumLength) text = text.slice(0, field.maximumLength)
-        }
-    }
-
     QQC2.ScrollView {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // Rows scrolled up end at the app bar instead of drawing over it.
+        clip: true
 
         ColumnLayout {
             x: root.leftMargin
@@ -238,21 +223,25 @@ QQC2.Page {
                     }
                 }
 
-                Field {
+                LimitedTextField {
                     objectName: "questionField"
-                    placeholder: "所问之事"
-                    maximumLength: 250
+                    Layout.fillWidth: true
+                    label: "所问之事"
+                    maxLength: 250
+                    maxLines: 20
                     text: pageState.questionText
-                    onTextChanged: pageState.questionText = text
+                    onEdited: (t) => pageState.questionText = t
                 }
             }
 
-            Field {
+            LimitedTextField {
                 objectName: "judgementField"
-                placeholder: "断语、分析"
-                maximumLength: 510
+                Layout.fillWidth: true
+                label: "断语、分析"
+                maxLength: 510
+                maxLines: 50
                 text: pageState.judgementText
-                onTextChanged: pageState.judgementText = text
+                onEdited: (t) => pageState.judgementText = t
             }
 
             Item { implicitHeight: 30 }

@@ -472,22 +472,30 @@ QQC2.Page {
                             width: fieldsScroll.availableWidth - 32
                             spacing: 10
                             Text { text: "占问"; font.pixelSize: 16; font.bold: true; color: root.darkText }
-                            LimitedTextArea {
+                            Kit.LimitedTextField {
                                 objectName: "questionField"
                                 width: parent.width
-                                placeholderText: "所问之事"
+                                label: "所问之事"
                                 maxLength: 250
                                 maxLines: 20
+                                radius: 0
+                                color: "#7EF0F0F0"
+                                textColour: "#1C1B1F"
+                                fontSize: 16
                                 text: pageState.questionText
                                 onEdited: text => pageState.questionText = text
                             }
                             Item { width: 1; height: 20 }
-                            LimitedTextArea {
+                            Kit.LimitedTextField {
                                 objectName: "notesField"
                                 width: parent.width
-                                placeholderText: "背景,断语,反馈"
+                                label: "背景,断语,反馈"
                                 maxLength: 500
                                 maxLines: 50
+                                radius: 0
+                                color: "#7EF0F0F0"
+                                textColour: "#1C1B1F"
+                                fontSize: 16
                                 text: pageState.notesText
                                 onEdited: text => pageState.notesText = text
                             }

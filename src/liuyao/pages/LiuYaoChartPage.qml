@@ -53,34 +53,6 @@ QQC2.Page {
         }
     }
 
-    // A text field whose typed text and surface follow the theme and whose
-    // text is the state's (two-way: a case load fills it, typing writes it).
-    component ChartTextArea: QQC2.TextArea {
-        id: area
-        property string stateText
-        property int maxLength: 250
-        signal edited(string text)
-        wrapMode: TextEdit.Wrap
-        color: root.chartTextColor
-        placeholderTextColor: root.grey
-        selectionColor: Theme.primary
-        selectedTextColor: Theme.onPrimary
-        background: Rectangle {
-            color: Theme.surface
-            radius: 4
-            border.width: area.activeFocus ? 2 : 1
-            border.color: area.activeFocus ? Theme.primary : root.grey
-        }
-        text: stateText
-        onStateTextChanged: if (area.text !== area.stateText) area.text = area.stateText
-        onTextChanged: {
-            if (area.text.length > area.maxLength)
-                area.remove(area.maxLength, area.text.length);
-            else if (area.text !== area.stateText)
-                area.edited(area.text);
-        }
-    }
-
     component OutlinedButton: PlainTapButton {
         id: outlined
         property string label
@@ -383,24 +355,38 @@ QQC2.Page {
                     RowLayout {
                         Layout.fillWidth: true
                         Text { text: "占问"; font.bold: true; font.pixelSize: 15; color: root.chartTextColor }
-                        ChartTextArea {
+                        LimitedTextField {
                             id: questionField
                             objectName: "questionField"
                             Layout.fillWidth: true
-                            placeholderText: "所问之事"
+                            label: "所问之事"
                             maxLength: 250
-                            stateText: pageState.question
+                            maxLines: 10
+                            radius: 4
+                            color: Theme.surface
+                            textColour: root.chartTextColor
+                            labelColour: root.grey
+                            borderColour: root.grey
+                            focusBorderColour: Theme.primary
+                            text: pageState.question
                             onEdited: (text) => pageState.question = text
                         }
                     }
-                    ChartTextArea {
+                    LimitedTextField {
                         id: analysisField
                         objectName: "analysisField"
                         Layout.fillWidth: true
-                        Layout.minimumHeight: 120
-                        placeholderText: "背景,断语,反馈"
+                        minimumHeight: 120
+                        label: "背景,断语,反馈"
                         maxLength: 500
-                        stateText: pageState.analysis
+                        maxLines: 25
+                        radius: 4
+                        color: Theme.surface
+                        textColour: root.chartTextColor
+                        labelColour: root.grey
+                        borderColour: root.grey
+                        focusBorderColour: Theme.primary
+                        text: pageState.analysis
                         onEdited: (text) => pageState.analysis = text
                     }
                     Row {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.Kit.Display
 import Ovantu.Hexagram
 import Ovantu.MeiHua.Pages
@@ -63,45 +64,13 @@ QQC2.Page {
         }
     }
 
-    // A borderless multi-line field whose label floats above the text once
-    // the field has the focus or holds text.
-    component Field: Rectangle {
-        id: field
-        property alias text: area.text
-        property string placeholder
-        property alias area: area
-        property int maximumLength: 250
-        property int maximumLines: 10
-        readonly property bool raised: area.activeFocus || area.text.length > 0
-        radius: 10
-        color: Theme.primaryContainer
-        Layout.fillWidth: true
-        implicitHeight: Math.max(56, Math.min(area.implicitHeight, area.font.pixelSize * 1.5 * field.maximumLines + 30))
-        Text {
-            objectName: "floatingLabel"
-            x: area.leftPadding
-            y: field.raised ? 4 : area.topPadding
-            text: field.placeholder
-            font.pixelSize: field.raised ? 11 : 15
-            color: root.grey
-        }
-        QQC2.TextArea {
-            id: area
-            anchors.fill: parent
-            topPadding: 22
-            background: null
-            wrapMode: TextEdit.Wrap
-            font.pixelSize: 15
-            color: Theme.contrastText
-            onTextChanged: if (text.length > field.maximumLength) text = text.slice(0, field.maximumLength)
-        }
-    }
-
     QQC2.ScrollView {
         id: scroll
         objectName: "scroller"
         anchors.fill: parent
         contentWidth: availableWidth
+        // Rows scrolled up end at the app bar instead of drawing over it.
+        clip: true
 
         ColumnLayout {
             x: root.leftMargin
@@ -254,24 +223,32 @@ QQC2.Page {
                     }
                 }
 
-                Field {
+                LimitedTextField {
                     id: questionField
                     objectName: "questionField"
-                    placeholder: "所问之事"
-                    maximumLength: 250
-                    maximumLines: 10
+                    Layout.fillWidth: true
+                    floatingLabel: true
+                    label: "所问之事"
+                    labelColour: root.grey
+                    textColour: Theme.contrastText
+                    maxLength: 250
+                    maxLines: 10
                     text: pageState.question
-                    onTextChanged: pageState.question = text
+                    onEdited: (t) => pageState.question = t
                 }
             }
 
-            Field {
+            LimitedTextField {
                 objectName: "analysisField"
-                placeholder: "断语、分析"
-                maximumLength: 510
-                maximumLines: 25
+                Layout.fillWidth: true
+                floatingLabel: true
+                label: "断语、分析"
+                labelColour: root.grey
+                textColour: Theme.contrastText
+                maxLength: 510
+                maxLines: 25
                 text: pageState.analysis
-                onTextChanged: pageState.analysis = text
+                onEdited: (t) => pageState.analysis = t
             }
 
             Item { implicitHeight: 20 }

@@ -60,39 +60,6 @@ QQC2.Page {
         }
     }
 
-    // A note field on the white card: it grows with its text up to maxLines
-    // lines, then scrolls; longer text than maxLength is cut.
-    component NoteField: QQC2.ScrollView {
-        id: note
-        property int minLines: 3
-        property int maxLines: 20
-        property int maxLength: 250
-        property alias text: area.text
-        property alias placeholderText: area.placeholderText
-        readonly property alias area: area
-        signal edited(string text)
-        readonly property real lines: Math.min(Math.max(area.lineCount, note.minLines), note.maxLines)
-        implicitHeight: note.lines * noteMetrics.lineSpacing + area.topPadding + area.bottomPadding
-        clip: true
-        background: Rectangle { color: "#7EF0F0F0" }
-        FontMetrics {
-            id: noteMetrics
-            font: area.font
-        }
-        QQC2.TextArea {
-            id: area
-            wrapMode: TextEdit.Wrap
-            color: root.panelInk
-            placeholderTextColor: "#C4C4C4"
-            background: null
-            onTextChanged: {
-                if (area.length > note.maxLength)
-                    area.text = area.text.slice(0, note.maxLength);
-                note.edited(area.text);
-            }
-        }
-    }
-
     component BoldLabel: Text {
         font.pixelSize: 16
         font.bold: true
@@ -421,25 +388,32 @@ QQC2.Page {
                             RowLayout {
                                 Layout.fillWidth: true
                                 BoldLabel { text: "占问"; Layout.alignment: Qt.AlignTop }
-                                NoteField {
+                                LimitedTextField {
                                     id: questionField
                                     objectName: "questionField"
                                     Layout.fillWidth: true
                                     minLines: 4
                                     maxLines: 20
                                     maxLength: 250
-                                    placeholderText: "所问之事"
+                                    radius: 0
+                                    color: "#7EF0F0F0"
+                                    textColour: root.panelInk
+                                    label: "所问之事"
                                     text: pageState.question
                                     onEdited: (t) => pageState.question = t
                                 }
                             }
-                            NoteField {
+                            LimitedTextField {
                                 id: judgementField
+                                objectName: "judgementField"
                                 Layout.fillWidth: true
                                 minLines: 8
                                 maxLines: 50
                                 maxLength: 500
-                                placeholderText: "背景,断语,反馈"
+                                radius: 0
+                                color: "#7EF0F0F0"
+                                textColour: root.panelInk
+                                label: "背景,断语,反馈"
                                 text: pageState.judgement
                                 onEdited: (t) => pageState.judgement = t
                             }

@@ -246,7 +246,7 @@ private slots:
 
         // The question and notes fields refuse a 251st and a 501st character.
         for (const auto& [name, limit] : {std::pair{"questionField", 250}, std::pair{"notesField", 500}}) {
-            auto* field = window->findChild<QQuickItem*>(name);
+            auto* field = window->findChild<QQuickItem*>(name)->property("editor").value<QQuickItem*>();
             QVERIFY(field);
             QMetaObject::invokeMethod(field, "insert", Q_ARG(int, 0), Q_ARG(QString, QString(limit, QChar(u'问'))));
             QCOMPARE(field->property("length").toInt(), limit);

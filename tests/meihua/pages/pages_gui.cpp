@@ -247,8 +247,8 @@ private slots:
     {
         std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(2, 6, 4, 1))));
         QVERIFY(w);
-        QObject* question = find(w.get(), "questionField")->property("area").value<QObject*>();
-        QObject* analysis = find(w.get(), "analysisField")->property("area").value<QObject*>();
+        QObject* question = find(w.get(), "questionField")->property("editor").value<QObject*>();
+        QObject* analysis = find(w.get(), "analysisField")->property("editor").value<QObject*>();
         QVERIFY(question && analysis);
         question->setProperty("text", QString(250, QChar(u'问')));
         QMetaObject::invokeMethod(question, "forceActiveFocus");

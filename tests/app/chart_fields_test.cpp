@@ -1,0 +1,328 @@
+// The question and judgement fields of the six chart pages and the two fields
+// of the note editor, driven as a user does through the real root page: a
+// stored case opens with its texts in the fields; a click focuses a field and
+// typed keys appear in it, up to the page's limit; the page state holds the
+// kept text, 保存 sends it and, where the copy has a question line, 复制
+// copies it. In place too; on the pages with 重置 in place, 重置 empties the
+// fields the user typed into, and they take typing again.
+
+#include "AppFixture.h"
+#include "CasePageKinds.h"
+#include "FakeService.h"
+#include "QmlWindowTesting.h"
+#include "VisualTree.h"
+
+#include "frame/AppConfig.h"
+#include "frame/SessionSeam.h"
+#include "service/UserSessionController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+using namespace ovantu;
+using ovantu::testing::casePageKinds;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using ovantu::testing::freshRecord;
+using ovantu::testing::storedCase;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct FieldRow {
+    const char* name;
+    const char* route;
+    const char* stateProperty;
+    const char* kind;              // the row of casePageKinds(); null for the note editor
+    const char* questionField;
+    const char* questionProperty;
+    int questionLimit;
+    const char* judgementField;
+    const char* judgementProperty;
+    int judgementLimit;
+    const char* saveButton;
+    const char* copyButton;        // where the copy text has a 占问 line
+    const char* copyPrefix;
+};
+
+const FieldRow kRows[] = {
+    {"八字", "/bazi/detail", "chartState", "BaZi", "questionField", "question", 250, "judgementField", "judgement", 510,
+     "saveButton", nullptr, nullptr},
+    {"六壬", "/liuren/detail", "chartState", "LiuRen", "questionField", "questionText", 250, "notesField", "notesText",
+     500, "saveButton", nullptr, nullptr},
+    {"金口", "/jinkou/detail", "chartState", "JinKou", "questionField", "questionText", 250, "judgementField",
+     "judgementText", 510, "saveButton", nullptr, nullptr},
+    {"六爻", "/liuyao/detail", "state", "LiuYao", "questionField", "question", 250, "analysisField", "analysis", 500,
+     "saveButton", nullptr, nullptr},
+    {"梅花", "/meihua/detail", "chartState", "MeiHua", "questionField", "question", 250, "analysisField", "analysis",
+     510, "saveButton", nullptr, nullptr},
+    {"奇门", "/qimen/detail", "state", "QiMen", "questionField", "question", 250, "judgementField", "judgement", 500,
+     "qimenSaveButton", "qimenCopyButton", "占问:"},
+    {"笔记", "/biji_detail/biji_detail", "pageState", nullptr, "titleField", "title", 250, "contentField", "content",
+     510, "saveButton", nullptr, nullptr},
+};
+
+const FieldRow& rowNamed(const QString& name)
+{
+    for (const FieldRow& row : kRows) {
+        if (name == QString::fromUtf8(row.name))
+            return row;
+    }
+    qFatal("no field row %s", qPrintable(name));
+}
+
+// The text editor at or below `item`.
+QQuickItem* editorIn(QQuickItem* item)
+{
+    if (!item || item->inherits("QQuickTextEdit"))
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = editorIn(c))
+            return found;
+    }
+    return nullptr;
+}
+
+// `n` Latin letters, a to z over and over.
+QString letters(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(u'a' + i % 26);
+    return s;
+}
+
+// Turns the mouse wheel over the page, as a user scrolls, until the item's
+// centre is on screen.
+void scrollIntoView(QQuickItem* item)
+{
+    QQuickWindow* window = item->window();
+    for (int turn = 0; turn < 60; ++turn) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (centre.y() > 40 && centre.y() < window->height() - 40)
+            return;
+        // Over the item's column, at the window's edge nearest to it.
+        const QPointF at(centre.x(), std::clamp(centre.y(), 60.0, window->height() - 60.0));
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, centre.y() < 40 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(ulong(1000 + 100 * turn));
+        QGuiApplication::sendEvent(window, &wheel);
+        QTest::qWait(20);
+    }
+}
+
+// Clicks the field's editor, selects what it holds and types `text` key by key.
+void typeOver(QQuickItem* field, const QString& text)
+{
+    QQuickItem* editor = editorIn(field);
+    QVERIFY(editor);
+    scrollIntoView(field);
+    click(editor);
+    QTRY_VERIFY(editor->hasActiveFocus());
+    QTest::keyClick(editor->window(), Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : text)
+        QTest::keyClick(editor->window(), c.toLatin1());
+}
+
+QString editorText(QQuickItem* field)
+{
+    QQuickItem* editor = editorIn(field);
+    return editor ? editor->property("text").toString() : QStringLiteral("<no editor>");
+}
+
+// The visible text item showing exactly `text`, at or below `item`.
+QQuickItem* visibleText(QQuickItem* item, const QString& text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = visibleText(c, text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ChartFieldsTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    static void rows()
+    {
+        QTest::addColumn<QString>("row");
+        for (const FieldRow& row : kRows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+    }
+
+    void init()
+    {
+        app = std::make_unique<AppFixture>();
+        service.clearRequests();
+    }
+    void cleanup() { app.reset(); }
+
+    void storedCaseTypedTextSaveAndCopy_data() { rows(); }
+    void storedCaseTypedTextSaveAndCopy()
+    {
+        QFETCH(QString, row);
+        const FieldRow& r = rowNamed(row);
+        const qint64 caseId = 77;
+
+        installModules();
+        QVERIFY(app->start());
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
+        int dataType = 0;
+        Json caseInfo = Json::object();
+        if (r.kind) {
+            for (const auto& kind : casePageKinds()) {
+                if (QString::fromUtf8(kind.name) == QString::fromUtf8(r.kind)) {
+                    dataType = kind.dataType;
+                    caseInfo = freshRecord(kind);
+                }
+            }
+            QVERIFY(dataType != 0);
+        }
+        Json stored = storedCase(caseId, dataType, "载入的问事", "载入的断语", caseInfo);
+        if (!r.kind)
+            stored.erase("caseInfo");
+        service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        QVERIFY(app->navigator()->pushNamed(QString::fromUtf8(r.route),
+                                            {{"isNavigated", true}, {"id", caseId}, {"index", 0}}));
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QVERIFY(page);
+        QObject* state = page->property(r.stateProperty).value<QObject*>();
+        QVERIFY(state);
+        QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
+        QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
+        QVERIFY(question && judgement);
+
+        // The stored case's texts show in the fields.
+        QTRY_COMPARE(editorText(question), QStringLiteral("载入的问事"));
+        QTRY_COMPARE(editorText(judgement), QStringLiteral("载入的断语"));
+
+        // Typed past the limit: the field and the state keep the first ones.
+        typeOver(question, letters(r.questionLimit + 5));
+        QCOMPARE(editorText(question), letters(r.questionLimit));
+        QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
+        typeOver(judgement, letters(r.judgementLimit + 5));
+        QCOMPARE(editorText(judgement), letters(r.judgementLimit));
+        QCOMPARE(state->property(r.judgementProperty).toString(), letters(r.judgementLimit));
+        QCOMPARE(editorText(question), letters(r.questionLimit));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/chart-fields-%1.png").arg(QString::fromUtf8(r.kind ? r.kind : "note"))));
+
+        // 保存 sends what the fields show.
+        const int before = service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase"));
+        QQuickItem* save = findItemByName(page, QString::fromUtf8(r.saveButton));
+        QVERIFY(save);
+        scrollIntoView(save);
+        click(save);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase")), before + 1);
+        const Json update = service.lastBodyTo(QStringLiteral("/tessorCase/updateTessorCase"));
+        QCOMPARE(QString::fromStdString(update.value("wenShi", std::string())), letters(r.questionLimit));
+        QCOMPARE(QString::fromStdString(update.value("duanYu", std::string())), letters(r.judgementLimit));
+
+        if (r.copyButton) {
+            QGuiApplication::clipboard()->clear();
+            QQuickItem* copy = findItemByName(page, QString::fromUtf8(r.copyButton));
+            QVERIFY(copy);
+            scrollIntoView(copy);
+            click(copy);
+            QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix)
+                                                                      + letters(r.questionLimit) + u'\n'));
+        }
+    }
+
+    // In place, the fields take clicks and keys too; on the pages with 重置 in
+    // place, 重置 empties what the user typed, and after the next cast the
+    // fields take typing again.
+    void inPlaceFields_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("castLabel"); // empty: the page shows its chart at once, and has no 重置
+        QTest::newRow("八字") << QStringLiteral("八字") << "Ovantu.BaZi.Pages" << "BaZiChartPage" << "";
+        QTest::newRow("六壬") << QStringLiteral("六壬") << "Ovantu.LiuRen" << "LiuRenChartPage" << "立即起课";
+        QTest::newRow("六爻") << QStringLiteral("六爻") << "Ovantu.LiuYao" << "LiuYaoChartPage" << "立即起卦";
+        QTest::newRow("奇门") << QStringLiteral("奇门") << "Ovantu.QiMen" << "QiMenChartPage" << "立即排盘";
+    }
+    void inPlaceFields()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, module);
+        QFETCH(QString, type);
+        QFETCH(QString, castLabel);
+        const FieldRow& r = rowNamed(row);
+
+        installModules();
+        QVERIFY(app->start()); // the shared controllers and the style, as at start-up
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        std::unique_ptr<QQuickWindow> window = ovantu::testing::showQmlWindow(
+            &engine, module, QStringLiteral("%1 { objectName: \"page\"; anchors.fill: parent; routeArguments: ({}) }").arg(type),
+            1280, 768);
+        QVERIFY(window);
+        QQuickItem* page = findItemByName(window->contentItem(), QStringLiteral("page"));
+        QVERIFY(page);
+        QObject* state = page->property(r.stateProperty).value<QObject*>();
+        QVERIFY(state);
+        QVERIFY(!state->property("isNavigated").toBool());
+
+        if (!castLabel.isEmpty()) {
+            QQuickItem* cast = visibleText(page, castLabel);
+            QVERIFY(cast);
+            click(cast);
+        }
+        QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
+        QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
+        QVERIFY(question && judgement);
+        QTRY_VERIFY(question->isVisible());
+
+        typeOver(question, letters(r.questionLimit + 5));
+        typeOver(judgement, QStringLiteral("duan"));
+        QCOMPARE(editorText(question), letters(r.questionLimit));
+        QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
+        QCOMPARE(state->property(r.judgementProperty).toString(), QStringLiteral("duan"));
+        if (castLabel.isEmpty())
+            return;
+
+        QQuickItem* reset = visibleText(page, QStringLiteral("重置"));
+        QVERIFY(reset);
+        click(reset);
+        QTRY_COMPARE(state->property(r.questionProperty).toString(), QString());
+        QCOMPARE(editorText(question), QString());
+        QCOMPARE(editorText(judgement), QString());
+
+        click(visibleText(page, castLabel));
+        QTRY_VERIFY(question->isVisible());
+        typeOver(question, QStringLiteral("wen"));
+        QCOMPARE(editorText(question), QStringLiteral("wen"));
+        QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral("wen"));
+    }
+};
+
+QTEST_MAIN(ChartFieldsTest)
+#include "chart_fields_test.moc"
