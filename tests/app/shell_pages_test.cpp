@@ -312,6 +312,17 @@ private slots:
         QVERIFY(panel->property("state").value<QObject*>());
         QVERIFY(!child(meihua, QStringLiteral("moduleName")));
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-tabs.png")));
+
+        // An edit of the module order applies from the next start: the tabs,
+        // the shown one and its page stay as they are.
+        const QStringList before = tabs->property("tabs").toStringList();
+        sharedController<LibraryLogic>()->setNavigateItemTagSort(QStringLiteral("梅花"), 5);
+        sharedController<LibraryLogic>()->setNavigateItemTag(QStringLiteral("六爻"), false);
+        QVERIFY(sharedController<LibraryLogic>()->visibleTabs() != before);
+        QTest::qWait(50);
+        QCOMPARE(tabs->property("tabs").toStringList(), before);
+        QCOMPARE(child(tabs, QStringLiteral("moduleTabBar"))->property("currentIndex").toInt(), meihuaIndex);
+        QCOMPARE(child(tabs, QStringLiteral("moduleTab_梅花"))->property("item").value<QQuickItem*>(), meihua);
     }
 
     void accountRowsOpenWhatTheyName_data()
@@ -564,6 +575,10 @@ private slots:
         click(child(page, QStringLiteral("modeRadio1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-service-mode.png")));
+        // The question on one line at 1280×768.
+        QQuickItem* question = child(app->window->contentItem(), QStringLiteral("confirmText"));
+        QVERIFY(question);
+        QCOMPARE(question->property("lineCount").toInt(), 1);
         // "取消" and "继续切换" share the row evenly (the 1-unit divider
         // leaves one of them a unit narrower).
         QQuickItem* cancel = child(app->window->contentItem(), QStringLiteral("dialogCancel"));

@@ -6,6 +6,7 @@
 #include "service/CredentialCipher.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -20,7 +21,7 @@
 // A short run of the real application offscreen, as a returning user: the
 // home shell, every rail entry and module tab, the Qi Men palace sheet, then
 // a module-order change, which ends the application. Its log must hold no
-// component, delegate or incubation warning of the QML engine.
+// warning of the QML engine or of a QML file between start and quit.
 namespace {
 
 QStringList& logLines()
@@ -33,7 +34,8 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 {
     if (type != QtDebugMsg && type != QtInfoMsg) {
         const QString file = QString::fromUtf8(context.file ? context.file : "");
-        logLines().append(file.isEmpty() ? message : file + QStringLiteral(": ") + message);
+        const QString category = QString::fromUtf8(context.category ? context.category : "");
+        logLines().append(category + QStringLiteral(" | ") + (file.isEmpty() ? message : file + QStringLiteral(": ") + message));
     }
     std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -104,6 +106,18 @@ private slots:
             ovantu::sharedController<ovantu::Navigator>()->pushNamed(QStringLiteral("/settings/navigate"));
         });
         steps.append([this] {
+            // A module moved and one hidden: the home shell beneath keeps its tabs.
+            QQuickItem* page = find("moduleSettingsPage");
+            QVERIFY(page);
+            QObject* state = page->property("pageState").value<QObject*>();
+            QVERIFY(QMetaObject::invokeMethod(state, "onReorder", Q_ARG(int, 1), Q_ARG(int, 4)));
+            QVERIFY(QMetaObject::invokeMethod(state, "onReorder", Q_ARG(int, 5), Q_ARG(int, 0)));
+            bool hidden = false;
+            QVERIFY(QMetaObject::invokeMethod(state, "onSwitch", Q_RETURN_ARG(bool, hidden),
+                                              Q_ARG(QString, QStringLiteral("六爻")), Q_ARG(bool, false)));
+            QVERIFY(hidden);
+        });
+        steps.append([this] {
             QQuickItem* page = find("moduleSettingsPage");
             QVERIFY(page);
             // 完成 confirmed: the application ends 300 ms later.
@@ -128,11 +142,39 @@ private slots:
         QCOMPARE(m_steps, QStringList{QStringLiteral("restart")});
         QStringList qmlWarnings;
         for (const QString& line : logLines()) {
-            if (line.contains(QLatin1String("QQmlComponent")) || line.contains(QLatin1String("Cannot create delegate"))
+            // Any warning of the QML engine or of a QML or JavaScript file.
+            if (line.startsWith(QLatin1String("qml")) || line.startsWith(QLatin1String("js"))
+                || line.contains(QLatin1String(".qml")) || line.contains(QLatin1String(".js:"))
+                || line.contains(QLatin1String("QQmlComponent")) || line.contains(QLatin1String("Cannot create delegate"))
                 || line.contains(QLatin1String("during incubation")))
                 qmlWarnings.append(line);
         }
         QVERIFY2(qmlWarnings.isEmpty(), qPrintable(qmlWarnings.join(QLatin1Char('\n'))));
+    }
+
+    // What a page writes for the developer goes to the debug log (DebugLog.print),
+    // which start-up silences; console.log would print to the terminal.
+    void qmlSourcesWriteNoConsoleLog()
+    {
+        const QString sources = QDir(qEnvironmentVariable("OVANTU_TEST_DATA")).filePath(QStringLiteral("../src"));
+        QVERIFY(QDir(sources).exists());
+        QStringList found;
+        QDirIterator it(sources, {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].contains("console.log") || lines[i].contains("console.debug")
+                    || lines[i].contains("console.info"))
+                    found << QStringLiteral("%1:%2").arg(file.fileName()).arg(i + 1);
+            }
+        }
+        QVERIFY(files > 50);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 

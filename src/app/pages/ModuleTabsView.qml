@@ -17,11 +17,15 @@ Rectangle {
     id: root
     objectName: "moduleTabs"
 
-    readonly property var tabs: LibraryLogic.visibleTabs.slice()
+    // Set once in Component.onCompleted: a binding would rebuild every tab
+    // (and jump back to the first) at each edit of the module order page.
+    property var tabs: []
     readonly property alias currentIndex: tabBar.currentIndex
     readonly property alias pages: pageRepeater
 
     color: Theme.pageBackground
+
+    Component.onCompleted: root.tabs = LibraryLogic.visibleTabs.slice()
 
     ColumnLayout {
         anchors.fill: parent

@@ -64,7 +64,7 @@ QQC2.Page {
                         decoration.radius: 10
                         decoration.roundTop: modeRow.index === 0
                         decoration.roundBottom: modeRow.index === 1
-                        onTapped: console.debug("service mode row " + modeRow.index)
+                        onTapped: DebugLog.print("service mode row " + modeRow.index)
                         trailing: Item {
                             width: 30
                             height: 30
@@ -104,7 +104,16 @@ QQC2.Page {
         }
         // The dialog stays open until the application ends.
         onAccepted: mode.continueSwitch()
+        // Wide enough for the question on one line, within the window.
+        width: Math.min(root.width - 40, Math.max(320, confirmMetrics.advanceWidth + 40))
+        TextMetrics {
+            id: confirmMetrics
+            font: confirmBody.font
+            text: mode.confirmText
+        }
         Text {
+            id: confirmBody
+            objectName: "confirmText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

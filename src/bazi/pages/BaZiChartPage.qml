@@ -107,7 +107,7 @@ QQC2.Page {
                     textColour: root.themeText
                     showButton: !root.navigated
                     onButtonTapped: {
-                        console.log("Button pressed!");
+                        DebugLog.print("Button pressed!");
                         root.openMoreSheet();
                     }
                 }

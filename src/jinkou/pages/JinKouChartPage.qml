@@ -93,9 +93,9 @@ QQC2.Page {
                             background: Theme.primaryContainer
                             textColour: Theme.contrastText
                             showButton: !pageState.isNavigated
-                            onTextTapped: console.log("Button pressed!")
+                            onTextTapped: DebugLog.print("Button pressed!")
                             onButtonTapped: {
-                                console.log("Button pressed!");
+                                DebugLog.print("Button pressed!");
                                 menuSheet.showMenuSheet();
                             }
                         }

@@ -106,7 +106,7 @@ QQC2.Page {
                             textColour: Theme.contrastText
                             showButton: !root.navigated
                             onButtonTapped: {
-                                console.log("Button pressed!");
+                                DebugLog.print("Button pressed!");
                                 root.openMoreSheet();
                             }
                         }
@@ -324,7 +324,7 @@ QQC2.Page {
         padding: 0
         background: Rectangle { color: Theme.pageBackground; radius: 10 }
         onClosed: {
-            console.log("--使用一个新的FocusNode来确保TextField失去焦点--");
+            DebugLog.print("--使用一个新的FocusNode来确保TextField失去焦点--");
             root.forceActiveFocus();
         }
         Loader {
