@@ -57,9 +57,22 @@ std::optional<std::string_view> HolidayTable::findRecords(std::string_view key) 
 
 std::vector<HolidayEntry> HolidayTable::holidaysOf(std::string_view key) {
     std::vector<HolidayEntry> entries;
-    auto r = findRecords(key);
-    if (!r)
+    if (key.size() != 8 || !allDigits(key))
         return entries;
+    // The records are sorted by day: the day's first record is the first one
+    // not before it (the calendar page asks for every day of a month, and a
+    // search through the whole text for each was most of its cost).
+    const std::string_view text = records();
+    std::size_t low = 0;
+    std::size_t high = text.size() / recordLength;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (text.substr(middle * recordLength, 8) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    std::optional<std::string_view> r = text.substr(low * recordLength);
     while (r->starts_with(key) && r->size() >= recordLength) {
         if (auto entry = HolidayEntry::fromRecord(r->substr(0, recordLength)))
             entries.push_back(std::move(*entry));

@@ -48,7 +48,8 @@ std::string twoDigits(int v) {
 
 } // namespace
 
-std::string_view termKeyToName(std::string_view key) {
+namespace {
+constexpr std::string_view nameOfTermKey(std::string_view key) {
     if (key == "DONG_ZHI") return "冬至";
     if (key == "DA_HAN") return "大寒";
     if (key == "XIAO_HAN") return "小寒";
@@ -58,6 +59,9 @@ std::string_view termKeyToName(std::string_view key) {
     if (key == "JING_ZHE") return "惊蛰";
     return key;
 }
+} // namespace
+
+std::string_view termKeyToName(std::string_view key) { return nameOfTermKey(key); }
 
 int termKeyIndex(std::string_view key) {
     const auto it = std::find(termTableKeys.begin(), termTableKeys.end(), key);
@@ -228,50 +232,92 @@ std::string LunarDate::hourXunKong() const {
     return text;
 }
 
-std::optional<SolarTermPoint> LunarDate::nearTerm(bool forward, std::span<const std::string_view> names) const {
-    const auto& terms = termTable();
-    const std::int64_t now = solar_.ymdHmsKey();
+namespace {
+
+// The Chinese name of every term-table position.
+constexpr std::array<std::string_view, LunarYearTable::termCount> termNames = [] {
+    std::array<std::string_view, LunarYearTable::termCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = nameOfTermKey(termTableKeys[i]);
+    }
+    return names;
+}();
+
+// Sets of term-table positions, one bit per position.
+using TermMask = std::uint32_t;
+constexpr TermMask allTerms = (TermMask{1} << LunarYearTable::termCount) - 1;
+
+constexpr TermMask maskOfNames(std::span<const std::string_view> names) {
+    if (names.empty()) {
+        return allTerms;
+    }
+    TermMask mask = 0;
+    for (std::size_t i = 0; i < termNames.size(); ++i) {
+        if (std::find(names.begin(), names.end(), termNames[i]) != names.end()) {
+            mask |= TermMask{1} << i;
+        }
+    }
+    return mask;
+}
+
+// The jie and the principal terms, as nextJie ... prevQi filter them.
+constexpr TermMask jieMask = maskOfNames(jieNames);
+constexpr TermMask qiMask = maskOfNames(qiNames);
+
+// The earliest term of the mask strictly after `now` (forward), or the latest
+// at or before it; the first position wins between equal moments.
+int nearTermIndex(const std::array<SolarDate, LunarYearTable::termCount>& terms, std::int64_t now, bool forward,
+                  TermMask mask) {
     int candidate = -1;
+    std::int64_t best = 0;
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        const std::string_view name = termKeyToName(termTableKeys[i]);
-        if (!names.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+        if ((mask >> i & 1) == 0) {
             continue;
         }
         const std::int64_t t = terms[i].ymdHmsKey();
-        const std::int64_t best = candidate < 0 ? 0 : terms[static_cast<std::size_t>(candidate)].ymdHmsKey();
         if (forward ? (t <= now || (candidate >= 0 && t >= best)) : (t > now || (candidate >= 0 && t <= best))) {
             continue;
         }
         candidate = static_cast<int>(i);
+        best = t;
     }
+    return candidate;
+}
+
+} // namespace
+
+std::optional<SolarTermPoint> LunarDate::nearTerm(bool forward, std::span<const std::string_view> names) const {
+    const auto& terms = termTable();
+    const int candidate = nearTermIndex(terms, solar_.ymdHmsKey(), forward, maskOfNames(names));
     if (candidate < 0) {
         return std::nullopt;
     }
     const auto c = static_cast<std::size_t>(candidate);
-    return SolarTermPoint{std::string(termKeyToName(termTableKeys[c])), terms[c]};
+    return SolarTermPoint{std::string(termNames[c]), terms[c]};
 }
 
-namespace {
-SolarTermPoint required(std::optional<SolarTermPoint> point) {
-    if (!point) {
+SolarTermPoint LunarDate::nearTermIn(bool forward, std::uint32_t mask) const {
+    const auto& terms = termTable();
+    const int candidate = nearTermIndex(terms, solar_.ymdHmsKey(), forward, mask);
+    if (candidate < 0) {
         throw CalendarError("no solar term found around the moment");
     }
-    return std::move(*point);
+    const auto c = static_cast<std::size_t>(candidate);
+    return SolarTermPoint{std::string(termNames[c]), terms[c]};
 }
-} // namespace
 
-SolarTermPoint LunarDate::nextJie() const { return required(nearTerm(true, jieNames)); }
-SolarTermPoint LunarDate::prevJie() const { return required(nearTerm(false, jieNames)); }
-SolarTermPoint LunarDate::nextQi() const { return required(nearTerm(true, qiNames)); }
-SolarTermPoint LunarDate::prevQi() const { return required(nearTerm(false, qiNames)); }
-SolarTermPoint LunarDate::nextTerm() const { return required(nearTerm(true)); }
-SolarTermPoint LunarDate::prevTerm() const { return required(nearTerm(false)); }
+SolarTermPoint LunarDate::nextJie() const { return nearTermIn(true, jieMask); }
+SolarTermPoint LunarDate::prevJie() const { return nearTermIn(false, jieMask); }
+SolarTermPoint LunarDate::nextQi() const { return nearTermIn(true, qiMask); }
+SolarTermPoint LunarDate::prevQi() const { return nearTermIn(false, qiMask); }
+SolarTermPoint LunarDate::nextTerm() const { return nearTermIn(true, allTerms); }
+SolarTermPoint LunarDate::prevTerm() const { return nearTermIn(false, allTerms); }
 
 std::string LunarDate::termNameOfDay() const {
     const auto& terms = termTable();
     for (std::size_t i = 0; i < terms.size(); ++i) {
         if (terms[i].ymdKey() == solar_.ymdKey()) {
-            return std::string(termKeyToName(termTableKeys[i]));
+            return std::string(termNames[i]);
         }
     }
     return {};
@@ -281,7 +327,7 @@ std::string LunarDate::jieNameOfDay() const {
     const auto& terms = termTable();
     for (std::size_t i = 0; i < terms.size(); i += 2) {
         if (terms[i].ymdKey() == solar_.ymdKey()) {
-            return std::string(termKeyToName(termTableKeys[i]));
+            return std::string(termNames[i]);
         }
     }
     return {};

@@ -10,6 +10,7 @@
 #include "calendar/SolarDate.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -143,6 +144,9 @@ public:
 private:
     LunarDate() = default;
     void computeIndices();
+    // nearTerm over a set of term-table positions (bit i for position i); a
+    // miss throws CalendarError.
+    SolarTermPoint nearTermIn(bool forward, std::uint32_t mask) const;
 
     int year_ = 0;
     int month_ = 1;

@@ -294,21 +294,33 @@ SolarDate SolarDate::nextYear(int n) const {
     return fromYmdHms(y, month_, d, hour_, minute_, second_);
 }
 
+namespace {
+// "-05" for (-, 5): a field in [0, 99].
+void appendSeparatedTwoDigits(std::string& text, char separator, int value) {
+    const char digits[3] = {separator, static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    text.append(digits, 3);
+}
+} // namespace
+
 std::string SolarDate::toYmd() const {
     // The year text is padded on the left as a whole, sign included ("00-5").
     std::string year = std::to_string(year_);
     if (year.size() < 4) {
         year.insert(0, 4 - year.size(), '0');
     }
-    char rest[16];
-    std::snprintf(rest, sizeof rest, "-%02d-%02d", month_, day_);
-    return year + rest;
+    // Month, day and the clock fields are valid, so two digits each.
+    year.reserve(year.size() + 6);
+    appendSeparatedTwoDigits(year, '-', month_);
+    appendSeparatedTwoDigits(year, '-', day_);
+    return year;
 }
 
 std::string SolarDate::toYmdHms() const {
-    char time[16];
-    std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour_, minute_, second_);
-    return toYmd() + time;
+    std::string text = toYmd();
+    appendSeparatedTwoDigits(text, ' ', hour_);
+    appendSeparatedTwoDigits(text, ':', minute_);
+    appendSeparatedTwoDigits(text, ':', second_);
+    return text;
 }
 
 DateTime SolarDate::toDateTime() const {

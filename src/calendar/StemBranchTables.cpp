@@ -1,5 +1,8 @@
 #include "calendar/StemBranchTables.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace ovantu::calendar {
 
 namespace {
@@ -38,6 +41,41 @@ int indexIn(std::string_view text, const auto& list) {
 }
 
 int mod(int a, int n) { return ((a % n) + n) % n; }
+
+// Every stem and branch is one three-byte character: its bytes as one number
+// compare in a single step, where the engines' inner loops would otherwise
+// compare texts.
+constexpr std::uint32_t characterKey(std::string_view c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(c[0])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(c[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(c[2]));
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> characterKeys(const std::array<std::string_view, N>& list) {
+    std::array<std::uint32_t, N> keys{};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = characterKey(list[i]);
+    return keys;
+}
+
+constexpr auto stemKeys = characterKeys(tianGanList);
+constexpr auto branchKeys = characterKeys(diZhiList);
+static_assert(std::all_of(tianGanList.begin(), tianGanList.end(), [](auto c) { return c.size() == 3; }));
+static_assert(std::all_of(diZhiList.begin(), diZhiList.end(), [](auto c) { return c.size() == 3; }));
+
+// The same answer as indexIn over the texts: only a three-byte text can match.
+template <std::size_t N>
+int indexOfCharacter(std::string_view text, const std::array<std::uint32_t, N>& keys) {
+    if (text.size() != 3)
+        return -1;
+    const std::uint32_t key = characterKey(text);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (keys[i] == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 std::string_view tenGodByIndex(int day, int other) {
     // Elements wood fire earth metal water = stem / 2; each generates the next
@@ -88,8 +126,8 @@ XingNianTable xingNianTable(bool male) {
 
 } // namespace
 
-int stemIndexOf(std::string_view character) { return indexIn(character, tianGanList); }
-int branchIndexOf(std::string_view character) { return indexIn(character, diZhiList); }
+int stemIndexOf(std::string_view character) { return indexOfCharacter(character, stemKeys); }
+int branchIndexOf(std::string_view character) { return indexOfCharacter(character, branchKeys); }
 
 std::string_view stemAt(int index) {
     return index >= 0 && index < 10 ? tianGanList[index] : std::string_view{};
@@ -177,9 +215,15 @@ const std::map<std::string, std::vector<std::string>>& cangGanMap() {
 
 const std::vector<std::string>& cangGanOf(std::string_view branch) {
     static const std::vector<std::string> none;
-    const auto& map = cangGanMap();
-    const auto it = map.find(std::string(branch));
-    return it == map.end() ? none : it->second;
+    // The map's lists by branch index, so a lookup builds no key text.
+    static const std::array<const std::vector<std::string>*, 12> byBranch = [] {
+        std::array<const std::vector<std::string>*, 12> lists{};
+        for (int b = 0; b < 12; ++b)
+            lists[b] = &cangGanMap().at(std::string(diZhiList[b]));
+        return lists;
+    }();
+    const int b = branchIndexOf(branch);
+    return b < 0 ? none : *byBranch[b];
 }
 
 std::string_view tenGodOf(std::string_view dayStem, std::string_view other) {
