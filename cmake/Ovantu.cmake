@@ -60,10 +60,17 @@ function(ovantu_add_plain_library name alias)
 endfunction()
 
 # ovantu_add_bench(<name> SOURCES ... [LIBS ...])
+# CHARTS: the benchmark casts charts at random moments (bench/support) and
+# prints each figure against the random-date solar -> lunar conversion.
 function(ovantu_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CHARTS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(ARG_CHARTS)
+    # Its main replaces benchmark_main; the yardstick sits beside randomMoments().
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ovantu_bench_support)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 

@@ -2,6 +2,7 @@
 // with their hidden stems and ten gods. The lunar-year tables of the birth year
 // and of the current year are in the calendar's cache after the first round.
 
+#include "ChartBench.h"
 #include "base/DebugLog.h"
 #include "bazi/BaZiChart.h"
 #include "bazi/BaZiShenSha.h"
@@ -26,6 +27,22 @@ void BM_ComputeBaZiChart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputeBaZiChart)->Unit(benchmark::kMicrosecond);
+
+// A whole chart at a random birth moment of 1900 to 2099, after one round over
+// all of them (the year tables and what the engine keeps are then built).
+void BM_ComputeBaZiChartRandomMoment(benchmark::State& state) {
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const auto& moments = ovantu::bench::randomMoments();
+    for (std::size_t i = 0; i < moments.size(); ++i)
+        benchmark::DoNotOptimize(computeBaZiChart(moments[i], 1 + int(i % 2), cal::ZiHourMode::CalendarDate, 2024));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto chart = computeBaZiChart(moments[i], 1 + int(i % 2), cal::ZiHourMode::CalendarDate, 2024);
+        benchmark::DoNotOptimize(chart);
+        i = (i + 1) % moments.size();
+    }
+}
+BENCHMARK(BM_ComputeBaZiChartRandomMoment)->Unit(benchmark::kMicrosecond);
 
 void BM_NatalPillarsWithHiddenStemsAndTenGods(benchmark::State& state) {
     const auto solar = cal::SolarDate::fromDateTime(birth);

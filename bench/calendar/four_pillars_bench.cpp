@@ -1,3 +1,4 @@
+#include "ChartBench.h"
 #include "calendar/FourPillars.h"
 #include "calendar/PillarInfo.h"
 
@@ -33,3 +34,18 @@ static void BM_BuildPillarInfoList(benchmark::State& state) {
         benchmark::DoNotOptimize(buildPillarInfoList(momentOf(i++), ZiHourMode::CalendarDate));
 }
 BENCHMARK(BM_BuildPillarInfoList);
+
+// At random moments of 1900 to 2099, after one round over all of them.
+static void BM_BuildPillarInfoListRandomMoment(benchmark::State& state) {
+    std::vector<SolarDate> moments;
+    for (const auto& m : ovantu::bench::randomMoments())
+        moments.push_back(SolarDate::fromDateTime(m));
+    for (const auto& m : moments)
+        benchmark::DoNotOptimize(buildPillarInfoList(m, ZiHourMode::CalendarDate));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buildPillarInfoList(moments[i], ZiHourMode::CalendarDate));
+        i = (i + 1) % moments.size();
+    }
+}
+BENCHMARK(BM_BuildPillarInfoListRandomMoment);

@@ -1,5 +1,6 @@
 #include "jinkou/JinKouCasting.h"
 
+#include "ChartBench.h"
 #include "base/DebugLog.h"
 #include "calendar/DateTime.h"
 #include "calendar/PillarInfo.h"
@@ -63,6 +64,24 @@ void BM_CastJinKouChartAtMoment(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CastJinKouChartAtMoment);
+
+// The same at random moments of 1900 to 2099, after one round over all of them.
+void BM_CastJinKouChartRandomMoment(benchmark::State& state)
+{
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const auto& millis = ovantu::bench::randomMomentMillis();
+    JinKouCastInput input;
+    input.type = kCastAtMoment;
+    for (const std::int64_t ms : millis)
+        benchmark::DoNotOptimize(castJinKouAt(ms, ovantu::calendar::ZiHourMode::CalendarDate, input));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const JinKouChart chart = castJinKouAt(millis[i], ovantu::calendar::ZiHourMode::CalendarDate, input);
+        benchmark::DoNotOptimize(chart);
+        i = (i + 1) % millis.size();
+    }
+}
+BENCHMARK(BM_CastJinKouChartRandomMoment);
 
 // The spirit stars and moving lines of one position (a palace tap).
 void BM_ComputeShenSha(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "liuren/SanChuanTable.h"
 #include "calendar/ShenShaTables.h"
 
+#include "ChartBench.h"
 #include "base/DebugLog.h"
 
 #include <benchmark/benchmark.h>
@@ -122,5 +123,24 @@ void BM_CastAtMoment(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CastAtMoment);
+
+} // namespace
+
+namespace {
+
+// A cast at random moments of 1900 to 2099, after one round over all of them.
+void BM_CastAtRandomMoment(benchmark::State& state)
+{
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const auto& millis = ovantu::bench::randomMomentMillis();
+    for (const std::int64_t ms : millis)
+        benchmark::DoNotOptimize(castLiuRenChartAt(ms, ovantu::calendar::ZiHourMode::NextDayAt23, {}));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(castLiuRenChartAt(millis[i], ovantu::calendar::ZiHourMode::NextDayAt23, {}));
+        i = (i + 1) % millis.size();
+    }
+}
+BENCHMARK(BM_CastAtRandomMoment);
 
 } // namespace

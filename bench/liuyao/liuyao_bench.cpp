@@ -1,3 +1,4 @@
+#include "ChartBench.h"
 #include "liuyao/ChartAssembly.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,23 @@ static void BM_AssembleLiuYaoChartFromMoment(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AssembleLiuYaoChartFromMoment);
+
+// From random moments of 1900 to 2099, after one round over all of them.
+static void BM_AssembleLiuYaoChartRandomMoment(benchmark::State& state)
+{
+    const std::vector<int> lines{1, 1, 1, 1, 1, 0};
+    const std::vector<int> moving{0, 1, 0, 0, 1, 0};
+    const auto& moments = ovantu::bench::randomMoments();
+    for (const auto& moment : moments)
+        benchmark::DoNotOptimize(ovantu::liuyao::assembleLiuYaoChart(moment, lines, moving, false));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto chart = ovantu::liuyao::assembleLiuYaoChart(moments[i], lines, moving, false);
+        benchmark::DoNotOptimize(chart);
+        i = (i + 1) % moments.size();
+    }
+}
+BENCHMARK(BM_AssembleLiuYaoChartRandomMoment);
 
 static void BM_NajiaEntry(benchmark::State& state)
 {

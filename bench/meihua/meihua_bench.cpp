@@ -1,3 +1,4 @@
+#include "ChartBench.h"
 #include "base/DebugLog.h"
 #include "meihua/Casting.h"
 #include "meihua/ChartRecord.h"
@@ -53,6 +54,26 @@ static void BM_CastMeihuaTime(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CastMeihuaTime);
+
+// By time at random moments of 1900 to 2099, after one round over all of them.
+static void BM_CastMeihuaTimeRandomMoment(benchmark::State& state)
+{
+    auto args = arguments(1);
+    MeihuaChart chart;
+    const auto& moments = ovantu::bench::randomMoments();
+    for (const auto& moment : moments) {
+        args.moment = moment;
+        castMeihua(chart, args, {false, false});
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        args.moment = moments[i];
+        castMeihua(chart, args, {false, false});
+        benchmark::DoNotOptimize(chart);
+        i = (i + 1) % moments.size();
+    }
+}
+BENCHMARK(BM_CastMeihuaTimeRandomMoment);
 
 static void BM_CaseTitle(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ChartBench.h"
 #include "base/DebugLog.h"
 #include "qimen/QiMenCalendar.h"
 #include "qimen/QiMenCast.h"
@@ -85,3 +86,50 @@ BENCHMARK(BM_CalendarRotatingChart);
 BENCHMARK(BM_CalendarRotatingChartZhiRun);
 BENCHMARK(BM_CalendarFlyingChart);
 BENCHMARK(BM_CalendarJianZongChart);
+
+namespace {
+
+// Every method through the calendar core at random moments of 1900 to 2099,
+// after one round over all of them.
+void castAtRandomMoments(benchmark::State& state, int dingJu, bool isFp, int juType, int selectJu = 0) {
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    const ovantu::qimen::CoreCalendarSource calendar(false);
+    std::vector<CivilDateTime> moments;
+    for (const auto& m : ovantu::bench::randomMoments())
+        moments.push_back(CivilDateTime{m.year, m.month, m.day, m.hour, m.minute, m.second, 0});
+    QiMenPageChoice page;
+    page.dingJu = dingJu;
+    page.isFp = isFp;
+    page.guazhu1 = {1, 1, 1};
+    const auto cast = [&](const CivilDateTime& moment) {
+        QiMenOptions options;
+        options.dateStr = moment;
+        options.juType = juType;
+        options.selectJu = selectJu;
+        return castQiMenChart(moment, options, page, calendar);
+    };
+    for (const auto& moment : moments)
+        benchmark::DoNotOptimize(cast(moment));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto result = cast(moments[i]);
+        benchmark::DoNotOptimize(result);
+        i = (i + 1) % moments.size();
+    }
+}
+
+void BM_RandomMomentMaoShan(benchmark::State& state) { castAtRandomMoments(state, 2, false, 0); }
+void BM_RandomMomentZhiRun(benchmark::State& state) { castAtRandomMoments(state, 1, false, 1); }
+void BM_RandomMomentChaiBu(benchmark::State& state) { castAtRandomMoments(state, 2, false, 2); }
+void BM_RandomMomentChosenJu(benchmark::State& state) { castAtRandomMoments(state, 2, false, 3, -4); }
+void BM_RandomMomentFlying(benchmark::State& state) { castAtRandomMoments(state, 2, true, 2); }
+void BM_RandomMomentJianZong(benchmark::State& state) { castAtRandomMoments(state, 4, false, 4); }
+
+} // namespace
+
+BENCHMARK(BM_RandomMomentMaoShan);
+BENCHMARK(BM_RandomMomentZhiRun);
+BENCHMARK(BM_RandomMomentChaiBu);
+BENCHMARK(BM_RandomMomentChosenJu);
+BENCHMARK(BM_RandomMomentFlying);
+BENCHMARK(BM_RandomMomentJianZong);

@@ -1,5 +1,6 @@
 // Building a month of the calendar page: 42 cells with their lunar days, solar
 // terms and holiday marks, and the card of one day.
+#include "ChartBench.h"
 #include "kit/display/models/CalendarMonth.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,20 @@ void BM_BuildCalendarMonth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildCalendarMonth)->Unit(benchmark::kMicrosecond);
+
+// Months of random years 1900 to 2099, after one round over all of them.
+void BM_BuildCalendarMonthRandomMonth(benchmark::State& state)
+{
+    const auto& moments = ovantu::bench::randomMoments();
+    for (const auto& m : moments)
+        benchmark::DoNotOptimize(ovantu::kitdisplay::buildCalendarMonth(m.year, m.month));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ovantu::kitdisplay::buildCalendarMonth(moments[i].year, moments[i].month));
+        i = (i + 1) % moments.size();
+    }
+}
+BENCHMARK(BM_BuildCalendarMonthRandomMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadCalendarDay(benchmark::State& state)
 {
