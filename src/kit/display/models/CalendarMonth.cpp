@@ -8,7 +8,7 @@
 #include "calendar/SolarDate.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 namespace ovantu::kitdisplay {
 
@@ -29,11 +29,20 @@ bool validDate(int year, int month, int day)
     return day <= length;
 }
 
-std::string dayKey(int year, int month, int day)
+// The holiday entry of a valid date of the range (four-digit years), looked up
+// by its key yyyyMMdd; built by hand, as printf was a fifth of a month's build.
+std::optional<calendar::HolidayEntry> holidayOfDay(int year, int month, int day)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
+    const int digits[4] = {year / 100, year % 100, month, day};
+    std::string key(8, '0');
+    for (std::size_t i = 0; i < 4; ++i) {
+        key[2 * i] = static_cast<char>('0' + digits[i] / 10);
+        key[2 * i + 1] = static_cast<char>('0' + digits[i] % 10);
+    }
+    auto entries = calendar::HolidayTable::holidaysOf(key);
+    if (entries.empty())
+        return std::nullopt;
+    return std::move(entries.front());
 }
 
 std::string holidayNameOf(const calendar::HolidayEntry& entry)
@@ -58,7 +67,7 @@ CalendarDayCell calendarDayCellOf(int year, int month, int day)
     const std::string term = lunar.termNameOfDay();
     cell.isTerm = !term.empty();
     cell.secondLine = cell.isTerm ? term : std::string(calendar::lunarDayName(lunar.day()));
-    if (const auto holiday = calendar::HolidayTable::holidayOf(dayKey(year, month, day))) {
+    if (const auto holiday = holidayOfDay(year, month, day)) {
         cell.holidayMark = holiday->workDay ? "班" : "休";
         cell.holidayName = holidayNameOf(*holiday);
     }
@@ -108,7 +117,7 @@ CalendarDayCard loadCalendarDay(int year, int month, int day, int hour, int minu
     } catch (const calendar::CalendarError&) {
         card.termInfo = {{"prev", ""}, {"prevTm", ""}, {"next", ""}, {"nextTm", ""}};
     }
-    if (const auto holiday = calendar::HolidayTable::holidayOf(dayKey(year, month, day)))
+    if (const auto holiday = holidayOfDay(year, month, day))
         card.holidayName = holidayNameOf(*holiday);
     return card;
 }
