@@ -26,6 +26,14 @@ void debugLog(std::string_view text, std::optional<int> wrapWidth)
         fn(text, wrapWidth);
 }
 
+bool debugLogActive()
+{
+    const auto& fn = slot();
+    using Plain = void (*)(std::string_view, std::optional<int>);
+    const Plain* plain = fn.target<Plain>();
+    return fn && !(plain != nullptr && *plain == silentDebugPrint);
+}
+
 DebugLogFunction setDebugLog(DebugLogFunction fn)
 {
     DebugLogFunction previous = std::move(slot());

@@ -12,6 +12,10 @@ using DebugLogFunction = std::function<void(std::string_view text, std::optional
 
 void debugLog(std::string_view text, std::optional<int> wrapWidth = std::nullopt);
 
+// False when no log function is installed or it is silentDebugPrint: callers
+// may then skip building texts that only the log would read.
+bool debugLogActive();
+
 // Installs `fn` as the log function and returns the previous one.
 DebugLogFunction setDebugLog(DebugLogFunction fn);
 

@@ -120,6 +120,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         annual.push_back(decade.annualLucks());
         minor.push_back(decade.minorLucks());
     }
+    const int dayStemIndex = cal::stemIndexOf(D); // [0, 9]
     std::size_t s = 0;
     for (std::size_t i = 0; i < decades.size(); ++i) {
         const cal::DecadeLuck& decade = decades[i];
@@ -145,11 +146,10 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         const std::size_t years = std::min(annual[i].size(), minor[i].size());
         for (std::size_t j = 0; j < years; ++j) {
             const cal::AnnualLuck& a = annual[i][j];
-            const std::string yearPillar = a.ganZhi();
             YearRow yearRow;
             yearRow.year = a.year;
             yearRow.age = ageText(a.age);
-            fillPillarFields(yearRow, yearPillar, D);
+            fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
             yearRow.xy = minor[i][j].ganZhi();
             yearRow.isShowXy = i == 0;
             rows.push_back(std::move(yearRow));
@@ -169,7 +169,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         s = chart.daYunList.empty() ? 0 : chart.daYunList.size() - 1;
     for (std::size_t i = 0; i < chart.daYunList.size(); ++i)
         chart.daYunList[i].isSelected = i == s;
-    if (!minor.empty()) {
+    if (!minor.empty() && debugLogActive()) {
         std::string text = "---小运1---";
         for (const auto& m : minor[0])
             text += " " + m.ganZhi();
@@ -189,10 +189,13 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
                 found = true;
             }
         }
-        std::string text = std::to_string(s) + "--======流年====--";
-        for (const auto& y : years)
-            text += y.blank ? std::string(" ") + std::string(blankCellText) : " " + std::to_string(y.year) + y.gan + y.zhi;
-        debugLog(text);
+        if (debugLogActive()) {
+            std::string text = std::to_string(s) + "--======流年====--";
+            for (const auto& y : years)
+                text += y.blank ? std::string(" ") + std::string(blankCellText)
+                                : " " + std::to_string(y.year) + y.gan + y.zhi;
+            debugLog(text);
+        }
     }
 
     // 9. Column 4: the chosen ten-year luck, or before it the first minor luck.
@@ -235,15 +238,10 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
 
     // 12. Flow lists: the months of the flow year, the days of its first month
     // and the hours of that month's first day.
-    chart.liuYueList = buildLiuYueList(flowYear, D);
-    if (!chart.liuYueList.empty()) {
-        const auto& month = chart.liuYueList.front();
-        chart.liuRiList = buildLiuRiList(month.y, month.m, month.d, D);
-    }
-    if (!chart.liuRiList.empty()) {
-        const auto& day = chart.liuRiList.front();
-        chart.liuShiList = buildLiuShiList(day.y, day.m, day.d, D);
-    }
+    FlowYearLists flow = flowYearLists(flowYear, D);
+    chart.liuYueList = std::move(flow.months);
+    chart.liuRiList = std::move(flow.days);
+    chart.liuShiList = std::move(flow.hours);
     return chart;
 }
 

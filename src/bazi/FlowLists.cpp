@@ -1,6 +1,8 @@
 #include "bazi/FlowLists.h"
 
+#include "base/BoundedCache.h"
 #include "bazi/BaZiError.h"
+#include "bazi/TenGods.h"
 #include "bazi/PillarText.h"
 #include "calendar/LunarDate.h"
 #include "calendar/StemBranchTables.h"
@@ -67,11 +69,12 @@ std::vector<DayCell> buildLiuRiList(std::string_view y, std::string_view m, std:
     const int n = next.daysAfter(start); // whole days between the two dates
     // The day pillar moves one place through the sixty pairs per calendar day.
     const int firstPillar = cal::jiaZiIndexOf(first.dayGanZhi()); // [0, 59]
+    const int stem = cal::stemIndexOf(dayStem);
     std::vector<DayCell> cells;
     cells.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i) {
         DayCell cell;
-        fillPillarFields(cell, cal::jiaZiAt(firstPillar + i), dayStem);
+        fillPillarFieldsAt(cell, firstPillar + i, stem);
         fillDate(cell, start.nextDay(i));
         cells.push_back(std::move(cell));
     }
@@ -84,10 +87,47 @@ std::vector<HourCell> buildLiuShiList(std::string_view y, std::string_view m, st
     // hours follow it through the sixty pairs.
     const cal::LunarDate midnight = cal::LunarDate::fromSolar(dateOf(y, m, d));
     const int ziHour = cal::jiaZiIndexOf(midnight.hourGanZhi()); // [0, 59]
+    const int stem = cal::stemIndexOf(dayStem);
     std::vector<HourCell> cells(12);
     for (int i = 0; i < 12; ++i)
-        fillPillarFields(cells[static_cast<std::size_t>(i)], cal::jiaZiAt(ziHour + i), dayStem);
+        fillPillarFieldsAt(cells[static_cast<std::size_t>(i)], ziHour + i, stem);
     return cells;
+}
+
+namespace {
+
+FlowYearLists makeFlowYear(int year) {
+    // No day stem: the ten gods stay "" until a chart labels them.
+    FlowYearLists lists;
+    lists.months = buildLiuYueList(year, {});
+    if (!lists.months.empty()) {
+        const auto& month = lists.months.front();
+        lists.days = buildLiuRiList(month.y, month.m, month.d, {});
+    }
+    if (!lists.days.empty()) {
+        const auto& day = lists.days.front();
+        lists.hours = buildLiuShiList(day.y, day.m, day.d, {});
+    }
+    return lists;
+}
+
+template <class Cell>
+std::vector<Cell> labelled(const std::vector<Cell>& cells, int dayStem) {
+    std::vector<Cell> out = cells;
+    for (Cell& cell : out) {
+        cell.ganshen = stemTenGodAt(dayStem, cal::stemIndexOf(cell.gan));
+        cell.zhishen = branchTenGodAt(dayStem, cal::branchIndexOf(cell.zhi));
+    }
+    return out;
+}
+
+} // namespace
+
+FlowYearLists flowYearLists(int year, std::string_view dayStem) {
+    static BoundedCache<int, FlowYearLists> cache(128);
+    const auto kept = cache.get(year, [year] { return makeFlowYear(year); });
+    const int stem = cal::stemIndexOf(dayStem); // [-1, 9]
+    return {labelled(kept->months, stem), labelled(kept->days, stem), labelled(kept->hours, stem)};
 }
 
 } // namespace ovantu::bazi

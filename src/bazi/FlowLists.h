@@ -28,4 +28,16 @@ std::vector<DayCell> buildLiuRiList(std::string_view y, std::string_view m, std:
 std::vector<HourCell> buildLiuShiList(std::string_view y, std::string_view m, std::string_view d,
                                       std::string_view dayStem);
 
+// The three lists a chart opens with for its flow year: buildLiuYueList of the
+// year, buildLiuRiList from its first month and buildLiuShiList of that
+// month's first day (each empty when the one before is). What does not depend
+// on the day stem is made once per year and kept (at most 128 years), so a
+// chart only labels the ten gods. Throws as the three functions do.
+struct FlowYearLists {
+    std::vector<MonthCell> months;
+    std::vector<DayCell> days;
+    std::vector<HourCell> hours;
+};
+FlowYearLists flowYearLists(int year, std::string_view dayStem);
+
 } // namespace ovantu::bazi

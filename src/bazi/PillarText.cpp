@@ -3,6 +3,8 @@
 #include "bazi/TenGods.h"
 #include "calendar/StemBranchTables.h"
 
+#include <array>
+
 namespace ovantu::bazi {
 
 namespace cal = ovantu::calendar;
@@ -23,14 +25,46 @@ std::string voidPairOf(std::string_view pillar) {
     return std::string(cal::xunKongAt(cal::GanZhiXunIndex{xun}));
 }
 
+namespace {
+
+// The texts of each of the sixty pillars that do not depend on the day stem,
+// made once: the flow lists and year rows fill hundreds of cells per chart.
+struct PillarTexts {
+    std::string gan;
+    std::string zhi;
+    std::string xk;
+};
+
+const std::array<PillarTexts, 60>& pillarTexts() {
+    static const std::array<PillarTexts, 60> texts = [] {
+        std::array<PillarTexts, 60> t;
+        for (int i = 0; i < 60; ++i) {
+            const std::string& pillar = cal::jiaZiAt(i);
+            t[static_cast<std::size_t>(i)] = {pillar.substr(0, 3), pillar.substr(3, 3), voidPairOf(pillar)};
+        }
+        return t;
+    }();
+    return texts;
+}
+
+} // namespace
+
+void fillPillarFieldsAt(PillarFields& cell, int jiaZi, int dayStem) {
+    const int j = ((jiaZi % 60) + 60) % 60; // [0, 59]
+    const PillarTexts& texts = pillarTexts()[static_cast<std::size_t>(j)];
+    cell.gan = texts.gan;
+    cell.zhi = texts.zhi;
+    cell.ganshen = stemTenGodAt(dayStem, j % 10);
+    cell.zhishen = branchTenGodAt(dayStem, j % 12);
+    cell.xk = texts.xk;
+}
+
 void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view dayStem) {
-    if (!pillarIndicesOf(pillar).valid())
+    // -1 for anything but one of the sixty pillars (six bytes, matching polarity).
+    const int j = cal::jiaZiIndexOf(pillar);
+    if (j < 0)
         return;
-    cell.gan = std::string(pillar.substr(0, 3));
-    cell.zhi = std::string(pillar.substr(3, 3));
-    cell.ganshen = stemTenGod(dayStem, cell.gan);
-    cell.zhishen = branchTenGod(dayStem, cell.zhi);
-    cell.xk = voidPairOf(pillar);
+    fillPillarFieldsAt(cell, j, cal::stemIndexOf(dayStem));
 }
 
 } // namespace ovantu::bazi

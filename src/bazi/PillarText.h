@@ -26,5 +26,8 @@ std::string voidPairOf(std::string_view pillar);
 // Stem, branch, their short ten gods against `dayStem` and the void pair of a
 // pillar text; a text that is no pillar leaves the fields empty.
 void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view dayStem);
+// The same for the pillar at a position of the sixty (taken modulo 60) and a
+// day stem index (the ten gods are "" outside [0, 9]).
+void fillPillarFieldsAt(PillarFields& cell, int jiaZi, int dayStem);
 
 } // namespace ovantu::bazi

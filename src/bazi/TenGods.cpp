@@ -59,20 +59,26 @@ std::vector<TextValueCell> buildCangGanCells(std::string_view dayStem, std::stri
     return cells;
 }
 
+const std::string& branchTenGodAt(int dayStem, int branch) {
+    static const std::string none;
+    if (dayStem < 0 || dayStem > 9 || branch < 0 || branch > 11)
+        return none;
+    return shortTenGods().byBranch[dayStem][branch];
+}
+
+const std::string& stemTenGodAt(int dayStem, int stem) {
+    static const std::string none;
+    if (dayStem < 0 || dayStem > 9 || stem < 0 || stem > 9)
+        return none;
+    return shortTenGods().byStem[dayStem][stem];
+}
+
 std::string branchTenGod(std::string_view dayStem, std::string_view branch) {
-    const int d = cal::stemIndexOf(dayStem);   // [0, 9]
-    const int b = cal::branchIndexOf(branch);  // [0, 11]
-    if (d < 0 || b < 0)
-        return {};
-    return shortTenGods().byBranch[d][b];
+    return branchTenGodAt(cal::stemIndexOf(dayStem), cal::branchIndexOf(branch));
 }
 
 std::string stemTenGod(std::string_view dayStem, std::string_view stem) {
-    const int d = cal::stemIndexOf(dayStem); // [0, 9]
-    const int o = cal::stemIndexOf(stem);    // [0, 9]
-    if (d < 0 || o < 0)
-        return {};
-    return shortTenGods().byStem[d][o];
+    return stemTenGodAt(cal::stemIndexOf(dayStem), cal::stemIndexOf(stem));
 }
 
 std::string growthStage(std::string_view stem, std::string_view branch) {

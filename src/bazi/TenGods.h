@@ -23,6 +23,10 @@ std::string branchTenGod(std::string_view dayStem, std::string_view branch);
 // The one-character ten god of a stem ("比"), "" when either text is unknown.
 std::string stemTenGod(std::string_view dayStem, std::string_view stem);
 
+// The same by index: day stem [0, 9] against a branch [0, 11] or a stem
+// [0, 9]; "" for an index out of range.
+const std::string& branchTenGodAt(int dayStem, int branch);
+const std::string& stemTenGodAt(int dayStem, int stem);
 // The growth stage of `stem` on `branch` (earth grows with fire: 戊 as 丙,
 // 己 as 丁), "" when either text is unknown.
 std::string growthStage(std::string_view stem, std::string_view branch);

@@ -6,11 +6,13 @@
 
 namespace ovantu::calendar {
 
-std::string AnnualLuck::ganZhi() const {
+int AnnualLuck::jiaZiIndex() const {
     // The pillar beginning at the 立春 of a year Y is that of the year Y
     // itself: 甲子 falls on the years 4 + 60k.
-    return jiaZiAt(year - 4);
+    return ((year - 4) % 60 + 60) % 60;
 }
+
+std::string AnnualLuck::ganZhi() const { return jiaZiAt(jiaZiIndex()); }
 
 std::string AnnualLuck::xunKong() const { return xunKongOf(ganZhi()); }
 

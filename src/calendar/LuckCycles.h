@@ -16,6 +16,8 @@ struct AnnualLuck {
     int index = 0; // position within its decade
     int year = 0;  // solar year
     int age = 0;   // the birth year is age 1
+    // The position of ganZhi() in the sixty, [0, 59].
+    int jiaZiIndex() const;
     std::string ganZhi() const;
     std::string xunKong() const;
 };

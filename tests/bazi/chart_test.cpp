@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace ovantu::bazi;
 namespace cal = ovantu::calendar;
 using cal::ZiHourMode;
@@ -277,4 +281,25 @@ TEST(BaZiChart, ImpossibleMomentThrowsTheCalendarMessage) {
     }
     EXPECT_THROW(computeBaZiChart(at(2023, 2, 29, 0, 0), 1, ZiHourMode::CalendarDate, 2024), cal::CalendarError);
     EXPECT_THROW(computeBaZiChart(at(2024, 2, 1, 24, 0), 1, ZiHourMode::CalendarDate, 2024), cal::CalendarError);
+}
+
+TEST(BaZiChart, LogLinesAreWrittenToAnInstalledLogOnly) {
+    std::vector<std::string> lines;
+    const auto previous = ovantu::setDebugLog([&lines](std::string_view text, std::optional<int>) {
+        lines.emplace_back(text);
+    });
+    EXPECT_TRUE(ovantu::debugLogActive());
+    computeBaZiChart(at(1984, 2, 4, 23, 30), 1, ZiHourMode::CalendarDate, 2024);
+    const auto logged = [&lines](std::string_view part) {
+        return std::any_of(lines.begin(), lines.end(), [part](const std::string& l) { return l.find(part) != l.npos; });
+    };
+    EXPECT_TRUE(logged("---小运1---"));
+    EXPECT_TRUE(logged("--======流年====--"));
+    EXPECT_TRUE(logged("--======xyxyxyxyxy====--"));
+    // Silenced or without a log function, the texts need not be built.
+    ovantu::setDebugLog(ovantu::silentDebugPrint);
+    EXPECT_FALSE(ovantu::debugLogActive());
+    ovantu::setDebugLog(nullptr);
+    EXPECT_FALSE(ovantu::debugLogActive());
+    ovantu::setDebugLog(previous);
 }

@@ -122,3 +122,23 @@ TEST(FlowLists, BadDateTexts) {
     EXPECT_THROW(buildLiuShiList("2024", "1 ", "1", "甲"), BaZiError);
     EXPECT_THROW(buildLiuRiList("2024", "2", "30", "甲"), cal::CalendarError);
 }
+
+TEST(FlowLists, KeptFlowYearsGiveTheListsOfTheThreeBuilds) {
+    // Each year twice, and more years than are kept, so that kept, dropped and
+    // rebuilt years are all compared.
+    for (int round = 0; round < 2; ++round) {
+        for (int year = 1899; year <= 2100; year += 1 + round) {
+            for (const char* stem : {"甲", "丁", "癸", ""}) {
+                SCOPED_TRACE(std::to_string(year) + stem);
+                const FlowYearLists lists = flowYearLists(year, stem);
+                const auto months = buildLiuYueList(year, stem);
+                ASSERT_EQ(lists.months, months);
+                ASSERT_FALSE(months.empty());
+                const auto days = buildLiuRiList(months[0].y, months[0].m, months[0].d, stem);
+                ASSERT_EQ(lists.days, days);
+                ASSERT_FALSE(days.empty());
+                ASSERT_EQ(lists.hours, buildLiuShiList(days[0].y, days[0].m, days[0].d, stem));
+            }
+        }
+    }
+}
