@@ -16,6 +16,15 @@ void debugLog(std::string_view text, std::optional<int> wrapWidth = std::nullopt
 // may then skip building texts that only the log would read.
 bool debugLogActive();
 
+// debugLog of the text `makeText()` returns, which is only built when the log
+// is active (for texts that cost more than the cast they describe).
+template <class MakeText>
+void debugLogLazily(MakeText&& makeText, std::optional<int> wrapWidth = std::nullopt)
+{
+    if (debugLogActive())
+        debugLog(makeText(), wrapWidth);
+}
+
 // Installs `fn` as the log function and returns the previous one.
 DebugLogFunction setDebugLog(DebugLogFunction fn);
 

@@ -22,6 +22,24 @@ std::string_view characterOf(std::span<const std::string> list, std::size_t inde
     return i < chars.size() ? chars[i] : std::string_view();
 }
 
+// The last character and the number of characters of a text, as
+// utf8Characters splits it, without building the list.
+std::string_view lastCharacterOf(std::string_view text) {
+    std::string_view last;
+    while (!text.empty()) {
+        last = text.substr(0, cal::utf8CharacterLength(text));
+        text.remove_prefix(last.size());
+    }
+    return last;
+}
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (; !text.empty(); ++count)
+        text.remove_prefix(cal::utf8CharacterLength(text));
+    return count;
+}
+
 std::string_view entryOf(std::span<const std::string> list, std::size_t index) {
     return index < list.size() ? std::string_view(list[index]) : std::string_view();
 }
@@ -84,8 +102,7 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
     const std::string_view stem = characterOf(pillars, column, 0);
     const std::string_view branch = characterOf(pillars, column, 1);
     const int monthBranch = cal::branchIndexOf(characterOf(pillars, 1, 1)); // -1 when unknown
-    const auto yearNaYin = cal::utf8Characters(entryOf(naYins, 0));
-    const std::string_view element = yearNaYin.empty() ? std::string_view() : yearNaYin.back();
+    const std::string_view element = lastCharacterOf(entryOf(naYins, 0)); // "" for an empty na-yin
 
     std::vector<std::string> names;
     if (!stem.empty())
@@ -141,7 +158,7 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
     std::vector<std::pair<std::size_t, const std::string*>> byLength; // (characters, name)
     byLength.reserve(names.size());
     for (const auto& name : names)
-        byLength.emplace_back(cal::utf8Characters(name).size(), &name);
+        byLength.emplace_back(characterCount(name), &name);
     std::stable_sort(byLength.begin(), byLength.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<TextValueCell> cells;

@@ -28,8 +28,13 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
         // A stored chart can hold any index; a short row simply has no target.
         if (static_cast<std::size_t>(index) >= row.targets.size())
             continue;
-        for (std::string_view character : utf8Characters(row.targets[static_cast<std::size_t>(index)]))
-            result.add(character, row.name);
+        // Character by character as utf8Characters splits it, without a list.
+        std::string_view targets = row.targets[static_cast<std::size_t>(index)];
+        while (!targets.empty()) {
+            const std::size_t n = utf8CharacterLength(targets);
+            result.add(targets.substr(0, n), row.name);
+            targets.remove_prefix(n);
+        }
     }
     return result;
 }

@@ -301,21 +301,20 @@ std::string_view xingNianOf(const XingNianTable& table, int birthYearBranch, int
     return table[birthYearBranch][yearBranch];
 }
 
+std::size_t utf8CharacterLength(std::string_view text) {
+    if (text.empty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(n, text.size());
+}
+
 std::vector<std::string_view> utf8Characters(std::string_view text) {
     std::vector<std::string_view> chars;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t n = 1;
-        if (lead >= 0xF0)
-            n = 4;
-        else if (lead >= 0xE0)
-            n = 3;
-        else if (lead >= 0xC0)
-            n = 2;
-        n = std::min(n, text.size() - i);
-        chars.push_back(text.substr(i, n));
-        i += n;
+    while (!text.empty()) {
+        const std::size_t n = utf8CharacterLength(text);
+        chars.push_back(text.substr(0, n));
+        text.remove_prefix(n);
     }
     return chars;
 }

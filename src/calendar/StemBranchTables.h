@@ -117,5 +117,8 @@ std::string_view xingNianOf(const XingNianTable& table, int birthYearBranch, int
 
 // Splits a UTF-8 text into its characters (one string per code point).
 std::vector<std::string_view> utf8Characters(std::string_view text);
+// The byte length of the first character of `text` as utf8Characters splits
+// it (by its lead byte, cut at the text's end); 0 for an empty text.
+std::size_t utf8CharacterLength(std::string_view text);
 
 } // namespace ovantu::calendar

@@ -185,7 +185,8 @@ int branchOfBoardCell(int cell)
 JinKouChart castJinKou(const JinKouCastInput& input)
 {
     const JinKouCanShu& canShu = input.canShu;
-    logCast(input);
+    if (debugLogActive())
+        logCast(input);
 
     JinKouChart chart;
     chart.castDate = input.momentMillis;
@@ -209,11 +210,12 @@ JinKouChart castJinKou(const JinKouCastInput& input)
         platePillars = input.momentPillars;
         break;
     }
-    debugLog("---baziList:" + joined(chart.baziList, ","));
+    debugLogLazily([&] { return "---baziList:" + joined(chart.baziList, ","); });
 
     chart.plate = liuren::computeLiuRenPlate(
         {canShu.monthWillIdx, canShu.helpmanMode, canShu.helpmanType, canShu.shehai}, platePillars);
-    logPlate(chart.plate);
+    if (debugLogActive())
+        logPlate(chart.plate);
 
     // Year-of-life rows; what the record stores for each person.
     const std::string yearBranch = itemOf(platePillars, Item::yearBranch);
@@ -258,7 +260,8 @@ JinKouChart castJinKou(const JinKouCastInput& input)
     chart.defaultJkjList.reserve(12);
     for (int a = 0; a < 12; ++a)
         chart.defaultJkjList.push_back(buildPosition(chart.plate, a, th, xun, voids));
-    logPositions(chart.defaultJkjList);
+    if (debugLogActive())
+        logPositions(chart.defaultJkjList);
 
     chart.chosenCell = boardCellOf(input.dfIndex);
     chart.chosenPosition = chart.defaultJkjList[static_cast<std::size_t>(branchOfBoardCell(chart.chosenCell))];

@@ -23,6 +23,18 @@ std::string_view cellOf(const std::vector<std::string>& list, int i)
                                                                : std::string_view{};
 }
 
+// A name of exactly two characters into its two; any other name leaves both.
+void splitTwoCharacters(std::string_view name, std::string& first, std::string& second)
+{
+    const std::size_t n = calendar::utf8CharacterLength(name);
+    const std::string_view rest = name.substr(n);
+    const std::size_t m = calendar::utf8CharacterLength(rest);
+    if (n == 0 || m == 0 || m != rest.size())
+        return;
+    first = std::string(name.substr(0, n));
+    second = std::string(rest);
+}
+
 // One part's sign and element by its stem or branch attribute ("" without one).
 void setAttribute(const StemBranchAttribute* a, std::string& biaoJi, std::string& wuXing)
 {
@@ -122,21 +134,13 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     p.guiShenZhi = std::string(spiritHomeBranch(spirit, th));
     const int gui = branchIndexOf(p.guiShenZhi); // [-1, 11]
     p.guiShenGan = dunStemAt(gui);
-    const auto spiritChars = calendar::utf8Characters(spirit);
-    if (spiritChars.size() == 2) {
-        p.guiShenXing = std::string(spiritChars[0]);
-        p.guiShenMing = std::string(spiritChars[1]);
-    }
+    splitTwoCharacters(spirit, p.guiShenXing, p.guiShenMing);
 
     // 将神: the heaven-plate branch over the di-fen with its month-general name.
     p.jiangShenZhi = std::string(cellOf(plate.tianPan, a));
     const int jiang = branchIndexOf(p.jiangShenZhi); // [-1, 11]
     p.jiangShenGan = dunStemAt(jiang);
-    const auto generalChars = calendar::utf8Characters(monthGeneralName(p.jiangShenZhi));
-    if (generalChars.size() == 2) {
-        p.jiangShenXing = std::string(generalChars[0]);
-        p.jiangShenMing = std::string(generalChars[1]);
-    }
+    splitTwoCharacters(monthGeneralName(p.jiangShenZhi), p.jiangShenXing, p.jiangShenMing);
 
     p.renYuan = std::string(cellOf(plate.timeGanList, a));
     const int ren = calendar::stemIndexOf(p.renYuan); // [-1, 9]

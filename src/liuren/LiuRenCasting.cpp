@@ -176,13 +176,14 @@ LiuRenCast castLiuRenChart(const LiuRenCastInput& input)
     record.guazhu1 = recordedQuerent(input.querent1);
     record.guazhu2 = recordedQuerent(input.querent2);
     record.guirenfun = input.helpmanMode;
-    debugLog("---++++++postDataLiuRen++++++----------" + record.toJson().dump());
+    debugLogLazily([&] { return "---++++++postDataLiuRen++++++----------" + record.toJson().dump(); });
 
     cast.typeText = castTypeText(static_cast<int>(record.type), static_cast<int>(record.sc));
     const std::string yearBranch = chartPillars.size() > Item::yearBranch ? chartPillars[Item::yearBranch] : std::string();
     cast.yearOfLife1 = yearOfLifeRow(input.querent1, yearBranch);
     cast.yearOfLife2 = yearOfLifeRow(input.querent2, yearBranch);
-    logPlate(cast.plate);
+    if (debugLogActive())
+        logPlate(cast.plate);
     return cast;
 }
 

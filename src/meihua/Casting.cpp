@@ -71,7 +71,7 @@ Numbers numbersOf(const CastArguments& args)
         } catch (const calendar::CalendarError& e) {
             throw MeihuaError(std::string("Mei Hua cast: the calendar cannot place the moment: ") + e.what());
         }
-        debugLog("===== guaInfo == " + n.toJson().dump());
+        debugLogLazily([&] { return "===== guaInfo == " + n.toJson().dump(); });
         return {n.sg, n.xg, n.dy, n.time};
     }
     if (castmode::usesStoredNumbers(args.type)) {
@@ -120,7 +120,7 @@ std::string castingTextOf(const MeihuaChartInput& record)
 
 void setCastingText(MeihuaChart& chart, const MeihuaChartInput& record)
 {
-    debugLog("=====meihua==========" + record.toJson().dump());
+    debugLogLazily([&] { return "=====meihua==========" + record.toJson().dump(); });
     chart.castType = record.type;
     chart.castingText = castingTextOf(record);
 }
@@ -144,11 +144,13 @@ CastArguments castArgumentsOf(const MeihuaChartInput& record)
 
 CastOutcome castMeihua(MeihuaChart& chart, const CastArguments& args, const CastSettings& settings)
 {
-    debugLog("castMeihua type " + std::to_string(args.type) + " moment " +
-             calendar::formatDateTime(args.moment, "yyyy-MM-dd HH:mm:ss") + " sg " + std::to_string(args.sg) +
-             " xg " + std::to_string(args.xg) + " b " + std::to_string(args.b) + " dlVal [" + join(args.dlVal) +
-             "] n1 " + std::to_string(args.n1) + " n2 " + std::to_string(args.n2) + " n3 " +
-             std::to_string(args.n3) + " sc " + std::to_string(args.sc));
+    debugLogLazily([&] {
+        return "castMeihua type " + std::to_string(args.type) + " moment " +
+               calendar::formatDateTime(args.moment, "yyyy-MM-dd HH:mm:ss") + " sg " + std::to_string(args.sg) +
+               " xg " + std::to_string(args.xg) + " b " + std::to_string(args.b) + " dlVal [" + join(args.dlVal) +
+               "] n1 " + std::to_string(args.n1) + " n2 " + std::to_string(args.n2) + " n3 " +
+               std::to_string(args.n3) + " sc " + std::to_string(args.sc);
+    });
 
     // Everything that can fail comes before the first write to the chart. The
     // moment is checked first, so that neither the calendar nor the hexagram
@@ -202,7 +204,7 @@ CastOutcome castMeihua(MeihuaChart& chart, const CastArguments& args, const Cast
     record.dyl.assign(flags.begin(), flags.end());
     record.time = std::to_string(n.time);
     record.type = args.type;
-    debugLog("======postDataMeihua:" + record.toJson().dump());
+    debugLogLazily([&] { return "======postDataMeihua:" + record.toJson().dump(); });
     chart.chartInput = std::move(record);
     setCastingText(chart, chart.chartInput);
 
@@ -251,7 +253,9 @@ CastOutcome castMeihua(MeihuaChart& chart, const CastArguments& args, const Cast
     for (int i = 0; i < 6; ++i) {
         if (flags[static_cast<std::size_t>(5 - i)] == 1) {
             chart.ceGui = ceGuiOf(chart.mainName, i); // every main name is in the table
-            debugLog("---" + chart.mainName + "---计算策轨数===" + (chart.ceGui ? chart.ceGui->toJson().dump() : "{}"));
+            debugLogLazily([&] {
+                return "---" + chart.mainName + "---计算策轨数===" + (chart.ceGui ? chart.ceGui->toJson().dump() : "{}");
+            });
             break;
         }
     }

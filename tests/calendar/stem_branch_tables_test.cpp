@@ -162,3 +162,22 @@ TEST(StemBranchTables, NameLists) {
     EXPECT_EQ(utf8Characters("丑未").size(), 2u);
     EXPECT_EQ(utf8Characters("a丑").size(), 2u);
 }
+
+TEST(StemBranchTables, CharacterLengthsSplitAsTheCharacterList) {
+    // Lead bytes of one to four bytes, a cut character at the end, stray
+    // continuation bytes and the empty text.
+    for (const std::string text : {"", "a", "丑", "a丑未", "é丑", "\xF0\x9F\x98\x80x", "丑\xE4\xB8", "\x80\x80", "\xC3"}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string_view> split;
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t n = utf8CharacterLength(rest);
+            ASSERT_GT(n, 0u);
+            split.push_back(rest.substr(0, n));
+            rest.remove_prefix(n);
+        }
+        EXPECT_EQ(split, utf8Characters(text));
+    }
+    EXPECT_EQ(utf8CharacterLength(""), 0u);
+    EXPECT_EQ(utf8CharacterLength("丑"), 3u);
+    EXPECT_EQ(utf8CharacterLength("\xE4\xB8"), 2u);
+}
