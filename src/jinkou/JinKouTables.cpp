@@ -182,12 +182,14 @@ std::string_view standingTowards(int element, int ruler)
     return kStandings[static_cast<std::size_t>((element - ruler + 5) % 5)];
 }
 
-std::array<std::string_view, 4> wangShuaiOf(const std::array<int, 4>& elements)
+namespace {
+
+// The ruler of four element numbers in [1, 5], 0 for none: looked up by the
+// numbers in ascending order.
+int rulerOfElements(const std::array<int, 4>& elements)
 {
     std::array<int, 4> sorted = elements;
     std::sort(sorted.begin(), sorted.end());
-    if (sorted.front() < 1 || sorted.back() > 5)
-        return {};
     std::string key;
     for (int e : sorted)
         key += static_cast<char>('0' + e);
@@ -196,12 +198,31 @@ std::array<std::string_view, 4> wangShuaiOf(const std::array<int, 4>& elements)
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     if (distinct.size() == 3)
         key = distinct;
-    const std::optional<int> ruler = wangShuaiRuler(key);
-    if (!ruler)
+    return wangShuaiRuler(key).value_or(0);
+}
+
+} // namespace
+
+std::array<std::string_view, 4> wangShuaiOf(const std::array<int, 4>& elements)
+{
+    if (std::any_of(elements.begin(), elements.end(), [](int e) { return e < 1 || e > 5; }))
+        return {};
+    // All 625 rulers, worked out once: every position of a chart asks.
+    static const std::array<int, 625> rulers = [] {
+        std::array<int, 625> table{};
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const int n = static_cast<int>(i);
+            table[i] = rulerOfElements({n / 125 + 1, n / 25 % 5 + 1, n / 5 % 5 + 1, n % 5 + 1});
+        }
+        return table;
+    }();
+    const int ruler = rulers[static_cast<std::size_t>(
+        (((elements[0] - 1) * 5 + elements[1] - 1) * 5 + elements[2] - 1) * 5 + elements[3] - 1)];
+    if (ruler == 0)
         return {};
     std::array<std::string_view, 4> strengths;
     for (std::size_t i = 0; i < 4; ++i)
-        strengths[i] = standingTowards(elements[i], *ruler);
+        strengths[i] = standingTowards(elements[i], ruler);
     return strengths;
 }
 

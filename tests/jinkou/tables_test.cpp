@@ -113,6 +113,31 @@ TEST(JinKouTables, StrengthsOfFourParts)
     // 1155: 水 rules over 金.
     EXPECT_EQ(wangShuaiOf({5, 1, 5, 1}), (std::array<std::string_view, 4>{"休", "旺", "休", "旺"}));
     EXPECT_EQ(wangShuaiOf({0, 1, 2, 3}), (std::array<std::string_view, 4>{}));
+    EXPECT_EQ(wangShuaiOf({1, 2, 3, 6}), (std::array<std::string_view, 4>{}));
+}
+
+TEST(JinKouTables, StrengthsOfEveryFourNumbersFollowTheRulerOfTheirSortedKey)
+{
+    // Every order of every four numbers: the ruler is that of the ascending
+    // key (three different numbers looked up by those three), each part
+    // standing towards it; no ruler, no strengths.
+    for (int n = 0; n < 625; ++n) {
+        const std::array<int, 4> e{n / 125 + 1, n / 25 % 5 + 1, n / 5 % 5 + 1, n % 5 + 1};
+        std::array<int, 4> sorted = e;
+        std::sort(sorted.begin(), sorted.end());
+        std::string key;
+        for (int v : sorted)
+            key += static_cast<char>('0' + v);
+        std::string distinct = key;
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        const auto ruler = wangShuaiRuler(distinct.size() == 3 ? distinct : key);
+        std::array<std::string_view, 4> expected{};
+        if (ruler) {
+            for (std::size_t i = 0; i < 4; ++i)
+                expected[i] = standingTowards(e[i], *ruler);
+        }
+        EXPECT_EQ(wangShuaiOf(e), expected) << key;
+    }
 }
 
 TEST(JinKouTables, AttributesAgreeWithNumbersAndPolarities)
