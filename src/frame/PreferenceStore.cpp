@@ -1,8 +1,8 @@
 #include "frame/PreferenceStore.h"
 
 #include "base/DebugLog.h"
+#include "frame/FileAside.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -76,15 +76,12 @@ void loadGroup(QSettings& settings, const char* group, QHash<QString, QVariant>&
     settings.endGroup();
 }
 
-// Renames the file (or folder) at `path` to "<path>.damaged-<yyyyMMdd-HHmmss>"
-// beside it, so nothing of it is lost; false when it cannot be moved.
+// Keeps the unreadable file (or folder) at `path` aside, so nothing of it is
+// lost; false when it cannot be moved.
 bool keepAside(const QString& path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QDir().rename(path, aside)) {
+    const QString aside = keepFileAside(path);
+    if (aside.isEmpty()) {
         debugLog(("preference store cannot be opened and cannot be moved aside: " + path).toStdString());
         return false;
     }

@@ -55,7 +55,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
     const QCommandLineOption logFile(QStringLiteral("log-file"),
                                      QStringLiteral("Also append the log to this file."), QStringLiteral("path"));
     const QCommandLineOption readyFile(QStringLiteral("ready-file"),
-                                       QStringLiteral("Write the base URL to this file once listening."),
+                                       QStringLiteral("Write the base URL to this file once listening (a second "
+                                                                      "line names a damaged database kept aside); "
+                                                                      "the reason to <path>.failed when it cannot "
+                                                                      "start."),
                                        QStringLiteral("path"));
     const QCommandLineOption tokenLifetime(QStringLiteral("token-lifetime"),
                                            QStringLiteral("Seconds a log-in stays valid (default 30 days)."),
@@ -63,9 +66,23 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
     const QCommandLineOption stopWith(QStringLiteral("stop-with"),
                                       QStringLiteral("End once the process with this id has ended."),
                                       QStringLiteral("pid"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Connections held at once (default 128); past it a new "
+                                                           "one takes the place of the one that waited longest."),
+                                            QStringLiteral("count"));
+    const QCommandLineOption headTimeout(QStringLiteral("head-timeout"),
+                                         QStringLiteral("Seconds a request's head may take to arrive (default 10)."),
+                                         QStringLiteral("seconds"));
+    const QCommandLineOption bodyTimeout(QStringLiteral("body-timeout"),
+                                         QStringLiteral("Seconds a request's body may take to arrive (default 30)."),
+                                         QStringLiteral("seconds"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
+                                         QStringLiteral("Seconds an idle connection is kept open (default 30)."),
+                                         QStringLiteral("seconds"));
     const QCommandLineOption printUrl(QStringLiteral("print-api-base-url"),
                                       QStringLiteral("Print the configured apiBaseUrl and end."));
-    parser.addOptions({help, port, listen, database, key, logFile, readyFile, tokenLifetime, stopWith, printUrl});
+    parser.addOptions({help, port, listen, database, key, logFile, readyFile, tokenLifetime, stopWith, maxConnections,
+                       headTimeout, bodyTimeout, idleTimeout, printUrl});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return std::nullopt;
@@ -121,6 +138,31 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
             *message = QStringLiteral("--stop-with needs a process id");
             return std::nullopt;
         }
+    }
+    if (parser.isSet(maxConnections)) {
+        bool ok = false;
+        const int count = parser.value(maxConnections).toInt(&ok);
+        if (!ok || count < 1 || count > 100000) {
+            *message = QStringLiteral("--max-connections needs a number from 1 to 100000");
+            return std::nullopt;
+        }
+        line.service.limits.maxConnections = count;
+    }
+    const std::pair<const QCommandLineOption*, int*> timeouts[] = {
+        {&headTimeout, &line.service.limits.headTimeoutMs},
+        {&bodyTimeout, &line.service.limits.bodyTimeoutMs},
+        {&idleTimeout, &line.service.limits.idleTimeoutMs},
+    };
+    for (const auto& [option, ms] : timeouts) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        const double seconds = parser.value(*option).toDouble(&ok);
+        if (!ok || !(seconds >= 0.01 && seconds <= 3600)) {
+            *message = QStringLiteral("--%1 needs a number of seconds from 0.01 to 3600").arg(option->names().first());
+            return std::nullopt;
+        }
+        *ms = static_cast<int>(seconds * 1000);
     }
     line.logFile = parser.value(logFile);
     line.readyFile = parser.value(readyFile);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <limits>
 #include <string_view>
 #include <set>
@@ -33,6 +34,13 @@ constexpr std::int64_t kResendIntervalMs = kMinute;
 constexpr int kMaxSendsPerHour = 5;
 constexpr int kMaxFailuresPerDay = 10;
 constexpr std::int64_t kLockMs = kDay;
+// Wrong passwords per address: a few free, then a wait that doubles with each
+// further one. Anyone who knows an address can run into the bound, so it never
+// shuts the owner out for longer than a few minutes.
+constexpr int kFreeWrongPasswords = 5;
+constexpr std::int64_t kFirstPasswordWaitMs = 1000;
+constexpr std::int64_t kMaxPasswordWaitMs = 5 * kMinute;
+constexpr std::size_t kMaxConcurrentChecks = 16; // password checks under way, all addresses together
 constexpr int kMaxJsonDepth = 64;
 constexpr std::int64_t kMaxPageSize = 100000; // the export asks for every case in one page
 constexpr int kMaxAvatarLength = 2048;
@@ -174,6 +182,15 @@ QString validPassword(const Json& body)
     return password;
 }
 
+// "N秒" below a minute, else whole minutes rounded up: "N分钟".
+QString waitText(std::int64_t ms)
+{
+    const std::int64_t seconds = std::max<std::int64_t>(1, (ms + 999) / 1000);
+    if (seconds < 60)
+        return QStringLiteral("%1秒").arg(seconds);
+    return QStringLiteral("%1分钟").arg((seconds + 59) / 60);
+}
+
 QString purposeName(int purpose)
 {
     return purpose == kPurposeRegister ? QStringLiteral("register") : QStringLiteral("password reset");
@@ -235,10 +252,18 @@ const QByteArray* ServiceRequest::header(const QByteArray& name) const
     return nullptr;
 }
 
+struct ServiceCore::PendingCheck {
+    QString password;
+    QString stored;
+    QString address; // the key in m_checking
+    std::function<ServiceResponse(bool matches)> then;
+};
+
 struct ServiceCore::Context {
     ServiceCore& core;
     const ServiceRequest& request;
     std::int64_t now;
+    std::optional<PendingCheck>& pending;
 
     ServiceStore& store() { return core.m_store; }
 
@@ -331,6 +356,37 @@ struct ServiceCore::Context {
         }
     }
 
+    // Refuses a log-in while the address waits after wrong passwords.
+    void admitPasswordTry(const QString& email)
+    {
+        const PasswordGuard guard = store().passwordGuard(email);
+        if (guard.lockedUntilMs > now)
+            refuse(kTooManyAttempts,
+                   QStringLiteral("密码错误次数过多，请%1后再试").arg(waitText(guard.lockedUntilMs - now)));
+    }
+
+    // Counts a wrong password of the address and refuses the log-in, naming
+    // the wait that now applies.
+    [[noreturn]] static void refuseWrongPassword(ServiceCore& core, const QString& email, std::int64_t now)
+    {
+        PasswordGuard guard = core.m_store.passwordGuard(email);
+        ++guard.failures;
+        guard.lastFailureMs = now;
+        if (guard.failures <= kFreeWrongPasswords) {
+            core.m_store.savePasswordGuard(email, guard);
+            refuse(kBadRequest, QStringLiteral("邮箱或密码错误"));
+        }
+        const int doublings = std::min(guard.failures - kFreeWrongPasswords - 1, 20); // [0, 20]
+        const std::int64_t wait = std::min(kFirstPasswordWaitMs << doublings, kMaxPasswordWaitMs);
+        guard.lockedUntilMs = now + wait;
+        core.m_store.savePasswordGuard(email, guard);
+        core.m_log(QStringLiteral("log-ins of %1 wait %2 ms after %3 wrong passwords")
+                       .arg(email)
+                       .arg(wait)
+                       .arg(guard.failures));
+        refuse(kBadRequest, QStringLiteral("邮箱或密码错误，请%1后再试").arg(waitText(wait)));
+    }
+
     QString hash(const QString& password) const
     {
         return core.m_settings.passwordIterations > 0 ? hashPassword(password, core.m_settings.passwordIterations)
@@ -348,11 +404,15 @@ struct ServiceCore::Context {
     }
 };
 
-ServiceCore::ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink log, Clock clock)
+ServiceCore::ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink log, Clock clock,
+                         PasswordCheck passwordCheck)
     : m_store(store)
     , m_settings(std::move(settings))
     , m_log(log ? std::move(log) : [](const QString&) {})
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_passwordCheck(passwordCheck ? std::move(passwordCheck)
+                                    : [](const QString& password, const QString& stored,
+                                         std::function<void(bool)> done) { done(verifyPassword(password, stored)); })
     , m_ticketSecret(randomBytes(32))
 {
 }
@@ -360,22 +420,64 @@ ServiceCore::ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink 
 ServiceResponse ServiceCore::handle(const ServiceRequest& request)
 {
     ServiceResponse response;
-    try {
-        response = dispatch(request);
-    } catch (const Refusal& refusal) {
-        response = jsonResponse(refusal.code, refusal.msg);
-    } catch (const std::exception& error) {
-        m_log(QStringLiteral("error while answering %1: %2").arg(request.path, QString::fromUtf8(error.what())));
-        response = jsonResponse(kInternal, QStringLiteral("服务暂时不可用，请稍后重试"));
-    }
-    QString outcome = QString::number(response.httpStatus);
-    if (response.envelopeCode != 0)
-        outcome += QStringLiteral(" code %1").arg(response.envelopeCode);
-    m_log(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path, outcome));
+    bool answered = false;
+    handle(request, [&](const ServiceResponse& out) {
+        response = out;
+        answered = true;
+    });
+    if (!answered) // a password check that did not answer at once
+        return jsonResponse(kInternal, QStringLiteral("服务暂时不可用，请稍后重试"));
     return response;
 }
 
-ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
+void ServiceCore::handle(const ServiceRequest& request, Answer answer)
+{
+    std::optional<PendingCheck> pending;
+    const ServiceResponse response = guarded(request.path, [&] {
+        // A file another program held locked at start is opened once the lock is gone.
+        const QString opened = m_store.ensureOpen().summary(m_store.path());
+        if (!opened.isEmpty())
+            m_log(opened);
+        return dispatch(request, pending);
+    });
+    if (!pending) {
+        finish(request.method, request.path, response, answer);
+        return;
+    }
+    auto then = std::make_shared<PendingCheck>(std::move(*pending));
+    m_passwordCheck(then->password, then->stored,
+                    [this, then, method = request.method, path = request.path, answer](bool matches) {
+                        m_checking.erase(then->address);
+                        finish(method, path, guarded(path, [&] { return then->then(matches); }), answer);
+                    });
+}
+
+ServiceResponse ServiceCore::guarded(const QString& path, const std::function<ServiceResponse()>& work)
+{
+    try {
+        return work();
+    } catch (const Refusal& refusal) {
+        return jsonResponse(refusal.code, refusal.msg);
+    } catch (const StoreLocked& locked) {
+        m_log(QStringLiteral("could not answer %1: %2").arg(path, QString::fromUtf8(locked.what())));
+        return jsonResponse(kBusy, QStringLiteral("案例数据库被其他程序占用，请关闭该程序后重试"));
+    } catch (const std::exception& error) {
+        m_log(QStringLiteral("error while answering %1: %2").arg(path, QString::fromUtf8(error.what())));
+        return jsonResponse(kInternal, QStringLiteral("服务暂时不可用，请稍后重试"));
+    }
+}
+
+void ServiceCore::finish(const QByteArray& method, const QString& path, const ServiceResponse& response,
+                         const Answer& answer)
+{
+    QString outcome = QString::number(response.httpStatus);
+    if (response.envelopeCode != 0)
+        outcome += QStringLiteral(" code %1").arg(response.envelopeCode);
+    m_log(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(method), path, outcome));
+    answer(response);
+}
+
+ServiceResponse ServiceCore::dispatch(const ServiceRequest& request, std::optional<PendingCheck>& pending)
 {
     const QString& path = request.path;
     if (path == QLatin1String(kObjectPrefix) && request.method == "POST")
@@ -435,14 +537,30 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
          [](Context& c, const Json& body) {
              const QString password = textField(body, "password");
              const QString email = validEmail(body);
+             c.admitPasswordTry(email);
+             const QString address = email.toLower();
+             if (c.core.m_checking.count(address) > 0)
+                 refuse(kTooManyAttempts, QStringLiteral("登录尝试过于频繁，请稍后再试"));
+             if (c.core.m_checking.size() >= kMaxConcurrentChecks)
+                 refuse(kBusy, QStringLiteral("服务繁忙，请稍后重试"));
              const auto user = c.store().userByEmail(email);
-             if (!user || !verifyPassword(password, user->passwordHash))
-                 refuse(kBadRequest, QStringLiteral("邮箱或密码错误"));
-             const QString token = randomToken();
-             c.store().pruneExpired(c.now);
-             c.store().saveToken(sha256Hex(token), user->userId, c.now + c.core.m_settings.tokenLifetimeMs);
-             c.core.m_log(QStringLiteral("user %1 logged in").arg(user->userId));
-             return jsonResponse(200, QStringLiteral("登录成功"), userJson(*user, token));
+             if (!user)
+                 Context::refuseWrongPassword(c.core, email, c.now);
+             // The check (a slow hash) runs apart; the answer follows it.
+             c.core.m_checking.insert(address);
+             ServiceCore* core = &c.core;
+             c.pending = PendingCheck{password, user->passwordHash, address, [core, user = *user, email](bool matches) {
+                 const std::int64_t now = core->m_clock();
+                 if (!matches)
+                     Context::refuseWrongPassword(*core, email, now);
+                 const QString token = randomToken();
+                 core->m_store.clearPasswordGuard(email);
+                 core->m_store.pruneExpired(now);
+                 core->m_store.saveToken(sha256Hex(token), user.userId, now + core->m_settings.tokenLifetimeMs);
+                 core->m_log(QStringLiteral("user %1 logged in").arg(user.userId));
+                 return jsonResponse(200, QStringLiteral("登录成功"), userJson(user, token));
+             }};
+             return ServiceResponse{};
          }},
         {"/userCenter/emailCodeResetPwd", true,
          [](Context& c, const Json& body) {
@@ -629,7 +747,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request)
             response.headers.append(qMakePair(QByteArray("Allow"), QByteArray("POST")));
             return response;
         }
-        Context context{*this, request, m_clock()};
+        Context context{*this, request, m_clock(), pending};
         const Json body = route.readsBody ? parseBody(request.body, m_settings.maxJsonBytes) : Json::object();
         return route.handler(context, body);
     }

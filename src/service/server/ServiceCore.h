@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace ovantu::server {
 
@@ -65,9 +67,20 @@ class ServiceCore {
 public:
     using LogSink = std::function<void(const QString& line)>;
     using Clock = std::function<std::int64_t()>; // epoch milliseconds
+    using Answer = std::function<void(const ServiceResponse& response)>;
+    // Tells `done`, on the core's thread, whether `password` gives the stored
+    // hash: at once, or later when the check runs on another thread. The
+    // default checks at once.
+    using PasswordCheck =
+        std::function<void(const QString& password, const QString& stored, std::function<void(bool)> done)>;
 
-    ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink log, Clock clock = {});
+    ServiceCore(ServiceStore& store, ServiceSettings settings, LogSink log, Clock clock = {},
+                PasswordCheck passwordCheck = {});
 
+    // Answers the request through `answer`, once: at once, or after its
+    // password check (a log-in) has run.
+    void handle(const ServiceRequest& request, Answer answer);
+    // The answer of a core whose password check answers at once.
     ServiceResponse handle(const ServiceRequest& request);
 
     // The address objects are served under when a request names no Host.
@@ -80,13 +93,19 @@ public:
     static constexpr int kTooLarge = 413;
     static constexpr int kTooManyAttempts = 429;
     static constexpr int kInternal = 500;
+    static constexpr int kBusy = 503;
 
     // Bytes an avatar upload may hold beyond the file: its form fields.
     static constexpr qsizetype kUploadFormAllowance = 64 * 1024;
 
 private:
     struct Context;
-    ServiceResponse dispatch(const ServiceRequest& request);
+    struct PendingCheck;
+    // The response of `work`, or the refusal or failure it throws.
+    ServiceResponse guarded(const QString& path, const std::function<ServiceResponse()>& work);
+    void finish(const QByteArray& method, const QString& path, const ServiceResponse& response,
+                const Answer& answer);
+    ServiceResponse dispatch(const ServiceRequest& request, std::optional<PendingCheck>& pending);
     ServiceResponse upload(const ServiceRequest& request);
     ServiceResponse download(const ServiceRequest& request);
 
@@ -94,7 +113,9 @@ private:
     ServiceSettings m_settings;
     LogSink m_log;
     Clock m_clock;
+    PasswordCheck m_passwordCheck;
     QByteArray m_ticketSecret;
+    std::set<QString> m_checking; // addresses (lower case) whose password check runs
 };
 
 } // namespace ovantu::server

@@ -1,5 +1,7 @@
 #include "service/server/ServiceHttpServer.h"
 
+#include "service/server/RequestSizeGuard.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
@@ -20,16 +22,34 @@ bool ServiceHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSoc
     in.path = request.url().path();
     in.headers = request.headers();
     in.body = request.body();
-    const ServiceResponse out = m_core.handle(in);
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(out.httpStatus));
-    responder.writeHeader("Content-Type", out.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(out.body.size()));
-    for (const auto& [name, value] : out.headers)
-        responder.writeHeader(name, value);
-    responder.writeBody(out.body);
+    auto [box, added] = m_outboxes.try_emplace(socket);
+    if (added) {
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_outboxes.erase(socket); });
+    }
+    const std::uint64_t number = box->second.next++;
+    box->second.answers.emplace_back();
+    const QPointer<QTcpSocket> target = socket;
+    m_core.handle(in, [this, target, number](const ServiceResponse& out) {
+        deliver(target, number, httpMessage(out.httpStatus, out.contentType, out.body, out.headers));
+    });
     return true;
+}
+
+void ServiceHttpServer::deliver(const QPointer<QTcpSocket>& socket, std::uint64_t number, QByteArray answer)
+{
+    if (!socket)
+        return; // the client went away meanwhile
+    const auto box = m_outboxes.find(socket.data());
+    if (box == m_outboxes.end() || number < box->second.first)
+        return;
+    Outbox& outbox = box->second;
+    outbox.answers[static_cast<std::size_t>(number - outbox.first)] = std::move(answer);
+    while (!outbox.answers.empty() && outbox.answers.front()) {
+        socket->write(*outbox.answers.front());
+        outbox.answers.pop_front();
+        ++outbox.first;
+    }
 }
 
 void ServiceHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

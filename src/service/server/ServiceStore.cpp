@@ -1,14 +1,21 @@
 #include "service/server/ServiceStore.h"
 
+#include "frame/FileAside.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <atomic>
 #include <initializer_list>
+#include <limits>
 
 namespace ovantu::server {
 namespace {
@@ -55,6 +62,11 @@ const char* const kSchema[] = {
     " is_flag TEXT,"
     " created_ms INTEGER NOT NULL,"
     " updated_ms INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS password_guards ("
+    " email TEXT PRIMARY KEY COLLATE NOCASE,"
+    " failures INTEGER NOT NULL,"
+    " last_failure_ms INTEGER NOT NULL,"
+    " locked_until_ms INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS cases_by_user ON cases (user_id, data_type, created_ms)",
     "CREATE TABLE IF NOT EXISTS objects ("
     " object_key TEXT PRIMARY KEY,"
@@ -62,6 +74,28 @@ const char* const kSchema[] = {
     " content_type TEXT NOT NULL,"
     " content BLOB NOT NULL)",
 };
+
+// The tables in an order that keeps the foreign keys satisfied while rows are
+// copied into a fresh file: a user before the rows that belong to them.
+const char* const kTables[] = {"users", "tokens", "email_codes", "email_code_guards", "password_guards", "cases",
+                               "objects"};
+
+// How long a statement waits for a lock another program holds: short, so a
+// request fails with a clear message instead of hanging; shorter still while
+// the lock has been seen, so requests that queue behind it fail quickly too.
+constexpr int kBusyWaitMs = 1000;
+constexpr int kBusyWaitWhileLockedMs = 100;
+
+// SQLite's primary result codes that matter here.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+int sqliteCode(const QSqlError& error)
+{
+    return error.nativeErrorCode().toInt() & 0xff; // an extended code carries the primary one in its low byte
+}
 
 // A text bound as SQLite stores it: the driver binds UTF-16, and SQLite takes
 // one leading U+FEFF of UTF-16 text for a byte-order mark and drops it, so a
@@ -136,43 +170,350 @@ ServiceStore::~ServiceStore()
 
 namespace {
 
+// Connections whose last statement met another program's lock.
+QSet<QString>& lockedConnections()
+{
+    static QSet<QString> connections;
+    return connections;
+}
+
+void setBusyWait(const QString& connection, int ms)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+bool isLock(const QSqlError& error)
+{
+    const int code = sqliteCode(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+// The connection met another program's lock: later statements wait less.
+void noteLock(const QString& connection)
+{
+    if (!lockedConnections().contains(connection)) {
+        lockedConnections().insert(connection);
+        setBusyWait(connection, kBusyWaitWhileLockedMs);
+    }
+}
+
+// Throws StoreLocked for another program's lock, StoreError for anything else.
+[[noreturn]] void fail(const QString& connection, const QString& what, const QSqlError& error)
+{
+    if (isLock(error)) {
+        noteLock(connection);
+        throw StoreLocked(("the database is locked by another program (" + error.text() + ")").toStdString());
+    }
+    throw StoreError((what + error.text()).toStdString());
+}
+
+void succeeded(const QString& connection)
+{
+    if (lockedConnections().remove(connection))
+        setBusyWait(connection, kBusyWaitMs);
+}
+
 QSqlQuery run(const QString& connection, const QString& sql, std::initializer_list<QVariant> binds = {})
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     if (!q.prepare(sql))
-        throw StoreError(("cannot prepare: " + q.lastError().text()).toStdString());
+        fail(connection, QStringLiteral("cannot prepare: "), q.lastError());
     for (const QVariant& value : binds)
         q.addBindValue(value);
     if (!q.exec())
-        throw StoreError(("statement failed: " + q.lastError().text()).toStdString());
+        fail(connection, QStringLiteral("statement failed: "), q.lastError());
+    succeeded(connection);
     return q;
+}
+
+bool isDamage(const QSqlError& error)
+{
+    const int code = sqliteCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+// Moves the journal files SQLite may have left beside `path` along with it.
+void moveSidecars(const QString& path, const QString& aside)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QDir().rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    }
+}
+
+// A file cut short still claims its full length in its header, and SQLite
+// then reads none of it: the page count is set to the pages the file holds.
+void readableLength(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return;
+    const auto byteAt = [&](int i) { return static_cast<quint32>(static_cast<quint8>(header[i])); };
+    quint32 pageSize = byteAt(16) << 8 | byteAt(17);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return;
+    const quint32 pages = static_cast<quint32>(std::min<qint64>(file.size() / pageSize, 0x7fffffff));
+    const char count[4] = {static_cast<char>(pages >> 24), static_cast<char>(pages >> 16),
+                           static_cast<char>(pages >> 8), static_cast<char>(pages)};
+    if (pages > 0 && file.seek(28))
+        file.write(count, 4);
+}
+
+// The first row of `table` after rowid `after` that `from` can read: its
+// rowid, and whether reading it (not only finding it) worked; nullopt at the
+// end of the table, and a rowid of `after` when even the search fails there.
+struct Probe {
+    bool searched = false; // the search from `after` worked
+    bool read = false;     // and the row it found could be read
+    qint64 rowid = 0;
+    QSqlRecord row;
+};
+
+Probe probe(const QString& from, const QString& table, const QStringList& columns, qint64 after)
+{
+    Probe result;
+    QSqlQuery q(QSqlDatabase::database(from, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2 ORDER BY rowid LIMIT 1").arg(table).arg(after)))
+        return result;
+    result.searched = true;
+    if (!q.next()) {
+        result.rowid = std::numeric_limits<qint64>::max(); // the end
+        return result;
+    }
+    result.rowid = q.value(0).toLongLong();
+    q.finish();
+    if (q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3").arg(columns.join(QLatin1Char(',')), table)
+                   .arg(result.rowid))
+        && q.next()) {
+        result.read = true;
+        result.row = q.record();
+    }
+    return result;
+}
+
+// Copies every row of `table` that can be read from the damaged database
+// `from` into `to`; the number of rows copied. The rows are walked in rowid
+// order; where a damaged page stops the walk, the first rowid from which it
+// can go on is searched for (doubling steps, then halving), so the rows
+// beyond the damage are copied too.
+int copyReadableRows(const QString& from, const QString& to, const QString& table)
+{
+    QStringList columns;
+    {
+        QSqlQuery info = run(to, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next())
+            columns.append(info.value(1).toString());
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    int kept = 0;
+    qint64 after = kLowest;
+    while (after < kHighest) {
+        Probe found = probe(from, table, columns, after);
+        if (!found.searched) {
+            // `after` lies in the damage: find the lowest rowid past it from which the search works.
+            qint64 bad = after;
+            qint64 good = kHighest;
+            qint64 step = 1;
+            while (bad <= kHighest - step) {
+                if (probe(from, table, columns, bad + step).searched) {
+                    good = bad + step;
+                    break;
+                }
+                bad += step;
+                if (step <= kHighest / 2)
+                    step *= 2;
+            }
+            // Unsigned: the gap between two rowids may exceed the signed range.
+            while (good < kHighest && static_cast<quint64>(good) - static_cast<quint64>(bad) > 1) {
+                const qint64 middle = bad + static_cast<qint64>((static_cast<quint64>(good) - static_cast<quint64>(bad)) / 2);
+                (probe(from, table, columns, middle).searched ? good : bad) = middle;
+            }
+            after = good;
+            continue;
+        }
+        if (found.rowid == kHighest && !found.read)
+            break; // the end of the table
+        if (found.read) {
+            QSqlQuery q(QSqlDatabase::database(to, false));
+            q.prepare(insert);
+            for (int i = 0; i < found.row.count(); ++i) {
+                QVariant value = found.row.value(i);
+                if (value.typeId() == QMetaType::QString)
+                    value = storedText(value.toString());
+                q.addBindValue(value);
+            }
+            // A row whose owner was lost breaks a foreign key and stays behind.
+            if (q.exec() && q.numRowsAffected() > 0)
+                ++kept;
+        }
+        after = found.rowid;
+    }
+    return kept;
 }
 
 } // namespace
 
-void ServiceStore::open(const QString& path)
+QString OpenReport::summary(const QString& path) const
 {
+    if (!keptAs.isEmpty()) {
+        const QString line = QStringLiteral("the database %1 was damaged: kept it as %2 and started a fresh one")
+                                 .arg(path, keptAs);
+        if (rowsKept == 0)
+            return line + QStringLiteral("; no row of it could be read");
+        return line + QStringLiteral(" with the %1 rows that could be read (%2)")
+                          .arg(rowsKept)
+                          .arg(tablesKept.join(QStringLiteral(", ")));
+    }
+    if (locked)
+        return QStringLiteral("the database %1 is locked by another program; every request fails until it is "
+                              "released")
+            .arg(path);
+    return {};
+}
+
+OpenReport ServiceStore::open(const QString& path)
+{
+    m_path = path;
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError(("cannot create the folder of " + path).toStdString());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw StoreError(("cannot open " + path + ": " + db.lastError().text()).toStdString());
+    OpenReport report;
+    if (info.exists() && !info.isFile()) {
+        // A folder (or anything else that is not a file) in its place.
+        const QString aside = keepFileAside(path);
+        if (aside.isEmpty())
+            throw StoreError(("cannot move aside " + path + ", which is not a file").toStdString());
+        report.keptAs = aside;
+    }
+    m_waitingForLock = !check(report);
+    report.locked = m_waitingForLock;
+    return report;
+}
+
+OpenReport ServiceStore::ensureOpen()
+{
+    OpenReport report;
+    if (!m_waitingForLock)
+        return report;
+    if (!check(report))
+        throw StoreLocked("the database is locked by another program");
+    m_waitingForLock = false;
+    return report;
+}
+
+void ServiceStore::connectFile()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        if (!db.open())
+            throw StoreError(("cannot open " + m_path + ": " + db.lastError().text()).toStdString());
+    }
     run(m_connection, QStringLiteral("PRAGMA foreign_keys = ON"));
+    run(m_connection, QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyWaitMs));
+}
+
+bool ServiceStore::check(OpenReport& report)
+{
+    if (!QSqlDatabase::contains(m_connection))
+        connectFile();
+    bool damaged = false;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            damaged = !q.next() || q.value(0).toString() != QLatin1String("ok");
+            succeeded(m_connection);
+        } else if (isDamage(q.lastError())) {
+            damaged = true;
+        } else if (isLock(q.lastError())) {
+            noteLock(m_connection);
+            return false;
+        } else {
+            throw StoreError(("cannot read " + m_path + ": " + q.lastError().text()).toStdString());
+        }
+    }
+    if (damaged)
+        replaceDamaged(report);
+    try {
+        createSchema();
+    } catch (const StoreLocked&) {
+        return false;
+    }
+    return true;
+}
+
+void ServiceStore::createSchema()
+{
     // The rollback journal keeps every committed change inside the one file,
     // also when the service is ended by a signal.
     run(m_connection, QStringLiteral("PRAGMA journal_mode = DELETE"));
-    run(m_connection, QStringLiteral("PRAGMA busy_timeout = 5000"));
-    QSqlQuery version = run(m_connection, QStringLiteral("PRAGMA user_version"));
-    const int found = version.next() ? version.value(0).toInt() : 0;
+    int found = 0;
+    {
+        QSqlQuery version = run(m_connection, QStringLiteral("PRAGMA user_version"));
+        found = version.next() ? version.value(0).toInt() : 0;
+    }
     if (found > kSchemaVersion)
-        throw StoreError(("the database " + path + " was written by a newer service").toStdString());
+        throw StoreError(("the database " + m_path + " was written by a newer service").toStdString());
     transaction([&] {
         for (const char* statement : kSchema)
             run(m_connection, QString::fromLatin1(statement));
         run(m_connection, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
+}
+
+void ServiceStore::replaceDamaged(OpenReport& report)
+{
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+    const QString aside = keepFileAside(m_path);
+    if (aside.isEmpty())
+        throw StoreError(("the database " + m_path + " is damaged and cannot be moved aside").toStdString());
+    moveSidecars(m_path, aside);
+    report.keptAs = aside;
+    connectFile();
+    createSchema();
+    salvageFrom(aside, report);
+}
+
+void ServiceStore::salvageFrom(const QString& damagedPath, OpenReport& report)
+{
+    // The rows are read from a copy, so the kept file stays exactly as it was.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("damaged.sqlite"));
+    if (!QFileInfo(damagedPath).isFile() || !scratch.isValid() || !QFile::copy(damagedPath, copy))
+        return;
+    readableLength(copy);
+    const QString source = m_connection + QStringLiteral("-damaged");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), source);
+        db.setDatabaseName(copy);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            transaction([&] {
+                for (const char* table : kTables) {
+                    const int kept = copyReadableRows(source, m_connection, QString::fromLatin1(table));
+                    if (kept > 0)
+                        report.tablesKept.append(QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(kept));
+                    report.rowsKept += kept;
+                }
+            });
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(source);
 }
 
 void ServiceStore::begin()
@@ -183,8 +524,9 @@ void ServiceStore::begin()
 
 void ServiceStore::commit()
 {
-    if (!QSqlDatabase::database(m_connection, false).commit())
-        throw StoreError("cannot commit");
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.commit())
+        fail(m_connection, QStringLiteral("cannot commit: "), db.lastError());
 }
 
 void ServiceStore::rollback()
@@ -265,6 +607,8 @@ void ServiceStore::pruneExpired(std::int64_t nowMs)
         QStringLiteral("DELETE FROM email_code_guards WHERE last_sent_ms <= ? AND failures_since_ms <= ? "
                        "AND locked_until_ms <= ?"),
         {dayAgo, dayAgo, qint64(nowMs)});
+    run(m_connection, QStringLiteral("DELETE FROM password_guards WHERE last_failure_ms <= ? AND locked_until_ms <= ?"),
+        {dayAgo, qint64(nowMs)});
 }
 
 std::optional<std::int64_t> ServiceStore::userOfToken(const QString& tokenHash, std::int64_t nowMs) const
@@ -322,6 +666,30 @@ void ServiceStore::saveCodeGuard(const QString& email, int purpose, const CodeGu
                        "failures_since_ms, failures, locked_until_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {email, purpose, qint64(guard.lastSentMs), qint64(guard.sendsSinceMs), guard.sends,
          qint64(guard.failuresSinceMs), guard.failures, qint64(guard.lockedUntilMs)});
+}
+
+PasswordGuard ServiceStore::passwordGuard(const QString& email) const
+{
+    QSqlQuery q = run(m_connection,
+                      QStringLiteral("SELECT failures, last_failure_ms, locked_until_ms FROM password_guards "
+                                     "WHERE email = ?"),
+                      {email});
+    if (!q.next())
+        return {};
+    return PasswordGuard{q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+}
+
+void ServiceStore::savePasswordGuard(const QString& email, const PasswordGuard& guard)
+{
+    run(m_connection,
+        QStringLiteral("INSERT OR REPLACE INTO password_guards (email, failures, last_failure_ms, locked_until_ms) "
+                       "VALUES (?, ?, ?, ?)"),
+        {email, guard.failures, qint64(guard.lastFailureMs), qint64(guard.lockedUntilMs)});
+}
+
+void ServiceStore::clearPasswordGuard(const QString& email)
+{
+    run(m_connection, QStringLiteral("DELETE FROM password_guards WHERE email = ?"), {email});
 }
 
 void ServiceStore::deleteTokensOf(std::int64_t userId)

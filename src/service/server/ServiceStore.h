@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,23 @@ namespace ovantu::server {
 class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// The database is locked by another program (after a short wait).
+class StoreLocked : public StoreError {
+public:
+    explicit StoreLocked(const std::string& text) : StoreError(text) {}
+};
+
+// What opening the database found.
+struct OpenReport {
+    bool locked = false;      // another program holds a lock; the store opens on a later request
+    QString keptAs;           // a damaged file (or folder) kept aside under this name; empty when none
+    int rowsKept = 0;         // rows copied from the damaged file into the fresh one
+    QStringList tablesKept;   // "cases 12", ... for the tables rows were kept of
+
+    // The terminal line about it; empty when the file was sound.
+    QString summary(const QString& path) const;
 };
 
 struct StoredUser {
@@ -59,6 +77,14 @@ struct CodeGuard {
     std::int64_t lockedUntilMs = 0;
 };
 
+// Wrong passwords of one address since its last log-in, and the time before
+// which the next try is refused. Times are epoch milliseconds.
+struct PasswordGuard {
+    int failures = 0;
+    std::int64_t lastFailureMs = 0;
+    std::int64_t lockedUntilMs = 0;
+};
+
 struct StoredObject {
     std::int64_t userId = 0;
     QByteArray contentType;
@@ -76,8 +102,10 @@ struct CaseQuery {
 };
 
 // The service's one SQLite file: users, session tokens (as hashes), pending
-// e-mail codes and their guards, cases and uploaded objects. Deleting a user removes every row
-// that belongs to them. Every method throws StoreError when the database fails.
+// e-mail codes and their guards, password guards, cases and uploaded objects.
+// Deleting a user removes every row that belongs to them. Every method throws
+// StoreError when the database fails, StoreLocked when another program holds
+// it locked for longer than a short wait.
 class ServiceStore {
 public:
     ServiceStore();
@@ -85,8 +113,18 @@ public:
     ServiceStore(const ServiceStore&) = delete;
     ServiceStore& operator=(const ServiceStore&) = delete;
 
-    // Creates the file (and its folder) and the tables when missing.
-    void open(const QString& path);
+    // Creates the file (and its folder) and the tables when missing, after
+    // checking the integrity of an existing file. A damaged file (or a folder
+    // or other non-file in its place) is kept aside beside itself and a fresh
+    // file is made, holding every row that can still be read from the damaged
+    // one. A file locked by another program is opened later, by ensureOpen().
+    // Throws StoreError when the file cannot be used at all (no permission,
+    // written by a newer service).
+    OpenReport open(const QString& path);
+    // Finishes an open that found the file locked; a no-op once open. Throws
+    // StoreLocked while the lock lasts.
+    OpenReport ensureOpen();
+    const QString& path() const { return m_path; }
 
     // Runs `work` in one transaction: all of its changes or none.
     template <typename Work>
@@ -133,6 +171,11 @@ public:
     // Ends every session of the user.
     void deleteTokensOf(std::int64_t userId);
 
+    // The guard of an address; all zero when none is kept.
+    PasswordGuard passwordGuard(const QString& email) const;
+    void savePasswordGuard(const QString& email, const PasswordGuard& guard);
+    void clearPasswordGuard(const QString& email);
+
     std::int64_t insertCase(const StoredCase& record);
     std::optional<StoredCase> caseById(std::int64_t caseId) const;
     void updateCase(const StoredCase& record);
@@ -150,8 +193,18 @@ private:
     void begin();
     void commit();
     void rollback();
+    // Opens the connection to m_path with the pragmas every use relies on.
+    void connectFile();
+    // Opens the connection and checks the file; false while it is locked.
+    bool check(OpenReport& report);
+    void createSchema();
+    // Moves the damaged file aside, starts a fresh one and copies what it can.
+    void replaceDamaged(OpenReport& report);
+    void salvageFrom(const QString& damagedPath, OpenReport& report);
 
     QString m_connection;
+    QString m_path;
+    bool m_waitingForLock = false;
 };
 
 } // namespace ovantu::server

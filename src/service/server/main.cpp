@@ -15,6 +15,14 @@
 
 using namespace ovantu::server;
 
+namespace {
+
+// Exit statuses the run command tells apart.
+constexpr int kExitPortTaken = 3;
+constexpr int kExitDatabase = 4;
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -43,7 +51,20 @@ int main(int argc, char* argv[])
     QString error;
     if (!service.start(line->service, &error)) {
         log.write(QStringLiteral("not started: ") + error);
-        return 1;
+        if (!line->readyFile.isEmpty()) {
+            // The starter names the cause from here.
+            QSaveFile ready(line->readyFile + QStringLiteral(".failed"));
+            if (ready.open(QIODevice::WriteOnly) && ready.write(error.toUtf8() + '\n') >= 0)
+                ready.commit();
+        }
+        switch (service.failure()) {
+        case LocalService::Failure::PortTaken:
+            return kExitPortTaken;
+        case LocalService::Failure::Database:
+            return kExitDatabase;
+        default:
+            return 1;
+        }
     }
     if (!line->service.address.isLoopback())
         log.write(QStringLiteral("warning: listening beyond this computer, on %1").arg(line->service.address.toString()));
@@ -51,7 +72,11 @@ int main(int argc, char* argv[])
     log.write(QStringLiteral("listening on %1").arg(service.baseUrl()));
     if (!line->readyFile.isEmpty()) {
         QSaveFile ready(line->readyFile);
-        if (!ready.open(QIODevice::WriteOnly) || ready.write(service.baseUrl().toUtf8() + '\n') < 0 || !ready.commit())
+        QByteArray text = service.baseUrl().toUtf8() + '\n';
+        // The starter tells the application about a damaged database kept aside.
+        if (!service.openReport().keptAs.isEmpty())
+            text += "damaged-database-kept-as " + service.openReport().keptAs.toUtf8() + '\n';
+        if (!ready.open(QIODevice::WriteOnly) || ready.write(text) < 0 || !ready.commit())
             log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
     }
     QTimer watch;

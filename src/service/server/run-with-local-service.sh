@@ -12,6 +12,11 @@
 # keeps its SQLite file in the user's data folder and prints its log, with the
 # e-mail verification codes, on this terminal. It also ends by itself within a
 # second should this script be killed before it could stop it.
+#
+# When the service cannot start, this says why and starts the command all the
+# same (it then shows its usual network errors). When the service found its
+# database damaged and kept it aside, the command gets OVANTU_DAMAGED_DATABASE
+# naming the kept file, so that it can tell its user.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -43,9 +48,15 @@ trap stop_service EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Exit statuses of the service that tell the causes apart.
+readonly exit_port_taken=3
+
 # Starts the service on port $1; succeeds once it has written its address.
+# On failure, $start_status holds the service's exit status.
+start_status=0
 start_service() {
-  rm -f "$work/ready"
+  rm -f "$work/ready" "$work/ready.failed"
+  start_status=0
   "$service" --port "$1" --ready-file "$work/ready" --stop-with $$ &
   service_pid=$!
   for _ in $(seq 1 100); do
@@ -53,24 +64,52 @@ start_service() {
       return 0
     fi
     if ! kill -0 "$service_pid" 2>/dev/null; then
-      wait "$service_pid" 2>/dev/null || true
+      wait "$service_pid" 2>/dev/null || start_status=$?
       service_pid=""
       return 1
     fi
     sleep 0.1
   done
+  start_status=124
   return 1
 }
 
-if ! start_service "$port"; then
+# Why the last start failed, in the service's words when it left them.
+start_failure() {
+  if [ -s "$work/ready.failed" ]; then
+    head -n 1 "$work/ready.failed"
+  elif [ "$start_status" -eq 124 ]; then
+    echo "it did not answer within 10 seconds"
+  else
+    echo "it ended with status $start_status"
+  fi
+}
+
+started=0
+if start_service "$port"; then
+  started=1
+elif [ "$start_status" -eq "$exit_port_taken" ]; then
   echo "port $port is taken; starting the local service on a free port" >&2
-  if ! start_service 0; then
-    echo "the local service did not start" >&2
-    exit 1
+  if start_service 0; then
+    started=1
   fi
 fi
-OVANTU_API_BASE_URL=$(head -n 1 "$work/ready")
-export OVANTU_API_BASE_URL
+if [ "$started" -eq 1 ]; then
+  OVANTU_API_BASE_URL=$(head -n 1 "$work/ready")
+  export OVANTU_API_BASE_URL
+  kept=$(sed -n 's/^damaged-database-kept-as //p' "$work/ready")
+  if [ -n "$kept" ]; then
+    OVANTU_DAMAGED_DATABASE=$kept
+    export OVANTU_DAMAGED_DATABASE
+  fi
+else
+  if [ -n "$service_pid" ]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+    service_pid=""
+  fi
+  echo "the local service did not start: $(start_failure); starting the application without it" >&2
+fi
 
 status=0
 "$@" || status=$?

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreHarness.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QEventLoop>
@@ -131,6 +133,25 @@ inline HttpAnswer postOver(QNetworkAccessManager& network, const QString& url, c
     HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
     reply->deleteLater();
     return answer;
+}
+
+// Registers with the code from the program's log and logs in; the token.
+inline QByteArray openAccount(ServerProcess& server, QNetworkAccessManager& network, const QString& email)
+{
+    const std::string address = email.toStdString();
+    const auto bodyOf = [](const Json& json) { return QByteArray::fromStdString(json.dump()); };
+    const HttpAnswer sent =
+        postOver(network, server.baseUrl + "/userCenter/sendEmailCode",
+                 bodyOf(Json{{"email", address}, {"emailEn", cipherOf(email).toStdString()}, {"optType", 1}}));
+    if (sent.json().value("code", 0) != 200)
+        return {};
+    const std::string code = server.codeFor(email).toStdString();
+    postOver(network, server.baseUrl + "/userCenter/emailCodePwdReg",
+             bodyOf(Json{{"flag", 1}, {"password", "abc123"}, {"email", address}, {"emailCode", code}}));
+    const Json login = postOver(network, server.baseUrl + "/userCenter/emailPwdLogin",
+                                bodyOf(Json{{"password", "abc123"}, {"email", address}}))
+                           .json();
+    return QByteArray::fromStdString(login["data"].value("token", std::string()));
 }
 
 } // namespace ovantu::server::testing

@@ -313,6 +313,54 @@ private slots:
         QCOMPARE(codeOf(h.registerUser(email, QStringLiteral("abc123"), h.codeFromLog(email))), 200);
     }
 
+    // Five wrong passwords are free; each further one makes the address wait,
+    // 1 s doubling up to five minutes; the wait is kept while it runs (the
+    // right password too is refused) and a log-in clears the count.
+    void wrongPasswordsMakeTheAddressWait()
+    {
+        CoreHarness h;
+        const QString email = QStringLiteral("owner@example.com");
+        h.account(email);
+        const auto wrong = [&] { return h.login(email, QStringLiteral("guess00")); };
+        for (int i = 0; i < 5; ++i) {
+            const Json reply = wrong();
+            QCOMPARE(codeOf(reply), 400);
+            JSON_EQ(reply["msg"], "邮箱或密码错误");
+            h.now += 10;
+        }
+        // {wait after this wrong password in ms, its text}
+        const std::vector<std::pair<std::int64_t, std::string>> waits = {
+            {1000, "1秒"},     {2000, "2秒"},     {4000, "4秒"},       {8000, "8秒"},       {16000, "16秒"},
+            {32000, "32秒"},   {64000, "2分钟"},  {128000, "3分钟"},   {256000, "5分钟"},   {300000, "5分钟"},
+            {300000, "5分钟"},
+        };
+        for (const auto& [wait, text] : waits) {
+            const Json reply = wrong();
+            QCOMPARE(codeOf(reply), 400);
+            JSON_EQ(reply["msg"], "邮箱或密码错误，请" + text + "后再试");
+            h.now += wait - 1;
+            const Json held = h.login(email, QStringLiteral("abc123"));
+            QCOMPARE(codeOf(held), 429);
+            JSON_EQ(held["msg"], "密码错误次数过多，请1秒后再试");
+            h.now += 1;
+        }
+        // Another address was never held up; the owner logs in once the wait is over.
+        h.account(QStringLiteral("other@example.com"));
+        QCOMPARE(codeOf(h.login(QStringLiteral("other@example.com"), QStringLiteral("abc123"))), 200);
+        QCOMPARE(codeOf(h.login(email.toUpper(), QStringLiteral("abc123"))), 200);
+        for (int i = 0; i < 5; ++i)
+            JSON_EQ(wrong()["msg"], "邮箱或密码错误");
+        JSON_EQ(wrong()["msg"], "邮箱或密码错误，请1秒后再试");
+        // An address without an account is bounded alike.
+        for (int i = 0; i < 5; ++i)
+            JSON_EQ(h.login(QStringLiteral("nobody@example.com"), QStringLiteral("guess00"))["msg"], "邮箱或密码错误");
+        JSON_EQ(h.login(QStringLiteral("nobody@example.com"), QStringLiteral("guess00"))["msg"],
+                "邮箱或密码错误，请1秒后再试");
+        QCOMPARE(codeOf(h.login(QStringLiteral("nobody@example.com"), QStringLiteral("guess00"))), 429);
+        // E-mail codes keep their own bound: a wrong password does not touch it.
+        QCOMPARE(codeOf(h.sendCode(email, 3)), 200);
+    }
+
     void storesCasesAsSent()
     {
         CoreHarness h;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace ovantu::server;
 using namespace ovantu::server::testing;
@@ -109,6 +111,46 @@ QByteArray exchange(const QString& baseUrl, const QList<QByteArray>& requests)
     return answer + socket.readAll();
 }
 
+// A raw connection to the service.
+std::unique_ptr<QTcpSocket> connectTo(const QString& baseUrl)
+{
+    const QUrl url(baseUrl);
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(url.host(), static_cast<quint16>(url.port()));
+    socket->waitForConnected(5000);
+    return socket;
+}
+
+// What arrives on `socket` until it holds a whole answer head or closes, or
+// `timeoutMs` pass.
+QByteArray awaitAnswer(QTcpSocket& socket, int timeoutMs = 5000)
+{
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (!answer.contains("\r\n\r\n") && clock.elapsed() < timeoutMs
+           && socket.state() == QAbstractSocket::ConnectedState) {
+        socket.waitForReadyRead(20);
+        answer += socket.readAll();
+    }
+    socket.waitForReadyRead(50);
+    return answer + socket.readAll();
+}
+
+// True once the service has closed `socket` (within `timeoutMs`).
+bool closedByService(QTcpSocket& socket, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(20);
+        socket.readAll();
+    }
+    return socket.state() != QAbstractSocket::ConnectedState;
+}
+
+const QByteArray kIsLogin = "POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
+
 } // namespace
 
 class LimitsTest : public QObject {
@@ -131,10 +173,21 @@ private slots:
         QTest::newRow("upload over its limit") << upload + "Content-Length: 201\r\n\r\n" << int(Verdict::TooLarge);
         QTest::newRow("two lengths") << post + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n" << int(Verdict::Malformed);
         QTest::newRow("length not a number") << post + "Content-Length: 2x\r\n\r\n" << int(Verdict::Malformed);
+        // 40 bytes of data and 33 of chunk lines, line ends and trailer: 73 of the 100.
         QTest::newRow("chunked within the limit")
-            << post + "Transfer-Encoding: chunked\r\n\r\n32\r\n" + QByteArray(50, 'a') + "\r\n32;x=y\r\n"
-                   + QByteArray(50, 'b') + "\r\n0\r\nTrailer: 1\r\n\r\n" + post + "Content-Length: 0\r\n\r\n"
+            << post + "Transfer-Encoding: chunked\r\n\r\n14\r\n" + QByteArray(20, 'a') + "\r\n14;x=y\r\n"
+                   + QByteArray(20, 'b') + "\r\n0\r\nTrailer: 1\r\n\r\n" + post + "Content-Length: 0\r\n\r\n"
             << int(Verdict::Fine);
+        // Ten bytes of data, but with their extensions the chunks pass the limit.
+        QByteArray extended = post + "Transfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < 10; ++i)
+            extended += "1;ext=" + QByteArray(4, 'e') + "\r\nx\r\n";
+        QTest::newRow("chunk lines count against the limit") << extended << int(Verdict::TooLarge);
+        QTest::newRow("trailer counts against the limit")
+            << post + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX: " + QByteArray(100, 't') + "\r\n"
+            << int(Verdict::TooLarge);
+        QTest::newRow("chunk-size line past its bound")
+            << upload + "Transfer-Encoding: chunked\r\n\r\n1;" + QByteArray(127, 'e') << int(Verdict::Malformed);
         QTest::newRow("chunks adding up past the limit")
             << post + "Transfer-Encoding: chunked\r\n\r\n32\r\n" + QByteArray(50, 'a') + "\r\n33\r\n"
             << int(Verdict::TooLarge);
@@ -212,6 +265,179 @@ private slots:
         const QByteArray answers = exchange(server.baseUrl, {chunkedList, plain});
         QCOMPARE(answers.count("HTTP/1.1 200"), 2);
         QCOMPARE(answers.count(R"("code":401)"), 2);
+    }
+
+    // Every byte of a chunked body counts: 1-byte chunks with 100-byte
+    // extensions are cut off once the body passes 2 MiB, and a chunk-size line
+    // past its bound is refused at once; the service's memory stays bounded.
+    void chunkLinesCountAgainstTheBodyLimitOverHttp()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        const qint64 baseline = residentKiB(pid);
+        QByteArray piece;
+        while (piece.size() < 64 * 1024)
+            piece += "1;" + QByteArray(100, 'e') + "\r\nx\r\n";
+        const Flood lines = flood(server.baseUrl, pid,
+                                  postHead(QStringLiteral("/tessorCase/insertTessorCase"), "Transfer-Encoding: chunked"),
+                                  [&] { return piece; }, qint64(1) << 30);
+        QVERIFY2(lines.answer.startsWith("HTTP/1.1 413"), lines.answer.left(200).constData());
+        QVERIFY2(lines.sentBodyBytes < 64 * 1024 * 1024, QByteArray::number(lines.sentBodyBytes).constData());
+        QVERIFY2(lines.peakKiB < baseline + 40 * 1024, QByteArray::number(lines.peakKiB).constData());
+
+        auto socket = connectTo(server.baseUrl);
+        socket->write(postHead(QStringLiteral("/tessorCase/insertTessorCase"), "Transfer-Encoding: chunked") + "1;"
+                      + QByteArray(1000, 'e') + "\r\nx\r\n");
+        const QByteArray answer = awaitAnswer(*socket);
+        QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
+        QVERIFY(answer.contains("请求格式不正确"));
+        QCOMPARE(exchange(server.baseUrl, {kIsLogin}).count(R"("code":401)"), 1);
+    }
+
+    // With room for eight connections and one-second deadlines: a ninth
+    // connection takes the place of the one that waited longest and is
+    // answered; held bodies and a trickled head are answered with 408 once
+    // their time is up and a body finished later is not answered; an idle
+    // connection is closed.
+    void connectionsAndDeadlinesAreBounded()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--max-connections"), QStringLiteral("8"), QStringLiteral("--head-timeout"),
+                              QStringLiteral("1"), QStringLiteral("--body-timeout"), QStringLiteral("1"),
+                              QStringLiteral("--idle-timeout"), QStringLiteral("1")});
+        QVERIFY(server.start());
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 8; ++i) {
+            held.push_back(connectTo(server.baseUrl));
+            held.back()->write(postHead(QStringLiteral("/userCenter/isLogin"), "Content-Length: 102") + "{\"a\":\"");
+            held.back()->waitForBytesWritten(1000);
+            QTest::qWait(20);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        auto ninth = connectTo(server.baseUrl);
+        ninth->write(kIsLogin);
+        const QByteArray answered = awaitAnswer(*ninth);
+        QVERIFY2(answered.startsWith("HTTP/1.1 200") && answered.contains(R"("code":401)"), answered.constData());
+        const QByteArray evicted = awaitAnswer(*held.front());
+        QVERIFY2(evicted.startsWith("HTTP/1.1 503") && evicted.contains("服务繁忙，请稍后重试"), evicted.constData());
+
+        // The body deadline.
+        for (std::size_t i = 1; i < held.size(); ++i) {
+            const QByteArray late = awaitAnswer(*held[i], 5000);
+            QVERIFY2(late.startsWith("HTTP/1.1 408") && late.contains("请求超时"), late.constData());
+        }
+        QVERIFY2(clock.elapsed() >= 900, QByteArray::number(clock.elapsed()).constData());
+        held[1]->write(QByteArray(94, 'b') + "\"}");
+        QVERIFY(closedByService(*held[1], 3000));
+
+        // The idle deadline: the ninth connection, answered, then silent.
+        QVERIFY(closedByService(*ninth, 3000));
+
+        // The head deadline: a head trickled line by line.
+        auto trickle = connectTo(server.baseUrl);
+        trickle->write("POST /userCenter/isLogin HTTP/1.1\r\n");
+        QByteArray trickled;
+        for (int i = 0; i < 40 && !trickled.contains("\r\n\r\n"); ++i) {
+            trickle->write("X-Slow: 1\r\n");
+            trickle->waitForReadyRead(100);
+            trickled += trickle->readAll();
+        }
+        QVERIFY2(trickled.startsWith("HTTP/1.1 408"), trickled.constData());
+
+        // The service answers as before.
+        QCOMPARE(exchange(server.baseUrl, {kIsLogin, kIsLogin}).count(R"("code":401)"), 2);
+    }
+
+    // Forty connections each hold 1.5 MB of an unfinished body: those that
+    // would spend the shared buffer budget are refused with 503, the memory
+    // stays bounded, and a small request is answered meanwhile.
+    void heldBodiesShareABoundedBudget()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        const qint64 baseline = residentKiB(pid);
+        const QByteArray part(1500 * 1000, 'x');
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        qint64 peak = 0;
+        for (int i = 0; i < 40; ++i) {
+            held.push_back(connectTo(server.baseUrl));
+            held.back()->write(postHead(QStringLiteral("/tessorCase/insertTessorCase"), "Content-Length: 2000000")
+                               + part);
+            while (held.back()->bytesToWrite() > 0 && held.back()->state() == QAbstractSocket::ConnectedState)
+                held.back()->waitForBytesWritten(100);
+            peak = std::max(peak, residentKiB(pid));
+        }
+        QCOMPARE(exchange(server.baseUrl, {kIsLogin}).count(R"("code":401)"), 1);
+        int refused = 0;
+        for (auto& socket : held) {
+            socket->waitForReadyRead(50);
+            const QByteArray answer = socket->readAll();
+            if (answer.startsWith("HTTP/1.1 503"))
+                ++refused;
+            peak = std::max(peak, residentKiB(pid));
+        }
+        qInfo("resident memory: %lld KiB before, peak %lld KiB; %d of 40 refused", baseline, peak, refused);
+        QVERIFY2(refused >= 25, QByteArray::number(refused).constData());
+        QVERIFY2(peak < baseline + 80 * 1024, QByteArray::number(peak).constData());
+    }
+
+    // Over HTTP: five wrong passwords, then a wait that the refusal names;
+    // the right password waits too, and once the wait is over it logs in.
+    // While log-ins check their passwords (the full-strength hash), another
+    // client's isLogin is answered before them.
+    void passwordGuessingIsBoundedAndChecksRunApart()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        QNetworkAccessManager network;
+        const QString login = server.baseUrl + "/userCenter/emailPwdLogin";
+        const auto tryPassword = [&](const std::string& email, const std::string& password) {
+            return postOver(network, login, bodyOf(Json{{"password", password}, {"email", email}})).json();
+        };
+        QVERIFY(!openAccount(server, network, QStringLiteral("owner@example.com")).isEmpty());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(tryPassword("owner@example.com", "guess00").value("msg", std::string()), std::string("邮箱或密码错误"));
+        QCOMPARE(tryPassword("owner@example.com", "guess00").value("msg", std::string()),
+                 std::string("邮箱或密码错误，请1秒后再试"));
+        const Json held = tryPassword("owner@example.com", "abc123");
+        QCOMPARE(held.value("code", 0), 429);
+        QCOMPARE(held.value("msg", std::string()), std::string("密码错误次数过多，请1秒后再试"));
+        QTest::qWait(1100);
+        QCOMPARE(tryPassword("owner@example.com", "abc123").value("code", 0), 200);
+        QCOMPARE(tryPassword("owner@example.com", "guess00").value("msg", std::string()), std::string("邮箱或密码错误"));
+
+        // Six log-ins in flight together, and an isLogin sent last.
+        std::vector<std::string> emails;
+        for (int i = 0; i < 6; ++i) {
+            emails.push_back("guest" + std::to_string(i) + "@example.com");
+            QVERIFY(!openAccount(server, network, QString::fromStdString(emails.back())).isEmpty());
+        }
+        QStringList order;
+        QList<QNetworkReply*> replies;
+        const auto send = [&](const QString& path, const QByteArray& body, const QString& name) {
+            QNetworkRequest request{QUrl(server.baseUrl + path)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+            QNetworkReply* reply = network.post(request, body);
+            QObject::connect(reply, &QNetworkReply::finished, [&order, name] { order.append(name); });
+            replies.append(reply);
+        };
+        for (const std::string& email : emails)
+            send(QStringLiteral("/userCenter/emailPwdLogin"), bodyOf(Json{{"password", "abc123"}, {"email", email}}),
+                 QStringLiteral("login"));
+        send(QStringLiteral("/userCenter/isLogin"), "{}", QStringLiteral("isLogin"));
+        QVERIFY(QTest::qWaitFor([&] { return order.size() == 7; }, 20000));
+        QVERIFY2(order.indexOf(QStringLiteral("isLogin")) <= 2, qPrintable(order.join(QLatin1Char(' '))));
+        for (QNetworkReply* reply : replies) {
+            QVERIFY(reply->readAll().contains(R"("code":)"));
+            reply->deleteLater();
+        }
     }
 
     // The guessing loop of an attacker over HTTP, with a clock that moves a
