@@ -42,6 +42,18 @@ AppRootStart prepareAppRoot()
     return start;
 }
 
+void announceDamagedCaseDatabase()
+{
+    constexpr auto kVariable = "OVANTU_DAMAGED_DATABASE";
+    constexpr int kNoticeMs = 8000; // long enough to read a path
+    const QString kept = qEnvironmentVariable(kVariable);
+    qunsetenv(kVariable);
+    if (kept.isEmpty())
+        return;
+    sharedController<ToastService>()->show(
+        QStringLiteral("案例数据库已损坏，原文件已保留为 %1，并已新建数据库").arg(kept), kNoticeMs);
+}
+
 namespace {
 
 // Qt's own file dialog for Qt Quick labels its filter row "Filter", a text

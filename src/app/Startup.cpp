@@ -71,6 +71,7 @@ int runApplication(QGuiApplication& app)
     if (!window)
         return 1;
     prepareMainWindow(*window);
+    announceDamagedCaseDatabase();
 
     // Smoke runs close the window by themselves after a delay.
     bool ok = false;

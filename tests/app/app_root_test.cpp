@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace ovantu;
 
@@ -131,6 +132,41 @@ private slots:
         sharedController<LoadingOverlay>()->show();
         QTest::qWait(300);
         QVERIFY(app.saveScreenshot("/tmp/appframe-loading-" + name + ".png"));
+    }
+
+    // The run command names a damaged case database it kept aside: the
+    // application shows it once, in both themes readable over the first page.
+    void announcesADamagedCaseDatabaseOnce_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void announcesADamagedCaseDatabaseOnce()
+    {
+        QFETCH(bool, dark);
+        AppFixture app;
+        PreferenceStore::instance().setInt("theme", dark ? 0 : 1);
+        QVERIFY(app.start());
+        QVERIFY(app.settle());
+        const QString kept = QStringLiteral("/home/user/.local/share/Ovantu/Ovantu/service/"
+                                            "ovantu-service.sqlite.damaged-20260102-030405");
+        qputenv("OVANTU_DAMAGED_DATABASE", kept.toUtf8());
+        auto* toast = sharedController<ToastService>();
+        QSignalSpy shown(toast, &ToastService::shown);
+        announceDamagedCaseDatabase();
+        announceDamagedCaseDatabase(); // a second look finds nothing to tell
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toString(),
+                 QStringLiteral("案例数据库已损坏，原文件已保留为 %1，并已新建数据库").arg(kept));
+        QVERIFY(qEnvironmentVariableIsEmpty("OVANTU_DAMAGED_DATABASE"));
+        QTest::qWait(300);
+        QVERIFY(toast->isVisible());
+        QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/appframe-damaged-database-%1.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        // Still up after the usual two seconds of a toast.
+        QTest::qWait(2500);
+        QVERIFY(toast->isVisible());
     }
 
     void everyRouteOpens()
