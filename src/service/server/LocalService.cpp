@@ -3,10 +3,19 @@
 #include "service/server/ServerCrypto.h"
 #include "service/server/ServiceHttpServer.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 namespace ovantu::server {
 namespace {
 
-constexpr int kCheckThreads = 2; // password checks at once; the rest wait their turn
+// Password checks at once (the rest wait their turn): few enough to leave the
+// answering thread a core of its own.
+int checkThreads()
+{
+    return std::clamp(QThread::idealThreadCount() / 4, 1, 2);
+}
 
 } // namespace
 
@@ -14,7 +23,7 @@ LocalService::LocalService(ServiceCore::LogSink log, ServiceCore::Clock clock)
     : m_log(std::move(log))
     , m_clock(std::move(clock))
 {
-    m_pool.setMaxThreadCount(kCheckThreads);
+    m_pool.setMaxThreadCount(checkThreads());
 }
 
 LocalService::~LocalService() = default;
