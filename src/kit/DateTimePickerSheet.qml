@@ -8,7 +8,7 @@ import Ovantu.Kit
 // 确定 over five wheels (year, month, day, hour, minute). openAt() starts it on
 // a moment and a mode; 确定 records the moment in the history and reports it
 // with confirmed(); a tap outside closes it and reports nothing.
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     property color backgroundColour: Theme.surface
@@ -47,15 +47,9 @@ QQC2.Drawer {
         }
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
-    width: parent ? parent.width : 640
     height: Math.min(root.containerHeight + root.titleHeight, parent ? parent.height : 304)
-    padding: 0
     clip: true
-    background: Rectangle { color: root.backgroundColour }
+    sheetColour: root.backgroundColour
 
     onClosed: {
         if (!root.wasConfirmed)

@@ -32,11 +32,12 @@ QQC2.Tumbler {
     }
 
     // Brings the wheel to rest on an item as a turn by the user does
-    // (reporting it).
+    // (reporting it). The wheel glides there: a jump of the view while it is
+    // still gliding from the last notch would be undone by that glide (the
+    // wheel would fall back one row and take the next notches back and
+    // forth between two rows).
     function rest(index: int): void {
         root.currentIndex = index;
-        if (index >= 0 && index < root.count)
-            root.positionViewAtIndex(index, QQC2.Tumbler.Center);
     }
 
     visibleItemCount: Math.max(1, Math.floor(root.height / root.itemHeight) | 1)

@@ -1,12 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
-import QtQuick.Controls as QQC2
 import Ovantu.Kit
 
 // A bottom sheet around the region picker with 取消 and 确定. 确定 hands back
 // the last reported selection, or the starting one when no wheel moved.
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     property color backgroundColour: Theme.surface
@@ -24,15 +23,9 @@ QQC2.Drawer {
         root.open();
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
-    width: parent ? parent.width : 640
     height: 270
-    padding: 0
     clip: true
-    background: Rectangle { color: root.backgroundColour }
+    sheetColour: root.backgroundColour
 
     Column {
         anchors.horizontalCenter: parent.horizontalCenter

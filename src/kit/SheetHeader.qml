@@ -12,6 +12,8 @@ Rectangle {
     property string rightText: "确定"
     property color leftColour: Theme.onSurfaceVariant
     property color rightColour: Theme.primary
+    // A right button that cannot act is shown faded and takes no tap.
+    property bool rightEnabled: true
     property real fontSize: 16
     default property alias centre: middle.data
 
@@ -46,6 +48,8 @@ Rectangle {
 
     QQC2.AbstractButton {
         objectName: "rightButton"
+        enabled: root.rightEnabled
+        opacity: root.rightEnabled ? 1 : 0.35
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter

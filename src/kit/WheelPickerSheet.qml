@@ -1,14 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
-import QtQuick.Controls as QQC2
 import Ovantu.Kit
 
 // The sheet of the small wheel pickers: 取消 and 确定 over one to five wheels
 // of equal width. openOn() starts a kind on the caller's values; 确定 hands
-// back the positions with accepted() (not while a stem-branch wheel rests on
-// its placeholder); 取消 and a tap outside hand back nothing.
-QQC2.Drawer {
+// back the positions with accepted(); while a wheel rests on its placeholder
+// (干, 支) 确定 is shown disabled. 取消 and a tap outside hand back nothing.
+BottomSheet {
     id: root
 
     property color backgroundColour: Theme.surface
@@ -33,15 +32,9 @@ QQC2.Drawer {
         }
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
-    width: parent ? parent.width : 640
     height: 270
-    padding: 0
     clip: true
-    background: Rectangle { color: root.backgroundColour }
+    sheetColour: root.backgroundColour
 
     WheelPickerController { id: ctrl }
 
@@ -54,10 +47,11 @@ QQC2.Drawer {
             color: root.backgroundColour
             leftColour: root.cancelColour
             rightColour: root.doneColour
+            rightEnabled: ctrl.acceptable
             onLeftTapped: root.close()
             onRightTapped: {
                 if (!ctrl.acceptable)
-                    return; // a wheel on its placeholder: the sheet stays open
+                    return;
                 root.accepted(ctrl.result());
                 root.close();
             }

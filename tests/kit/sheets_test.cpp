@@ -283,12 +283,24 @@ private slots:
         turn(stem, 2); // 乙
         QCOMPARE(at(branch), 0);
         QCOMPARE(texts(branch->property("model")).at(1), QString("丑"));
-        // The branch wheel on its placeholder 干: 确定 is refused, the sheet stays.
-        clickAt(item(s, "rightButton"));
+        // The branch wheel on its placeholder 干: 确定 is shown disabled and a
+        // click on it does nothing, the sheet stays.
+        QQuickItem* done = item(s, "rightButton");
+        QVERIFY(!done->isEnabled());
+        QVERIFY(done->opacity() < 0.5);
+        shoot("/tmp/inputkit_stem_branch_placeholder.png");
+        clickAt(done);
         settle();
         QCOMPARE(accepted.count(), 0);
         QVERIFY(s->property("opened").toBool());
         turn(branch, 1); // 丑
+        QVERIFY(done->isEnabled());
+        QCOMPARE(done->opacity(), 1.0);
+        turn(stem, 0); // the stem wheel on its placeholder too
+        QVERIFY(!done->isEnabled());
+        turn(stem, 2);
+        turn(branch, 1);
+        QVERIFY(done->isEnabled());
         clickAt(item(s, "rightButton"));
         settle();
         QCOMPARE(accepted.count(), 1);
@@ -344,6 +356,38 @@ private slots:
         settle();
         QCOMPARE(at(year), start - 1);
         QCOMPARE(controller->property("yearIndex").toInt(), start - 1);
+        QMetaObject::invokeMethod(s, "close");
+        settle();
+    }
+
+    // Right after a turn of the year wheel, the first notch over the month
+    // wheel turns the month wheel (and each wheel after it, one row a notch).
+    void everyWheelTurnsWithItsFirstNotch()
+    {
+        QObject* s = sheet("dateSheet");
+        QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(msOf(2024, 6, 15, 10, 20))), Q_ARG(int, 0));
+        settle();
+        auto notchOver = [&](QQuickItem* wheel, int angle) {
+            const QPointF centre = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
+            QTest::mouseMove(m_window, centre.toPoint());
+            QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &event);
+        };
+        // Five notches a turn, as a hand gives them (a few tens of
+        // milliseconds apart, the wheel still gliding from the last one).
+        for (const char* name : {"yearWheel", "monthWheel", "dayWheel", "hourWheel", "minuteWheel"}) {
+            QQuickItem* wheel = item(s, name);
+            QVERIFY(wheel);
+            const int start = at(wheel);
+            for (int i = 1; i <= 5; ++i) {
+                notchOver(wheel, -120);
+                QTest::qWait(80);
+                QCOMPARE(at(wheel), start + i);
+            }
+            settle();
+            QCOMPARE(at(wheel), start + 5);
+        }
         QMetaObject::invokeMethod(s, "close");
         settle();
     }

@@ -15,6 +15,10 @@ import Ovantu.BaZi.Pages
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     property var routeArguments: ({})
     // The cast map {dateTime, xb} the tab hands over.
     property var result: ({})
@@ -87,6 +91,7 @@ QQC2.Page {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         spacing: 0
 
         Item {

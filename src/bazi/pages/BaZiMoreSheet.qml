@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import Ovantu.Controls
+import Ovantu.Kit
 
 // The BaZi chart page's more sheet: two hours earlier, "恢复", two hours
 // later, "日历" and "分享". It stays open after each of them.
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     signal earlier()
@@ -16,16 +16,9 @@ QQC2.Drawer {
 
     property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
-    edge: Qt.BottomEdge
-    modal: true
-    width: parent ? parent.width : 640
     height: sheetColumn.implicitHeight + 24
-    padding: 0
-    QQC2.Overlay.modal: Rectangle { color: "#8A000000" }
-    background: Item {
-        Rectangle { anchors.fill: parent; radius: 15; color: Theme.primaryContainer }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 15; color: Theme.primaryContainer }
-    }
+    sheetColour: Theme.primaryContainer
+    cornerRadius: 15
 
     component StepButton: Rectangle {
         id: step

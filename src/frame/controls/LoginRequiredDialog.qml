@@ -14,6 +14,8 @@ QQC2.Popup {
 
     modal: true
     dim: true
+    // The keys go to the dialog, not to a field of the page beneath.
+    focus: true
     QQC2.Overlay.modal: Rectangle {
         color: "#66000000"
     }
@@ -34,6 +36,7 @@ QQC2.Popup {
     background: Rectangle {
         radius: 14
         color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
+        PressGuard {}
     }
 
     contentItem: ColumnLayout {

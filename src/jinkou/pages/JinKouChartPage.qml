@@ -14,6 +14,10 @@ import Ovantu.JinKou
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     // Route arguments {isNavigated, id, index, result}.
     property var routeArguments: ({})
     // The cast map the tab hands over in place.
@@ -57,6 +61,7 @@ QQC2.Page {
     QQC2.ScrollView {
         id: scroll
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true

@@ -260,6 +260,7 @@ QQC2.Page {
         parent: QQC2.Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        focus: true
         title: "输入数字"
         closePolicy: QQC2.Popup.NoAutoClose
 
@@ -272,6 +273,7 @@ QQC2.Page {
         contentItem: Item {
             implicitWidth: 240
             implicitHeight: numberField.implicitHeight
+            PressGuard {}
             TapHandler { onTapped: numberDialog.forceActiveFocus() }
             QQC2.TextField {
                 id: numberField

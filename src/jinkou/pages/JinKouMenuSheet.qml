@@ -1,14 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.JinKou
 
 // The chart page's menu, sliding up from the bottom: the two-hour steps and
 // 恢复 (charts of the moment only), 日历, 复制, 分享 and the board / single-palace
 // switch. The steps, 日历 and 分享 leave the sheet open.
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     required property JinKouChartPageState chartState
@@ -25,16 +25,9 @@ QQC2.Drawer {
         root.open();
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    width: parent ? parent.width : 640
     height: column.implicitHeight + 20
-    padding: 0
-    background: Item {
-        Rectangle { anchors.fill: parent; radius: 12; color: Theme.surface }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: Theme.surface }
-    }
+    sheetColour: Theme.surface
+    cornerRadius: 12
 
     component Pill: Rectangle {
         id: pill

@@ -28,6 +28,10 @@ Item {
     readonly property Item chartItem: root.chart
 
     property Item chart: null
+    // The bottom space a chart page in place leaves free for the 重新/排盘
+    // button in the lower right corner: the button's height and its margin.
+    readonly property real recastRoom: recast.height + root.recastMargin
+    readonly property real recastMargin: 16
 
     // The panel's cast callback.
     function cast(result: var): void {
@@ -46,7 +50,8 @@ Item {
             console.warn("chart page " + root.chartPage + " failed to build: " + component.errorString());
             return;
         }
-        const page = component.createObject(chartSlot, { "result": hostState.lastCast });
+        const page = component.createObject(chartSlot, { "result": hostState.lastCast,
+                                                          "bottomRoom": root.recastRoom });
         if (!page) {
             console.warn("chart page " + root.chartPage + " failed to build");
             return;
@@ -86,11 +91,12 @@ Item {
     }
 
     RecastButton {
+        id: recast
         objectName: "recastButton"
         visible: hostState.showingChart
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: root.recastMargin
         onTapped: hostState.onRecastPressed()
     }
 }

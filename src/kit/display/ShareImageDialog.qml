@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.Kit.Display
 
 // The share sheet of a chart picture: the preview of the composed picture
 // (the capture under the "Ovantu排盘 " title band), "分享图片" (to the
 // clipboard), "保存图片" (a PNG in Downloads) and "取消".
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     readonly property alias dialogState: share
@@ -28,17 +29,9 @@ QQC2.Drawer {
         return true;
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    width: parent ? parent.width : 640
     height: Math.min(560, parent ? parent.height : 560)
-    padding: 0
-    QQC2.Overlay.modal: Rectangle { color: "#8A000000" }
-    background: Item {
-        Rectangle { anchors.fill: parent; radius: 10; color: Theme.pageBackground }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 10; color: Theme.pageBackground }
-    }
+    sheetColour: Theme.pageBackground
+    cornerRadius: 10
 
     ShareImageDialogState {
         id: share

@@ -14,6 +14,10 @@ import Ovantu.LiuRen
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     property var routeArguments: ({})
     // The cast map of the tab host's input page, cast as the page opens.
     property var result: ({})
@@ -78,11 +82,20 @@ QQC2.Page {
     }
 
     component Veil: Rectangle {
+        id: veil
         anchors.fill: parent
         visible: pageState.resultShown
         color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.3)
-        // The veiled card takes no taps.
+        // The veiled card takes no taps and no keys: a field of the card that
+        // has the focus when the veil falls (a cast) hands it to the veil,
+        // which swallows what is typed.
         MouseArea { anchors.fill: parent }
+        Keys.onPressed: event => event.accepted = true
+        onVisibleChanged: {
+            const focused = veil.Window.activeFocusItem;
+            if (veil.visible && focused && veil.parent.isAncestorOf(focused))
+                veil.forceActiveFocus();
+        }
     }
 
     component RoundButton: QQC2.AbstractButton {
@@ -110,6 +123,7 @@ QQC2.Page {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         spacing: 0
 
         // ---- the white strip of a pushed page ----
@@ -227,6 +241,8 @@ QQC2.Page {
                             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
                             background: Item {}
                             text: pageState.numberText
+                            // Under the veil the number stays as cast.
+                            readOnly: pageState.resultShown
                             onTextEdited: pageState.numberText = text
                             onActiveFocusChanged: pageState.onNumberFocusChanged(activeFocus)
                         }

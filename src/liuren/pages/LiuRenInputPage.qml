@@ -236,9 +236,14 @@ QQC2.Page {
         anchors.centerIn: parent
         width: 300
         modal: true
+        focus: true
         closePolicy: QQC2.Popup.NoAutoClose
         padding: 20
-        background: Rectangle { color: root.cardColour; radius: 12 }
+        background: Rectangle {
+            color: root.cardColour
+            radius: 12
+            PressGuard {}
+        }
 
         function openOnNumber(): void {
             numberField.text = pageState.numberText;

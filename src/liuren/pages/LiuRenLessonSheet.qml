@@ -1,12 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import Ovantu.Kit
 import Ovantu.LiuRen
 
 // The 直指 sheet: the commentary of the chart's lesson, rising from the bottom
 // edge over a dimmed page; closed by ✕, Escape, a tap outside or a downward
 // drag of its title bar.
-QQC2.Popup {
+BottomSheet {
     id: root
     property var siKe: []
 
@@ -21,22 +22,12 @@ QQC2.Popup {
         siKe: root.siKe
     }
 
-    modal: true
-    dim: true
-    padding: 0
-    width: parent ? parent.width : 400
     height: Math.min(700, parent ? parent.height * 0.9 : 700)
-    y: parent ? parent.height - height : 0
-    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
-    QQC2.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 138 / 255) }
-    enter: Transition { NumberAnimation { property: "y"; from: root.parent ? root.parent.height : 0; duration: 200 } }
-    background: Rectangle {
-        color: "#ffffff"
-        radius: 10
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 10; color: parent.color }
-    }
+    sheetColour: "#ffffff"
+    cornerRadius: 10
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         Item {
             id: titleBar
             objectName: "titleBar"

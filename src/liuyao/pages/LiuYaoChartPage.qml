@@ -14,6 +14,10 @@ import Ovantu.LiuYao
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     property var routeArguments: ({})
     // The tab host's last panel result: the page's first chart.
     property var result: ({})
@@ -85,6 +89,7 @@ QQC2.Page {
 
     Flickable {
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         contentHeight: body.implicitHeight + 20
         clip: true
 
@@ -116,11 +121,13 @@ QQC2.Page {
                                 Layout.alignment: Qt.AlignTop
                                 spacing: 10
                                 InfoRow {
+                                    objectName: "regionRow"
                                     label: "地区"
                                     value: pageState.regionText
                                     onTapped: regionSheet.openOn(BaseController.region)
                                 }
                                 InfoRow {
+                                    objectName: "dateRow"
                                     label: "时间"
                                     value: pageState.chartDateText
                                     onTapped: {
@@ -129,6 +136,7 @@ QQC2.Page {
                                     }
                                 }
                                 InfoRow {
+                                    objectName: "pillarsRow"
                                     label: "干支"
                                     value: pageState.chosenPillarsText
                                     onTapped: {

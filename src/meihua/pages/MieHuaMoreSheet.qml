@@ -1,15 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
+import Ovantu.Kit
 import Ovantu.MeiHua.Pages
 
 // The chart page's more sheet, sliding up from the bottom: the two-hour steps
 // and 恢复 (time casts only), 日历, 分享, 六爻 and 策轨数. No item closes the
 // sheet: the calendar and share sheets open over it, the others refresh the
 // page behind it.
-QQC2.Drawer {
+BottomSheet {
     id: root
 
     required property MieHuaPageState chartState
@@ -21,16 +21,9 @@ QQC2.Drawer {
         root.open();
     }
 
-    edge: Qt.BottomEdge
-    modal: true
-    dragMargin: 0
-    width: parent ? parent.width : 640
     height: column.implicitHeight + 20
-    padding: 0
-    background: Item {
-        Rectangle { anchors.fill: parent; radius: 12; color: Theme.surface }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: Theme.surface }
-    }
+    sheetColour: Theme.surface
+    cornerRadius: 12
 
     component Pill: Rectangle {
         id: pill

@@ -17,6 +17,10 @@ import Ovantu.MeiHua.Pages
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     // Route arguments {isNavigated, id, index, result}.
     property var routeArguments: ({})
     // The panel result the tab hands over in place.
@@ -68,6 +72,7 @@ QQC2.Page {
         id: scroll
         objectName: "scroller"
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
@@ -304,7 +309,7 @@ QQC2.Page {
     ShareImageDialog { id: shareDialog; objectName: "shareDialog" }
 
     // A tile's texts when they are not shown inline: a sheet 700 high.
-    QQC2.Drawer {
+    BottomSheet {
         id: textSheet
         objectName: "textSheet"
         property string key: "111111"
@@ -316,13 +321,9 @@ QQC2.Page {
                                  { "hexagramKey": key, "marks": marks });
             textSheet.open();
         }
-        edge: Qt.BottomEdge
-        modal: true
-        dragMargin: 0
-        width: root.width
         height: Math.min(700, root.height)
-        padding: 0
-        background: Rectangle { color: Theme.pageBackground; radius: 10 }
+        sheetColour: Theme.pageBackground
+        cornerRadius: 10
         onClosed: {
             DebugLog.print("--使用一个新的FocusNode来确保TextField失去焦点--");
             root.forceActiveFocus();
@@ -336,7 +337,7 @@ QQC2.Page {
     }
 
     // The growth stages of the day stem.
-    QQC2.Drawer {
+    BottomSheet {
         id: growthSheet
         objectName: "growthSheet"
         property string stem: "甲"
@@ -345,13 +346,9 @@ QQC2.Page {
             growthLoader.setSource("qrc:/qt/qml/Ovantu/Kit/Display/GrowthStagePanel.qml", { "stem": stem });
             growthSheet.open();
         }
-        edge: Qt.BottomEdge
-        modal: true
-        dragMargin: 0
-        width: root.width
         height: Math.min(growthLoader.item ? growthLoader.item.implicitHeight + 24 : 320, root.height)
-        padding: 0
-        background: Rectangle { color: Theme.surface; radius: 10 }
+        sheetColour: Theme.surface
+        cornerRadius: 10
         onClosed: root.forceActiveFocus()
         Loader {
             id: growthLoader

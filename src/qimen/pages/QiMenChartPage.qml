@@ -13,6 +13,10 @@ import Ovantu.QiMen
 QQC2.Page {
     id: root
 
+    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
+    // floats there (the tab host sets it).
+    property real bottomRoom: 0
+
     property var routeArguments: ({})
     // The map the tab host hands over; only checked to be a map.
     property var result: ({})
@@ -68,6 +72,7 @@ QQC2.Page {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.bottomMargin: root.bottomRoom
         spacing: 0
 
         // Parameter panel (in place) or an empty strip (pushed).
@@ -333,6 +338,7 @@ QQC2.Page {
                 Layout.minimumWidth: root.bodyWidth * 49 / 110
                 Layout.maximumWidth: root.bodyWidth * 49 / 110
                 QiMenPalaceGrid {
+                    objectName: "palaceGrid"
                     Layout.margins: 10
                     Layout.fillWidth: true
                     Layout.fillHeight: true

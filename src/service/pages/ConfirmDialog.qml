@@ -22,6 +22,8 @@ QQC2.Popup {
     parent: QQC2.Overlay.overlay
     modal: true
     dim: true
+    // The keys go to the dialog, not to a field of the page beneath.
+    focus: true
     QQC2.Overlay.modal: Rectangle {
         color: "#66000000"
     }
@@ -33,6 +35,7 @@ QQC2.Popup {
     background: Rectangle {
         radius: 14
         color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
+        PressGuard {}
     }
 
     contentItem: ColumnLayout {

@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Ovantu.Controls
+
+// The sheet of every page's sheets and menus: a modal panel that rises from
+// the bottom of the item it is declared in (the page), as wide as that item,
+// over the barrier that dims the whole window. While it is open nothing
+// beneath it gets a press, a release, a tap, a wheel turn or a key: the
+// barrier takes what falls outside the sheet, the press guard what falls on
+// the sheet, and the sheet takes the keyboard focus (a field of the page
+// beneath loses it and keeps it lost after the sheet closes).
+//
+// A page in place inside a module tab sits right of the home rail: placed in
+// the page's own coordinates, the sheet covers the page and only the page.
+// A tap on the barrier and Escape close it, unless closePolicy says otherwise.
+QQC2.Popup {
+    id: root
+
+    // The sheet's colour and the radius of its two top corners (the bottom
+    // corners are square).
+    property color sheetColour: Theme.surface
+    property real cornerRadius: 0
+    // One barrier for every sheet, in both themes: 54 % black.
+    readonly property color barrierColour: "#8A000000"
+    // How far the sheet still is below its place while it rises or falls.
+    property real slide: 0
+
+    modal: true
+    dim: true
+    focus: true
+    padding: 0
+    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    x: 0
+    y: root.parent ? root.parent.height - root.height : 0
+    width: root.parent ? root.parent.width : 640
+    QQC2.Overlay.modal: Rectangle { color: root.barrierColour }
+
+    // A tap that opens the sheet may also end in a handler of the page that
+    // takes the focus back (a focus scope hands it to its last field): the
+    // sheet takes it once the tap is over, and again when it stands open.
+    function takeFocus(): void {
+        if (root.visible && !root.activeFocus)
+            root.forceActiveFocus();
+    }
+    onAboutToShow: Qt.callLater(root.takeFocus)
+    onOpened: root.takeFocus()
+
+    enter: Transition {
+        NumberAnimation { target: root; property: "slide"; from: root.height; to: 0; duration: 200; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { target: root; property: "slide"; from: 0; to: root.height; duration: 150; easing.type: Easing.InCubic }
+    }
+
+    contentItem: Item {
+        transform: Translate { y: root.slide }
+    }
+    background: Item {
+        transform: Translate { y: root.slide }
+        Rectangle { anchors.fill: parent; radius: root.cornerRadius; color: root.sheetColour }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: Math.min(parent.height, root.cornerRadius)
+            color: root.sheetColour
+        }
+        PressGuard {}
+    }
+}
