@@ -3,6 +3,9 @@
 #include "frame/PreferenceStore.h"
 #include "base/DebugLog.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovantu {
 namespace AppThemes {
 
@@ -63,6 +66,41 @@ void AppTheme::setDark(bool dark)
         return;
     m_palette = dark ? &AppThemes::dark() : &AppThemes::light();
     emit changed();
+}
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+double AppTheme::contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppTheme::mark(const QColor& fixed, bool dark) const
+{
+    if (!dark || !fixed.isValid())
+        return fixed;
+    const QColor card = QColor::fromRgba(AppThemes::dark().paleSurface);
+    // A little above 4.5, so that antialiasing keeps the drawn glyphs above it.
+    constexpr double wanted = 4.6;
+    const QColor hsl = fixed.toHsl();
+    const int hue = hsl.hslHue();           // [-1, 359], -1 for greys
+    const int saturation = hsl.hslSaturation(); // [0, 255]
+    for (int lightness = hsl.lightness(); lightness <= 255; ++lightness) {
+        const QColor tone = QColor::fromHsl(hue, saturation, lightness, fixed.alpha());
+        if (contrast(tone, card) >= wanted)
+            return QColor::fromRgba(tone.rgba()); // 8 bits a channel, as QML keeps it
+    }
+    return QColor(255, 255, 255, fixed.alpha());
 }
 
 void ThemeController::onInit()

@@ -112,6 +112,15 @@ public:
     QColor boardLine() const { return c(m_palette->boardLine); }
     QColor railBackground() const { return c(m_palette->railBackground); }
 
+    // A text colour the design fixes for its marks (reds, greys), as drawn on
+    // a surface that follows the theme: the colour itself in the light theme;
+    // in the dark theme the darkest tone of its hue that stands out at least
+    // 4.5 : 1 from every dark card (the lightest is paleSurface). `dark` is
+    // Theme.dark, passed so that a binding follows the theme.
+    Q_INVOKABLE QColor mark(const QColor& fixed, bool dark) const;
+    // The contrast ratio of the web content accessibility guidelines, 1 to 21.
+    static double contrast(const QColor& a, const QColor& b);
+
 signals:
     void changed();
 

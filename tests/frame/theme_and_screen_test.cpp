@@ -49,6 +49,40 @@ private slots:
         QCOMPARE(spy.count(), 1);
     }
 
+    // A fixed mark colour keeps itself in the light theme; in the dark theme it
+    // takes the darkest tone of its own hue that every dark card shows at
+    // 4.5 : 1 or more.
+    void marksOnDarkCards_data()
+    {
+        QTest::addColumn<QColor>("fixed");
+        QTest::newRow("spirit red") << QColor("#A12B10");
+        QTest::newRow("transmission red") << QColor("#BD132D");
+        QTest::newRow("strike purple") << QColor("#994290");
+        QTest::newRow("label grey") << QColor("#9E9E9E");
+        QTest::newRow("pale grey, readable as it is") << QColor("#C4C4C4");
+    }
+    void marksOnDarkCards()
+    {
+        QFETCH(QColor, fixed);
+        AppTheme theme;
+        QCOMPARE(theme.mark(fixed, false), fixed);
+        const QColor tone = theme.mark(fixed, true);
+        const ThemePalette& dark = AppThemes::dark();
+        for (QRgb card : {dark.surface, dark.primaryContainer, dark.softSurface, dark.paleSurface, dark.themeSurface,
+                          dark.pageBackground})
+            QVERIFY2(AppTheme::contrast(tone, QColor::fromRgb(card)) >= 4.5, qPrintable(tone.name()));
+        if (AppTheme::contrast(fixed, QColor::fromRgb(dark.paleSurface)) >= 4.6) {
+            QCOMPARE(tone, fixed);
+            return;
+        }
+        QVERIFY(tone.lightness() > fixed.lightness());
+        QVERIFY(qAbs(tone.hslHue() - fixed.hslHue()) <= 2);
+        QVERIFY(qAbs(tone.hslSaturation() - fixed.hslSaturation()) <= 3);
+        // No lighter than needed.
+        const QColor darker = QColor::fromHsl(tone.hslHue(), tone.hslSaturation(), tone.lightness() - 3);
+        QVERIFY(AppTheme::contrast(darker, QColor::fromRgb(dark.paleSurface)) < 4.6);
+    }
+
     void themeControllerLogsTheStoredValue()
     {
         TestStore fixture;

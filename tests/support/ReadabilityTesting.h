@@ -17,7 +17,10 @@
 namespace ovantu::testsupport {
 
 struct Readability {
-    // Text colours the design fixes (marks): left out wherever they stand.
+    // Text colours the design fixes (marks, chosen for light cards): left out
+    // on light surfaces only. On a dark surface, which is the dark theme's
+    // (a surface the design fixes stays light), a mark takes the theme's
+    // lighter tone of its hue (Theme.mark) and is checked like any text.
     QList<QColor> fixedColours;
     // A text colour on a surface colour the design fixes as a pair (a
     // button's label on the button's own fill): left out on that surface only.
@@ -36,9 +39,14 @@ inline QString unreadableTexts(QQuickWindow* window, const Readability& design, 
     const QImage grab = window->grabWindow();
     grab.save(QDir::temp().filePath(picture + QStringLiteral(".png")));
     ContrastCheck check;
-    check.exclude(design.fixedColours);
     QList<ContrastFinding> findings;
     for (const ContrastFinding& f : check.findings(root ? root : window->contentItem(), grab)) {
+        const bool fixedMark = std::any_of(design.fixedColours.cbegin(), design.fixedColours.cend(),
+                                           [&](const QColor& c) { return c.rgb() == f.foreground.rgb(); });
+        // A surface lighter than mid grey: more contrast to black than to white.
+        const bool lightSurface = contrastRatio(f.background, Qt::black) > contrastRatio(f.background, Qt::white);
+        if (fixedMark && lightSurface)
+            continue;
         const bool fixedPair = std::any_of(design.fixedPairs.cbegin(), design.fixedPairs.cend(), [&](const auto& p) {
             return p.first.rgb() == f.foreground.rgb() && p.second.rgb() == f.background.rgb();
         });

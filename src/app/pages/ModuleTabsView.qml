@@ -35,12 +35,12 @@ Rectangle {
             id: tabBar
             objectName: "moduleTabBar"
             Layout.fillWidth: true
+            background: Rectangle { color: Theme.pageBackground }
             Repeater {
                 model: root.tabs
-                QQC2.TabButton {
+                ThemeTabButton {
                     required property string modelData
                     text: modelData
-                    font.pixelSize: 16
                 }
             }
         }

@@ -26,7 +26,8 @@ QQC2.Page {
     readonly property real leftMargin: pageState.isNavigated ? 180 : 110
     readonly property real bodyWidth: Math.max(280, root.width - root.leftMargin - 180)
     readonly property real boardSize: Math.min(root.bodyWidth, (root.Window.width > 0 ? root.Window.width : root.width) - 348)
-    readonly property color labelGrey: "#7A7E83"
+    // The grey labels on the theme's panels.
+    readonly property color labelGrey: Theme.mark("#7A7E83", Theme.dark)
 
     JinKouChartPageState {
         id: pageState

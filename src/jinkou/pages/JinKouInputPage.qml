@@ -58,7 +58,7 @@ QQC2.Page {
         onTapped: natal.person === 1
                   ? natal1Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.natalGender1, pageState.natalYear1])
                   : natal2Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.natalGender2, pageState.natalYear2])
-        QQC2.CheckBox {
+        TickBox {
             objectName: "natalTick" + natal.person
             checked: natal.person === 1 ? pageState.isSelectedNm1 : pageState.isSelectedNm2
             onToggled: pageState.onNatalTicked(natal.person, checked)
@@ -154,12 +154,12 @@ QQC2.Page {
                 root.forceActiveFocus();
                 pageState.onTabChanged(currentIndex);
             }
+            background: Rectangle { color: "transparent" }
             Repeater {
                 model: ["时间", "干支", "报数"]
-                QQC2.TabButton {
+                ThemeTabButton {
                     required property string modelData
                     text: modelData
-                    font.pixelSize: 16
                 }
             }
         }

@@ -16,6 +16,9 @@ Column {
     property bool ordinaryZiTi: false
     property color textColour: Theme.contrastText
     property color panelColour: Theme.primaryContainer
+    // On the dark theme's panel the fixed element and sign colours take their
+    // lighter tones.
+    readonly property bool darkPanel: Theme.dark && root.panelColour.hslLightness < 0.5
 
     readonly property string family: JinKouBoardStyle.fontFamily(root.ordinaryZiTi)
     readonly property real size: Adapt.sp(root.single ? JinKouBoardStyle.singleFontSize(root.ordinaryZiTi)
@@ -35,7 +38,7 @@ Column {
         font.family: root.family
         font.pixelSize: root.size
         font.bold: element
-        color: element ? ChartKit.fiveElementColour(text, root.textColour) : root.textColour
+        color: element ? Theme.mark(ChartKit.fiveElementColour(text, root.textColour), root.darkPanel) : root.textColour
     }
 
     // The marks of a part: its sign (in an 8-wide slot), element, strength and
@@ -51,7 +54,7 @@ Column {
             verticalAlignment: Text.AlignVCenter
             text: root.text(marks.part + "BiaoJi")
             font.pixelSize: Adapt.sp(12)
-            color: JinKouBoardStyle.polarityMarkColor(text, root.textColour)
+            color: Theme.mark(JinKouBoardStyle.polarityMarkColor(text, root.textColour), root.darkPanel)
         }
         Item { visible: !root.single; width: 2; height: 1 }
         Glyph { id: wuXing; text: root.text(marks.part + "WuXing") }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // The four-pillar header of a chart: year, month, day and hour pillars from
 // entries 0-15 of the pillar info list (stems and branches, void pairs,
@@ -16,7 +17,11 @@ Rectangle {
     property alias trailing: trailingHolder.data
     signal tapped()
 
-    readonly property color pillarColour: "#FF5A00"
+    // The fixed orange and red on a dark background (the dark theme's card)
+    // take their lighter tones.
+    readonly property bool darkCard: Theme.dark && root.background.hslLightness < 0.5
+    readonly property color pillarColour: Theme.mark("#FF5A00", root.darkCard)
+    readonly property color voidColour: Theme.mark(root.dayVoidColour, root.darkCard)
 
     function entry(i: int): string {
         return root.pillarInfo && i < root.pillarInfo.length ? String(root.pillarInfo[i]) : "";
@@ -59,7 +64,7 @@ Rectangle {
                             Text { anchors.bottom: parent.bottom; text: pillar.word; font.pixelSize: 11; color: root.textColour }
                         }
                         Row {
-                            Text { text: pillar.voidPair; font.pixelSize: 16; color: pillar.isDay ? root.dayVoidColour : root.textColour }
+                            Text { text: pillar.voidPair; font.pixelSize: 16; color: pillar.isDay ? root.voidColour : root.textColour }
                             Text { anchors.bottom: parent.bottom; text: "空"; font.pixelSize: 11; color: root.textColour }
                         }
                     }
@@ -78,7 +83,7 @@ Rectangle {
                                 delegate: Text {
                                     required property string modelData
                                     text: modelData; font.pixelSize: 10; font.weight: 300
-                                    color: pillar.isDay ? root.dayVoidColour : "#AFAEB1"
+                                    color: pillar.isDay ? root.voidColour : "#AFAEB1"
                                 }
                             }
                         }

@@ -30,7 +30,8 @@ QQC2.Page {
     readonly property color darkText: "#1C1B1F"
     readonly property color cardText: Theme.contrastText
     readonly property color grey: "#9E9E9E"
-    readonly property color accent: "#A12B10"
+    // The 旬空/旬首/月将 values on the theme's card.
+    readonly property color accent: Theme.mark("#A12B10", Theme.dark)
     // The theme's primary colour on the page's white surface: the light
     // theme's green in both themes (the dark theme's primary is a pale blue
     // that white would swallow).

@@ -20,9 +20,10 @@ Item {
     property real cellHeight: 15 * Adapt.heightFactor
     property real gap: 18 * Adapt.widthFactor
 
-    readonly property color spiritColour: "#A12B10"
+    // The reds on the theme's card: the dark theme's lighter tone of each.
+    readonly property color spiritColour: Theme.mark("#A12B10", Theme.dark)
     readonly property color greyColour: "#9E9E9E"
-    readonly property color transmissionSpiritColour: "#BD132D"
+    readonly property color transmissionSpiritColour: Theme.mark("#BD132D", Theme.dark)
     readonly property color voidTagColour: "#B3B3B3"
 
     function colourOf(role: int): color {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Kit.Display
 
 // The six-line table of a Liu Yao chart: six spirits, hidden spirits, the main
@@ -19,7 +20,8 @@ Item {
     property bool redMovingLines: true
     property var movingFlags: []
 
-    readonly property color red: "#A12B10"
+    // On the theme's cards: the dark theme's lighter tone of the fixed red.
+    readonly property color red: Theme.mark("#A12B10", Theme.dark)
     readonly property color grey: "#9E9E9E"
     readonly property real cellHeight: 26
 

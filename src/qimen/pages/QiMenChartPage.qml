@@ -24,6 +24,11 @@ QQC2.Page {
     readonly property color red: "#A12B10"
     readonly property color purple: "#994290"
     readonly property color green: "#34A471"
+    // The same marks on the theme's header card and page: the dark theme's
+    // lighter tones (the cells keep their light grey and the fixed colours).
+    readonly property string headerRed: Theme.mark(root.red, Theme.dark).toString()
+    readonly property color legendPurple: Theme.mark(root.purple, Theme.dark)
+    readonly property color legendGreen: Theme.mark(root.green, Theme.dark)
     // The panel and the question card are white in both themes; their text
     // stays dark. The header card follows the theme.
     readonly property color panelInk: "#000000"
@@ -297,17 +302,17 @@ QQC2.Page {
                             textFormat: Text.StyledText
                             font.pixelSize: 14
                             color: Theme.contrastText
-                            text: "旬仪 <font color='#A12B10'>" + (pageState.header.xunText || "") + "</font> 旬空 "
-                                  + "<font color='#A12B10'>" + (pageState.pillarList[10] || "") + "</font> 时空 "
-                                  + "<font color='#A12B10'>" + (pageState.pillarList[11] || "") + "</font>"
+                            text: "旬仪 <font color='" + root.headerRed + "'>" + (pageState.header.xunText || "") + "</font> 旬空 "
+                                  + "<font color='" + root.headerRed + "'>" + (pageState.pillarList[10] || "") + "</font> 时空 "
+                                  + "<font color='" + root.headerRed + "'>" + (pageState.pillarList[11] || "") + "</font>"
                         }
                         Text {
                             textFormat: Text.StyledText
                             font.pixelSize: 14
                             color: Theme.contrastText
-                            text: "值符 <font color='#A12B10'>" + (pageState.header.zhiFuText || "") + "</font> 值使 "
-                                  + "<font color='#A12B10'>" + (pageState.header.zhiShiText || "") + "</font> "
-                                  + "<font color='#A12B10'>" + (pageState.header.juText || "") + "</font> "
+                            text: "值符 <font color='" + root.headerRed + "'>" + (pageState.header.zhiFuText || "") + "</font> 值使 "
+                                  + "<font color='" + root.headerRed + "'>" + (pageState.header.zhiShiText || "") + "</font> "
+                                  + "<font color='" + root.headerRed + "'>" + (pageState.header.juText || "") + "</font> "
                                   + pageState.methodLabel
                         }
                         CommonShenShaPanel {
@@ -323,7 +328,7 @@ QQC2.Page {
                                 textFormat: Text.StyledText
                                 font.pixelSize: 14
                                 color: Theme.contrastText
-                                text: modelData[0] + "<font color='#A12B10'>" + modelData[1][0] + " "
+                                text: modelData[0] + "<font color='" + root.headerRed + "'>" + modelData[1][0] + " "
                                       + modelData[1][1] + modelData[1][2] + "</font>"
                             }
                         }
@@ -357,7 +362,8 @@ QQC2.Page {
                     spacing: 10
                     Repeater {
                         model: [["⊙时空", Theme.contrastText], ["◎日空", Theme.contrastText],
-                                [pageState.deityLegend, root.green], ["■符使", root.red], ["□六仪击刑", root.purple]]
+                                [pageState.deityLegend, root.legendGreen], ["■符使", root.headerRed],
+                                ["□六仪击刑", root.legendPurple]]
                         delegate: Text {
                             required property var modelData
                             text: modelData[0]

@@ -73,7 +73,7 @@ Item {
                 groupValue: formState.sunTimeOption
                 onSelected: (v) => formState.onSunTimeChanged(v)
             }
-            QQC2.CheckBox {
+            TickBox {
                 visible: line.hasTick
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 #include "TestStore.h"
 
+#include "frame/AppTheme.h"
 #include "frame/BaseController.h"
 #include "frame/Navigator.h"
 #include "frame/PageState.h"
@@ -133,6 +134,45 @@ Column {
         QCOMPARE(s.root->property("group").toInt(), 1);
         QVERIFY(s.find("one")->property("checked").toBool());
         QVERIFY(!s.find("zero")->property("checked").toBool());
+    }
+
+    // The tick box and the tab button take their colours from the theme in
+    // both themes: an unticked box is an empty square, a ticked one is filled
+    // in the primary colour; the chosen tab's label is in the primary colour.
+    void tickBoxAndTabsFollowTheTheme()
+    {
+        for (bool dark : {false, true}) {
+            Scene s(R"(
+Column {
+    property bool ticked: false
+    TickBox { objectName: "box"; checked: parent.ticked; onToggled: parent.ticked = checked }
+    QQC2.TabBar {
+        objectName: "bar"
+        width: 300
+        ThemeTabButton { objectName: "first"; text: "时间" }
+        ThemeTabButton { objectName: "second"; text: "干支" }
+    }
+}
+)");
+            QVERIFY(s.root);
+            auto* theme = sharedController<AppTheme>();
+            theme->setDark(dark);
+            auto* square = s.find("tickSquare");
+            QVERIFY(square);
+            QCOMPARE(square->property("color").value<QColor>().alpha(), 0);
+            QCOMPARE(square->property("border").value<QObject*>()->property("color").value<QColor>(), theme->greyText());
+            s.click(s.find("box"));
+            QVERIFY(s.root->property("ticked").toBool());
+            QCOMPARE(square->property("color").value<QColor>(), theme->primary());
+
+            s.click(s.find("second"));
+            QCOMPARE(s.find("bar")->property("currentIndex").toInt(), 1);
+            const auto label = [&](const char* tab) {
+                return s.find(tab)->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+            };
+            QCOMPARE(label("second"), theme->primary());
+            QCOMPARE(label("first"), theme->onSurface());
+        }
     }
 
     void keepAliveTabKeepsItsPage_data()

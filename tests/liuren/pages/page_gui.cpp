@@ -235,12 +235,14 @@ private slots:
         const auto cellAt = [&](const char* block, int index) {
             return need(window, QStringLiteral("%1_%2").arg(block).arg(index));
         };
-        QCOMPARE(cellAt("palaces", 7 * 8 + 4)->property("color").value<QColor>(), QColor("#A12B10"));
+        // The reds on the theme's card: the dark theme's lighter tones.
+        const auto* theme = sharedController<AppTheme>();
+        QCOMPARE(cellAt("palaces", 7 * 8 + 4)->property("color").value<QColor>(), theme->mark(QColor("#A12B10"), dark));
         QCOMPARE(cellAt("palaces", 6 * 8 + 4)->property("color").value<QColor>(), QColor("#9E9E9E"));
         QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("font").value<QFont>().bold(), true);
         QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("font").value<QFont>().pixelSize(), 22);
         QCOMPARE(cellAt("palaces", 5 * 8 + 4)->property("color").value<QColor>(), QColor(dark ? "#FFFFFF" : "#000000"));
-        QCOMPARE(cellAt("transmissions", 2 * 5 + 3)->property("color").value<QColor>(), QColor("#BD132D"));
+        QCOMPARE(cellAt("transmissions", 2 * 5 + 3)->property("color").value<QColor>(), theme->mark(QColor("#BD132D"), dark));
         QCOMPARE(cellAt("transmissions", 2 * 5 + 4)->property("color").value<QColor>(), QColor("#B3B3B3"));
         QCOMPARE(cellAt("lessons", 4 * 4 + 3)->property("color").value<QColor>(), QColor("#9E9E9E"));
 

@@ -90,7 +90,9 @@ private slots:
                 int glyphs = 0;
                 for (auto* glyph : itemsNamed(column, "lineGlyph")) {
                     const int row = glyph->parentItem()->parentItem()->property("index").toInt();
-                    const QColor expected = row == 3 ? QColor(0xFFA12B10) : QColor(dark ? 0xFFE6E1E5 : 0xFF212121);
+                    // The red on the theme's card: the dark theme's lighter tone.
+                    const QColor expected = row == 3 ? theme->mark(QColor(0xFFA12B10), dark)
+                                                     : QColor(dark ? 0xFFE6E1E5 : 0xFF212121);
                     QCOMPARE(glyph->property("colour").value<QColor>(), expected);
                     ++glyphs;
                 }
