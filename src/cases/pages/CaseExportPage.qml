@@ -19,18 +19,12 @@ QQC2.Page {
     header: Rectangle {
         height: 48
         color: Theme.pageBackground
-        PlainTapButton {
-            objectName: "backButton"
+        BackArrowButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: 48
-            height: 48
+            size: 48
+            ink: Theme.onSurface
             onTapped: Navigator.pop()
-            Text {
-                text: "←"
-                font.pixelSize: 22
-                color: Theme.onSurface
-            }
         }
         Text {
             anchors.centerIn: parent

@@ -54,17 +54,11 @@ Rectangle {
         width: root.width
         height: 46
 
-        Text {
+        BackArrowButton {
             id: backButton
-            objectName: "backButton"
-            width: 46
-            height: 46
-            text: "←"
-            color: root.textColour
-            font.pixelSize: 22
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            TapHandler { onTapped: root.closeRequested() }
+            size: 46
+            ink: root.textColour
+            onTapped: root.closeRequested()
         }
 
         Text {

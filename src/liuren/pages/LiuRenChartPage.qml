@@ -306,12 +306,10 @@ QQC2.Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Text {
-                objectName: "placeholder"
+            Display.ChartPlaceholder {
                 visible: !pageState.isNavigated && !pageState.resultShown
                 anchors.centerIn: parent
-                text: "请选择参数后，点击立即排盘"
-                color: root.darkText
+                onLightSurface: true
             }
 
             Item {

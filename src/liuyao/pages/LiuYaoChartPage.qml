@@ -260,13 +260,10 @@ QQC2.Page {
                 }
             }
 
-            Text {
+            ChartPlaceholder {
                 visible: !pageState.showsChart
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 40
-                text: "请选择参数后，点击立即排盘"
-                font.pixelSize: 16
-                color: root.grey
             }
 
             // ---- chart ----

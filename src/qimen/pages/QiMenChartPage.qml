@@ -252,15 +252,10 @@ QQC2.Page {
             }
         }
 
-        Text {
+        ChartPlaceholder {
             visible: !root.showChart
             Layout.fillWidth: true
             Layout.fillHeight: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            text: "请选择参数后，点击立即排盘"
-            font.pixelSize: 18
-            color: Theme.contrastText
         }
 
         RowLayout {

@@ -14,35 +14,10 @@ Rectangle {
     implicitHeight: 56
     color: Theme.appBarBackground
 
-    PlainTapButton {
-        objectName: "backButton"
+    BackArrowButton {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        width: 56
-        height: 56
         onTapped: root.back()
-        Canvas {
-            id: arrow
-            width: 24
-            height: 24
-            property color ink: Theme.appBarForeground
-            onInkChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d");
-                ctx.reset();
-                ctx.strokeStyle = ink;
-                ctx.lineWidth = 2.2;
-                ctx.lineCap = "round";
-                ctx.lineJoin = "round";
-                ctx.beginPath();
-                ctx.moveTo(20, 12);
-                ctx.lineTo(4, 12);
-                ctx.moveTo(11, 5);
-                ctx.lineTo(4, 12);
-                ctx.lineTo(11, 19);
-                ctx.stroke();
-            }
-        }
     }
 
     Text {
