@@ -84,3 +84,35 @@ if(NOT OVANTU_QML_CACHEGEN)
     qt6_add_qml_module(${target} ${ARGN} NO_CACHEGEN)
   endfunction()
 endif()
+
+# ovantu_add_ubsan_test(<name> SOURCES ... COPIES <plain libraries> [LIBS ...])
+# A GoogleTest executable built, together with its own copies of the plain
+# libraries it names (their sources and per-file options), under the
+# undefined-behaviour sanitizer: the first overflow or other fault ends the run
+# with its report, where the ordinary build would let it wrap unseen.
+function(ovantu_add_ubsan_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;COPIES;LIBS" ${ARGN})
+  set(sanitize -fsanitize=undefined -fno-sanitize-recover=all)
+  ovantu_add_test(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_compile_options(${name} PRIVATE ${sanitize})
+  target_link_options(${name} PRIVATE ${sanitize})
+  foreach(lib IN LISTS ARG_COPIES)
+    get_target_property(sources ${lib} SOURCES)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      get_source_file_property(options ${source} DIRECTORY ${dir} COMPILE_OPTIONS)
+      if(options)
+        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
+      endif()
+    endforeach()
+    # Object libraries: the executable takes every object, so the copies
+    # need no link order among themselves.
+    add_library(${name}_${lib} OBJECT ${sources})
+    set_target_properties(${name}_${lib} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_include_directories(${name}_${lib} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name}_${lib} PUBLIC nlohmann_json::nlohmann_json)
+    target_compile_options(${name}_${lib} PRIVATE ${sanitize})
+    target_link_libraries(${name} PRIVATE ${name}_${lib})
+  endforeach()
+endfunction()

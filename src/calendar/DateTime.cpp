@@ -49,9 +49,17 @@ void appendNumber(std::string& out, long long value, std::size_t width) {
 } // namespace
 
 DateTime chinaDateTimeFromEpochMilliseconds(std::int64_t epochMilliseconds) {
-    // The offset is added to the time of day, so no value can overflow.
-    std::int64_t days = floorDiv(epochMilliseconds, msPerDay);
-    std::int64_t rest = epochMilliseconds - days * msPerDay + chinaOffsetMs; // [0, 115199999]
+    // Day and time of day from the truncating division, so that no product
+    // leaves the 64-bit range (floor(INT64_MIN / msPerDay) * msPerDay would),
+    // and the offset added to the time of day; the days then give years of
+    // about +-292 million, well inside int.
+    std::int64_t days = epochMilliseconds / msPerDay;
+    std::int64_t rest = epochMilliseconds % msPerDay; // (-msPerDay, msPerDay)
+    if (rest < 0) {
+        rest += msPerDay;
+        --days;
+    }
+    rest += chinaOffsetMs; // [0, 115199999]
     if (rest >= msPerDay) {
         rest -= msPerDay;
         ++days;

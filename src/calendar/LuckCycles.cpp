@@ -52,8 +52,9 @@ LuckStart LuckStart::of(const FourPillars& pillars, int gender) {
     const bool forward = (yang && gender == 1) || (!yang && gender != 1);
     // The jie at or before the birth and the one strictly after it.
     const SolarDate& moment = birth.solar();
-    const int minutes = forward ? birth.nextJie().solar.minutesAfter(moment)
-                                : moment.minutesAfter(birth.prevJie().solar);
+    // A jie lies within about 31 days of the birth: [0, 44640] minutes.
+    const int minutes = static_cast<int>(forward ? birth.nextJie().solar.minutesAfter(moment)
+                                                 : moment.minutesAfter(birth.prevJie().solar));
     return fromMinutes(birth, forward, minutes);
 }
 

@@ -68,6 +68,10 @@ int dayOfSolarYear(int year, int month, int day) {
 }
 
 int daysBetween(int year1, int month1, int day1, int year2, int month2, int day2) {
+    // Within the supported years the count stays under 7.4 million days; past
+    // them the loop below would run for billions of years and overflow.
+    checkSolarYear(year1);
+    checkSolarYear(year2);
     if (year1 == year2) {
         return dayOfSolarYear(year2, month2, day2) - dayOfSolarYear(year1, month1, day1);
     }
@@ -219,11 +223,17 @@ int SolarDate::daysAfter(const SolarDate& other) const {
     return daysBetween(other.year_, other.month_, other.day_, year_, month_, day_);
 }
 
-int SolarDate::minutesAfter(const SolarDate& other) const {
-    return daysAfter(other) * 1440 + (hour_ * 60 + minute_) - (other.hour_ * 60 + other.minute_);
+std::int64_t SolarDate::minutesAfter(const SolarDate& other) const {
+    return std::int64_t{daysAfter(other)} * 1440 + (hour_ * 60 + minute_) - (other.hour_ * 60 + other.minute_);
 }
 
 SolarDate SolarDate::nextDay(int n) const {
+    // A step longer than the supported years reaches no date: refused at
+    // once, not after walking millions of months.
+    constexpr long long supportedDays = 366LL * (maxSolarYear - minSolarYear + 1);
+    if (n > supportedDays || n < -supportedDays) {
+        throw CalendarError("wrong solar year " + std::to_string(year_ + n * 10000LL / 3652425));
+    }
     int y = year_;
     int m = month_;
     long long d = day_;
@@ -284,7 +294,13 @@ SolarDate SolarDate::nextMonth(int n) const {
 }
 
 SolarDate SolarDate::nextYear(int n) const {
-    const int y = year_ + n;
+    // Summed wide: a step past the supported years is refused before any
+    // arithmetic on the year can overflow.
+    const long long wide = static_cast<long long>(year_) + n;
+    if (wide < minSolarYear || wide > maxSolarYear) {
+        throw CalendarError("wrong solar year " + std::to_string(wide));
+    }
+    const int y = static_cast<int>(wide);
     int d = day_;
     if (y == 1582 && month_ == 10 && d >= 5 && d <= 14) {
         d += 10;

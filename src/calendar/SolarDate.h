@@ -82,8 +82,9 @@ public:
     int weekday() const;
     // daysBetween from `other` to this date, times ignored.
     int daysAfter(const SolarDate& other) const;
-    // daysAfter * 1440 + minutes of the day difference; seconds ignored.
-    int minutesAfter(const SolarDate& other) const;
+    // daysAfter * 1440 + minutes of the day difference; seconds ignored. 64-bit:
+    // the supported years are more than int's 4085 years of minutes apart.
+    std::int64_t minutesAfter(const SolarDate& other) const;
 
     SolarDate nextDay(int n) const;
     SolarDate nextHour(int n) const;
