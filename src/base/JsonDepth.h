@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace ovantu {
 
@@ -35,6 +36,28 @@ inline int jsonNestingDepth(const char* text, std::size_t size)
         }
     }
     return deepest;
+}
+
+// The deepest nesting the application reads anywhere (replies, stored
+// preferences, configuration): the service refuses requests nested deeper
+// than 64, and its envelope and case page add a few levels around a record.
+inline constexpr int kMaxReadJsonDepth = 128;
+
+inline bool isWithinReadDepth(std::string_view text)
+{
+    return jsonNestingDepth(text.data(), text.size()) <= kMaxReadJsonDepth;
+}
+
+// `text` parsed as `Json` (nlohmann::json or ordered_json), or a discarded
+// value when it does not parse or nests deeper than kMaxReadJsonDepth; the
+// depth is counted first, so a hostile text never reaches the parser, nor the
+// recursive copies and writers after it.
+template <typename Json>
+Json parseReadableJson(std::string_view text)
+{
+    if (!isWithinReadDepth(text))
+        return Json(Json::value_t::discarded);
+    return Json::parse(text.begin(), text.end(), nullptr, false);
 }
 
 } // namespace ovantu

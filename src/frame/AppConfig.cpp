@@ -1,21 +1,31 @@
 #include "frame/AppConfig.h"
 
 #include "base/DebugLog.h"
+#include "base/JsonDepth.h"
+#include "frame/FileReading.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
 namespace ovantu {
 namespace {
 
+// Far above the dozen addresses and texts a configuration holds.
+constexpr qint64 kMaxConfigBytes = 1024 * 1024;
+
 QJsonObject readObject(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileBytes file = readFileBytes(path, kMaxConfigBytes);
+    if (!file.bytes) {
+        if (file.problem != FileBytes::Problem::Missing)
+            debugLog(("config file ignored, " + file.error + ": " + path).toStdString());
         return {};
+    }
+    const QByteArray& bytes = *file.bytes;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = isWithinReadDepth(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                                  ? QJsonDocument::fromJson(bytes, &error)
+                                  : QJsonDocument();
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         debugLog(("config file ignored, not a JSON object: " + path).toStdString());
         return {};

@@ -1,6 +1,8 @@
 #include "frame/PreferenceStore.h"
 
 #include "base/DebugLog.h"
+#include "base/JsonDepth.h"
+#include "frame/FileReading.h"
 #include "frame/FileAside.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace ovantu {
 namespace {
@@ -89,6 +92,33 @@ bool keepAside(const QString& path)
     return true;
 }
 
+// Far above what the preferences hold (a few kilobytes): a larger file is no
+// preference file of this app.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Why the file at `path` cannot be read as this app's preferences; empty when
+// it can (or when there is none yet). It must be a regular file (a FIFO would
+// block the start, a folder never reads) of sensible size holding UTF-8 text,
+// as the store writes it: a file in another encoding (UTF-16, say) would read
+// as junk keys and then be written back over the user's values.
+QString unreadableBecause(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const FileBytes file = readFileBytes(path, kMaxFileBytes);
+    if (!file.bytes)
+        return file.error;
+    if (file.bytes->contains('\0'))
+        return QStringLiteral("holds NUL bytes");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(*file.bytes); // the decoding runs here, when it is converted
+    Q_UNUSED(text);
+    if (utf8.hasError())
+        return QStringLiteral("is not UTF-8 text");
+    return {};
+}
+
 } // namespace
 
 PreferenceStore& PreferenceStore::instance()
@@ -117,9 +147,11 @@ bool PreferenceStore::init(const QString& path)
         return true;
 
     QDir().mkpath(QFileInfo(wanted).absolutePath());
-    // A folder in the file's place can never be read as settings.
-    if (QFileInfo(wanted).isDir() && !keepAside(wanted))
-        return false;
+    if (const QString problem = unreadableBecause(wanted); !problem.isEmpty()) {
+        debugLog(("preference file " + problem + ": " + wanted).toStdString());
+        if (!keepAside(wanted))
+            return false;
+    }
     auto settings = std::make_unique<QSettings>(wanted, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError) {
         // A damaged file (cut off, unreadable) would stop every start until the
@@ -263,10 +295,15 @@ std::optional<QJsonValue> PreferenceStore::readJson(const QString& key) const
     const std::optional<QString> text = getString(key);
     if (!text)
         return std::nullopt;
+    // A text nested deeper than the app ever writes is not parsed.
+    const QByteArray utf8 = text->toUtf8();
+    if (!isWithinReadDepth(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))) {
+        debugLog(("stored JSON of " + key + " is nested too deeply; read as absent").toStdString());
+        return std::nullopt;
+    }
     // Wrapping the text lets a scalar parse too; only the kind check below decides.
     QJsonParseError error{};
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(("[" + *text + "]").toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + utf8 + "]", &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1) {
         debugLog(("stored JSON of " + key + " does not parse; read as absent").toStdString());
         return std::nullopt;

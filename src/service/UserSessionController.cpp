@@ -2,6 +2,7 @@
 
 #include "frame/PreferenceStore.h"
 #include "base/DebugLog.h"
+#include "base/JsonDepth.h"
 #include "service/CredentialCipher.h"
 #include "service/records/AccountRules.h"
 
@@ -13,16 +14,20 @@ QString key(const char* name)
     return QString::fromLatin1(name);
 }
 
-UserInfo readStoredUser()
+// The stored user record; nothing when it cannot be read (not JSON, nested
+// deeper than any record the app writes, or not a user record).
+std::optional<UserInfo> readStoredUser(const QString& text)
 {
-    const std::optional<QString> text = PreferenceStore::instance().getString(key(sessionkeys::userData));
-    if (!text || text->isEmpty())
-        return {};
+    const auto json = parseReadableJson<nlohmann::ordered_json>(text.toStdString());
+    if (json.is_discarded()) {
+        debugLog("stored user record is not readable JSON");
+        return std::nullopt;
+    }
     try {
-        return UserInfo::fromJson(nlohmann::ordered_json::parse(text->toStdString()));
+        return UserInfo::fromJson(json);
     } catch (const std::exception& error) {
         debugLog(std::string("stored user record ignored: ") + error.what());
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -30,8 +35,21 @@ UserInfo readStoredUser()
 
 void UserSessionController::onInit()
 {
-    m_user = readStoredUser();
+    m_user = UserInfo{};
     m_token = readEncryptedPreference(key(sessionkeys::token));
+    const std::optional<QString> text = PreferenceStore::instance().getString(key(sessionkeys::userData));
+    if (!text || text->isEmpty())
+        return;
+    if (const std::optional<UserInfo> user = readStoredUser(*text)) {
+        m_user = *user;
+        return;
+    }
+    // A session whose user cannot be read is no session: both are dropped, so
+    // the app starts logged out instead of failing on the record every start.
+    debugLog("stored user record dropped; starting logged out");
+    m_token.clear();
+    PreferenceStore::instance().remove(key(sessionkeys::userData));
+    PreferenceStore::instance().remove(key(sessionkeys::token));
 }
 
 void UserSessionController::saveToken(const QString& token)

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace ovantu;
 
 namespace {
@@ -29,6 +31,8 @@ QString writePreferenceFile(const QTemporaryDir& dir, const QByteArray& content)
         f.write(content);
     return path;
 }
+// What stands at the preference file's path in a damaged-file case.
+enum class Place { File, Folder, Unreadable, Fifo };
 } // namespace
 
 class PreferenceStoreTest : public QObject {
@@ -212,6 +216,10 @@ private slots:
         QTest::newRow("rows: cut off") << "cityNameTimes" << "[{\"opt\":\"-\"";
         QTest::newRow("rows: a string") << "cityNameTimes" << "\"x\"";
         QTest::newRow("rows: entry a number") << "cityNameTimes" << "[{\"opt\":\"-\",\"date\":\"0:1:2\"},3]";
+        // Deeper than any text the app writes: refused before it is parsed.
+        QTest::newRow("map: 200 deep") << "historyTimeList"
+                                      << QString("{\"a\":").repeated(200) + "1" + QString(200, '}');
+        QTest::newRow("tabs: 129 deep") << "tabArrStorageV2" << QString(129, '[') + QString(129, ']');
     }
     void corruptJsonReadsAsAbsent()
     {
@@ -240,36 +248,53 @@ private slots:
     }
 
     // A file that cannot be read is kept aside under a stamped name, never
-    // deleted, and the store starts on defaults in a fresh file.
+    // deleted, and the store starts on defaults in a fresh file. That covers
+    // what only looks like a preference file: a FIFO (reading it would block
+    // the start), a folder, a file far too large, or text in another encoding
+    // (read as junk keys, it would be written back over the user's values).
     void damagedFileIsKeptAsideAndStartsOnDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("folder");
-        QTest::addColumn<bool>("unreadable");
-        QTest::newRow("cut inside a section header") << QByteArray("[int]\ntheme=1\n[te") << false << false;
-        QTest::newRow("lone bracket line") << QByteArray("[int]\ntheme=1\n[\n") << false << false;
-        QTest::newRow("folder in its place") << QByteArray() << true << false;
-        QTest::newRow("no read permission") << QByteArray("[int]\ntheme=1\n") << false << true;
+        QTest::addColumn<int>("place");
+        const QByteArray valid("[int]\ntheme=1\n");
+        QByteArray utf16("\xFF\xFE");
+        for (const char c : valid)
+            utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+        QByteArray large = valid;
+        large += QByteArray(4 * 1024 * 1024, '#');
+        const auto file = int(Place::File);
+        QTest::newRow("cut inside a section header") << QByteArray("[int]\ntheme=1\n[te") << file;
+        QTest::newRow("lone bracket line") << QByteArray("[int]\ntheme=1\n[\n") << file;
+        QTest::newRow("folder in its place") << QByteArray() << int(Place::Folder);
+        QTest::newRow("no read permission") << valid << int(Place::Unreadable);
+        QTest::newRow("FIFO in its place") << QByteArray() << int(Place::Fifo);
+        QTest::newRow("UTF-16 with byte-order mark") << utf16 << file;
+        QTest::newRow("UTF-16 without byte-order mark") << utf16.mid(2) << file;
+        QTest::newRow("Latin-1 text") << QByteArray("[text]\nnickName=Jos\xE9\n") << file;
+        QTest::newRow("larger than 4 MiB") << large << file;
     }
 
     void damagedFileIsKeptAsideAndStartsOnDefaults()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, folder);
-        QFETCH(bool, unreadable);
+        QFETCH(int, place);
         QTemporaryDir dir;
         QString path;
-        if (folder) {
+        if (place == int(Place::Folder) || place == int(Place::Fifo)) {
             writePreferenceFile(dir, {});
             path = dir.filePath("preferences.ini");
             QFile::remove(path);
+        }
+        if (place == int(Place::Folder)) {
             QVERIFY(QDir(dir.path()).mkdir("preferences.ini"));
             QFile inside(path + "/keep.txt");
             QVERIFY(inside.open(QIODevice::WriteOnly));
+        } else if (place == int(Place::Fifo)) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             path = writePreferenceFile(dir, content);
         }
-        if (unreadable) {
+        if (place == int(Place::Unreadable)) {
             QFile(path).setPermissions(QFileDevice::Permissions{});
             if (QFile(path).open(QIODevice::ReadOnly))
                 QSKIP("running with rights that read any file");
@@ -285,12 +310,14 @@ private slots:
         QVERIFY(store().sync());
         QVERIFY(QFileInfo(path).isFile());
 
-        const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.damaged-*"}, QDir::AllEntries);
+        const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.damaged-*"}, QDir::AllEntries | QDir::System);
         QCOMPARE(aside.size(), 1);
         QVERIFY(QRegularExpression("^preferences\\.ini\\.damaged-\\d{8}-\\d{6}$").match(aside[0]).hasMatch());
         const QString kept = dir.filePath(aside[0]);
-        if (folder) {
+        if (place == int(Place::Folder)) {
             QVERIFY(QFileInfo::exists(kept + "/keep.txt"));
+        } else if (place == int(Place::Fifo)) {
+            QVERIFY(QFileInfo::exists(kept) && !QFileInfo(kept).isFile() && !QFileInfo(kept).isDir());
         } else {
             QFile(kept).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QFile f(kept);

@@ -118,6 +118,49 @@ private slots:
         QVERIFY(restarted->user().isEmpty());
     }
 
+    // A stored user record the app cannot read ends the session instead of
+    // the start: record and token are dropped, the other values stay. Nested
+    // 100,000 deep it is refused before it is parsed or copied.
+    void unreadableStoredUserLogsOut_data()
+    {
+        QTest::addColumn<QString>("stored");
+        const QString deep = QString("{\"roles\":") + QString(100000, '[') + QString(100000, ']') + "}";
+        QTest::newRow("roles 100,000 deep") << deep;
+        QTest::newRow("129 deep") << QString("{\"roles\":") + QString(128, '[') + QString(128, ']') + "}";
+        QTest::newRow("not JSON") << "{\"userId\":";
+        QTest::newRow("a list") << "[1]";
+        QTest::newRow("roles not a list") << "{\"userId\":8,\"roles\":5}";
+    }
+    void unreadableStoredUserLogsOut()
+    {
+        QFETCH(QString, stored);
+        ServiceWorld world;
+        auto& store = PreferenceStore::instance();
+        store.setString(QStringLiteral("token"), encryptCredential(QStringLiteral("tok-1")));
+        store.setString(QStringLiteral("userData"), stored);
+        store.setInt(QStringLiteral("theme"), 1);
+        auto* session = sharedController<UserSessionController>();
+        QVERIFY(!session->isLoggedIn());
+        QVERIFY(session->user().isEmpty());
+        QVERIFY(!store.contains(QStringLiteral("userData")));
+        QVERIFY(!store.contains(QStringLiteral("token")));
+        QCOMPARE(store.getInt(QStringLiteral("theme")), std::optional<qint64>(1));
+    }
+
+    // A record as deep as the bound still reads: the session stays.
+    void storedUserAtTheDepthBoundIsKept()
+    {
+        ServiceWorld world;
+        auto& store = PreferenceStore::instance();
+        store.setString(QStringLiteral("token"), encryptCredential(QStringLiteral("tok-1")));
+        store.setString(QStringLiteral("userData"),
+                        QString("{\"userId\":8,\"roles\":") + QString(127, '[') + QString(127, ']') + "}");
+        auto* session = sharedController<UserSessionController>();
+        QVERIFY(session->isLoggedIn());
+        QCOMPARE(session->userId(), 8);
+        QVERIFY(store.contains(QStringLiteral("userData")));
+    }
+
     void rememberedCredentials()
     {
         ServiceWorld world;

@@ -1,6 +1,7 @@
 #include "kit/models/PickerModels.h"
 
 #include "base/DebugLog.h"
+#include "base/JsonDepth.h"
 #include "calendar/CalendarError.h"
 #include "calendar/FourPillars.h"
 #include "calendar/LunarYearTable.h"
@@ -455,7 +456,7 @@ DateTimePickerState::Confirmation DateTimePickerState::confirm() const
 HistoryTimes parseHistoryTimes(std::string_view storedText)
 {
     HistoryTimes out;
-    const auto json = nlohmann::ordered_json::parse(storedText, nullptr, false);
+    const auto json = parseReadableJson<nlohmann::ordered_json>(storedText);
     if (json.is_discarded() || !json.is_object())
         return out;
     for (const auto& [key, value] : json.items()) {

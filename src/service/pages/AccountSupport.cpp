@@ -7,7 +7,6 @@
 #include "service/records/AccountRules.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QUrl>
 
 namespace ovantu::account {
@@ -48,16 +47,6 @@ bool openExternalUrl(const QString& url)
 void setUrlOpenerForTesting(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
-}
-
-FileBytes readFileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return {std::nullopt, QStringLiteral("File does not exist")};
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
-    return {file.readAll(), {}};
 }
 
 void showLoginPageAlone()

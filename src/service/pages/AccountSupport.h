@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QValidator>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <optional>
 
 namespace ovantu::account {
 
@@ -21,14 +19,6 @@ QString capped(const QString& text, int maxLength);
 using UrlOpener = std::function<bool(const QString& url)>;
 bool openExternalUrl(const QString& url);
 void setUrlOpenerForTesting(UrlOpener opener);
-
-// The bytes of a local file; the error text ("File does not exist", or the
-// platform's reason) when it cannot be read.
-struct FileBytes {
-    std::optional<QByteArray> bytes;
-    QString error;
-};
-FileBytes readFileBytes(const QString& path);
 
 // The log-in page as the only page: after a logout, an account deletion, so
 // no page of the previous account stays below it.

@@ -1,6 +1,7 @@
 #include "service/pages/AvatarPageStates.h"
 
 #include "frame/BaseController.h"
+#include "frame/FileReading.h"
 #include "frame/Navigator.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
@@ -8,7 +9,6 @@
 #include "service/OssUploadController.h"
 #include "service/ServiceFeedback.h"
 #include "service/UserSessionController.h"
-#include "service/pages/AccountSupport.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -90,11 +90,17 @@ void AvatarCropPageState::setPath(const QString& path)
 
 void AvatarCropPageState::loadImage()
 {
-    const account::FileBytes file = account::readFileBytes(m_path);
+    const FileBytes file = readFileBytes(m_path, kMaxPickedFileBytes);
     if (!file.bytes) {
-        if (file.error == QLatin1String("File does not exist"))
+        if (file.problem == FileBytes::Problem::Missing)
             std::fputs("File does not exist\n", stderr);
         std::fprintf(stderr, "Error loading image: %s\n", file.error.toLocal8Bit().constData());
+        // A folder, FIFO or device picked in the file dialog, or a file far
+        // larger than a photo: the page says why it shows no picture.
+        if (file.problem == FileBytes::Problem::NotRegular)
+            serviceFeedback().showToast(QStringLiteral("无法读取该图片"));
+        else if (file.problem == FileBytes::Problem::TooLarge)
+            serviceFeedback().showToast(QStringLiteral("图片不能超过32MB"));
         return;
     }
     QImage image;

@@ -63,6 +63,9 @@ public:
     // The uploaded square is scaled down to at most this side.
     static constexpr int kMaxUploadSide = 1080;
     static constexpr int kMinCropSide = 16;
+    // The largest picked file read: far above any photo, and refused before
+    // a byte of it is read.
+    static constexpr qint64 kMaxPickedFileBytes = 32 * 1024 * 1024;
 
     explicit AvatarCropPageState(QObject* parent = nullptr);
 

@@ -6,12 +6,17 @@
 #include "service/server/LocalService.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace ovantu;
 using namespace ovantu::testing;
@@ -159,6 +164,46 @@ private slots:
         QVERIFY(!crop.isLoaded());
         crop.onDone(); // nothing to crop: nothing happens
         QVERIFY(world.feedback.events.isEmpty());
+    }
+
+    // What only looks like a picture: a FIFO (opening it would block the
+    // interface), a folder, a file far larger than a photo (refused before it
+    // is read). The page keeps its progress indicator and says why, at once.
+    void filesThatAreNoPictureAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("FIFO") << "fifo" << "无法读取该图片";
+        QTest::newRow("folder") << "folder" << "无法读取该图片";
+        QTest::newRow("300 MB file") << "large" << "图片不能超过32MB";
+        QTest::newRow("not an image") << "text" << "无法读取该图片";
+    }
+    void filesThatAreNoPictureAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, toast);
+        ServiceWorld world;
+        const QString path = world.dir.filePath(QStringLiteral("picked.png"));
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(world.dir.path()).mkdir(QStringLiteral("picked.png")));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "large")
+                QVERIFY(file.resize(300'000'000)); // sparse: costs no disk
+            else
+                file.write("not a picture");
+        }
+        AvatarCropPageState crop;
+        QElapsedTimer clock;
+        clock.start();
+        crop.setPath(path);
+        QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 3000));
+        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        QCOMPARE(world.feedback.toasts, QStringList({toast}));
+        QVERIFY(!crop.isLoaded());
     }
 
     void refusedTicketLeavesThePageOpen()
