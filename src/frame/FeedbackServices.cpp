@@ -11,10 +11,16 @@ ToastService::ToastService()
 void ToastService::show(const QString& text, int durationMs)
 {
     m_text = text;
+    if (m_text.size() > kMaxTextLength) {
+        qsizetype keep = kMaxTextLength - 1;
+        if (m_text.at(keep - 1).isHighSurrogate())
+            --keep; // never half of a character outside the basic plane
+        m_text = m_text.left(keep) + QChar(0x2026);
+    }
     m_visible = true;
     m_timer.start(durationMs > 0 ? durationMs : kDefaultDurationMs);
     emit changed();
-    emit shown(text);
+    emit shown(m_text);
 }
 
 void ToastService::hide()

@@ -17,6 +17,9 @@ class ToastService : public SharedController {
     Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
 public:
     static constexpr int kDefaultDurationMs = 2000;
+    // The longest text a toast shows; a longer one (a service's message can
+    // be of any length) is cut there and ends with "…".
+    static constexpr int kMaxTextLength = 120;
 
     ToastService();
 

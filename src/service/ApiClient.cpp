@@ -11,22 +11,15 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ovantu {
 namespace {
 
-// Deepest reply the client reads: the service refuses requests nested deeper
-// than 64, and its envelope and case page add a few levels around a record.
-constexpr int kMaxReplyDepth = 128;
-
-struct Timeouts {
-    std::chrono::milliseconds connect{10000};
-    std::chrono::milliseconds receive{10000};
-};
-
-Timeouts& defaultTimeouts()
+ReplyLimits& defaultLimits()
 {
-    static Timeouts timeouts;
-    return timeouts;
+    static ReplyLimits limits;
+    return limits;
 }
 
 QString joinUrl(QString base, const QString& path)
@@ -89,15 +82,61 @@ bool isTwoHundred(int status)
 ApiClient::ApiClient(QObject* parent)
     : QObject(parent)
     , m_baseUrl(AppConfig::instance().apiBaseUrl())
-    , m_connectTimeout(defaultTimeouts().connect)
-    , m_receiveTimeout(defaultTimeouts().receive)
+    , m_limits(defaultLimits())
     , m_session(sharedController<UserSessionController>())
 {
 }
 
-void ApiClient::setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+void ApiClient::setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive,
+                                   std::chrono::milliseconds call)
 {
-    defaultTimeouts() = {connect, receive};
+    defaultLimits() = {connect, receive, call};
+}
+
+const ReplyLimits& ReplyLimits::current()
+{
+    return defaultLimits();
+}
+
+std::shared_ptr<const ReplyStop> limitReply(QNetworkReply* reply, const ReplyLimits& limits)
+{
+    // Connect time-out until the first reply bytes, then a receive time-out
+    // that restarts with every chunk; over both, a deadline for the whole
+    // call, so a reply that trickles in never holds the caller for long.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    auto stop = std::make_shared<ReplyStop>(ReplyStop::None);
+    const auto timeOut = [reply, stop] {
+        *stop = ReplyStop::TimedOut;
+        reply->abort();
+    };
+    QObject::connect(timer, &QTimer::timeout, reply, timeOut);
+    QObject::connect(deadline, &QTimer::timeout, reply, timeOut);
+    auto restart = [timer, receive = limits.receive] { timer->start(receive); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+    QObject::connect(reply, &QNetworkReply::readyRead, timer, restart);
+    timer->start(limits.connect);
+    deadline->start(limits.call);
+
+    // A reply longer than any the service writes is dropped as soon as it
+    // announces or reaches that size, before it fills the memory.
+    const auto dropPast = [reply, stop](qint64 bytes) {
+        if (*stop == ReplyStop::None && bytes > kMaxReplyBytes) {
+            *stop = ReplyStop::TooLarge;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, dropPast] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            dropPast(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [dropPast](qint64 received, qint64 total) {
+        dropPast(std::max(received, total));
+    });
+    return stop;
 }
 
 const QStringList& ApiClient::publicPaths()
@@ -152,39 +191,31 @@ void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body
     request.setRawHeader("deviceId", device.deviceId.toUtf8());
 
     QNetworkReply* reply = m_network.post(request, QByteArray::fromStdString(body.dump()));
-
-    // Connect time-out until the first reply bytes, then a receive time-out
-    // that restarts with every chunk.
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    auto timedOut = std::make_shared<bool>(false);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
-    const auto receive = m_receiveTimeout;
-    auto restart = [timer, receive] { timer->start(receive); };
-    connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
-    connect(reply, &QNetworkReply::readyRead, timer, restart);
-    timer->start(m_connectTimeout);
+    const std::shared_ptr<const ReplyStop> stop = limitReply(reply, m_limits);
 
     const QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure),
+            [this, reply, stop, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure),
              onEnd = std::move(onEnd)] {
                 reply->deleteLater();
-                handleFinished(reply, *timedOut, guard, hasContext, onReply, onFailure);
+                handleFinished(reply, *stop, guard, hasContext, onReply, onFailure);
                 if (onEnd && (!hasContext || guard))
                     onEnd();
             });
 }
 
-void ApiClient::handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QObject> context, bool hasContext,
+void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QObject> context, bool hasContext,
                                const ReplyHandler& onReply, const FailureHandler& onFailure)
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (stop == ReplyStop::TooLarge) {
+        debugLog(QStringLiteral("onError: unknown, reply larger than %1 bytes").arg(kMaxReplyBytes).toStdString());
+        fail(TransportFailure::Other, QStringLiteral("reply too large"), context, hasContext, onFailure);
+        return;
+    }
+    const bool timedOut = stop == ReplyStop::TimedOut;
     if (timedOut || !statusAttribute.isValid() || !isTwoHundred(status)) {
         const TransportFailure kind = classify(reply, timedOut);
         const QString message = timedOut ? QStringLiteral("timeout") : reply->errorString();
@@ -198,15 +229,15 @@ void ApiClient::handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QOb
     }
 
     const QByteArray bytes = reply->readAll();
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // A reply nested deeper than any the service writes is refused before it
     // is parsed: the records copy and write nested values recursively.
-    if (jsonNestingDepth(bytes.constData(), static_cast<std::size_t>(bytes.size())) > kMaxReplyDepth) {
-        debugLog(QStringLiteral("onError: unknown, reply nested deeper than %1").arg(kMaxReplyDepth).toStdString());
+    if (!isWithinReadDepth(text)) {
+        debugLog(QStringLiteral("onError: unknown, reply nested deeper than %1").arg(kMaxReadJsonDepth).toStdString());
         fail(TransportFailure::Other, QStringLiteral("malformed reply"), context, hasContext, onFailure);
         return;
     }
-    ApiReply passed{status, nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(),
-                                                          nullptr, false)};
+    ApiReply passed{status, nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false)};
     if (passed.body.is_discarded())
         passed.body = bytes.toStdString();
 

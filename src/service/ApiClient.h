@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QNetworkReply;
 
@@ -27,6 +28,29 @@ struct ApiReply {
 
 // The kinds of transport failure, each with its toast.
 enum class TransportFailure { Connection, Timeout, Status404, Status401, Status500, Other };
+
+// The longest reply read: well above an export of every case in one page
+// (100,000 rows of a few hundred bytes each). A longer one is dropped once it
+// announces or reaches that size and fails as TransportFailure::Other.
+inline constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+
+// How long a call may take: `connect` until the first reply bytes, `receive`
+// between two chunks, `call` for the whole call from the moment it is sent;
+// past any of them it fails as TransportFailure::Timeout.
+struct ReplyLimits {
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds receive{10000};
+    std::chrono::milliseconds call{30000};
+    // Those of clients created now (see ApiClient::setDefaultTimeouts).
+    static const ReplyLimits& current();
+};
+
+// Why the client itself ended a call before its reply did.
+enum class ReplyStop { None, TimedOut, TooLarge };
+
+// Holds `reply` to `limits` and to kMaxReplyBytes, aborting it past one; the
+// value tells, once the reply has finished, whether and why it was stopped.
+std::shared_ptr<const ReplyStop> limitReply(QNetworkReply* reply, const ReplyLimits& limits);
 
 // The one way to the service's HTTP API: JSON POSTs under the configured base
 // URL ("apiBaseUrl"), with the session and device headers added to each
@@ -58,21 +82,21 @@ public:
 
     static QString toastText(TransportFailure failure);
 
-    // Connect and receive time-outs (10 s each) of clients created afterwards.
-    static void setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    // Time-outs (ReplyLimits) of clients created afterwards.
+    static void setDefaultTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive,
+                                   std::chrono::milliseconds call = std::chrono::milliseconds(30000));
 
     QString baseUrl() const { return m_baseUrl; }
 
 private:
-    void handleFinished(QNetworkReply* reply, bool timedOut, QPointer<QObject> context, bool hasContext,
+    void handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QObject> context, bool hasContext,
                         const ReplyHandler& onReply, const FailureHandler& onFailure);
     void fail(TransportFailure kind, const QString& message, const QPointer<QObject>& context, bool hasContext,
               const FailureHandler& onFailure);
 
     QNetworkAccessManager m_network;
     QString m_baseUrl;
-    std::chrono::milliseconds m_connectTimeout;
-    std::chrono::milliseconds m_receiveTimeout;
+    ReplyLimits m_limits;
     UserSessionController* m_session = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
+#include "service/ApiClient.h"
 #include "service/ServiceModule.h"
 #include "service/LoginController.h"
 #include "service/ReplyReading.h"
@@ -103,6 +104,9 @@ void OssUploadController::uploadAvatar(const OssTicket& ticket, const QByteArray
 
     QNetworkReply* reply = m_network.post(QNetworkRequest(QUrl(host)), form);
     form->setParent(reply);
+    // The service's time-outs and reply size hold here too: a stopped reply
+    // ends with an error and fails the upload below.
+    limitReply(reply, ReplyLimits::current());
     const QString address = host + QLatin1Char('/') + QString::fromStdString(objectName + ticket.defaultStyle);
     connect(reply, &QNetworkReply::finished, this, [reply, address, guard, hasContext, done, fail] {
         reply->deleteLater();

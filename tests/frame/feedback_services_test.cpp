@@ -61,6 +61,30 @@ private slots:
         QVERIFY(toast->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
     }
+
+    // A text of any length (a service's message) shows at most 120
+    // characters, the last one "…", and never half of a character.
+    void longToastTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        QTest::newRow("at the limit") << QString(120, QChar(0x9519)) << QString(120, QChar(0x9519));
+        QTest::newRow("one past") << QString(121, 'x') << QString(119, 'x') + QChar(0x2026);
+        QTest::newRow("100 MiB") << QString(100 * 1024 * 1024, 'x') << QString(119, 'x') + QChar(0x2026);
+        QTest::newRow("pair across the cut") << QString(118, 'x') + emoji + "yy" << QString(118, 'x') + QChar(0x2026);
+        QTest::newRow("pair before the cut") << QString(117, 'x') + emoji + "yy" << QString(117, 'x') + emoji + QChar(0x2026);
+    }
+    void longToastTextsAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        auto* toast = sharedController<ToastService>();
+        QSignalSpy spy(toast, &ToastService::shown);
+        toast->show(text);
+        QCOMPARE(toast->text(), shown);
+        QCOMPARE(spy.value(0).value(0).toString(), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(FeedbackServicesTest)

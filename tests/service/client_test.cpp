@@ -5,6 +5,7 @@
 
 #include "frame/FeedbackServices.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -265,6 +266,80 @@ private slots:
         auto deepRecord = post(client, QStringLiteral("/tessorCase/getTessorCaseById"));
         QVERIFY(waitUntil([&] { return deepRecord->replies == 1; }));
         QVERIFY(world.feedback.toasts.isEmpty());
+    }
+
+    // A reply longer than kMaxReplyBytes is dropped once it says or reaches
+    // that size, long before it is all sent: the unknown-failure toast, and
+    // the caller's failure handler. A reply just under the bound passes.
+    void oversizedReplyIsDropped_data()
+    {
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<qint64>("sentAtMost");
+        const qint64 gib = 1024LL * 1024 * 1024;
+        QTest::newRow("1 GiB announced") << gib << qint64(8 * 1024 * 1024);
+        QTest::newRow("1 GiB without a length") << qint64(-1) << 2 * kMaxReplyBytes; // buffers on the way included
+    }
+    void oversizedReplyIsDropped()
+    {
+        QFETCH(qint64, declared);
+        QFETCH(qint64, sentAtMost);
+        ServiceWorld world;
+        world.service.enqueue(FakeReply::stream(1024LL * 1024 * 1024, 1024 * 1024, 1, declared));
+        ApiClient client;
+        auto outcome = post(client, QStringLiteral("/tessorCase/getTessorCaseList"));
+        QVERIFY(waitUntil([&] { return outcome->failures == 1; }, 20000));
+        const qint64 sent = world.service.streamedBytes();
+        QCOMPARE(outcome->replies, 0);
+        QCOMPARE(world.feedback.toasts, QStringList({QStringLiteral("网络异常，请重试")}));
+        QVERIFY2(sent <= sentAtMost, QByteArray::number(sent));
+    }
+
+    void replyJustUnderTheBoundPasses()
+    {
+        ServiceWorld world;
+        const QByteArray head = "{\"code\":200,\"data\":\"";
+        const QByteArray tail = "\"}";
+        world.service.enqueue(FakeReply::raw(
+            200, head + QByteArray(kMaxReplyBytes - head.size() - tail.size(), 'x') + tail, "application/json"));
+        ApiClient client;
+        auto outcome = post(client, QStringLiteral("/tessorCase/getTessorCaseById"));
+        QVERIFY(waitUntil([&] { return outcome->replies + outcome->failures > 0; }, 20000));
+        QCOMPARE(outcome->replies, 1);
+        QCOMPARE(outcome->body["data"].get_ref<const std::string&>().size(), std::size_t(kMaxReplyBytes - 22));
+        QVERIFY(world.feedback.toasts.isEmpty());
+    }
+
+    // Bytes that keep trickling in restart the receive time-out each time;
+    // the call's own deadline still ends it, with the time-out toast.
+    void tricklingReplyMeetsTheCallDeadline()
+    {
+        ServiceWorld world;
+        ApiClient::setDefaultTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                                      std::chrono::milliseconds(1200));
+        world.service.enqueue(FakeReply::stream(1000, 1, 100, 1000));
+        ApiClient client;
+        QElapsedTimer clock;
+        clock.start();
+        auto outcome = post(client, QStringLiteral("/userCenter/isLogin"));
+        QVERIFY(waitUntil([&] { return outcome->failures == 1; }, 10000));
+        QVERIFY2(clock.elapsed() >= 1100 && clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
+        QVERIFY(world.service.streamedBytes() >= 5); // it did trickle past several receive time-outs
+        QCOMPARE(world.feedback.toasts, QStringList({QStringLiteral("连接超时，请检查网络连接")}));
+    }
+
+    // The message of a refused call shows in the frame's toast cut to its
+    // length, however long the service made it.
+    void longMessageIsCutInTheToast()
+    {
+        ServiceWorld world;
+        setServiceFeedback(nullptr);
+        auto* toasts = sharedController<ToastService>();
+        QSignalSpy shown(toasts, &ToastService::shown);
+        world.service.enqueue(FakeReply::envelope(500, QString(8 * 1024 * 1024, QChar(0x7E41))));
+        ApiClient client;
+        post(client, QStringLiteral("/userCenter/isLogin"));
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(toasts->text(), QString(ToastService::kMaxTextLength - 1, QChar(0x7E41)) + QChar(0x2026));
     }
 
     void bodiesThatAreNotObjectsPassOn_data()

@@ -5,6 +5,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace ovantu::testing {
 namespace {
@@ -103,6 +106,17 @@ FakeReply FakeReply::closeConnection()
 {
     FakeReply reply;
     reply.mode = Mode::Close;
+    return reply;
+}
+
+FakeReply FakeReply::stream(qint64 totalBytes, qint64 pieceBytes, int intervalMs, qint64 declaredLength)
+{
+    FakeReply reply;
+    reply.mode = Mode::Stream;
+    reply.streamBytes = totalBytes;
+    reply.pieceBytes = pieceBytes;
+    reply.intervalMs = intervalMs;
+    reply.declaredLength = declaredLength;
     return reply;
 }
 
@@ -217,6 +231,9 @@ void FakeService::answer(QTcpSocket* socket, const RecordedRequest& request)
         m_buffers.remove(socket);
         socket->abort();
         return;
+    case FakeReply::Mode::Stream:
+        stream(socket, reply);
+        return;
     case FakeReply::Mode::Answer:
         break;
     }
@@ -244,6 +261,33 @@ nlohmann::ordered_json FakeService::lastBodyTo(const QString& path) const
             body = r.json();
     }
     return body;
+}
+
+void FakeService::stream(QTcpSocket* socket, const FakeReply& reply)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    head += reply.declaredLength >= 0 ? "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n"
+                                      : QByteArray("Connection: close\r\n");
+    socket->write(head + "\r\n");
+    auto* timer = new QTimer(socket);
+    auto left = std::make_shared<qint64>(reply.streamBytes);
+    auto opening = std::make_shared<bool>(true);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, left, opening, piece = reply.pieceBytes] {
+        // Keep at most a few pieces queued, so what counts as sent has left.
+        if (socket->bytesToWrite() > 2 * piece)
+            return;
+        QByteArray bytes(qMin(piece, *left), 'x');
+        if (*opening && bytes.size() > 20) {
+            bytes.replace(0, 20, "{\"code\":200,\"data\":\"");
+            *opening = false;
+        }
+        socket->write(bytes);
+        m_streamedBytes += bytes.size();
+        *left -= bytes.size();
+        if (*left <= 0)
+            timer->stop();
+    });
+    timer->start(reply.intervalMs);
 }
 
 FakeReply FakeService::defaultReply(const QString& path) const

@@ -31,11 +31,16 @@ struct RecordedRequest {
 
 // What the fake answers to one request.
 struct FakeReply {
-    enum class Mode { Answer, Silent, Close };
+    enum class Mode { Answer, Silent, Close, Stream };
     Mode mode = Mode::Answer;
     int httpStatus = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    // Stream: what is sent and how fast.
+    qint64 streamBytes = 0;
+    qint64 pieceBytes = 0;
+    int intervalMs = 0;
+    qint64 declaredLength = -1;
 
     // An envelope {msg, code, succeed, data}; `data` left out when null.
     static FakeReply envelope(int code, const QString& msg = QStringLiteral("操作成功"),
@@ -44,6 +49,11 @@ struct FakeReply {
     static FakeReply raw(int httpStatus, const QByteArray& body, const QByteArray& contentType = "text/plain");
     static FakeReply silent();          // never answers: the client times out
     static FakeReply closeConnection(); // drops the connection without a reply
+    // Status 200 and headers at once, then `pieceBytes` of a JSON text that
+    // never closes every `intervalMs` until `totalBytes` are sent or the
+    // client hangs up. With `declaredLength` < 0 there is no Content-Length
+    // (the body ends with the connection).
+    static FakeReply stream(qint64 totalBytes, qint64 pieceBytes, int intervalMs, qint64 declaredLength = -1);
 };
 
 // One part of a multipart/form-data body.
@@ -81,6 +91,8 @@ public:
     // Spins the event loop until `count` requests arrived in total.
     bool waitForRequests(int count, int timeoutMs = 5000);
     void clearRequests() { m_requests.clear(); }
+    // Body bytes written by stream replies so far.
+    qint64 streamedBytes() const { return m_streamedBytes; }
 
     // A loopback address where nothing listens (connections are refused).
     static QString refusedUrl();
@@ -94,6 +106,7 @@ signals:
 private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void stream(QTcpSocket* socket, const FakeReply& reply);
     FakeReply defaultReply(const QString& path) const;
 
     QTcpServer* m_server = nullptr;
@@ -101,6 +114,7 @@ private:
     std::deque<FakeReply> m_queue;
     QHash<QString, FakeReply> m_defaults;
     QList<RecordedRequest> m_requests;
+    qint64 m_streamedBytes = 0;
 };
 
 } // namespace ovantu::testing
