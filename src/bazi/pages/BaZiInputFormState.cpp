@@ -9,7 +9,7 @@
 #include "frame/BaseController.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "service/UserSessionController.h"
 
 namespace ovantu::bazi::pages {
@@ -33,24 +33,17 @@ std::int64_t millisecondsOf(const cal::DateTime& t)
     return cal::epochMillisecondsOfChinaDateTime(t);
 }
 
-// The true solar moment (whole seconds) of a clock moment in a region, by the
-// one helper every input page uses: always from the clock moment and the rows
-// of its own day. Nothing when the longitude is no number or the moment
-// leaves the calendar's range.
-std::optional<kitdisplay::TrueSolarMoment> trueSolarOf(const cal::DateTime& clock, const QStringList& region)
-{
-    return kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(clock), region);
-}
-
 } // namespace
 
 BaZiInputFormState::BaZiInputFormState(QObject* parent)
-    : PageState(parent), m_base(shared<BaseController>()), m_session(shared<UserSessionController>())
+    : PageState(parent), m_base(shared<BaseController>()), m_session(shared<UserSessionController>()),
+      m_moment(new kitdisplay::CastingMoment(this))
 {
     shared<SettingsController>();
-    m_clockMoment = BaZiChartPageState::presentMoment();
-    m_trueSolarMoment = m_clockMoment;
-    m_castMoment = m_clockMoment;
+    m_castMoment = BaZiChartPageState::presentMoment();
+    m_moment->setClock(millisecondsOf(m_castMoment));
+    // A region chosen on any page moves the 真时 row and the next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &BaZiInputFormState::changed);
 }
 
 void BaZiInputFormState::setClockForTesting(std::function<qint64()> clock)
@@ -62,20 +55,7 @@ void BaZiInputFormState::initState()
 {
     m_dateText = qs(cal::formatDateTime(BaZiChartPageState::presentMoment(), "yyyy-MM-dd HH:mm"));
     m_sunTimeRadioVal = shared<SettingsController>()->loadSunTimeRadioVal();
-    updateTrueSolarTime();
-}
-
-void BaZiInputFormState::updateTrueSolarTime()
-{
-    const auto moment = trueSolarOf(m_clockMoment, m_base->region());
-    m_trueSolarOk = moment.has_value();
-    if (moment) {
-        m_trueSolarMoment = fromMilliseconds(moment->milliseconds);
-    } else {
-        debugLog("true solar time: no correction for this region and moment");
-        m_trueSolarMoment = m_clockMoment;
-        m_trueSolarMoment.millisecond = 0;
-    }
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     emit changed();
 }
 
@@ -83,29 +63,16 @@ void BaZiInputFormState::onDatePicked(double epochMilliseconds, int mode)
 {
     const cal::DateTime d = fromMilliseconds(qint64(epochMilliseconds));
     m_dateText = qs(cal::formatDateTime(d, "yyyy-M-d H:m"));
-    m_clockMoment = d;
     m_pickerMode = mode == 1 ? 1 : 0;
-    if (const auto moment = trueSolarOf(d, m_base->region()))
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
-    updateTrueSolarTime();
+    m_moment->pickClock(qint64(epochMilliseconds));
+    emit changed();
 }
 
 void BaZiInputFormState::applyRegion(const QStringList& selection)
 {
-    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const auto moment = trueSolarOf(m_clockMoment, region);
-    if (!moment) {
-        // A region whose longitude is no number changes nothing.
-        debugLog("region refused: " + region.join(",").toStdString());
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
-    }
-    m_trueSolarMoment = fromMilliseconds(moment->milliseconds);
-    m_trueSolarOk = true;
-    emit changed();
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
-    m_base->setRegion(region);
-    emit changed();
+    // A region whose longitude is no number changes nothing.
+    if (!m_moment->confirmRegion(selection))
+        debugLog("region refused: " + selection.join(",").toStdString());
 }
 
 void BaZiInputFormState::onSunTimeChanged(int value)
@@ -113,6 +80,7 @@ void BaZiInputFormState::onSunTimeChanged(int value)
     if (value != 0 && value != 1)
         return;
     m_sunTimeRadioVal = value;
+    m_moment->setUsesTrueSolar(value == 1);
     shared<SettingsController>()->saveSunTimeOption(value);
     emit changed();
 }
@@ -128,9 +96,9 @@ void BaZiInputFormState::onGenderChanged(int value)
 void BaZiInputFormState::reset()
 {
     m_castMoment = BaZiChartPageState::presentMoment();
-    m_clockMoment = m_castMoment;
-    m_dateText = qs(cal::formatDateTime(m_clockMoment, "yyyy-MM-dd HH:mm"));
-    updateTrueSolarTime();
+    m_moment->setClock(millisecondsOf(m_castMoment));
+    m_dateText = qs(cal::formatDateTime(m_castMoment, "yyyy-MM-dd HH:mm"));
+    emit changed();
 }
 
 bool BaZiInputFormState::submitCast()
@@ -139,28 +107,36 @@ bool BaZiInputFormState::submitCast()
         m_base->showLoginRequiredDialog();
         return false;
     }
-    // The true solar time of the moment as it is now, never one kept from
-    // another date or region.
-    updateTrueSolarTime();
-    if (m_sunTimeRadioVal == 1 && !m_trueSolarOk) {
+    // The clock moment, with 真时 at the region as it is now.
+    const auto moment = m_moment->castMoment();
+    if (!moment) {
+        debugLog("true solar time: no correction for this region and moment");
         sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
         return false;
     }
-    m_castMoment = m_sunTimeRadioVal == 1 ? m_trueSolarMoment : m_clockMoment;
+    m_castMoment = *moment;
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(millisecondsOf(m_castMoment), QTimeZone(8 * 3600));
     emit changed();
     emit castRequested(QVariantMap{{"dateTime", when}, {"xb", m_gender}});
     return true;
 }
 
+cal::DateTime BaZiInputFormState::clockMoment() const { return m_moment->clock(); }
+
+cal::DateTime BaZiInputFormState::trueSolarMoment() const
+{
+    const auto solar = m_moment->trueSolar();
+    return fromMilliseconds(solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000);
+}
+
 double BaZiInputFormState::clockMilliseconds() const
 {
-    return double(millisecondsOf(m_clockMoment));
+    return double(m_moment->clockMilliseconds());
 }
 
 double BaZiInputFormState::trueSolarMilliseconds() const
 {
-    return double(millisecondsOf(m_trueSolarMoment));
+    return double(millisecondsOf(trueSolarMoment()));
 }
 
 double BaZiInputFormState::castMilliseconds() const
@@ -171,21 +147,21 @@ double BaZiInputFormState::castMilliseconds() const
 QString BaZiInputFormState::timeCaption() const
 {
     try {
-        return qs(cal::lunarDateCaption(cal::SolarDate::fromDateTime(m_clockMoment)));
+        return qs(cal::lunarDateCaption(cal::SolarDate::fromDateTime(clockMoment())));
     } catch (const std::exception&) {
-        return qs(cal::formatDateTime(m_clockMoment, "yyyy-MM-dd HH:mm"));
+        return qs(cal::formatDateTime(clockMoment(), "yyyy-MM-dd HH:mm"));
     }
 }
 
 QString BaZiInputFormState::trueSolarText() const
 {
-    const QStringList r = m_base->region();
-    return qs(cal::formatDateTime(m_trueSolarMoment, "MM月dd日 HH:mm")) + " [" + r.value(1) + "-" + r.value(2) + "]";
+    const QStringList r = m_moment->region();
+    return qs(cal::formatDateTime(trueSolarMoment(), "MM月dd日 HH:mm")) + " [" + r.value(1) + "-" + r.value(2) + "]";
 }
 
 QStringList BaZiInputFormState::region() const
 {
-    return m_base->region();
+    return m_moment->region();
 }
 
 } // namespace ovantu::bazi::pages

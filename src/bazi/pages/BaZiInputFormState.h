@@ -19,6 +19,10 @@ class BaseController;
 class UserSessionController;
 }
 
+namespace ovantu::kitdisplay {
+class CastingMoment;
+}
+
 namespace ovantu::bazi::pages {
 
 class BaZiInputFormState : public PageState {
@@ -40,12 +44,9 @@ class BaZiInputFormState : public PageState {
 public:
     explicit BaZiInputFormState(QObject* parent = nullptr);
 
-    // Opening: the date text of now, the stored clock/true-solar choice and the
-    // true solar time of the clock moment.
+    // Opening: the date text of now and the stored clock/true-solar choice.
+    // The 真时 row follows the clock moment and the shared region as they are.
     Q_INVOKABLE void initState();
-    // True solar time of the clock moment: the region's longitude row and the
-    // equation-of-time row of the clock moment's own day.
-    Q_INVOKABLE void updateTrueSolarTime();
     // The picker's confirmation (epoch milliseconds, mode 0 solar / 1 lunar);
     // stores the rows of the region and the picked day.
     Q_INVOKABLE void onDatePicked(double epochMilliseconds, int mode);
@@ -70,8 +71,10 @@ public:
     QString timeCaption() const;
     QString trueSolarText() const;
     QStringList region() const;
-    const calendar::DateTime& clockMoment() const { return m_clockMoment; }
-    const calendar::DateTime& trueSolarMoment() const { return m_trueSolarMoment; }
+    calendar::DateTime clockMoment() const;
+    // The clock moment at true solar time in the shared region; the clock
+    // moment (whole seconds) while the region cannot correct it.
+    calendar::DateTime trueSolarMoment() const;
 
     static void setClockForTesting(std::function<qint64()> clock);
 
@@ -83,14 +86,12 @@ private:
     BaseController* m_base = nullptr;
     UserSessionController* m_session = nullptr;
     QString m_dateText;
-    calendar::DateTime m_clockMoment;
-    calendar::DateTime m_trueSolarMoment;
+    // The birth moment in clock time; its 真时 choice is sunTimeRadioVal 1.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     calendar::DateTime m_castMoment;
     int m_pickerMode = 0;
     int m_sunTimeRadioVal = 0;
     int m_gender = 1;
-    // Whether the region and moment gave a true solar time.
-    bool m_trueSolarOk = true;
 };
 
 } // namespace ovantu::bazi::pages

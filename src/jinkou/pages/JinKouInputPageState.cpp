@@ -7,7 +7,7 @@
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
 #include "jinkou/pages/JinKouPageSupport.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "liuren/LiuRenCasting.h"
 #include "service/BijiController.h"
 #include "service/UserSessionController.h"
@@ -71,21 +71,30 @@ JinKouInputPageState::JinKouInputPageState(QObject* parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
     , m_session(sharedController<UserSessionController>())
-    , m_selectDateTimeValue(presentMoment())
-    , m_trueSolarDate(m_selectDateTimeValue)
-    , m_castDateTime(m_selectDateTimeValue)
+    , m_moment(new kitdisplay::CastingMoment(this))
+    , m_castDateTime(presentMoment())
 {
     sharedController<TagsController>(); // for the case library; not kept
     sharedController<BijiController>();
-    connect(m_base, &BaseController::regionChanged, this, &JinKouInputPageState::changed);
+    m_moment->setClock(m_castDateTime);
+    // A region chosen on any page moves the 真时 row and the next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &JinKouInputPageState::changed);
+}
+
+qint64 JinKouInputPageState::selectDateTimeValue() const { return m_moment->clockMilliseconds(); }
+
+qint64 JinKouInputPageState::trueSolarDate() const
+{
+    const auto solar = m_moment->trueSolar();
+    return solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000;
 }
 
 void JinKouInputPageState::initState()
 {
     m_helpmanMode = m_settings->guirenFunType();
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     m_selectDateTime = formatMoment(presentMoment(), "yyyy-MM-dd HH:mm");
-    updateAdjustedDate();
     updateMonthGeneral(m_castDateTime);
     pillarsFrom(m_castDateTime);
     m_dfIndex = m_pillars[7];
@@ -105,16 +114,6 @@ void JinKouInputPageState::updateMonthGeneral(qint64 ms)
         return;
     m_monthWillIdx = general;
     m_monthWillWheelIndex = general;
-    emit changed();
-}
-
-void JinKouInputPageState::updateAdjustedDate()
-{
-    // Always from the clock moment and its own day's row: a correction of a
-    // corrected moment, or rows stored for another date, would drift.
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_selectDateTimeValue, m_base->region());
-    m_trueSolarValid = solar.has_value();
-    m_trueSolarDate = solar ? solar->milliseconds : m_selectDateTimeValue / 1000 * 1000;
     emit changed();
 }
 
@@ -140,30 +139,17 @@ void JinKouInputPageState::onTabChanged(int mode)
 void JinKouInputPageState::confirmDate(qint64 ms, int calendar)
 {
     m_selectDateTime = shortDateText(ms);
-    m_selectDateTimeValue = ms;
+    m_moment->pickClock(ms);
     m_datePickerMode = calendar == 1 ? 1 : 0;
-    // The rows of the picked day are stored for the pages that read them.
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(ms, m_base->region()))
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     updateMonthGeneral(ms);
-    updateAdjustedDate();
     emit changed();
 }
 
 void JinKouInputPageState::confirmRegion(const QStringList& selection)
 {
-    const QStringList region = selection.isEmpty() ? m_base->region() : selection;
     // A region without a numeric longitude, or a correction leaving the
     // calendar's range, changes nothing.
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_selectDateTimeValue, region);
-    if (!solar) {
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
-    }
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-    m_base->setRegion(region);
-    updateAdjustedDate();
-    emit changed();
+    (void)m_moment->confirmRegion(selection);
 }
 
 void JinKouInputPageState::onSunTimeChanged(int value)
@@ -171,6 +157,7 @@ void JinKouInputPageState::onSunTimeChanged(int value)
     if (value == m_sunTimeRadioVal)
         return;
     m_sunTimeRadioVal = value;
+    m_moment->setUsesTrueSolar(value == 1);
     m_settings->saveSunTimeOption(value);
     emit changed();
 }
@@ -279,8 +266,7 @@ void JinKouInputPageState::reset()
 {
     const qint64 now = presentMoment();
     m_castDateTime = now;
-    m_selectDateTimeValue = now;
-    updateAdjustedDate();
+    m_moment->setClock(now);
     m_selectDateTime = formatMoment(now, "yyyy-MM-dd HH:mm");
     updateMonthGeneral(m_castDateTime);
     pillarsFrom(m_castDateTime);
@@ -294,16 +280,17 @@ void JinKouInputPageState::onCast()
         m_base->showLoginRequiredDialog();
         return;
     }
-    updateAdjustedDate();
-    if (m_sunTimeRadioVal == 1 && !m_trueSolarValid) {
-        // No true solar moment for this clock moment and region: no cast.
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
+    // The clock moment, with 真时 at the region as it is now; a radio value
+    // of neither row keeps the moment of the last cast or 重置.
+    if (m_sunTimeRadioVal == 0 || m_sunTimeRadioVal == 1) {
+        const auto moment = m_moment->castMilliseconds();
+        if (!moment) {
+            // No true solar moment for this clock moment and region: no cast.
+            sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+            return;
+        }
+        m_castDateTime = *moment;
     }
-    if (m_sunTimeRadioVal == 0)
-        m_castDateTime = m_selectDateTimeValue;
-    else if (m_sunTimeRadioVal == 1)
-        m_castDateTime = m_trueSolarDate;
     if (m_inputMode == 1)
         m_dry = m_pillars;
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(m_castDateTime, QTimeZone(8 * 3600));
@@ -352,12 +339,12 @@ QStringList JinKouInputPageState::pillarBranches() const
     return out;
 }
 
-QString JinKouInputPageState::dateCaption() const { return lunarCaptionOf(m_selectDateTimeValue); }
+QString JinKouInputPageState::dateCaption() const { return lunarCaptionOf(selectDateTimeValue()); }
 
 QString JinKouInputPageState::trueSolarText() const
 {
-    const QStringList region = m_base->region();
-    return formatMoment(m_trueSolarDate, "MM月dd日 HH:mm") + " [" + region.value(1) + "-" + region.value(2) + "]";
+    const QStringList region = m_moment->region();
+    return formatMoment(trueSolarDate(), "MM月dd日 HH:mm") + " [" + region.value(1) + "-" + region.value(2) + "]";
 }
 
 QString JinKouInputPageState::monthWillText() const { return qs(calendar::branchAt(m_monthWillIdx)); }

@@ -20,6 +20,10 @@ class SettingsController;
 class UserSessionController;
 }
 
+namespace ovantu::kitdisplay {
+class CastingMoment;
+}
+
 namespace ovantu::jinkoupages {
 
 class JinKouInputPageState : public QObject {
@@ -78,8 +82,6 @@ public:
     // 月将 of a moment by the setting "isJkjhjValue": 0 by the preceding jie, 1 by
     // the preceding zhong-qi, 2 by the sun; any other value changes nothing.
     Q_INVOKABLE void updateMonthGeneral(qint64 epochMilliseconds);
-    // trueSolarDate from selectDateTimeValue and the region of BaseController.
-    Q_INVOKABLE void updateAdjustedDate();
     // The mode panel shown: 0 时间, 1 干支, 2 报数.
     Q_INVOKABLE void onTabChanged(int mode);
     // The date-time picker's confirmation (calendar 0 solar, 1 lunar).
@@ -110,10 +112,12 @@ public:
     Q_INVOKABLE void onCast();
 
     int inputMode() const { return m_inputMode; }
-    qint64 selectDateTimeValue() const { return m_selectDateTimeValue; }
+    qint64 selectDateTimeValue() const;
     QString selectDateTime() const { return m_selectDateTime; }
     int datePickerMode() const { return m_datePickerMode; }
-    qint64 trueSolarDate() const { return m_trueSolarDate; }
+    // selectDateTimeValue at true solar time in the shared region as it is
+    // now; the clock moment (whole seconds) while the region cannot correct it.
+    qint64 trueSolarDate() const;
     qint64 castDateTime() const { return m_castDateTime; }
     int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
     int monthWillIdx() const { return m_monthWillIdx; }
@@ -159,11 +163,10 @@ private:
     UserSessionController* m_session = nullptr;
 
     int m_inputMode = 0;
-    qint64 m_selectDateTimeValue = 0;
+    // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal 1.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     QString m_selectDateTime;
     int m_datePickerMode = 0;
-    qint64 m_trueSolarDate = 0;
-    bool m_trueSolarValid = true; // false: the region cannot correct the clock moment
     qint64 m_castDateTime = 0;
     int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;

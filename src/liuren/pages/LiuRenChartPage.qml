@@ -170,7 +170,7 @@ QQC2.Page {
                         value: pageState.chartDateText
                         onClicked: {
                             pageState.onDateRowTapped();
-                            dateSheet.openAt(pageState.chartDate, pageState.datePickerMode);
+                            dateSheet.openAt(pageState.clockDate, pageState.datePickerMode);
                         }
                     }
                     LabelValueRow {

@@ -11,7 +11,7 @@
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "liuren/LiuRenCasting.h"
 #include "liuren/pages/LiuRenCopyText.h"
 #include "liuren/pages/LiuRenPageSupport.h"
@@ -88,14 +88,13 @@ void LiuRenChartPageState::setClockForTesting(std::function<qint64()> c)
 
 LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     : QObject(parent)
-    , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
-    , m_clockDate(presentMoment())
-    , m_chartDate(m_clockDate)
-    , m_trueSolarDate(m_chartDate)
-    , m_castDate(m_chartDate)
+    , m_moment(new kitdisplay::CastingMoment(this))
+    , m_castDate(presentMoment())
 {
-    connect(m_base, &BaseController::regionChanged, this, &LiuRenChartPageState::changed);
+    m_moment->setClock(m_castDate);
+    // A region chosen on any page moves the card's moment and its next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenChartPageState::changed);
     CaseRow row;
     row.dataType = 2;
     row.word = "liuren";
@@ -143,10 +142,8 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_dateText = paddedDateText(presentMoment());
     m_questionText.clear();
     m_notesText.clear();
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = solar->milliseconds;
-    m_pillarInfo = toQt(pillarInfoOf(m_chartDate, m_settings));
-    setMonthWillFromDate(m_chartDate);
+    m_pillarInfo = toQt(pillarInfoOf(m_moment->clockMilliseconds(), m_settings));
+    setMonthWillFromDate(m_moment->clockMilliseconds());
     const auto list = toStd(m_pillarInfo);
     pickFrom(list);
     // The cast handed over by the tab host: the route's "result", else the
@@ -168,17 +165,18 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
 {
     // Nothing of a map the setters refuse stays on the page.
     struct Saved {
-        qint64 clock, chart;
+        qint64 clock;
+        bool trueSolar;
         int monthWill, monthWillPicker, shehai, mode, table, sc;
         QList<int> dry, guazhu[2];
         int gender[2], choice[2];
         QStringList nianMing[2];
-    } const saved{m_clockDate, m_chartDate, m_monthWillIdx, m_monthWillPickerIdx, m_shehai, m_helpmanMode,
+    } const saved{m_moment->clockMilliseconds(), m_moment->usesTrueSolar(), m_monthWillIdx, m_monthWillPickerIdx, m_shehai, m_helpmanMode,
                   m_helpmanType, m_sc, m_dry, {m_guazhu[0], m_guazhu[1]}, {m_guaZhuGender[0], m_guaZhuGender[1]},
                   {m_guaZhuChoice[0], m_guaZhuChoice[1]}, {m_nianMing[0], m_nianMing[1]}};
     const auto restore = [this, &saved] {
-        m_clockDate = saved.clock;
-        m_chartDate = saved.chart;
+        m_moment->setClock(saved.clock);
+        m_moment->setUsesTrueSolar(saved.trueSolar);
         m_monthWillIdx = saved.monthWill;
         m_monthWillPickerIdx = saved.monthWillPicker;
         m_shehai = saved.shehai;
@@ -243,7 +241,9 @@ void LiuRenChartPageState::setMonthWillFromDate(qint64 ms)
 
 bool LiuRenChartPageState::castLiuRen(int type, int sc)
 {
-    if (!isChartableMoment(m_chartDate)) {
+    // The clock moment, with 真时 at the region as it is now.
+    const auto moment = m_moment->castMilliseconds();
+    if (!moment || !isChartableMoment(*moment)) {
         debugLog("六壬: 起课时间超出范围");
         toast(kCastFailed);
         return false;
@@ -260,7 +260,7 @@ bool LiuRenChartPageState::castLiuRen(int type, int sc)
     input.querent2 = toStd(m_guazhu[1]);
     liuren::LiuRenCast cast;
     try {
-        cast = liuren::castLiuRenChartAt(m_chartDate, calendar::ziHourModeForSetting(m_settings->isZiShi()), input);
+        cast = liuren::castLiuRenChartAt(*moment, calendar::ziHourModeForSetting(m_settings->isZiShi()), input);
     } catch (const std::exception& error) {
         debugLog(std::string("六壬: 起课失败 ") + error.what());
         toast(kCastFailed);
@@ -271,7 +271,7 @@ bool LiuRenChartPageState::castLiuRen(int type, int sc)
         m_pillarInfo = toQt(*cast.pillars);
     if (cast.monthGeneral)
         m_monthWillIdx = *cast.monthGeneral;
-    m_castDate = m_chartDate;
+    m_castDate = *moment;
     m_plate = cast.plate;
     m_emptyChart = false;
     m_record = cast.record;
@@ -292,10 +292,15 @@ bool LiuRenChartPageState::setChartDate(qint64 ms)
 {
     if (!isChartableMoment(ms))
         return false;
-    m_clockDate = ms;
-    m_chartDate = ms;
+    holdClock(ms);
     emit changed();
     return true;
+}
+
+void LiuRenChartPageState::holdClock(qint64 ms)
+{
+    m_moment->setUsesTrueSolar(false);
+    m_moment->setClock(ms);
 }
 
 bool LiuRenChartPageState::setCastType(int type)
@@ -394,15 +399,16 @@ bool LiuRenChartPageState::loadRecord(const liuren::LiuRenChartInput& record)
     const int mode = record.guirenfun == 0 ? 3 : small(record.guirenfun);
     const int table = record.guiren == 0 ? 1 : small(record.guiren);
     const bool dryNeeded = record.type == 2;
-    const qint64 previousClock = m_clockDate, previousChart = m_chartDate;
+    const qint64 previousClock = m_moment->clockMilliseconds();
+    const bool previousTrueSolar = m_moment->usesTrueSolar();
     const int previousType = m_castType;
     const bool ok = setChartDate(record.time)
         && setCastType(small(record.type)) && (!dryNeeded || setDry(dry)) && (dry.isEmpty() || setDry(dry))
         && setLiveHour(small(record.sc)) && setCastOptions(small(record.yj), small(record.shehai), mode, table)
         && setPersons(persons[0], persons[1]) && castCurrent();
     if (!ok) {
-        m_clockDate = previousClock;
-        m_chartDate = previousChart;
+        m_moment->setClock(previousClock);
+        m_moment->setUsesTrueSolar(previousTrueSolar);
         m_castType = previousType;
         emit changed();
     }
@@ -499,17 +505,14 @@ void LiuRenChartPageState::onReset()
     m_questionText.clear();
     m_notesText.clear();
     m_numberText.clear();
-    m_clockDate = presentMoment();
-    m_chartDate = m_clockDate;
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = solar->milliseconds;
+    holdClock(presentMoment());
     m_castType = 1;
     m_shehai = 1;
     m_helpmanMode = 3;
     m_helpmanType = 1;
     m_sc = 0;
-    setMonthWillFromDate(m_chartDate);
-    selectPillarsOf(m_chartDate);
+    setMonthWillFromDate(m_moment->clockMilliseconds());
+    selectPillarsOf(m_moment->clockMilliseconds());
     for (int row = 0; row < 2; ++row) {
         m_guazhu[row] = {0, 0, 0};
         m_nianMing[row] = QStringList{"", "", ""};
@@ -559,19 +562,13 @@ void LiuRenChartPageState::onDateRowTapped() { m_castType = 1; }
 void LiuRenChartPageState::confirmDate(qint64 ms, int mode)
 {
     m_dateText = shortDateText(ms);
-    m_clockDate = ms;
-    m_chartDate = ms;
+    // The 真时 choice stays: a confirmed region goes on correcting the new moment.
+    m_moment->pickClock(ms);
     m_datePickerMode = mode;
     m_castType = 4;
     setMonthWillFromDate(ms);
     selectPillarsOf(ms);
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(ms, m_base->region());
-    if (solar)
-        m_trueSolarDate = solar->milliseconds;
     emit changed();
-    // The rows of the picked day are stored for the pages that read them.
-    if (solar)
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
 }
 
 void LiuRenChartPageState::onPillarsRowTapped()
@@ -625,24 +622,30 @@ void LiuRenChartPageState::onShehaiChanged(int value)
 
 void LiuRenChartPageState::confirmRegion(const QStringList& selection)
 {
-    const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    // Always from the clock moment: a second confirmation gives the same moment.
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, region);
-    if (!solar) {
-        toast(kCastFailed);
+    if (!m_moment->confirmRegion(selection))
         return;
-    }
-    m_trueSolarDate = solar->milliseconds;
-    m_dateText = shortDateText(m_trueSolarDate);
-    m_chartDate = m_trueSolarDate;
+    m_moment->setUsesTrueSolar(true);
     emit changed();
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-    m_base->setRegion(region);
 }
 
-QStringList LiuRenChartPageState::currentRegion() const { return m_base->region(); }
+QStringList LiuRenChartPageState::currentRegion() const { return m_moment->region(); }
 
-QString LiuRenChartPageState::regionText() const { return m_base->region().mid(0, 3).join('-'); }
+QString LiuRenChartPageState::regionText() const { return m_moment->regionText(); }
+
+qint64 LiuRenChartPageState::chartDate() const
+{
+    // While the region cannot correct the clock moment the card shows that,
+    // and a cast is refused.
+    return m_moment->castMilliseconds().value_or(m_moment->clockMilliseconds());
+}
+
+qint64 LiuRenChartPageState::clockDate() const { return m_moment->clockMilliseconds(); }
+
+qint64 LiuRenChartPageState::trueSolarDate() const
+{
+    const auto solar = m_moment->trueSolar();
+    return solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000;
+}
 
 QVariantMap LiuRenChartPageState::chartRecordMap() const
 {
@@ -650,7 +653,7 @@ QVariantMap LiuRenChartPageState::chartRecordMap() const
         QJsonDocument::fromJson(QByteArray::fromStdString(m_record.toJson().dump())).object().toVariantMap());
 }
 
-QString LiuRenChartPageState::chartDateText() const { return QString::fromStdString(formatChartDate(m_chartDate)); }
+QString LiuRenChartPageState::chartDateText() const { return QString::fromStdString(formatChartDate(chartDate())); }
 
 QString LiuRenChartPageState::monthWillText() const { return m_emptyChart ? QString() : branch(m_monthWillIdx); }
 

@@ -17,9 +17,12 @@
 #include <functional>
 
 namespace ovantu {
-class BaseController;
 class CaseBinding;
 class SettingsController;
+}
+
+namespace ovantu::kitdisplay {
+class CastingMoment;
 }
 
 namespace ovantu::liurenpages {
@@ -35,7 +38,10 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     // Moment and casting parameters.
+    // The moment the card shows and its next cast uses; the clock moment the
+    // date picker opens on.
     Q_PROPERTY(qint64 chartDate READ chartDate NOTIFY changed)
+    Q_PROPERTY(qint64 clockDate READ clockDate NOTIFY changed)
     Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
     Q_PROPERTY(qint64 trueSolarDate READ trueSolarDate NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
@@ -187,9 +193,10 @@ public:
     bool isNavigated() const { return m_isNavigated; }
     int caseId() const;
     int index() const { return m_index; }
-    qint64 chartDate() const { return m_chartDate; }
+    qint64 chartDate() const;
+    qint64 clockDate() const;
     QString chartDateText() const;
-    qint64 trueSolarDate() const { return m_trueSolarDate; }
+    qint64 trueSolarDate() const;
     QString dateText() const { return m_dateText; }
     int datePickerMode() const { return m_datePickerMode; }
     int castType() const { return m_castType; }
@@ -263,16 +270,18 @@ private:
     void pickFrom(const std::vector<std::string>& list);
     QString guaZhuText(int row) const;
     bool readIsDunGan() const;
+    // The clock moment becomes `ms`, without 真时: a handed, stored or present
+    // moment is cast as it is.
+    void holdClock(qint64 ms);
 
-    BaseController* m_base = nullptr;
     SettingsController* m_settings = nullptr;
 
     bool m_isNavigated = false;
     CaseBinding* m_case = nullptr;
     int m_index = 0;
-    qint64 m_clockDate = 0; // the moment of opening, a date pick or 重置: true solar time is taken from it
-    qint64 m_chartDate = 0;
-    qint64 m_trueSolarDate = 0;
+    // The clock moment (opening, a date pick, 重置, a handed or stored cast),
+    // with 真时 once a region is confirmed on this card.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     qint64 m_castDate = 0;  // the moment of the chart shown
     QString m_dateText;
     int m_datePickerMode = 0;

@@ -12,7 +12,7 @@
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
 #include "kit/display/models/ChartComponents.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "liuren/LiuRenCasting.h"
 #include "liuren/pages/LiuRenPageSupport.h"
 #include "liuren/pages/LiuRenSettings.h"
@@ -58,22 +58,23 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
     , m_base(sharedController<BaseController>())
     , m_settings(sharedController<SettingsController>())
     , m_session(sharedController<UserSessionController>())
-    , m_clockDate(presentMoment())
-    , m_trueDate(m_clockDate)
-    , m_castDate(m_clockDate)
+    , m_moment(new kitdisplay::CastingMoment(this))
+    , m_castDate(presentMoment())
 {
     sharedController<BijiController>();
-    connect(m_base, &BaseController::regionChanged, this, &LiuRenInputPageState::changed);
+    m_moment->setClock(m_castDate);
+    // A region chosen on any page moves the 真时 row and the next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenInputPageState::changed);
 }
 
 void LiuRenInputPageState::initState()
 {
     m_dateText = paddedDateText(presentMoment());
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     m_shehai = readShehaiType();
     m_helpmanType = readGuirenType();
     m_helpmanMode = m_settings->guirenFunType();
-    updateTrueDate();
     updateMonthWill(m_castDate);
     pillarsFromMoment(m_castDate);
     (void)readLiuRenStyleVal(); // read once; nothing here depends on it
@@ -91,18 +92,14 @@ void LiuRenInputPageState::updateMonthWill(qint64 ms)
     emit changed();
 }
 
-void LiuRenInputPageState::updateTrueDate()
-{
-    setTrueDate(kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region()));
-}
+qint64 LiuRenInputPageState::clockDate() const { return m_moment->clockMilliseconds(); }
 
-void LiuRenInputPageState::setTrueDate(const std::optional<kitdisplay::TrueSolarMoment>& solar)
+qint64 LiuRenInputPageState::trueDate() const
 {
     // Without a correction (no numeric longitude, or a moment leaving the
-    // calendar's range) there is no true solar moment to cast: never the
-    // previous date's.
-    m_trueValid = solar.has_value();
-    m_trueDate = solar ? solar->milliseconds : m_clockDate / 1000 * 1000;
+    // calendar's range) the row shows the clock moment and a 真时 cast is refused.
+    const auto solar = m_moment->trueSolar();
+    return solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000;
 }
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
@@ -126,14 +123,16 @@ void LiuRenInputPageState::onCastLiuRen()
         sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
         return;
     }
-    if (m_sunTimeRadioVal == 1 && !m_trueValid) {
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
+    // The clock moment, with 真时 at the region as it is now; a radio value
+    // of neither row keeps the moment of the last cast or 重置.
+    if (m_sunTimeRadioVal == 0 || m_sunTimeRadioVal == 1) {
+        const auto moment = m_moment->castMilliseconds();
+        if (!moment) {
+            sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+            return;
+        }
+        m_castDate = *moment;
     }
-    if (m_sunTimeRadioVal == 0)
-        m_castDate = m_clockDate;
-    else if (m_sunTimeRadioVal == 1)
-        m_castDate = m_trueDate;
     // A person goes into the cast only while its box is ticked, in every mode.
     const QVariantList guazhu1 = m_selectedNm[0] ? toVariant(m_guazhu[0]) : QVariantList{};
     const QVariantList guazhu2 = m_selectedNm[1] ? toVariant(m_guazhu[1]) : QVariantList{};
@@ -178,8 +177,7 @@ void LiuRenInputPageState::onReset()
 {
     debugLog("----重置----");
     m_castDate = presentMoment();
-    m_clockDate = m_castDate;
-    updateTrueDate();
+    m_moment->setClock(m_castDate);
     m_dateText = paddedDateText(m_castDate);
     updateMonthWill(m_castDate);
     pillarsFromMoment(m_castDate);
@@ -197,37 +195,23 @@ void LiuRenInputPageState::onModeSegmentChanged(int mode)
 void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
 {
     m_dateText = shortDateText(ms);
-    m_clockDate = ms;
+    m_moment->pickClock(ms);
     m_pickerMode = mode;
-    // The rows of the picked day are stored for the pages that read them; the
-    // true solar moment comes from the clock moment with those rows.
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, m_base->region());
-    if (solar)
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-    setTrueDate(solar);
-    updateMonthWill(m_clockDate);
+    updateMonthWill(ms);
     emit changed();
 }
 
 void LiuRenInputPageState::onSunTimeChanged(int value)
 {
     m_sunTimeRadioVal = value;
+    m_moment->setUsesTrueSolar(value == 1);
     m_settings->saveSunTimeOption(value);
     emit changed();
 }
 
 void LiuRenInputPageState::confirmRegion(const QStringList& selection)
 {
-    const QStringList region = selection.isEmpty() ? m_base->region() : selection;
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(m_clockDate, region);
-    if (!solar) {
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
-    }
-    setTrueDate(solar);
-    emit changed();
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-    m_base->setRegion(region);
+    (void)m_moment->confirmRegion(selection);
 }
 
 void LiuRenInputPageState::confirmMonthWill(int branch)
@@ -336,16 +320,16 @@ QString LiuRenInputPageState::clockDateText() const
 {
     try {
         return QString::fromStdString(calendar::lunarDateCaption(
-            calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(m_clockDate))));
+            calendar::SolarDate::fromDateTime(m_moment->clock())));
     } catch (const calendar::CalendarError&) {
-        return paddedDateText(m_clockDate);
+        return paddedDateText(clockDate());
     }
 }
 
 QString LiuRenInputPageState::trueDateText() const
 {
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(m_trueDate);
-    const QStringList region = m_base->region();
+    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(trueDate());
+    const QStringList region = m_moment->region();
     return QString::asprintf("%02d月%02d日 %02d:%02d", t.month, t.day, t.hour, t.minute) + " [" + region.value(1)
         + "-" + region.value(2) + "]";
 }

@@ -10,7 +10,6 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
-#include "kit/display/models/ChartComponents.h"
 
 #include <functional>
 #include <optional>
@@ -19,6 +18,10 @@ namespace ovantu {
 class BaseController;
 class SettingsController;
 class UserSessionController;
+}
+
+namespace ovantu::kitdisplay {
+class CastingMoment;
 }
 
 namespace ovantu::liurenpages {
@@ -98,8 +101,8 @@ public:
     Q_INVOKABLE void onGuirenFunTypeChanged(int value);
 
     QString dateText() const { return m_dateText; }
-    qint64 clockDate() const { return m_clockDate; }
-    qint64 trueDate() const { return m_trueDate; }
+    qint64 clockDate() const;
+    qint64 trueDate() const;
     qint64 castDate() const { return m_castDate; }
     QString clockDateText() const;
     QString trueDateText() const;
@@ -137,8 +140,6 @@ signals:
 
 private:
     void pillarsFromMoment(qint64 ms);
-    void updateTrueDate();
-    void setTrueDate(const std::optional<kitdisplay::TrueSolarMoment>& solar);
     QString nianMingText(int person) const;
 
     BaseController* m_base = nullptr;
@@ -146,9 +147,8 @@ private:
     UserSessionController* m_session = nullptr;
 
     QString m_dateText;
-    qint64 m_clockDate = 0;
-    qint64 m_trueDate = 0;
-    bool m_trueValid = true; // false: the region cannot correct the clock moment
+    // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal 1.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     qint64 m_castDate = 0;
     int m_pickerMode = 0;
     int m_inputMode = 0;

@@ -132,7 +132,7 @@ QQC2.Page {
                                     value: pageState.chartDateText
                                     onTapped: {
                                         pageState.openDatePicker();
-                                        dateSheet.openAt(pageState.chartMilliseconds, pageState.pickerMode);
+                                        dateSheet.openAt(pageState.clockMilliseconds, pageState.pickerMode);
                                     }
                                 }
                                 InfoRow {

@@ -8,7 +8,7 @@
 #include "calendar/PillarInfo.h"
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "service/CaseBinding.h"
 
 #include <QClipboard>
@@ -117,13 +117,14 @@ constexpr std::array<std::string_view, 13> kBirthLabels{"本命", "子岁", "丑
 } // namespace
 
 LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
-    : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>())
+    : QObject(parent), m_moment(new kitdisplay::CastingMoment(this))
 {
     m_core.chartMoment = nowInChina();
     m_core.chartMoment.millisecond = 0;
-    m_clock = m_core.chartMoment;
+    m_moment->setClock(millisecondsOf(m_core.chartMoment));
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
-    connect(m_base, &BaseController::regionChanged, this, &LiuYaoChartPageState::changed);
+    // A region chosen on any page moves the panel's moment rows and its next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoChartPageState::changed);
     CaseRow row;
     row.dataType = 1;
     row.word = "liuyao";
@@ -190,10 +191,10 @@ void LiuYaoChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_dateText = qs(calendar::formatDateTime(nowInChina(), "yyyy-MM-dd HH:mm"));
     m_question.clear();
     m_analysis.clear();
-    m_core.isZiShi = ControllerRegistry::instance().put<SettingsController>()->isZiShi();
+    readCastSettings();
     const std::vector<int> qian(6, 1);
     const std::vector<int> still(6, 0);
-    m_core.castLiuYao(2, m_core.chartMoment, qian, still);
+    m_core.castLiuYao(2, m_moment->clock(), qian, still);
     setPickerPillarsFromMoment();
     // The panel's result is the chart the user asked for: cast it first.
     const QVariant routeResult = arguments.value(QStringLiteral("result"));
@@ -217,16 +218,10 @@ bool LiuYaoChartPageState::castPanelResult(const QVariantMap& result)
         showToast(QStringLiteral("排盘失败"));
         return false;
     }
-    const calendar::DateTime previousClock = m_clock;
-    const bool previousApplied = m_regionApplied;
-    m_clock = *moment;
-    m_regionApplied = false;
-    if (!castAt(type, *moment, *lines, *moving)) {
-        m_clock = previousClock;
-        m_regionApplied = previousApplied;
+    if (!castAt(type, *moment, *lines, *moving))
         return false;
-    }
-    m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
+    // The handed moment is already the one to cast: it is the clock moment now.
+    holdClock(*moment);
     setPickerPillarsFromMoment();
     m_hasCast = true;
     emit changed();
@@ -245,8 +240,7 @@ bool LiuYaoChartPageState::castLiuYao(int type, double epochMilliseconds, const 
     }
     if (!castAt(type, *moment, *l, *m))
         return false;
-    m_clock = *moment;
-    m_regionApplied = false;
+    holdClock(*moment);
     emit changed();
     return true;
 }
@@ -254,27 +248,37 @@ bool LiuYaoChartPageState::castLiuYao(int type, double epochMilliseconds, const 
 bool LiuYaoChartPageState::castAt(int type, const calendar::DateTime& moment, const std::vector<int>& lines,
                                   const std::vector<int>& moving)
 {
+    readCastSettings();
     if (m_core.castLiuYao(type, moment, lines, moving))
         return true;
     showToast(QStringLiteral("排盘失败"));
     return false;
 }
 
-std::optional<calendar::DateTime> LiuYaoChartPageState::castingMoment() const
+void LiuYaoChartPageState::readCastSettings()
 {
-    if (!m_regionApplied)
-        return m_clock;
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(m_clock), m_base->region());
-    if (!solar)
-        return std::nullopt;
-    return calendar::chinaDateTimeFromEpochMilliseconds(solar->milliseconds);
+    // Read at every cast: a change in 功能设置 counts from the next chart on.
+    m_core.isZiShi = sharedController<SettingsController>()->isZiShi();
+}
+
+void LiuYaoChartPageState::holdClock(const calendar::DateTime& moment)
+{
+    m_moment->setUsesTrueSolar(false);
+    m_moment->setClock(millisecondsOf(moment));
+    m_dateText = qs(calendar::formatDateTime(moment, "yyyy-MM-dd HH:mm"));
+}
+
+calendar::DateTime LiuYaoChartPageState::shownMoment() const
+{
+    return m_moment->castMoment().value_or(m_moment->clock());
 }
 
 void LiuYaoChartPageState::setPickerPillarsFromMoment()
 {
     try {
-        const auto list = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(m_core.chartMoment),
-                                                        calendar::ziHourModeForSetting(m_core.isZiShi));
+        const bool ziShi = sharedController<SettingsController>()->isZiShi();
+        const auto list = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(shownMoment()),
+                                                        calendar::ziHourModeForSetting(ziShi));
         m_pickerPillars = {calendar::branchIndexOf(list[1]), calendar::branchIndexOf(list[3]),
                            calendar::stemIndexOf(list[4]), calendar::branchIndexOf(list[5]),
                            calendar::branchIndexOf(list[7])};
@@ -299,7 +303,7 @@ void LiuYaoChartPageState::onCastNow()
             return;
         }
     }
-    const auto moment = castingMoment();
+    const auto moment = m_moment->castMoment();
     if (!moment) {
         showToast(QStringLiteral("排盘失败"));
         return;
@@ -325,11 +329,9 @@ void LiuYaoChartPageState::onReset()
     m_shaker.coins.clearThrows();
     m_chosenLines = {true, true, true, true, true, true};
     m_chosenMoving = {};
-    m_core.chartMoment = nowInChina();
-    m_core.chartMoment.millisecond = 0;
-    m_clock = m_core.chartMoment;
-    m_regionApplied = false;
-    m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
+    auto now = nowInChina();
+    now.millisecond = 0;
+    holdClock(now);
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
     m_core.guazhu1 = {0, 0, 0};
@@ -430,18 +432,13 @@ void LiuYaoChartPageState::onDateConfirm(double epochMilliseconds, int mode)
         return;
     }
     const calendar::DateTime moment = *picked;
-    m_clock = moment;
-    m_regionApplied = false;
-    m_core.chartMoment = moment;
+    // The 真时 choice stays: a confirmed region goes on correcting the new moment.
+    m_moment->pickClock(millisecondsOf(moment));
     m_core.dateMode = 1;
     m_pickerMode = mode;
     m_dateText = qs(calendar::formatDateTime(moment, "yyyy-MM-dd HH:mm"));
     setPickerPillarsFromMoment();
     m_core.chosenPillars = m_pickerPillars;
-    // The page casts from the clock moment here; the rows of the picked day are
-    // stored for the pages that read them (none where the region cannot correct it).
-    if (const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(moment), m_base->region()))
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
     emit changed();
 }
 
@@ -449,19 +446,9 @@ void LiuYaoChartPageState::onRegionConfirm(const QStringList& selection)
 {
     if (m_hasCast)
         return;
-    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    // Always from the clock moment: a second confirmation corrects once.
-    const auto solar = kitdisplay::ChartKit::trueSolarMomentOf(millisecondsOf(m_clock), region);
-    if (!solar) {
-        showToast(QStringLiteral("排盘失败"));
+    if (!m_moment->confirmRegion(selection))
         return;
-    }
-    const calendar::DateTime corrected = calendar::chinaDateTimeFromEpochMilliseconds(solar->milliseconds);
-    m_core.chartMoment = corrected;
-    m_regionApplied = true;
-    m_dateText = qs(calendar::formatDateTime(m_core.chartMoment, "yyyy-MM-dd HH:mm"));
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*solar));
-    m_base->setRegion(region);
+    m_moment->setUsesTrueSolar(true);
     emit changed();
 }
 
@@ -504,10 +491,12 @@ QStringList LiuYaoChartPageState::coinThrowLabels() const { return textList(m_sh
 
 double LiuYaoChartPageState::chartMilliseconds() const
 {
-    return static_cast<double>(calendar::epochMillisecondsOfChinaDateTime(m_core.chartMoment));
+    return static_cast<double>(millisecondsOf(shownMoment()));
 }
 
-QString LiuYaoChartPageState::chartDateText() const { return qs(formatChartDate(m_core.chartMoment)); }
+double LiuYaoChartPageState::clockMilliseconds() const { return static_cast<double>(m_moment->clockMilliseconds()); }
+
+QString LiuYaoChartPageState::chartDateText() const { return qs(formatChartDate(shownMoment())); }
 QString LiuYaoChartPageState::castDateText() const { return qs(formatChartDate(m_core.castMoment)); }
 
 void LiuYaoChartPageState::setDateMode(int mode)
@@ -554,10 +543,7 @@ void LiuYaoChartPageState::setChartMilliseconds(double epochMilliseconds)
     const auto moment = momentOf(epochMilliseconds);
     if (!moment || !isChartMoment(*moment))
         return;
-    m_clock = *moment;
-    m_regionApplied = false;
-    m_core.chartMoment = *moment;
-    m_dateText = qs(calendar::formatDateTime(*moment, "yyyy-MM-dd HH:mm"));
+    holdClock(*moment);
     emit changed();
 }
 
@@ -581,8 +567,7 @@ QString LiuYaoChartPageState::chosenPillarsText() const { return qs(chosenPillar
 
 QString LiuYaoChartPageState::regionText() const
 {
-    const QStringList region = m_base->region();
-    return region.mid(0, 3).join(QLatin1Char('-'));
+    return m_moment->regionText();
 }
 
 QString LiuYaoChartPageState::guaZhuLabel(int querent) const

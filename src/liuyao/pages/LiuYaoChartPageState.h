@@ -17,8 +17,11 @@
 #include <optional>
 
 namespace ovantu {
-class BaseController;
 class CaseBinding;
+}
+
+namespace ovantu::kitdisplay {
+class CastingMoment;
 }
 
 namespace ovantu::liuyaopages {
@@ -44,7 +47,10 @@ class LiuYaoChartPageState : public QObject {
     Q_PROPERTY(int coinThrowCount READ coinThrowCount NOTIFY changed)
     Q_PROPERTY(bool isShaking READ isShaking NOTIFY changed)
     Q_PROPERTY(int dateMode READ dateMode NOTIFY changed)
+    // The moment the panel shows and its next cast uses; the clock moment the
+    // date picker opens on.
     Q_PROPERTY(double chartMilliseconds READ chartMilliseconds NOTIFY changed)
+    Q_PROPERTY(double clockMilliseconds READ clockMilliseconds NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(int pickerMode READ pickerMode NOTIFY changed)
     Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
@@ -114,8 +120,8 @@ public:
     Q_INVOKABLE void openDatePicker();
     // The date picker's 确定 (epoch milliseconds, calendar mode of the picker).
     Q_INVOKABLE void onDateConfirm(double epochMilliseconds, int mode);
-    // The region sheet's 确定: corrects chartMoment to the region's true solar
-    // time and stores the region with its rows.
+    // The region sheet's 确定: stores the region with its rows; from then on
+    // the panel shows and casts the clock moment at true solar time.
     Q_INVOKABLE void onRegionConfirm(const QStringList& selection);
     // 复制: the chart as text on the clipboard and the toast "复制成功"; returns the text.
     Q_INVOKABLE QString copyChartText();
@@ -150,6 +156,7 @@ public:
     bool isShaking() const { return m_shaker.isShaking(); }
     int dateMode() const { return m_core.dateMode; }
     double chartMilliseconds() const;
+    double clockMilliseconds() const;
     QString dateText() const { return m_dateText; }
     int pickerMode() const { return m_pickerMode; }
     QString chartDateText() const;
@@ -181,20 +188,23 @@ signals:
 
 private:
     void setPickerPillarsFromMoment();
+    // The moment of the panel's rows: the cast moment, or the clock moment
+    // while the region cannot correct it (a cast then fails).
+    calendar::DateTime shownMoment() const;
+    // The clock moment becomes `moment`, without 真时 (a handed, stored or
+    // present moment is cast as it is).
+    void holdClock(const calendar::DateTime& moment);
+    void readCastSettings();
     bool loadChartRecord(const liuyao::LiuYaoChartInput& record);
     void showEmptyChart();
     void showToast(const QString& text);
-    // The moment a cast of the panel uses: the clock moment, at true solar
-    // time once a region was confirmed; nullopt when that cannot be computed.
-    std::optional<calendar::DateTime> castingMoment() const;
     bool castAt(int type, const calendar::DateTime& moment, const std::vector<int>& lines,
                 const std::vector<int>& moving);
     QString guaZhuLabel(int querent) const;
 
-    BaseController* m_base = nullptr;
     LiuYaoChartCore m_core;
-    calendar::DateTime m_clock; // the picked (or present) clock moment
-    bool m_regionApplied = false; // chartMoment is m_clock at the region's true solar time
+    // The clock moment, with 真时 once a region is confirmed on this panel.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     bool m_isNavigated = false;
     CaseBinding* m_case = nullptr;
     int m_listIndex = 0;

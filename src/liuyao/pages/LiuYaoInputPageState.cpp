@@ -11,7 +11,7 @@
 #include "hexagram/HexagramKeys.h"
 #include "calendar/SolarDate.h"
 #include "calendar/TrueSolarTime.h"
-#include "kit/display/ChartPanels.h"
+#include "kit/display/CastingMoment.h"
 #include "service/TagsController.h"
 
 namespace ovantu::liuyaopages {
@@ -73,12 +73,13 @@ QVariantMap panelResult(int type, qint64 ms, QVariantList zg, QVariantList dl)
 
 } // namespace
 
-LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent) : QObject(parent)
+LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent)
+    : QObject(parent), m_moment(new kitdisplay::CastingMoment(this))
 {
     ControllerRegistry::instance().put<TagsController>(); // for the case library; not kept
-    connect(ControllerRegistry::instance().put<BaseController>(), &BaseController::regionChanged, this,
-            &LiuYaoInputPageState::changed);
-    m_clockMs = m_trueMs = m_castMs = QDateTime::currentMSecsSinceEpoch();
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoInputPageState::changed);
+    m_castMs = QDateTime::currentMSecsSinceEpoch();
+    m_moment->setClock(m_castMs);
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoInputPageState::changed);
     connect(&m_shaker, &CoinShaker::thrown, this, [this] {
         if (m_shaker.coins.complete())
@@ -95,26 +96,11 @@ void LiuYaoInputPageState::setRandomSeed(quint32 seed)
 
 void LiuYaoInputPageState::initState(const QVariantMap&)
 {
-    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
+    m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
     m_sunTimeRadioVal = ControllerRegistry::instance().put<SettingsController>()->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     m_chosenTitle = titleOf(m_chosenLines, m_chosenMoving);
-    (void)updateTrueSolar();
     emit changed();
-}
-
-bool LiuYaoInputPageState::updateTrueSolar()
-{
-    return updateTrueSolarIn(ControllerRegistry::instance().put<BaseController>()->region()).has_value();
-}
-
-std::optional<kitdisplay::TrueSolarMoment> LiuYaoInputPageState::updateTrueSolarIn(const QStringList& region)
-{
-    // A stored region whose longitude is no number, or a correction leaving
-    // the calendar's range: the 真时 cast fails until another moment or region.
-    const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs, region);
-    m_trueMs = moment ? moment->milliseconds : m_clockMs;
-    m_trueValid = moment.has_value();
-    return moment;
 }
 
 void LiuYaoInputPageState::selectMode(int mode)
@@ -154,32 +140,15 @@ void LiuYaoInputPageState::onCoinTap()
 
 void LiuYaoInputPageState::onDateConfirm(double epochMilliseconds, int mode)
 {
-    m_clockMs = static_cast<qint64>(epochMilliseconds);
+    m_moment->pickClock(static_cast<qint64>(epochMilliseconds));
     m_pickerMode = mode;
-    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
-    auto* base = ControllerRegistry::instance().put<BaseController>();
-    // The rows of the picked day are stored for the pages that read them.
-    if (const auto moment = updateTrueSolarIn(base->region()))
-        base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
+    m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
     emit changed();
 }
 
 void LiuYaoInputPageState::onRegionConfirm(const QStringList& selection)
 {
-    auto* base = ControllerRegistry::instance().put<BaseController>();
-    const QStringList region = selection.size() >= 4 ? selection : base->region();
-    const qint64 previousTrue = m_trueMs;
-    const bool previousValid = m_trueValid;
-    const auto moment = updateTrueSolarIn(region);
-    if (!moment) {
-        m_trueMs = previousTrue;
-        m_trueValid = previousValid;
-        ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
-    }
-    base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
-    base->setRegion(region);
-    emit changed();
+    (void)m_moment->confirmRegion(selection);
 }
 
 void LiuYaoInputPageState::setSunTimeRadioVal(int value)
@@ -187,6 +156,7 @@ void LiuYaoInputPageState::setSunTimeRadioVal(int value)
     if (value == m_sunTimeRadioVal || (value != 0 && value != 1))
         return;
     m_sunTimeRadioVal = value;
+    m_moment->setUsesTrueSolar(value == 1);
     ControllerRegistry::instance().put<SettingsController>()->saveSunTimeOption(value);
     emit changed();
 }
@@ -195,32 +165,25 @@ QVariantMap LiuYaoInputPageState::resultOfMode()
 {
     switch (m_mode) {
     case 0: {
-        qint64 ms = m_clockMs;
-        if (m_sunTimeRadioVal == 1) {
-            // From the clock moment and the region as they are now.
-            if (!updateTrueSolar() || !isChartMoment(chinaTime(m_trueMs))) {
-                emit changed();
-                return {};
-            }
-            ms = m_trueMs;
-        }
-        if (!isChartMoment(chinaTime(ms)))
+        // The clock moment, with 真时 at the region as it is now.
+        const auto ms = m_moment->castMilliseconds();
+        if (!ms || !isChartMoment(chinaTime(*ms)))
             return {};
-        m_castMs = ms;
+        m_castMs = *ms;
         const auto cast = castByTime(chinaTime(m_castMs));
         return panelResult(3, m_castMs, toList(cast.zgArr), toList(cast.dlArr));
     }
     case 1:
-        m_castMs = m_clockMs;
-        return panelResult(2, m_clockMs, ints(m_chosenLines), ints(m_chosenMoving));
+        m_castMs = m_moment->clockMilliseconds();
+        return panelResult(2, m_castMs, ints(m_chosenLines), ints(m_chosenMoving));
     case 2:
         if (!m_shaker.coins.complete()) {
             debugLog("------请先摇满六个爻------" + std::to_string(m_shaker.coins.throws));
             ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("请先摇满六个爻"));
             return {};
         }
-        m_castMs = m_clockMs;
-        return panelResult(1, m_clockMs, ints(m_shaker.coins.lines), ints(m_shaker.coins.moving));
+        m_castMs = m_moment->clockMilliseconds();
+        return panelResult(1, m_castMs, ints(m_shaker.coins.lines), ints(m_shaker.coins.moving));
     default: {
         std::uniform_int_distribution<int> trigram(1, 8);
         std::uniform_int_distribution<int> flag(0, 1);
@@ -253,9 +216,9 @@ void LiuYaoInputPageState::onCast()
 
 void LiuYaoInputPageState::resetMoment()
 {
-    m_clockMs = m_castMs = QDateTime::currentMSecsSinceEpoch();
-    (void)updateTrueSolar();
-    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
+    m_castMs = QDateTime::currentMSecsSinceEpoch();
+    m_moment->setClock(m_castMs);
+    m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
 }
 
 void LiuYaoInputPageState::onReset()
@@ -275,20 +238,34 @@ void LiuYaoInputPageState::onReset()
     emit changed();
 }
 
+double LiuYaoInputPageState::clockMilliseconds() const
+{
+    return static_cast<double>(m_moment->clockMilliseconds());
+}
+
+double LiuYaoInputPageState::trueMilliseconds() const
+{
+    const auto solar = m_moment->trueSolar();
+    return static_cast<double>(solar ? solar->milliseconds : m_moment->clockMilliseconds());
+}
+
 QString LiuYaoInputPageState::clockText() const
 {
     try {
-        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(chinaTime(m_clockMs))));
+        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(m_moment->clock())));
     } catch (const std::exception&) {
-        return QString::fromStdString(formatChartDate(chinaTime(m_clockMs)));
+        return QString::fromStdString(formatChartDate(m_moment->clock()));
     }
 }
 
 QString LiuYaoInputPageState::trueText() const
 {
-    const QStringList region = ControllerRegistry::instance().put<BaseController>()->region();
-    const QString time = m_trueValid ? QString::fromStdString(calendar::formatDateTime(chinaTime(m_trueMs), "MM月dd日 HH:mm"))
-                                     : QStringLiteral("--月--日 --:--");
+    // The 真时 row shows the true solar moment of the clock moment in the
+    // shared region as it is now; "--" while the region cannot correct it.
+    const QStringList region = m_moment->region();
+    const auto solar = m_moment->trueSolar();
+    const QString time = solar ? QString::fromStdString(calendar::formatDateTime(chinaTime(solar->milliseconds), "MM月dd日 HH:mm"))
+                               : QStringLiteral("--月--日 --:--");
     return time + QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
 }
 QVariantList LiuYaoInputPageState::chosenLines() const { return bools(m_chosenLines); }

@@ -18,6 +18,10 @@
 #include <optional>
 #include <random>
 
+namespace ovantu::kitdisplay {
+class CastingMoment;
+}
+
 namespace ovantu::liuyaopages {
 
 class LiuYaoInputPageState : public QObject {
@@ -72,8 +76,8 @@ public:
     void setShakeTicker(std::unique_ptr<ShakeTicker> ticker) { m_shaker.setTicker(std::move(ticker)); }
 
     int mode() const { return m_mode; }
-    double clockMilliseconds() const { return static_cast<double>(m_clockMs); }
-    double trueMilliseconds() const { return static_cast<double>(m_trueMs); }
+    double clockMilliseconds() const;
+    double trueMilliseconds() const;
     QString clockText() const;
     QString trueText() const;
     QString dateText() const { return m_dateText; }
@@ -98,15 +102,10 @@ signals:
 
 private:
     void resetMoment();
-    // trueDate := the clock moment at true solar time in the shared region
-    // (or `region`); false, with trueDate unusable, when it cannot be computed.
-    bool updateTrueSolar();
-    std::optional<kitdisplay::TrueSolarMoment> updateTrueSolarIn(const QStringList& region);
 
     int m_mode = 0;
-    qint64 m_clockMs = 0;
-    qint64 m_trueMs = 0;
-    bool m_trueValid = true;
+    // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     qint64 m_castMs = 0;
     QString m_dateText;
     int m_pickerMode = 0;

@@ -11,6 +11,7 @@
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "service/TagsController.h"
+#include "kit/display/CastingMoment.h"
 #include "kit/display/ChartPanels.h"
 #include "liuyao/pages/LiuYaoChartCore.h"
 
@@ -52,14 +53,14 @@ QVariantList bools(const std::array<bool, 6>& values)
 
 MeihuaInputPageState::MeihuaInputPageState(QObject* parent)
     : PageState(parent), m_base(shared<BaseController>()), m_settings(shared<SettingsController>()),
-      m_tabIndex(shared<meihua::MeihuaLogic>()->tabIndexLogic()), m_nextInt(meihua::systemNextInt())
+      m_tabIndex(shared<meihua::MeihuaLogic>()->tabIndexLogic()), m_nextInt(meihua::systemNextInt()),
+      m_moment(new kitdisplay::CastingMoment(this))
 {
     shared<TagsController>(); // the shared tags; not kept
-    m_clockMs = m_trueMs = m_castMs = clock()();
-    connect(m_base, &BaseController::regionChanged, this, [this] {
-        updateTrueSolarTime();
-        emit changed();
-    });
+    m_castMs = clock()();
+    m_moment->setClock(m_castMs);
+    // A region chosen on any page moves the 真时 row and the next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &MeihuaInputPageState::changed);
     connect(m_tabIndex, &kitdisplay::TabIndexLogic::tabIndexChanged, this, &MeihuaInputPageState::onTabIndexChanged);
 }
 
@@ -75,8 +76,8 @@ void MeihuaInputPageState::initState()
     m_threeNumMethod = m_settings->threeNumMethod();
     m_shiFenMethod = m_settings->shiFenMethod();
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     updatePreview();
-    updateTrueSolarTime();
     emit changed();
 }
 
@@ -167,13 +168,13 @@ QString MeihuaInputPageState::setNumberText(int field, const QString& text)
     return number;
 }
 
-void MeihuaInputPageState::updateTrueSolarTime()
+double MeihuaInputPageState::clockMilliseconds() const { return static_cast<double>(m_moment->clockMilliseconds()); }
+
+double MeihuaInputPageState::trueMilliseconds() const
 {
-    bool ok = false;
-    m_trueMs = kitdisplay::ChartKit::updateTrueSolarTime(m_clockMs, &ok);
-    m_trueOk = ok;
-    if (!ok)
-        debugLog("meihua true solar time: no correction for this region and moment");
+    const auto solar = m_moment->trueSolar();
+    const qint64 clockMs = m_moment->clockMilliseconds();
+    return static_cast<double>(solar ? solar->milliseconds : clockMs - clockMs % 1000);
 }
 
 void MeihuaInputPageState::onDatePicked(double epochMilliseconds, int mode)
@@ -181,29 +182,16 @@ void MeihuaInputPageState::onDatePicked(double epochMilliseconds, int mode)
     const auto picked = momentOfMilliseconds(epochMilliseconds);
     if (!picked)
         return;
-    m_clockMs = static_cast<qint64>(epochMilliseconds);
+    m_moment->pickClock(static_cast<qint64>(epochMilliseconds));
     m_dateText = QString::fromStdString(calendar::formatDateTime(*picked, "yyyy-M-d H:m"));
     m_pickerMode = mode == 1 ? 1 : 0;
-    if (const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs))
-        m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
-    updateTrueSolarTime();
     emit changed();
 }
 
 void MeihuaInputPageState::applyRegion(const QStringList& selection)
 {
-    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const auto moment = kitdisplay::ChartKit::trueSolarMomentOf(m_clockMs, region);
-    if (!moment) {
-        debugLog("meihua region refused: " + region.join(QLatin1Char(',')).toStdString());
-        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
-        return;
-    }
-    m_trueMs = moment->milliseconds;
-    m_trueOk = true;
-    m_base->setTimeCorrections(kitdisplay::ChartKit::correctionRowMaps(*moment));
-    m_base->setRegion(region); // refreshes the true-solar moment through regionChanged
-    emit changed();
+    if (!m_moment->confirmRegion(selection))
+        debugLog("meihua region refused: " + selection.join(QLatin1Char(',')).toStdString());
 }
 
 void MeihuaInputPageState::onSunTimeChanged(int value)
@@ -211,15 +199,16 @@ void MeihuaInputPageState::onSunTimeChanged(int value)
     if (value != 0 && value != 1)
         return;
     m_sunTimeRadioVal = value;
+    m_moment->setUsesTrueSolar(value == 1);
     m_settings->saveSunTimeOption(value);
     emit changed();
 }
 
 void MeihuaInputPageState::resetMoment()
 {
-    m_castMs = m_clockMs = clock()();
-    updateTrueSolarTime();
-    m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(m_clockMs), "yyyy-MM-dd HH:mm"));
+    m_castMs = clock()();
+    m_moment->setClock(m_castMs);
+    m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
 }
 
 void MeihuaInputPageState::onReset()
@@ -239,8 +228,8 @@ void MeihuaInputPageState::onReset()
 meihua::MeihuaPanelInputs MeihuaInputPageState::inputs() const
 {
     meihua::MeihuaPanelInputs in;
-    in.clockDate = chinaTime(m_clockMs);
-    in.trueDate = chinaTime(m_trueMs);
+    in.clockDate = m_moment->clock();
+    in.trueDate = chinaTime(static_cast<qint64>(trueMilliseconds()));
     in.now = chinaTime(clock()());
     in.sunTimeRadioVal = m_sunTimeRadioVal;
     in.numberTexts = {m_numbers[0].toStdString(), m_numbers[1].toStdString(), m_numbers[2].toStdString()};
@@ -257,8 +246,8 @@ void MeihuaInputPageState::onCast(int mode)
     debugLog("----排盘----" + std::to_string(m_mode));
     if (mode == meihua::panelmode::time) {
         // 真时 always from the clock moment, the current region and the rows of its own day.
-        updateTrueSolarTime();
-        if (m_sunTimeRadioVal == 1 && !m_trueOk) {
+        if (!m_moment->castMilliseconds()) {
+            debugLog("meihua true solar time: no correction for this region and moment");
             sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
             emit changed();
             return;
@@ -280,7 +269,7 @@ void MeihuaInputPageState::onCast(int mode)
 QString MeihuaInputPageState::clockText() const
 {
     try {
-        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(chinaTime(m_clockMs))));
+        return QString::fromStdString(calendar::lunarDateCaption(calendar::SolarDate::fromDateTime(m_moment->clock())));
     } catch (const std::exception& e) {
         debugLog(std::string("meihua clock caption: ") + e.what());
         return {};
@@ -289,8 +278,8 @@ QString MeihuaInputPageState::clockText() const
 
 QString MeihuaInputPageState::trueText() const
 {
-    const QStringList region = m_base->region();
-    return QString::fromStdString(calendar::formatDateTime(chinaTime(m_trueMs), "MM月dd日 HH:mm")) +
+    const QStringList region = m_moment->region();
+    return QString::fromStdString(calendar::formatDateTime(chinaTime(static_cast<qint64>(trueMilliseconds())), "MM月dd日 HH:mm")) +
            QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
 }
 

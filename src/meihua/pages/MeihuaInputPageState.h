@@ -23,6 +23,7 @@ class BaseController;
 class SettingsController;
 }
 namespace ovantu::kitdisplay {
+class CastingMoment;
 class TabIndexLogic;
 }
 
@@ -95,8 +96,10 @@ public:
 
     int mode() const { return m_mode; }
     QString dateText() const { return m_dateText; }
-    double clockMilliseconds() const { return static_cast<double>(m_clockMs); }
-    double trueMilliseconds() const { return static_cast<double>(m_trueMs); }
+    double clockMilliseconds() const;
+    // The clock moment at true solar time in the shared region as it is now;
+    // the clock moment (whole seconds) while the region cannot correct it.
+    double trueMilliseconds() const;
     QString clockText() const;
     QString trueText() const;
     int pickerMode() const { return m_pickerMode; }
@@ -118,7 +121,6 @@ signals:
 
 private:
     void updatePreview();
-    void updateTrueSolarTime();
     void resetMoment();
     void onTabIndexChanged();
 
@@ -129,9 +131,8 @@ private:
 
     int m_mode = 0;
     QString m_dateText;
-    qint64 m_clockMs = 0;
-    qint64 m_trueMs = 0;
-    bool m_trueOk = true;
+    // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal 1.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     qint64 m_castMs = 0;
     int m_pickerMode = 0;
     int m_sunTimeRadioVal = 0;

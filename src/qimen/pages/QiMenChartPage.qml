@@ -110,7 +110,7 @@ QQC2.Page {
                         FormRow {
                             label: "时间"
                             value: pageState.chartDateText
-                            onTapped: dateSheet.openAt(pageState.chartMilliseconds, pageState.pickerMode)
+                            onTapped: dateSheet.openAt(pageState.clockMilliseconds, pageState.pickerMode)
                         }
                         Row {
                             spacing: 12
@@ -292,7 +292,7 @@ QQC2.Page {
                                 (suffix, i) => "<font color='" + Theme.primary + "'>" + p[2 * i] + p[2 * i + 1]
                                                + "</font>" + suffix).join(" ")
                         }
-                        Text { text: pageState.chartDateText; font.pixelSize: 14; color: Theme.contrastText }
+                        Text { text: pageState.castDateText; font.pixelSize: 14; color: Theme.contrastText }
                         Text {
                             textFormat: Text.StyledText
                             font.pixelSize: 14

@@ -13,7 +13,7 @@
 #include "base/DebugLog.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
-#include "kit/display/models/ChartComponents.h"
+#include "kit/display/CastingMoment.h"
 #include "qimen/JuFixing.h"
 #include "qimen/QiMenCalendar.h"
 #include "qimen/pages/QiMenLogic.h"
@@ -48,23 +48,9 @@ std::array<std::string, 3> nianMingOf(const std::vector<int>& g) {
 
 } // namespace
 
-std::optional<QiMenChartPageState::TrueSolar> QiMenChartPageState::trueSolarOf(const CivilDateTime& clock,
-                                                                              const QStringList& region) {
-    const auto solar = kitdisplay::trueSolarMoment(clock.epochMilliseconds(), region.value(3).toStdString());
-    if (!solar)
-        return std::nullopt;
-    return TrueSolar{fromEpochMilliseconds(solar->milliseconds), {solar->longitudeRow, solar->dayRow}};
-}
-
-QList<TextMap> QiMenChartPageState::toTextMaps(const std::vector<calendar::CorrectionRow>& rows) {
-    QList<TextMap> out;
-    for (const auto& r : rows)
-        out.append(TextMap{{"opt", qs(r.opt)}, {"date", qs(r.date)}});
-    return out;
-}
-
 QiMenChartPageState::QiMenChartPageState(QObject* parent)
-    : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()) {
+    : QObject(parent), m_base(ControllerRegistry::instance().put<BaseController>()),
+      m_moment(new kitdisplay::CastingMoment(this)) {
     ControllerRegistry::instance().put<QiMenLogic>();
     CaseRow row;
     row.dataType = 4;
@@ -77,9 +63,29 @@ QiMenChartPageState::QiMenChartPageState(QObject* parent)
     bindTextFields(row, this, m_question, m_judgement, &QiMenChartPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &QiMenChartPageState::changed);
-    m_chartDate = currentMoment();
-    m_clockDate = m_chartDate;
-    m_trueSolarDate = m_chartDate;
+    m_castDate = currentMoment();
+    m_moment->setClock(m_castDate.epochMilliseconds());
+    // A region chosen on any page moves the panel's moment and its next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &QiMenChartPageState::changed);
+}
+
+CivilDateTime QiMenChartPageState::chartDate() const {
+    // While the region cannot correct the clock moment the row shows that,
+    // and a cast is refused.
+    return fromEpochMilliseconds(m_moment->castMilliseconds().value_or(m_moment->clockMilliseconds()));
+}
+
+double QiMenChartPageState::clockMilliseconds() const { return double(m_moment->clockMilliseconds()); }
+
+QString QiMenChartPageState::dateText() const {
+    const CivilDateTime shown = chartDate();
+    return qs(m_dateTextPadded ? formatYmdHm(shown) : formatUnpadded(shown));
+}
+
+void QiMenChartPageState::holdClock(const CivilDateTime& moment, bool padded) {
+    m_moment->setUsesTrueSolar(false);
+    m_moment->setClock(moment.epochMilliseconds());
+    m_dateTextPadded = padded;
 }
 
 CivilDateTime QiMenChartPageState::currentMoment() {
@@ -95,17 +101,16 @@ CivilDateTime QiMenChartPageState::fromEpochMilliseconds(qint64 ms) {
 }
 
 void QiMenChartPageState::initState(const QVariantMap& arguments) {
-    if (const auto ts = trueSolarOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = ts->moment;
     m_isNavigated = arguments.value("isNavigated", false).toBool();
     m_case->start(arguments);
     m_index = arguments.value("index", 0).toInt();
-    m_dateText = qs(formatYmdHm(m_chartDate));
+    m_dateTextPadded = true;
     m_question.clear();
     m_judgement.clear();
     QiMenOptions options;
     options.isFp = m_isFp;
-    options.dateStr = m_chartDate;
+    const CivilDateTime start = chartDate();
+    options.dateStr = start;
     options.juType = 0;
     options.selectJu = m_selectJu;
     options.emptyType = 1;
@@ -113,7 +118,7 @@ void QiMenChartPageState::initState(const QVariantMap& arguments) {
     options.attachType = 0;
     options.guazhu1 = m_guazhu1;
     options.guazhu2 = m_guazhu2;
-    castChart(m_chartDate, options);
+    castChart(start, options);
     if (m_case->caseId() != 0)
         loadCase();
 }
@@ -144,10 +149,7 @@ bool QiMenChartPageState::loadChartRecord(const nlohmann::ordered_json& caseInfo
     m_guazhu2 = record.guazhu2.empty() ? std::vector<int>{0, 0, 0} : record.guazhu2;
     m_nianMing1 = nianMingOf(m_guazhu1);
     m_nianMing2 = nianMingOf(m_guazhu2);
-    m_chartDate = moment;
-    m_clockDate = moment;
-    m_usesTrueSolar = false;
-    m_dateText = qs(formatUnpadded(moment));
+    holdClock(moment, false);
     return castChart(moment, panelOptions(moment, m_isFp));
 }
 
@@ -208,6 +210,7 @@ bool QiMenChartPageState::castWith(const CivilDateTime& moment, QiMenOptions opt
         ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
         return false;
     }
+    m_castDate = moment;
     m_pillarList = std::move(result.pillars);
     m_chart = std::move(result.chart);
     m_emptyChart = false;
@@ -224,7 +227,7 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
     const QVariantMap canShu = result.value("canShu").toMap();
     if (canShu.isEmpty())
         return;
-    CivilDateTime moment = m_chartDate;
+    CivilDateTime moment = chartDate();
     const QDateTime when = result.value("dateTime").toDateTime();
     if (when.isValid())
         moment = fromEpochMilliseconds(when.toMSecsSinceEpoch());
@@ -276,9 +279,7 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
         emit changed();
         return;
     }
-    m_chartDate = moment;
-    m_clockDate = moment;
-    m_dateText = qs(formatUnpadded(moment));
+    holdClock(moment, false);
     m_juType = juType;
     m_selectJu = selectJu;
     m_juPickerIndex = selectJu > 0 ? selectJu : selectJu < 0 ? 9 - selectJu : 0;
@@ -296,23 +297,19 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
 void QiMenChartPageState::onCastNow() {
     if (m_hasCast && !m_isNavigated)
         return;
-    CivilDateTime moment = m_chartDate;
-    if (m_usesTrueSolar) {
-        const auto ts = trueSolarOf(m_clockDate, m_base->region());
-        if (!ts) {
-            ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
-            return;
-        }
-        moment = ts->moment;
+    // The clock moment, with 真时 at the region as it is now.
+    const auto ms = m_moment->castMilliseconds();
+    if (!ms) {
+        ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
+        return;
     }
+    const CivilDateTime moment = fromEpochMilliseconds(*ms);
     QiMenPageChoice page = pageChoice();
     page.isFp = m_panType != 1;
     if (!castWith(moment, panelOptions(moment, page.isFp), page)) {
         emit changed();
         return;
     }
-    m_chartDate = moment;
-    m_trueSolarDate = m_usesTrueSolar ? moment : m_trueSolarDate;
     m_isFp = page.isFp;
     m_hasCast = true;
     emit changed();
@@ -323,11 +320,7 @@ void QiMenChartPageState::resetParams() {
     m_case->setCaseId(0);
     m_question.clear();
     m_judgement.clear();
-    m_chartDate = currentMoment();
-    m_clockDate = m_chartDate;
-    m_usesTrueSolar = false;
-    if (const auto ts = trueSolarOf(m_clockDate, m_base->region()))
-        m_trueSolarDate = ts->moment;
+    holdClock(currentMoment(), true);
     m_guazhu1 = {0, 0, 0};
     m_guazhu2 = {0, 0, 0};
     m_nianMing1 = {"", "", ""};
@@ -337,10 +330,7 @@ void QiMenChartPageState::resetParams() {
 }
 
 void QiMenChartPageState::setChartDate(const CivilDateTime& moment) {
-    m_chartDate = moment;
-    m_clockDate = moment;
-    m_usesTrueSolar = false;
-    m_dateText = qs(formatUnpadded(moment));
+    holdClock(moment, false);
     emit changed();
 }
 
@@ -349,41 +339,23 @@ void QiMenChartPageState::onDateConfirm(double epochMilliseconds, int mode) {
         return;  // the panel is veiled while a chart is held
     const CivilDateTime d = fromEpochMilliseconds(qint64(epochMilliseconds));
     debugLog(formatYmdHms(d));
-    // The picked moment stays clock time; its day's rows are stored for the region.
-    m_chartDate = d;
-    m_clockDate = d;
-    m_usesTrueSolar = false;
-    m_dateText = qs(formatUnpadded(d));
+    // The 真时 choice stays: a confirmed region goes on correcting the new moment.
+    m_moment->pickClock(d.epochMilliseconds());
+    m_dateTextPadded = false;
     m_pickerMode = mode;
-    if (const auto ts = trueSolarOf(m_clockDate, m_base->region())) {
-        m_trueSolarDate = ts->moment;
-        m_base->setTimeCorrections(toTextMaps(ts->rows));
-    }
     emit changed();
 }
 
 void QiMenChartPageState::onRegionConfirm(const QStringList& picked) {
     if (m_hasCast)
         return;
-    const QStringList region = picked.size() >= 4 ? picked : m_base->region();
-    // Always from the clock moment: a second confirmation does not correct twice.
-    const auto ts = trueSolarOf(m_clockDate, region);
-    if (!ts) {
-        debugLog("真太阳时无法计算：" + region.join(",").toStdString());
-        ControllerRegistry::instance().put<ToastService>()->show(QString::fromUtf8(kCastFailed));
+    if (!m_moment->confirmRegion(picked)) {
+        debugLog("真太阳时无法计算：" + picked.join(",").toStdString());
         return;
     }
-    std::string logged = "===------= ";
-    for (const auto& r : ts->rows)
-        logged += r.opt + r.date + " ";
-    debugLog(logged);
-    m_trueSolarDate = ts->moment;
-    m_chartDate = m_trueSolarDate;
-    m_usesTrueSolar = true;
-    m_dateText = qs(formatUnpadded(m_trueSolarDate));
-    m_base->setTimeCorrections(toTextMaps(ts->rows));
-    m_base->setRegion(region);
-    debugLog(m_base->region().join(",").toStdString() + " ==---value---== " + logged);
+    m_moment->setUsesTrueSolar(true);
+    m_dateTextPadded = false;
+    debugLog(m_base->region().join(",").toStdString() + " ==---value---== ");
     emit changed();
 }
 
@@ -418,7 +390,7 @@ void QiMenChartPageState::onPalaceSheetClosed() { debugLog("宫位说明关闭")
 
 QString QiMenChartPageState::chartText() const {
     QiMenCopyInput in;
-    in.chartDate = m_chartDate;
+    in.chartDate = m_castDate;
     in.juType = m_juType;
     in.panType = m_panType;
     in.pillarsText = m_pillarsText;
@@ -494,8 +466,13 @@ QStringList QiMenChartPageState::juPickerLabels() const {
 
 QString QiMenChartPageState::chartDateText() const
 {
+    return qs(formatChartDate(chartDate()));
+}
+
+QString QiMenChartPageState::castDateText() const
+{
     // An unreadable case leaves an empty chart: no date of the present over it.
-    return m_emptyChart ? QString() : qs(formatChartDate(m_chartDate));
+    return m_emptyChart ? QString() : qs(formatChartDate(m_castDate));
 }
 
 QStringList QiMenChartPageState::pillarList() const {
@@ -539,9 +516,9 @@ QString QiMenChartPageState::deityLegend() const {
     return (m_juType == 4 || m_panType == 2) ? QStringLiteral("■九神") : QStringLiteral("■八神");
 }
 
-QStringList QiMenChartPageState::region() const { return m_base->region(); }
+QStringList QiMenChartPageState::region() const { return m_moment->region(); }
 
-QString QiMenChartPageState::regionText() const { return m_base->region().mid(0, 3).join("-"); }
+QString QiMenChartPageState::regionText() const { return m_moment->regionText(); }
 
 QVariantList QiMenChartPageState::toVariant(const std::vector<int>& v) {
     QVariantList out;

@@ -25,6 +25,10 @@ class BaseController;
 class CaseBinding;
 }
 
+namespace ovantu::kitdisplay {
+class CastingMoment;
+}
+
 namespace ovantu::qimen::pages {
 
 class QiMenChartPageState : public QObject {
@@ -55,7 +59,10 @@ class QiMenChartPageState : public QObject {
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
     Q_PROPERTY(QString judgement READ judgement WRITE setJudgement NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    // The panel's 时间 row: the moment its next cast uses.
     Q_PROPERTY(QString chartDateText READ chartDateText NOTIFY changed)
+    // The moment of the chart shown ("" over an empty chart).
+    Q_PROPERTY(QString castDateText READ castDateText NOTIFY changed)
     Q_PROPERTY(double chartMilliseconds READ chartMilliseconds NOTIFY changed)
     Q_PROPERTY(QString pillarsText READ pillarsText NOTIFY changed)
     Q_PROPERTY(QStringList pillarList READ pillarList NOTIFY changed)
@@ -113,7 +120,8 @@ public:
     bool castChart(const CivilDateTime& moment, QiMenOptions options);
     // Sets the moment directly (tests; a load).
     void setChartDate(const CivilDateTime& moment);
-    const CivilDateTime& chartDate() const { return m_chartDate; }
+    // The moment the panel shows and its next cast uses.
+    CivilDateTime chartDate() const;
 
     bool hasCast() const { return m_hasCast; }
     bool isNavigated() const { return m_isNavigated; }
@@ -144,9 +152,12 @@ public:
     QString judgement() const { return m_judgement; }
     void setQuestion(const QString& v);
     void setJudgement(const QString& v);
-    QString dateText() const { return m_dateText; }
+    QString dateText() const;
     QString chartDateText() const;
-    double chartMilliseconds() const { return double(m_chartDate.epochMilliseconds()); }
+    QString castDateText() const;
+    double chartMilliseconds() const { return double(chartDate().epochMilliseconds()); }
+    // The clock moment the date picker opens on.
+    double clockMilliseconds() const;
     QString pillarsText() const { return QString::fromStdString(m_pillarsText); }
     QStringList pillarList() const;
     QVariantMap header() const;
@@ -158,16 +169,6 @@ public:
     QStringList region() const;
     QString message() const { return QString::fromStdString(m_message); }
 
-    struct TrueSolar {
-        CivilDateTime moment;  // whole seconds
-        std::vector<calendar::CorrectionRow> rows;
-    };
-    // A clock moment in true solar time at a region (the shared true-solar
-    // helper in this page's moment type): always from the clock moment and the
-    // rows of its own day; nothing when the region's longitude is no number or
-    // the corrected moment leaves 1900..2099.
-    static std::optional<TrueSolar> trueSolarOf(const CivilDateTime& clock, const QStringList& region);
-    static QList<QMap<QString, QString>> toTextMaps(const std::vector<calendar::CorrectionRow>& rows);
     static CivilDateTime currentMoment();
     static CivilDateTime fromEpochMilliseconds(qint64 ms);
 
@@ -183,6 +184,9 @@ private:
     // The cast itself; on success it replaces the chart, on failure it toasts.
     // The caller emits changed().
     bool castWith(const CivilDateTime& moment, QiMenOptions options, const QiMenPageChoice& page);
+    // The clock moment becomes `moment`, without 真时 (a handed, stored or
+    // present moment is cast as it is).
+    void holdClock(const CivilDateTime& moment, bool padded);
     static QVariantList toVariant(const std::vector<int>& v);
     static QStringList toList(const std::array<std::string, 3>& a);
     static QString guaZhuText(const std::vector<int>& g);
@@ -205,15 +209,12 @@ private:
     int m_index = 0;
     QString m_question;
     QString m_judgement;
-    QString m_dateText;
-    CivilDateTime m_chartDate;
-    // The clock moment the user chose; a region confirmation corrects it, never
-    // an already corrected chartDate.
-    CivilDateTime m_clockDate;
-    CivilDateTime m_trueSolarDate;
-    // chartDate is the true-solar moment of a region confirmation: a cast
-    // corrects the clock moment again at the region it then has.
-    bool m_usesTrueSolar = false;
+    // dateText pads its numbers (after the start and 重置) or not (after a pick).
+    bool m_dateTextPadded = true;
+    // The clock moment the user chose, with 真时 once a region is confirmed
+    // on the panel.
+    kitdisplay::CastingMoment* m_moment = nullptr;
+    CivilDateTime m_castDate;  // of the chart shown
     std::string m_pillarsText;
     PillarList m_pillarList;
     QiMenChart m_chart;

@@ -10,6 +10,7 @@
 #include "calendar/SolarDate.h"
 #include "calendar/StemBranchTables.h"
 #include "calendar/TrueSolarTime.h"
+#include "kit/display/CastingMoment.h"
 #include "qimen/pages/QiMenChartPageState.h"
 #include "qimen/pages/QiMenPageTexts.h"
 #include "service/UserSessionController.h"
@@ -40,28 +41,34 @@ QiMenInputPageState::QiMenInputPageState(QObject* parent)
       m_base(ControllerRegistry::instance().put<BaseController>()),
       // The tags come between the region and the session; not kept.
       m_session((ControllerRegistry::instance().put<TagsController>(),
-                 ControllerRegistry::instance().put<UserSessionController>())) {
-    m_chosenDate = QiMenChartPageState::currentMoment();
-    m_trueSolarDate = m_chosenDate;
-    m_castDate = m_chosenDate;
+                 ControllerRegistry::instance().put<UserSessionController>())),
+      m_moment(new kitdisplay::CastingMoment(this)) {
+    m_castDate = QiMenChartPageState::currentMoment();
+    m_moment->setClock(m_castDate.epochMilliseconds());
+    // A region chosen on any page moves the 真时 row and the next cast.
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &QiMenInputPageState::changed);
+}
+
+CivilDateTime QiMenInputPageState::chosenDate() const {
+    return QiMenChartPageState::fromEpochMilliseconds(m_moment->clockMilliseconds());
+}
+
+double QiMenInputPageState::chosenMilliseconds() const { return double(m_moment->clockMilliseconds()); }
+
+CivilDateTime QiMenInputPageState::trueSolarDate() const {
+    const auto solar = m_moment->trueSolar();
+    return QiMenChartPageState::fromEpochMilliseconds(solar ? solar->milliseconds : m_moment->clockMilliseconds());
 }
 
 void QiMenInputPageState::initState() {
-    m_chosenDateText = qs(formatYmdHm(m_chosenDate));
+    m_chosenDateText = qs(formatYmdHm(chosenDate()));
     m_sunTimeOption = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeOption == 1);
     m_patternChoice = m_settings->patternType();
     m_wayChoice = m_settings->wayType();
     m_emptyChoice = m_settings->emptyType();
     m_horseChoice = m_settings->horseType();
     m_attachChoice = m_settings->attachType();
-    updateTrueSolarTime();
-}
-
-void QiMenInputPageState::updateTrueSolarTime() {
-    // From the chosen clock moment and the rows of its own day, never from rows
-    // stored for another date.
-    if (const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region()))
-        m_trueSolarDate = ts->moment;
     emit changed();
 }
 
@@ -69,26 +76,17 @@ void QiMenInputPageState::confirmDate(double epochMilliseconds, int mode) {
     const CivilDateTime d = QiMenChartPageState::fromEpochMilliseconds(qint64(epochMilliseconds));
     debugLog(formatYmdHms(d));
     m_chosenDateText = qs(formatUnpadded(d));
-    m_chosenDate = d;
     m_pickerMode = mode;
-    if (const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region()))
-        m_base->setTimeCorrections(QiMenChartPageState::toTextMaps(ts->rows));
-    updateTrueSolarTime();
+    m_moment->pickClock(d.epochMilliseconds());
+    emit changed();
 }
 
 void QiMenInputPageState::confirmRegion(const QStringList& selection) {
-    const QStringList region = selection.size() >= 4 ? selection : m_base->region();
-    const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, region);
-    if (!ts) {
-        debugLog("真太阳时无法计算：" + region.join(",").toStdString());
-        ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
+    if (!m_moment->confirmRegion(selection)) {
+        debugLog("真太阳时无法计算：" + selection.join(",").toStdString());
         return;
     }
-    m_trueSolarDate = ts->moment;
-    m_base->setTimeCorrections(QiMenChartPageState::toTextMaps(ts->rows));
-    m_base->setRegion(region);
     debugLog(m_base->region().join(",").toStdString() + " ==---value---== ");
-    emit changed();
 }
 
 QString QiMenInputPageState::natalYearPair(int yearIndex) {
@@ -134,6 +132,7 @@ void QiMenInputPageState::confirmJu(int position) {
 void QiMenInputPageState::onSunTimeChanged(int value) {
     debugLog("========" + std::to_string(value));
     m_sunTimeOption = value;
+    m_moment->setUsesTrueSolar(value == 1);
     m_settings->saveSunTimeOption(value);
     emit changed();
 }
@@ -157,9 +156,9 @@ void QiMenInputPageState::onOptionChanged(const QString& row, int value) {
 void QiMenInputPageState::reset() {
     debugLog("----重置----");
     m_castDate = QiMenChartPageState::currentMoment();
-    m_chosenDate = m_castDate;
-    m_chosenDateText = qs(formatYmdHm(m_chosenDate));
-    updateTrueSolarTime();
+    m_moment->setClock(m_castDate.epochMilliseconds());
+    m_chosenDateText = qs(formatYmdHm(m_castDate));
+    emit changed();
 }
 
 bool QiMenInputPageState::onCast() {
@@ -168,17 +167,14 @@ bool QiMenInputPageState::onCast() {
         m_base->showLoginRequiredDialog();
         return false;
     }
-    if (m_sunTimeOption == 0) {
-        m_castDate = m_chosenDate;
-    } else if (m_sunTimeOption == 1) {
-        // The true solar moment of the chosen clock moment, computed afresh.
-        const auto ts = QiMenChartPageState::trueSolarOf(m_chosenDate, m_base->region());
-        if (!ts) {
+    if (m_sunTimeOption == 0 || m_sunTimeOption == 1) {
+        // The chosen clock moment, with 真时 at the region as it is now.
+        const auto moment = m_moment->castMilliseconds();
+        if (!moment) {
             ControllerRegistry::instance().put<ToastService>()->show(QStringLiteral("排盘失败"));
             return false;
         }
-        m_trueSolarDate = ts->moment;
-        m_castDate = m_trueSolarDate;
+        m_castDate = QiMenChartPageState::fromEpochMilliseconds(*moment);
     }
     // The chosen ju goes out with the chosen-ju method only: after another
     // method it would replace the ju that method finds.
@@ -202,23 +198,24 @@ bool QiMenInputPageState::onCast() {
 }
 
 QString QiMenInputPageState::dateCaption() const {
+    const CivilDateTime chosen = chosenDate();
     try {
-        const auto d = calendar::SolarDate::fromYmdHms(m_chosenDate.year, m_chosenDate.month, m_chosenDate.day,
-                                                       m_chosenDate.hour, m_chosenDate.minute, 0);
+        const auto d = calendar::SolarDate::fromYmdHms(chosen.year, chosen.month, chosen.day, chosen.hour,
+                                                       chosen.minute, 0);
         return qs(calendar::lunarDateCaption(d));
     } catch (...) {
-        return qs(formatYmdHm(m_chosenDate));
+        return qs(formatYmdHm(chosen));
     }
 }
 
 QString QiMenInputPageState::trueSolarText() const {
-    const CivilDateTime& t = m_trueSolarDate;
+    const CivilDateTime t = trueSolarDate();
     const QString md = QString("%1月%2日 %3:%4")
                            .arg(t.month, 2, 10, QChar('0'))
                            .arg(t.day, 2, 10, QChar('0'))
                            .arg(t.hour, 2, 10, QChar('0'))
                            .arg(t.minute, 2, 10, QChar('0'));
-    const QStringList region = m_base->region();
+    const QStringList region = m_moment->region();
     return md + " [" + region.value(1) + "-" + region.value(2) + "]";
 }
 

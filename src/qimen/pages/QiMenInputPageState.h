@@ -19,6 +19,10 @@ class SettingsController;
 class UserSessionController;
 }
 
+namespace ovantu::kitdisplay {
+class CastingMoment;
+}
+
 namespace ovantu::qimen::pages {
 
 class QiMenInputPageState : public QObject {
@@ -50,7 +54,6 @@ public:
     explicit QiMenInputPageState(QObject* parent = nullptr);
 
     Q_INVOKABLE void initState();
-    Q_INVOKABLE void updateTrueSolarTime();
     Q_INVOKABLE void confirmDate(double epochMilliseconds, int mode);
     Q_INVOKABLE void confirmRegion(const QStringList& selection);
     // genderIndex 0 男命 / 1 女命; yearIndex 0 = 1901 … 199 = 2100.
@@ -65,7 +68,8 @@ public:
     Q_INVOKABLE bool onCast();
 
     QString chosenDateText() const { return m_chosenDateText; }
-    double chosenMilliseconds() const { return double(m_chosenDate.epochMilliseconds()); }
+    // The clock moment the date picker opens on.
+    double chosenMilliseconds() const;
     QString dateCaption() const;
     QString trueSolarText() const;
     int pickerMode() const { return m_pickerMode; }
@@ -86,8 +90,10 @@ public:
     int juPickerIndex() const { return m_juPickerIndex; }
     int selectedJu() const { return m_selectedJu; }
     QString selectedJuLabel() const { return m_selectedJuLabel; }
-    const CivilDateTime& chosenDate() const { return m_chosenDate; }
-    const CivilDateTime& trueSolarDate() const { return m_trueSolarDate; }
+    CivilDateTime chosenDate() const;
+    // The true solar moment of the chosen moment in the shared region as it is
+    // now; the chosen moment while the region cannot correct it.
+    CivilDateTime trueSolarDate() const;
 
     // The stem-branch pair of year 1901 + index; "" outside [0, 199].
     static QString natalYearPair(int yearIndex);
@@ -104,8 +110,8 @@ private:
     BaseController* m_base = nullptr;
     UserSessionController* m_session = nullptr;
     QString m_chosenDateText;
-    CivilDateTime m_chosenDate;
-    CivilDateTime m_trueSolarDate;
+    // The chosen clock moment; its 真时 choice is sunTimeOption 1.
+    kitdisplay::CastingMoment* m_moment = nullptr;
     int m_pickerMode = 0;
     int m_sunTimeOption = 0;
     int m_patternChoice = 0;

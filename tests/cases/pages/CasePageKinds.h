@@ -121,7 +121,7 @@ inline const std::vector<CasePageKind>& casePageKinds()
          [](QObject* p) { return jsonOf(as<QiMenChartPageState>(p)->chartRecordMap()); },
          [](QObject* p) {
              auto* s = as<QiMenChartPageState>(p);
-             return s->palaces().isEmpty() && s->chartDateText().isEmpty();
+             return s->palaces().isEmpty() && s->castDateText().isEmpty();
          },
          [](QObject* p) { as<QiMenChartPageState>(p)->resetParams(); }, [](Json& r) { r["juType"] = 7; }},
         {"MeiHua", 3, "question", "analysis", [] { return std::make_unique<MieHuaPageState>(); },

@@ -1,0 +1,431 @@
+// The casting moment of every chart page and input panel: what the moment rows
+// show and what the next cast records, from the clock moment, the shared region
+// and the 真时 choice, over a table of the six modules' pages.
+#include "bazi/pages/BaZiChartPageState.h"
+#include "bazi/pages/BaZiInputFormState.h"
+#include "calendar/DateTime.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
+#include "jinkou/pages/JinKouChartPageState.h"
+#include "jinkou/pages/JinKouInputPageState.h"
+#include "liuren/pages/LiuRenChartPageState.h"
+#include "liuren/pages/LiuRenInputPageState.h"
+#include "liuyao/pages/LiuYaoChartPageState.h"
+#include "liuyao/pages/LiuYaoInputPageState.h"
+#include "meihua/pages/MeihuaInputPageState.h"
+#include "meihua/pages/MieHuaPageState.h"
+#include "qimen/pages/QiMenChartPageState.h"
+#include "qimen/pages/QiMenInputPageState.h"
+#include "service/UserSessionController.h"
+
+#include "TestStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace ovantu;
+
+namespace {
+
+const QStringList kBeijing{"北京市", "北京城区", "东城区", "116.4484808", "39.89751283"};
+const QStringList kShanghai{"上海市", "上海城区", "黄浦区", "121.48461", "31.23162"};
+
+qint64 msOf(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return calendar::epochMillisecondsOfChinaDateTime({y, mo, d, h, mi, s, 0});
+}
+
+QString textOf(qint64 ms)
+{
+    return QString::fromStdString(calendar::formatDateTime(calendar::chinaDateTimeFromEpochMilliseconds(ms),
+                                                           "yyyy-MM-dd HH:mm:ss"));
+}
+
+qint64 msOfVariant(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toMSecsSinceEpoch() : v.toLongLong();
+}
+
+// The first map a signal of `page` carries while `act` runs; empty without one.
+template <typename Page, typename Signal>
+QVariantMap firstMap(Page* page, Signal signal, const std::function<void()>& act)
+{
+    QSignalSpy spy(page, signal);
+    act();
+    return spy.isEmpty() ? QVariantMap{} : spy.first().first().toMap();
+}
+
+// A chart page takes a handed panel result as its tab host hands it; the
+// record's "time" of the chart it then shows.
+template <typename Chart>
+std::optional<qint64> recordTimeOfHanded(const QVariantMap& handed)
+{
+    if (handed.isEmpty())
+        return std::nullopt;
+    Chart chart;
+    chart.initState({}, handed);
+    return chart.chartRecord().value("time").toLongLong();
+}
+
+// One page with moment controls, driven alike.
+struct MomentPage {
+    const char* name;
+    std::function<std::unique_ptr<QObject>()> make;
+    // True for the chart pages, whose 真时 is a region confirmed on them; the
+    // input panels have the 时间 / 真时 radios.
+    bool trueSolarByRegion;
+    std::function<void(QObject*, bool)> chooseTrueSolar;
+    std::function<void(QObject*, qint64)> pickDate;
+    std::function<qint64(QObject*)> pickerOpensOn;
+    std::function<void(QObject*, const QStringList&)> confirmRegion;
+    // The moment row the next cast uses (the 时间 row, or the 真时 row while
+    // 真时 is chosen).
+    std::function<qint64(QObject*)> shown;
+    // Casts and gives the record's "time" of the chart then shown (on the
+    // chart page the tab host hands an input panel's result to).
+    std::function<std::optional<qint64>(QObject*)> castTime;
+};
+
+template <typename T>
+T* as(QObject* o)
+{
+    return static_cast<T*>(o);
+}
+
+template <typename T>
+std::function<std::unique_ptr<QObject>()> chartPage()
+{
+    return [] {
+        auto page = std::make_unique<T>();
+        page->initState({});
+        return std::unique_ptr<QObject>(std::move(page));
+    };
+}
+
+template <typename T>
+std::function<std::unique_ptr<QObject>()> inputPanel()
+{
+    return [] {
+        auto page = std::make_unique<T>();
+        if constexpr (requires { page->initState(); })
+            page->initState();
+        else
+            page->initState({});
+        return std::unique_ptr<QObject>(std::move(page));
+    };
+}
+
+const std::vector<MomentPage>& momentPages()
+{
+    using liuyaopages::LiuYaoChartPageState;
+    using liuyaopages::LiuYaoInputPageState;
+    using liurenpages::LiuRenChartPageState;
+    using liurenpages::LiuRenInputPageState;
+    using qimen::pages::QiMenChartPageState;
+    using qimen::pages::QiMenInputPageState;
+    using bazi::pages::BaZiChartPageState;
+    using bazi::pages::BaZiInputFormState;
+    using jinkoupages::JinKouChartPageState;
+    using jinkoupages::JinKouInputPageState;
+    using meihuapages::MeihuaInputPageState;
+    using meihuapages::MieHuaPageState;
+    static const std::vector<MomentPage> pages{
+        {"LiuYaoChart", chartPage<LiuYaoChartPageState>(), true, {},
+         [](QObject* p, qint64 ms) { as<LiuYaoChartPageState>(p)->onDateConfirm(double(ms), 0); },
+         [](QObject* p) { return qint64(as<LiuYaoChartPageState>(p)->clockMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<LiuYaoChartPageState>(p)->onRegionConfirm(r); },
+         [](QObject* p) { return qint64(as<LiuYaoChartPageState>(p)->chartMilliseconds()); },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<LiuYaoChartPageState>(p);
+             s->onCastNow();
+             if (!s->hasCast())
+                 return std::nullopt;
+             return s->chartRecord().value("time").toLongLong();
+         }},
+        {"LiuYaoInput", inputPanel<LiuYaoInputPageState>(), false,
+         [](QObject* p, bool on) { as<LiuYaoInputPageState>(p)->setSunTimeRadioVal(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<LiuYaoInputPageState>(p)->onDateConfirm(double(ms), 0); },
+         [](QObject* p) { return qint64(as<LiuYaoInputPageState>(p)->clockMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<LiuYaoInputPageState>(p)->onRegionConfirm(r); },
+         [](QObject* p) {
+             auto* s = as<LiuYaoInputPageState>(p);
+             return qint64(s->sunTimeRadioVal() == 1 ? s->trueMilliseconds() : s->clockMilliseconds());
+         },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<LiuYaoInputPageState>(p);
+             const QVariantMap handed = firstMap(s, &LiuYaoInputPageState::cast, [s] { s->onCast(); });
+             if (handed.isEmpty())
+                 return std::nullopt;
+             LiuYaoChartPageState chart;
+             chart.initState({});
+             if (!chart.castPanelResult(handed))
+                 return std::nullopt;
+             return chart.chartRecord().value("time").toLongLong();
+         }},
+        {"LiuRenChart", chartPage<LiuRenChartPageState>(), true, {},
+         [](QObject* p, qint64 ms) { as<LiuRenChartPageState>(p)->confirmDate(ms, 0); },
+         [](QObject* p) { return as<LiuRenChartPageState>(p)->clockDate(); },
+         [](QObject* p, const QStringList& r) { as<LiuRenChartPageState>(p)->confirmRegion(r); },
+         [](QObject* p) { return as<LiuRenChartPageState>(p)->chartDate(); },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<LiuRenChartPageState>(p);
+             s->onCastNow();
+             if (!s->resultShown())
+                 return std::nullopt;
+             return s->chartRecordMap().value("time").toLongLong();
+         }},
+        {"LiuRenInput", inputPanel<LiuRenInputPageState>(), false,
+         [](QObject* p, bool on) { as<LiuRenInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<LiuRenInputPageState>(p)->confirmDate(ms, 0); },
+         [](QObject* p) { return as<LiuRenInputPageState>(p)->clockDate(); },
+         [](QObject* p, const QStringList& r) { as<LiuRenInputPageState>(p)->confirmRegion(r); },
+         [](QObject* p) {
+             auto* s = as<LiuRenInputPageState>(p);
+             return s->sunTimeRadioVal() == 1 ? s->trueDate() : s->clockDate();
+         },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<LiuRenInputPageState>(p);
+             const QVariantMap handed = firstMap(s, &LiuRenInputPageState::cast, [s] { s->onCastLiuRen(); });
+             if (handed.isEmpty())
+                 return std::nullopt;
+             LiuRenChartPageState chart;
+             chart.initState({}, handed);
+             return chart.chartRecordMap().value("time").toLongLong();
+         }},
+        {"QiMenChart", chartPage<QiMenChartPageState>(), true, {},
+         [](QObject* p, qint64 ms) { as<QiMenChartPageState>(p)->onDateConfirm(double(ms), 0); },
+         [](QObject* p) { return qint64(as<QiMenChartPageState>(p)->clockMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<QiMenChartPageState>(p)->onRegionConfirm(r); },
+         [](QObject* p) { return qint64(as<QiMenChartPageState>(p)->chartMilliseconds()); },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<QiMenChartPageState>(p);
+             s->onCastNow();
+             if (!s->hasCast())
+                 return std::nullopt;
+             return s->chartRecordMap().value("time").toLongLong();
+         }},
+        {"QiMenInput", inputPanel<QiMenInputPageState>(), false,
+         [](QObject* p, bool on) { as<QiMenInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<QiMenInputPageState>(p)->confirmDate(double(ms), 0); },
+         [](QObject* p) { return qint64(as<QiMenInputPageState>(p)->chosenMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<QiMenInputPageState>(p)->confirmRegion(r); },
+         [](QObject* p) {
+             auto* s = as<QiMenInputPageState>(p);
+             return s->sunTimeOption() == 1 ? s->trueSolarDate().epochMilliseconds() : s->chosenDate().epochMilliseconds();
+         },
+         [](QObject* p) -> std::optional<qint64> {
+             auto* s = as<QiMenInputPageState>(p);
+             const QVariantMap handed = firstMap(s, &QiMenInputPageState::result, [s] { s->onCast(); });
+             if (handed.isEmpty())
+                 return std::nullopt;
+             QiMenChartPageState chart;
+             chart.initState({});
+             chart.applyInputResult(handed);
+             if (!chart.hasCast())
+                 return std::nullopt;
+             return chart.chartRecordMap().value("time").toLongLong();
+         }},
+        {"BaZiInput", inputPanel<BaZiInputFormState>(), false,
+         [](QObject* p, bool on) { as<BaZiInputFormState>(p)->onSunTimeChanged(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<BaZiInputFormState>(p)->onDatePicked(double(ms), 0); },
+         [](QObject* p) { return qint64(as<BaZiInputFormState>(p)->clockMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<BaZiInputFormState>(p)->applyRegion(r); },
+         [](QObject* p) {
+             auto* s = as<BaZiInputFormState>(p);
+             return qint64(s->sunTimeRadioVal() == 1 ? s->trueSolarMilliseconds() : s->clockMilliseconds());
+         },
+         [](QObject* p) {
+             auto* s = as<BaZiInputFormState>(p);
+             return recordTimeOfHanded<BaZiChartPageState>(
+                 firstMap(s, &BaZiInputFormState::castRequested, [s] { s->submitCast(); }));
+         }},
+        {"JinKouInput", inputPanel<JinKouInputPageState>(), false,
+         [](QObject* p, bool on) { as<JinKouInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<JinKouInputPageState>(p)->confirmDate(ms, 0); },
+         [](QObject* p) { return as<JinKouInputPageState>(p)->selectDateTimeValue(); },
+         [](QObject* p, const QStringList& r) { as<JinKouInputPageState>(p)->confirmRegion(r); },
+         [](QObject* p) {
+             auto* s = as<JinKouInputPageState>(p);
+             return s->sunTimeRadioVal() == 1 ? s->trueSolarDate() : s->selectDateTimeValue();
+         },
+         [](QObject* p) {
+             auto* s = as<JinKouInputPageState>(p);
+             const QVariantMap handed = firstMap(s, &JinKouInputPageState::cast, [s] { s->onCast(); });
+             if (handed.isEmpty())
+                 return std::optional<qint64>{};
+             JinKouChartPageState chart;
+             chart.initState({}, handed);
+             return std::optional<qint64>{chart.chartRecordMap().value("time").toLongLong()};
+         }},
+        {"MeiHuaInput", inputPanel<MeihuaInputPageState>(), false,
+         [](QObject* p, bool on) { as<MeihuaInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
+         [](QObject* p, qint64 ms) { as<MeihuaInputPageState>(p)->onDatePicked(double(ms), 0); },
+         [](QObject* p) { return qint64(as<MeihuaInputPageState>(p)->clockMilliseconds()); },
+         [](QObject* p, const QStringList& r) { as<MeihuaInputPageState>(p)->applyRegion(r); },
+         [](QObject* p) {
+             auto* s = as<MeihuaInputPageState>(p);
+             return qint64(s->sunTimeRadioVal() == 1 ? s->trueMilliseconds() : s->clockMilliseconds());
+         },
+         [](QObject* p) {
+             auto* s = as<MeihuaInputPageState>(p);
+             return recordTimeOfHanded<MieHuaPageState>(
+                 firstMap(s, &MeihuaInputPageState::cast, [s] { s->onCast(meihua::panelmode::time); }));
+         }},
+    };
+    return pages;
+}
+
+} // namespace
+
+class CastingMomentTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestStore> m_store;
+
+    // A fresh page of the kind with 真时 chosen (an input panel's radio; a
+    // chart page's 真时 comes with its region confirmation).
+    std::unique_ptr<QObject> freshPage(const MomentPage& kind, bool trueSolar)
+    {
+        auto page = kind.make();
+        if (kind.chooseTrueSolar)
+            kind.chooseTrueSolar(page.get(), trueSolar);
+        return page;
+    }
+
+    // Another page choosing a region: the Liu Yao panel, or for that one the BaZi form.
+    void chooseRegionElsewhere(const MomentPage& kind, const QStringList& region)
+    {
+        const auto& pages = momentPages();
+        const MomentPage& other = QByteArray(kind.name) == "LiuYaoInput" ? pages[6] : pages[1];
+        auto page = other.make();
+        other.confirmRegion(page.get(), region);
+    }
+
+    // The row shown and the time the cast records are the same moment.
+    void expectShownAndCast(const MomentPage& kind, QObject* page, qint64 expected)
+    {
+        QCOMPARE(textOf(kind.shown(page)), textOf(expected));
+        const auto cast = kind.castTime(page);
+        QVERIFY2(cast.has_value(), kind.name);
+        QCOMPARE(textOf(*cast), textOf(expected));
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
+        setSessionTokenSource([] { return sharedController<UserSessionController>()->token(); });
+        sharedController<BaseController>()->setRegion(kBeijing);
+    }
+
+    void cleanup() { m_store.reset(); }
+
+    void moments_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (std::size_t i = 0; i < momentPages().size(); ++i)
+            QTest::newRow(momentPages()[i].name) << int(i);
+    }
+
+    // (a) to (f) on every page: a confirmation corrects the clock moment once,
+    // the picker opens on the clock moment, another page's region is followed,
+    // each day takes its own row, 真时 off casts the clock moment, and what a
+    // cast records is what the row showed.
+    void moments()
+    {
+        QFETCH(int, kind);
+        const MomentPage& k = momentPages()[std::size_t(kind)];
+        const qint64 newYearNoon = msOf(2024, 1, 1, 12, 0);
+        const qint64 beijingNewYear = msOf(2024, 1, 1, 11, 42, 39);
+
+        // (a) Beijing confirmed twice.
+        {
+            auto page = freshPage(k, true);
+            k.pickDate(page.get(), newYearNoon);
+            k.confirmRegion(page.get(), kBeijing);
+            k.confirmRegion(page.get(), kBeijing);
+            QCOMPARE(textOf(k.shown(page.get())), textOf(beijingNewYear));
+            // (b) the picker opens on the clock moment; confirmed unchanged, then 地区 again.
+            QCOMPARE(textOf(k.pickerOpensOn(page.get())), textOf(newYearNoon));
+            k.pickDate(page.get(), k.pickerOpensOn(page.get()));
+            k.confirmRegion(page.get(), kBeijing);
+            expectShownAndCast(k, page.get(), beijingNewYear);
+        }
+        // (c) Beijing here, then 上海 on another page: as a fresh 上海 confirmation.
+        {
+            auto fresh = freshPage(k, true);
+            k.pickDate(fresh.get(), newYearNoon);
+            k.confirmRegion(fresh.get(), kShanghai);
+            const qint64 shanghai = k.shown(fresh.get());
+            QVERIFY(shanghai > beijingNewYear); // 121.5°E is nearer 120°E
+            sharedController<BaseController>()->setRegion(kBeijing);
+
+            auto page = freshPage(k, true);
+            k.pickDate(page.get(), newYearNoon);
+            k.confirmRegion(page.get(), kBeijing);
+            QCOMPARE(textOf(k.shown(page.get())), textOf(beijingNewYear));
+            chooseRegionElsewhere(k, kShanghai);
+            QCOMPARE(sharedController<BaseController>()->region(), kShanghai);
+            expectShownAndCast(k, page.get(), shanghai);
+            sharedController<BaseController>()->setRegion(kBeijing);
+        }
+        // (d) 0710 has its own equation-of-time row (- 0:5:19).
+        {
+            auto page = freshPage(k, true);
+            k.pickDate(page.get(), msOf(2024, 7, 10, 12, 0));
+            k.confirmRegion(page.get(), kBeijing);
+            expectShownAndCast(k, page.get(), msOf(2024, 7, 10, 11, 40, 29));
+        }
+        // (e) 真时 off: the clock moment whatever the region.
+        {
+            auto page = freshPage(k, false);
+            k.pickDate(page.get(), newYearNoon);
+            if (!k.trueSolarByRegion)
+                k.confirmRegion(page.get(), kBeijing);
+            chooseRegionElsewhere(k, kShanghai);
+            expectShownAndCast(k, page.get(), newYearNoon);
+        }
+    }
+
+    // A chart already cast keeps its moment when the region changes afterwards.
+    void aCastChartStaysAsCast()
+    {
+        liuyaopages::LiuYaoChartPageState page;
+        page.initState({});
+        page.onDateConfirm(double(msOf(2024, 1, 1, 12, 0)), 0);
+        page.onRegionConfirm(kBeijing);
+        page.onCastNow();
+        const QString cast = page.castDateText();
+        const QVariant time = page.chartRecord().value("time");
+        sharedController<BaseController>()->setRegion(kShanghai);
+        QCOMPARE(page.castDateText(), cast);
+        QCOMPARE(page.chartRecord().value("time"), time);
+    }
+
+    // A region that cannot correct the clock moment is refused; the chart and its date stay.
+    void anUncorrectableRegionIsRefused_data() { moments_data(); }
+    void anUncorrectableRegionIsRefused()
+    {
+        QFETCH(int, kind);
+        const MomentPage& k = momentPages()[std::size_t(kind)];
+        auto page = freshPage(k, true);
+        k.pickDate(page.get(), msOf(2024, 1, 1, 12, 0));
+        k.confirmRegion(page.get(), kBeijing);
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        k.confirmRegion(page.get(), {"北京市", "北京城区", "东城区", "东经", "39.9"});
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("排盘失败"));
+        QCOMPARE(sharedController<BaseController>()->region(), kBeijing);
+        QCOMPARE(textOf(k.shown(page.get())), textOf(msOf(2024, 1, 1, 11, 42, 39)));
+    }
+};
+
+QTEST_MAIN(CastingMomentTest)
+#include "casting_moment_test.moc"
