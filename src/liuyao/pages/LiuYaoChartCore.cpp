@@ -298,7 +298,9 @@ std::string LiuYaoChartCore::copyText(std::string_view question) const
 {
     auto item = [this](std::size_t i) -> std::string { return i < pillarInfo.size() ? pillarInfo[i] : std::string(); };
     std::string text = "Ovantu 六爻排盘\n";
-    text += formatChartDate(castMoment) + "\n";
+    // Chosen pillars belong to no date: the date line is left out, as on screen.
+    if (chartInput.timet != 2)
+        text += formatChartDate(castMoment) + "\n";
     text += item(0) + item(1) + "年 " + item(2) + item(3) + "月 " + item(4) + item(5) + "日 " + item(6) + item(7) +
             "时\n";
     text += item(18) + "旬 " + item(10) + "空 " + castMethodLabel + "\n\n";

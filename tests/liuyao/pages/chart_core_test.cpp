@@ -248,6 +248,29 @@ TEST(LiuYaoCopyText, QianOnAJiaDayWithoutMovingLines)
     EXPECT_TRUE(text.ends_with("事项:\n\n"));
 }
 
+TEST(LiuYaoCopyText, ChosenPillarsLeaveOutTheDateLine)
+{
+    // Chosen pillars belong to no date: the pillar line follows the title.
+    LiuYaoChartCore core;
+    core.chartMoment = {2026, 12, 16, 15, 43, 0, 0};
+    core.dateMode = 2;
+    core.chosenPillars = {4, 6, 0, 0, 0};
+    ASSERT_TRUE(core.castLiuYao(2, core.chartMoment, kQian, kStill));
+    const auto text = core.copyText("");
+    const auto lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "Ovantu 六爻排盘");
+    EXPECT_EQ(lines[1], "辰年 午月 甲子日 子时");
+    EXPECT_EQ(lines[2], "甲子旬 戌亥空 指定起卦");
+    EXPECT_EQ(text.find("2026年"), std::string::npos);
+    EXPECT_EQ(lines[8], "主卦:乾为天 乾宫 本宫六冲 ");
+
+    // Back on the clock's pillars the date line returns.
+    core.dateMode = 1;
+    ASSERT_TRUE(core.castLiuYao(2, core.chartMoment, kQian, kStill));
+    EXPECT_EQ(linesOf(core.copyText(""))[1], "2026年12月16日 15:43");
+}
+
 TEST(LiuYaoCopyText, MovingLineQuerentsAndQuestion)
 {
     LiuYaoChartCore core;
