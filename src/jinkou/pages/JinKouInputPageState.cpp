@@ -257,6 +257,7 @@ bool JinKouInputPageState::confirmNumber(const QString& digits)
         return false;
     }
     m_dfIndex = numberToDiFen(kept.toLongLong());
+    m_numberConfirmed = true;
     emit changed();
     sharedController<ToastService>()->show(QStringLiteral("地分：") + diFenText());
     return true;
@@ -278,6 +279,11 @@ void JinKouInputPageState::onCast()
 {
     if (!m_session->isLoggedIn()) {
         m_base->showLoginRequiredDialog();
+        return;
+    }
+    // 报数 casts the hour of a confirmed number; without one it casts nothing.
+    if (m_inputMode == 2 && !m_numberConfirmed) {
+        sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
         return;
     }
     // The clock moment, with 真时 at the region as it is now; a radio value

@@ -108,7 +108,8 @@ public:
     Q_INVOKABLE int numberToDiFen(qint64 number);
     // 重置.
     Q_INVOKABLE void reset();
-    // 排盘: the login check, then cast(map).
+    // 排盘: the login check; in 报数 mode without a confirmed number the toast
+    // "请输入数字" and nothing handed over; then cast(map).
     Q_INVOKABLE void onCast();
 
     int inputMode() const { return m_inputMode; }
@@ -182,6 +183,8 @@ private:
     bool m_selectedNm[2] = {false, false};
     int m_helpmanMode = 3;
     QString m_numberText;
+    // A number has been confirmed in the number dialog (sc holds its hour).
+    bool m_numberConfirmed = false;
 };
 
 } // namespace ovantu::jinkoupages

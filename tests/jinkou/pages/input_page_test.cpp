@@ -292,8 +292,12 @@ private slots:
         map = castOnce(state);
         QCOMPARE(map.value("type").toInt(), 1);
         QCOMPARE(map.value("canShu").toMap().value("dry").toList(), ints({0, 4, 7, 7, 1, 11, 2, 10}));
+        // 报数 hands over the hour of the confirmed number.
         state.onTabChanged(2);
-        QCOMPARE(castOnce(state).value("type").toInt(), 3);
+        QVERIFY(state.confirmNumber(QStringLiteral("7")));
+        map = castOnce(state);
+        QCOMPARE(map.value("type").toInt(), 3);
+        QCOMPARE(map.value("canShu").toMap().value("sc").toInt(), 6);
     }
 
     void personsTakePartOnlyWhenTicked()

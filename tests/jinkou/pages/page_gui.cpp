@@ -5,6 +5,7 @@
 #include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
 #include "jinkou/pages/JinKouBoardStyle.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
 
 #include "ReadabilityTesting.h"
 #include "QmlWindowTesting.h"
@@ -139,6 +142,99 @@ private slots:
             }
             state->onTabChanged(0);
         }
+    }
+
+    // 报数 without a confirmed number: 排盘 shows "请输入数字" and hands over
+    // nothing; a typed number left unconfirmed counts for none.
+    void numberModeWithoutANumberCastsNothing()
+    {
+        auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }", 900, 700);
+        QVERIFY(window);
+        auto* page = findNamed(window->contentItem(), "page");
+        auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
+        QVERIFY(state);
+        QSignalSpy casts(state, &JinKouInputPageState::cast);
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        // The page's other toasts (a case list query with no service) come too.
+        const auto toasted = [&](const QString& text) {
+            for (const auto& t : toasts) {
+                if (t.value(0).toString() == text)
+                    return true;
+            }
+            return false;
+        };
+        // The visual tree: a Repeater's tab buttons have no object parent.
+        std::function<QQuickItem*(QQuickItem*, const std::function<bool(QQuickItem*)>&)> first =
+            [&first](QQuickItem* item, const std::function<bool(QQuickItem*)>& match) -> QQuickItem* {
+            if (match(item))
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = first(child, match))
+                    return found;
+            }
+            return nullptr;
+        };
+        const auto tap = [&](QQuickItem* item) {
+            QVERIFY(item);
+            QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        // The visible one of the items named `name` (each mode's panel has its own rows).
+        const auto shown = [&](const QString& name) -> QQuickItem* {
+            return first(window->contentItem(),
+                         [&](QQuickItem* i) { return i->objectName() == name && i->isVisible(); });
+        };
+        QQuickItem* numberTab = first(window->contentItem(), [](QQuickItem* i) {
+            return i->inherits("QQuickTabButton") && i->property("text").toString() == QStringLiteral("报数");
+        });
+        tap(numberTab);
+        QTRY_COMPARE(state->inputMode(), 2);
+
+        toasts.clear();
+        tap(shown("castButton"));
+        QCOMPARE(casts.count(), 0);
+        QVERIFY(toasted(QStringLiteral("请输入数字")));
+
+        // Typed in the dialog, then 取消: still no confirmed number.
+        tap(shown("numberRow"));
+        auto* dialog = window->findChild<QObject*>("numberDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto* field = window->findChild<QQuickItem*>("numberField");
+        QVERIFY(field);
+        tap(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(window.get(), '7');
+        const auto button = [&](const QString& text) {
+            return first(window->contentItem(), [&](QQuickItem* i) {
+                return i->inherits("QQuickButton") && i->isVisible() && i->property("text").toString() == text;
+            });
+        };
+        QQuickItem* cancel = button(QStringLiteral("取消"));
+        QQuickItem* confirm = button(QStringLiteral("确认"));
+        QVERIFY(cancel && confirm);
+        tap(cancel);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        toasts.clear();
+        tap(shown("castButton"));
+        QCOMPARE(casts.count(), 0);
+        QVERIFY(toasted(QStringLiteral("请输入数字")));
+
+        // Confirmed: 排盘 hands over the number's hour.
+        tap(shown("numberRow"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        tap(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(window.get(), Qt::Key_End);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QTest::keyClick(window.get(), '7');
+        tap(confirm);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        tap(shown("castButton"));
+        QCOMPARE(casts.count(), 1);
+        const QVariantMap map = casts.at(0).at(0).toMap();
+        QCOMPARE(map.value("type").toInt(), 3);
+        QCOMPARE(map.value("canShu").toMap().value("sc").toInt(), 6);
     }
 
     void pushedAndInPlaceChart_data()
