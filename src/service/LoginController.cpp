@@ -97,16 +97,48 @@ void LoginController::loginByEmail(const Json& body, QObject* context, UserDone 
 {
     accountCall<UserInfo>("loginByEmail", &ApiRepository::emailPwdLogin, body, context, false, readUserResponse,
                           [this, done](ApiResponse<UserInfo>& response) {
-                              if (!response.data)
-                                  throw RecordError("login reply without data");
-                              UserInfo& user = *response.data;
-                              m_session->saveToken(QString::fromStdString(user.token));
-                              user.token.clear();
-                              user.userName = maskAccount(user.userName);
-                              m_session->saveUser(user);
+                              keepSession(response);
                               if (done)
                                   done(response);
                           });
+}
+
+void LoginController::keepSession(ApiResponse<UserInfo>& response)
+{
+    if (!response.data)
+        throw RecordError("login reply without data");
+    UserInfo& user = *response.data;
+    m_session->saveToken(QString::fromStdString(user.token));
+    user.token.clear();
+    user.userName = maskAccount(user.userName);
+    m_session->saveUser(user);
+}
+
+void LoginController::logInAgain(const QString& email, const QString& password, QObject* context, BoolDone done)
+{
+    // The client ends a refused code with its own toast and runs neither
+    // continuation: only the end handler sees that the log-in did not pass.
+    auto kept = std::make_shared<bool>(false);
+    serviceFeedback().showLoading();
+    m_repository.client().postJson(
+        QLatin1String(endpoints::emailPwdLogin),
+        requestbodies::emailLogin(password.toStdString(), email.toStdString()), context,
+        [this, kept](const ApiReply& reply) {
+            withReadableReply("logInAgain", reply, [&](const Json& body) {
+                ApiResponse<UserInfo> response = readUserResponse(body);
+                logEnvelope(response);
+                keepSession(response);
+                *kept = true;
+            });
+            if (!*kept)
+                serviceFeedback().showToast(ApiClient::toastText(TransportFailure::Other));
+        },
+        logFailure("logInAgain"),
+        [kept, done] {
+            serviceFeedback().dismissLoading();
+            if (done)
+                done(*kept);
+        });
 }
 
 void LoginController::resetPasswordByEmail(const Json& body, QObject* context, IntDone done)

@@ -49,6 +49,11 @@ public:
     // a masked name; `done` gets that same changed record.
     void loginByEmail(const Json& body, QObject* context, UserDone done);
     void resetPasswordByEmail(const Json& body, QObject* context, IntDone done);
+    // A fresh log-in for a session the service has just ended (a password
+    // reset ends every session of the user): stored as loginByEmail stores
+    // it; `done` gets true then and false when the log-in ended any other way,
+    // after the client's toast for a refused code or a transport failure.
+    void logInAgain(const QString& email, const QString& password, QObject* context, BoolDone done);
     void destroyAccount(const Json& body, QObject* context, IntDone done);
     // No overlay. `failed` runs for every failure (transport, refused code,
     // unreadable reply), so the caller never mistakes one for success.
@@ -75,6 +80,9 @@ private:
     void accountCall(const char* operation, void (ApiRepository::*call)(const Json&, QObject*, ApiClient::ReplyHandler,
                                                                         ApiClient::FailureHandler),
                      const Json& body, QObject* context, bool safetyDismissal, Read read, Finish finish);
+
+    // Keeps the session of a code-200 log-in reply (throws for one without data).
+    void keepSession(ApiResponse<UserInfo>& response);
 
     ApiRepository m_repository;
     UserSessionController* m_session = nullptr;

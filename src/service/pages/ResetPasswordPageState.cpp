@@ -1,11 +1,13 @@
 #include "service/pages/ResetPasswordPageState.h"
 
+#include "frame/AppRoutes.h"
 #include "frame/Navigator.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
 #include "service/DeviceInfo.h"
 #include "service/LoginController.h"
 #include "service/ServiceFeedback.h"
+#include "service/UserSessionController.h"
 #include "service/pages/AccountSupport.h"
 
 #include <QTimer>
@@ -65,13 +67,39 @@ void ResetPasswordPageState::onSubmit()
 
 void ResetPasswordPageState::onResetDone(const IntResponse& reply, const QString& email, const QString& password)
 {
-    if (reply.code == 200) {
-        m_login->rememberMailAccount(email);
-        m_login->rememberMailPassword(password);
-        serviceFeedback().showToast(QStringLiteral("操作成功"));
-        shared<Navigator>()->pop(true);
-    }
     debugLog(reply.msg);
+    if (reply.code != 200)
+        return;
+    m_login->rememberMailAccount(email);
+    m_login->rememberMailPassword(password);
+    if (!shared<UserSessionController>()->isLoggedIn()) {
+        closeAfterReset();
+        return;
+    }
+    // The service has ended every session of the user, this one too: a
+    // fresh log-in with the new password keeps the user logged in on the
+    // pages beneath, their typed texts with them.
+    m_login->logInAgain(email, password, this, [this](bool loggedIn) {
+        if (loggedIn) {
+            closeAfterReset();
+            return;
+        }
+        // The client's toast has said why; the dead session goes and the
+        // login page takes this page's place (unless the client has already
+        // shown it).
+        auto* session = shared<UserSessionController>();
+        session->clearToken();
+        session->clearUser();
+        Navigator* navigator = shared<Navigator>();
+        if (navigator->currentPath() != QLatin1String(AppRoutes::login))
+            navigator->replace(QLatin1String(AppRoutes::login));
+    });
+}
+
+void ResetPasswordPageState::closeAfterReset()
+{
+    serviceFeedback().showToast(QStringLiteral("操作成功"));
+    shared<Navigator>()->pop(true);
 }
 
 } // namespace ovantu

@@ -13,8 +13,10 @@ class LoginController;
 
 // The state of the reset-password page: e-mail, code and new password, checked
 // in order before the reset is sent; a successful reset remembers the address
-// and the new password and closes the page with true. The session is left as
-// it is.
+// and the new password and closes the page with true. The service ends every
+// session of the user on a reset, so a logged-in user is logged in again with
+// the new password first; when that fails, the login page takes this page's
+// place after the client's toast.
 class ResetPasswordPageState : public PageState, public CodeSender {
     Q_OBJECT
     Q_INTERFACES(ovantu::CodeSender)
@@ -55,6 +57,7 @@ signals:
 
 private:
     void onResetDone(const IntResponse& reply, const QString& email, const QString& password);
+    void closeAfterReset();
 
     LoginController* m_login;
     QString m_email;

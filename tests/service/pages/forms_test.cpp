@@ -27,6 +27,14 @@ QString stored(const char* key)
     return PreferenceStore::instance().getString(QString::fromLatin1(key)).value_or(QStringLiteral("<absent>"));
 }
 
+// The reset form filled for abcdef@example.com with code 4321.
+void fillResetForm(ResetPasswordPageState& state, const QString& password)
+{
+    state.setEmail(QStringLiteral("abcdef@example.com"));
+    state.setCode(QStringLiteral("4321"));
+    state.setPassword(password);
+}
+
 // Lets queued work (the version text, replies) run.
 void spin(int ms = 20)
 {
@@ -385,21 +393,85 @@ private slots:
         QVariant result;
         navigator->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {}, [&](const QVariant& r) { result = r; });
         ResetPasswordPageState state;
-        state.setEmail(QStringLiteral("abcdef@example.com"));
-        state.setCode(QStringLiteral("4321"));
         const QString longPassword = QStringLiteral("abcdefghij1234567890"); // 20: the hint's 16 is no limit
-        state.setPassword(longPassword);
+        fillResetForm(state, longPassword);
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        // The reset ended the session on the service: the page logs in again
+        // with the new password before it closes.
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("登录成功"), loginUser()));
+        state.onSubmit();
+        QVERIFY(waitUntil([&] { return result.isValid(); }));
+        QCOMPARE(result, QVariant(true));
+        QCOMPARE(world.service.requests().size(), 2);
+        QCOMPARE(QString::fromStdString(world.service.requests().at(0).json().dump()),
+                 QStringLiteral(R"({"flag":1,"password":"%1","email":"abcdef@example.com","emailCode":"4321"})")
+                     .arg(longPassword));
+        QCOMPARE(world.service.last().path, QStringLiteral("/userCenter/emailPwdLogin"));
+        QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
+                 QString::fromStdString(requestbodies::emailLogin(longPassword.toStdString(), "abcdef@example.com").dump()));
+        QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
+        QCOMPARE(*decryptCredential(stored(sessionkeys::mailAccount)), QStringLiteral("abcdef@example.com"));
+        QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), longPassword);
+        auto* session = sharedController<UserSessionController>();
+        QCOMPARE(session->token(), QStringLiteral("T-123"));
+        QCOMPARE(QString::fromStdString(session->user().userName), QStringLiteral("abc***@example.com"));
+        QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
+    }
+
+    void resetLoggedOutSendsNoLogIn()
+    {
+        ServiceWorld world;
+        auto* navigator = sharedController<Navigator>();
+        navigator->start(QStringLiteral("/login/login"));
+        QVariant result;
+        navigator->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {}, [&](const QVariant& r) { result = r; });
+        ResetPasswordPageState state;
+        fillResetForm(state, QStringLiteral("abc123"));
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
         state.onSubmit();
         QVERIFY(waitUntil([&] { return result.isValid(); }));
         QCOMPARE(result, QVariant(true));
-        QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
-                 QStringLiteral(R"({"flag":1,"password":"%1","email":"abcdef@example.com","emailCode":"4321"})")
-                     .arg(longPassword));
-        QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
-        QCOMPARE(*decryptCredential(stored(sessionkeys::mailAccount)), QStringLiteral("abcdef@example.com"));
-        QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), longPassword);
-        QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
+        spin(50);
+        QCOMPARE(world.service.requests().size(), 1);
+        QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
+    }
+
+    // The log-in after a reset fails: the client's toast says why, the dead
+    // session goes and the login page takes the reset page's place over the
+    // pages beneath.
+    void failedLogInAgainOpensTheLoginPage_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << 500 << "邮箱或密码错误" << "邮箱或密码错误";
+        QTest::newRow("no user in the reply") << 200 << "登录成功" << "网络异常，请重试";
+    }
+    void failedLogInAgainOpensTheLoginPage()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, msg);
+        QFETCH(QString, toast);
+        ServiceWorld world;
+        logIn();
+        auto* navigator = sharedController<Navigator>();
+        navigator->start(QStringLiteral("/home"));
+        navigator->pushNamed(QStringLiteral("/account/about"));
+        navigator->pushNamed(QStringLiteral("/resetpwd/resetpwd"));
+        ResetPasswordPageState state;
+        fillResetForm(state, QStringLiteral("abc123"));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        world.service.enqueue(FakeReply::envelope(code, msg));
+        state.onSubmit();
+        QVERIFY(waitUntil([&] { return navigator->currentPath() == QStringLiteral("/login/login"); }));
+        QCOMPARE(stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/account/about"),
+                                            QStringLiteral("/login/login")}));
+        QVERIFY(world.feedback.toasts.contains(toast));
+        QVERIFY(!world.feedback.toasts.contains(QStringLiteral("操作成功")));
+        QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
+        QCOMPARE(world.feedback.events.last(), QStringLiteral("dismiss"));
+        // The new password is remembered for the login page.
+        QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), QStringLiteral("abc123"));
     }
 
     // --- account page and deletion --------------------------------------------

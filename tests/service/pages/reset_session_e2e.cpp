@@ -1,0 +1,194 @@
+// 重置密码 from the account page while logged in, driven as a user does,
+// against a running `ovantu-service`: the service ends every session of the
+// user, the app logs in again with the new password and stays on its pages;
+// the session of another device is gone.
+
+#include "ClientWorld.h"
+
+#include "frame/Navigator.h"
+#include "service/ApiRepository.h"
+#include "service/LoginController.h"
+#include "service/UserSessionController.h"
+
+#include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace ovantu;
+using ovantu::server::testing::ClientWorld;
+using ovantu::server::testing::postOver;
+using ovantu::testing::waitUntil;
+
+namespace {
+
+constexpr auto kEmail = "reset@example.com";
+
+// The account pages in a window whose stack follows the navigator, as the
+// root page's does.
+struct AccountWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+
+    bool show()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Controls
+import Ovantu.Account
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: AccountPage {}
+    }
+    Connections {
+        target: Navigator
+        function onPushRequested(path, page, args) { stack.push(page, { routeArguments: args }, StackView.Immediate) }
+        function onReplaceRequested(path, page, args) { stack.replace(page, { routeArguments: args }, StackView.Immediate) }
+        function onPopRequested() { stack.pop(StackView.Immediate) }
+    }
+    Component.onCompleted: Navigator.start("/account/about")
+}
+)",
+                          QUrl());
+        root.reset(component.create());
+        if (!root)
+            qWarning().noquote() << component.errorString();
+        window = qobject_cast<QQuickWindow*>(root.get());
+        return window && QTest::qWaitForWindowExposed(window);
+    }
+
+    QQuickItem* topPage() const
+    {
+        auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+
+    QQuickItem* named(const QString& name) const
+    {
+        QQuickItem* page = topPage();
+        return page ? page->findChild<QQuickItem*>(name) : nullptr;
+    }
+
+    void tap(QQuickItem* item) const
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Focuses the text input in `field` by a tap and types `text` key by key.
+    void type(QQuickItem* field, const QString& text) const
+    {
+        QVERIFY(field);
+        QQuickItem* input = field->inherits("QQuickTextInput") ? field : nullptr;
+        for (QQuickItem* child : field->findChildren<QQuickItem*>()) {
+            if (!input && child->inherits("QQuickTextInput"))
+                input = child;
+        }
+        QVERIFY(input);
+        tap(input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+};
+
+// The service's answer code to isLogin under `token`.
+int isLoginCode(ClientWorld& world, const QByteArray& token)
+{
+    QNetworkAccessManager network;
+    return postOver(network, world.server.baseUrl + QStringLiteral("/userCenter/isLogin"), "{}", token)
+        .json()
+        .value("code", 0);
+}
+
+} // namespace
+
+class ResetSessionE2e : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void resetWhileLoggedInKeepsTheSession()
+    {
+        ClientWorld world;
+        QVERIFY(world.registerAccount(kEmail, "abc123"));
+        QVERIFY(world.logIn(kEmail, "abc123"));
+        auto* session = sharedController<UserSessionController>();
+        const QString oldToken = session->token();
+        // Another device logged in as the same user.
+        QNetworkAccessManager network;
+        const auto other = postOver(network, world.server.baseUrl + QStringLiteral("/userCenter/emailPwdLogin"),
+                                    QByteArray::fromStdString(requestbodies::emailLogin("abc123", kEmail).dump()));
+        const QByteArray otherToken = QByteArray::fromStdString(other.json()["data"].value("token", std::string()));
+        QVERIFY(!otherToken.isEmpty());
+        QCOMPARE(isLoginCode(world, otherToken), 200);
+
+        AccountWindow w;
+        QVERIFY(w.show());
+        auto* navigator = sharedController<Navigator>();
+        QTRY_COMPARE(navigator->currentPath(), QStringLiteral("/account/about"));
+        w.tap(w.named(QStringLiteral("resetRow")));
+        QTRY_COMPARE(navigator->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QTRY_VERIFY(w.named(QStringLiteral("emailField")));
+
+        w.type(w.named(QStringLiteral("emailField")), QString::fromLatin1(kEmail));
+        w.tap(w.named(QStringLiteral("codeButton")));
+        // The code the service logged for the reset (not the registration's).
+        QString code;
+        const QRegularExpression resetCode(QStringLiteral("e-mail code for %1 \\(password reset\\): (\\d{4})$")
+                                               .arg(QRegularExpression::escape(QString::fromLatin1(kEmail))));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const QString& line : world.server.lines()) {
+                    if (const auto match = resetCode.match(line); match.hasMatch())
+                        code = match.captured(1);
+                }
+                return !code.isEmpty();
+            },
+            5000));
+        w.type(w.named(QStringLiteral("codeField")), code);
+        w.type(w.named(QStringLiteral("passwordField")), QStringLiteral("new456"));
+        world.feedback.clear();
+        w.tap(w.named(QStringLiteral("submitButton")));
+
+        // Back on the account page, logged in under a new token.
+        QTRY_VERIFY2_WITH_TIMEOUT(navigator->currentPath() == QStringLiteral("/account/about"),
+                                  qPrintable(world.feedback.events.join(' ') + " | " + world.server.lines().join('\n')), 10000);
+        QCOMPARE(navigator->paths(), QStringList{QStringLiteral("/account/about")});
+        QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
+        QVERIFY(!world.feedback.events.contains(QStringLiteral("login")));
+        QVERIFY(session->isLoggedIn());
+        QVERIFY(session->token() != oldToken);
+        QCOMPARE(sharedController<LoginController>()->mailPassword(), QStringLiteral("new456"));
+
+        // The app's own isLogin passes with its new token.
+        std::optional<int> code200;
+        sharedController<LoginController>()->repository().isLogin(
+            nullptr, [&](const ApiReply& reply) { code200 = reply.body.value("code", 0); });
+        QVERIFY(waitUntil([&] { return code200.has_value(); }));
+        QCOMPARE(*code200, 200);
+        QCOMPARE(isLoginCode(world, session->token().toUtf8()), 200);
+        // The old session and the other device's are gone.
+        QCOMPARE(isLoginCode(world, oldToken.toUtf8()), 401);
+        QCOMPARE(isLoginCode(world, otherToken), 401);
+    }
+};
+
+QTEST_MAIN(ResetSessionE2e)
+#include "reset_session_e2e.moc"
