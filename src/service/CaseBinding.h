@@ -40,6 +40,8 @@ struct CaseRow {
     std::function<bool(const Json& caseInfo, const std::function<void(const Json&)>& logRecord)> loadChart;
     // Shows no chart: what a page opened on a case shows when the case cannot be opened.
     std::function<void()> showEmptyChart;
+    // The page shows a chart (not the empty one): only a shown chart is saved.
+    std::function<bool()> showsChart;
     // The two text fields.
     std::function<QString()> question;
     std::function<QString()> judgement;
@@ -93,8 +95,12 @@ public:
     bool isLoaded() const { return m_loaded; }
     // 保存 is offered unless a load or a save is pending, and for a held case
     // only once it was opened: an update after a failed load would overwrite
-    // the stored texts with empty fields.
-    bool canSave() const { return !m_loading && !m_saving && (m_caseId == 0 || m_loaded); }
+    // the stored texts with empty fields. The empty chart (a refused cast) is
+    // never saved.
+    bool canSave() const
+    {
+        return !m_loading && !m_saving && (m_caseId == 0 || m_loaded) && (!m_row.showsChart || m_row.showsChart());
+    }
     const CaseRecord& record() const { return m_record; }
     const QString& loadedQuestion() const { return m_loadedQuestion; }
     const QString& loadedJudgement() const { return m_loadedJudgement; }

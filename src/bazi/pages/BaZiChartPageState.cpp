@@ -174,6 +174,7 @@ BaZiChartPageState::BaZiChartPageState(QObject* parent) : PageState(parent)
         return loadChartRecord(record);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return m_hasChart; };
     bindTextFields(row, this, m_question, m_judgement, &BaZiChartPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &BaZiChartPageState::changed);
@@ -238,18 +239,28 @@ void BaZiChartPageState::initState(const QVariantMap& arguments, const QVariantM
     QDateTime dateTime = when.toDateTime();
     if (!dateTime.isValid() && when.canConvert<double>() && when.typeId() != QMetaType::QString)
         dateTime = QDateTime::fromMSecsSinceEpoch(qint64(when.toDouble()));
-    if (!dateTime.isValid()) {
+    if (result.isEmpty()) {
         debugLog("bazi: no cast map, showing the present moment");
+        emit changed();
+        return;
+    }
+    // A map refused shows the empty chart beside its toast: the chart of the
+    // present moment would pass for the cast asked for.
+    if (!dateTime.isValid()) {
+        debugLog("bazi: the cast map holds no moment");
+        sharedController<ToastService>()->show(QString::fromUtf8(kCastFailed));
+        showEmptyChart();
         emit changed();
         return;
     }
     const int g = result.value("xb", 1).toInt();
     const cal::DateTime d = fromMilliseconds(dateTime.toMSecsSinceEpoch());
-    // A map the calendar refuses leaves the present moment shown, as opened.
     if (castChart(d, g)) {
         m_openingGender = g;
         m_openingMoment = d;
         m_gender = g;
+    } else {
+        showEmptyChart();
     }
     emit changed();
 }

@@ -150,6 +150,7 @@ JinKouChartPageState::JinKouChartPageState(QObject* parent)
         return loadRecord(record);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return !m_chart.baziList.empty(); };
     bindTextFields(row, this, m_questionText, m_judgementText, &JinKouChartPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &JinKouChartPageState::changed);
@@ -180,25 +181,34 @@ void JinKouChartPageState::initState(const QVariantMap& arguments, const QVarian
         return;
     }
 
+    if (result.isEmpty()) {
+        emit changed();
+        return;
+    }
+    // A refused map shows the empty chart beside its toast: the chart of the
+    // present moment would pass for the cast asked for.
+    const auto refuse = [this] {
+        debugLog("金口诀: 起课参数无效");
+        sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
+        showEmptyChart();
+    };
     const auto moment = momentOf(result.value("dateTime"));
     const auto flag = intOf(result, "flag");
     const auto type = intOf(result, "type");
     const QVariant canShuValue = result.value("canShu");
     if (!moment || !flag || !type || canShuValue.typeId() != QMetaType::QVariantMap) {
-        if (!result.isEmpty())
-            debugLog("金口诀: 起课参数不全, 显示当前时间");
-        emit changed();
+        refuse();
         return;
     }
     const QVariantMap canShu = canShuValue.toMap();
     const auto options = canShuOf(canShu, *type);
     if (!options || !restoreOptions(canShu, *type)) {
-        debugLog("金口诀: 起课参数不全, 显示当前时间");
-        emit changed();
+        refuse();
         return;
     }
     m_restoreDate = *moment;
-    castAt(*moment, *options, *flag, *type);
+    if (!castAt(*moment, *options, *flag, *type))
+        showEmptyChart(); // castAt has shown the toast
     emit changed();
 }
 
@@ -506,7 +516,11 @@ void JinKouChartPageState::setJudgementText(const QString& text)
     emit changed();
 }
 
-QString JinKouChartPageState::dateCaption() const { return lunarCaptionOf(m_castDate); }
+QString JinKouChartPageState::dateCaption() const
+{
+    // The empty chart shows no date: the present's would pass for its cast.
+    return m_chart.baziList.empty() ? QString() : lunarCaptionOf(m_castDate);
+}
 
 QStringList JinKouChartPageState::baziList() const { return toQt(m_chart.baziList); }
 

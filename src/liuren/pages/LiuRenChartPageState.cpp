@@ -105,6 +105,7 @@ LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
         return loadRecord(record);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return !m_emptyChart; };
     row.question = [this] { return m_questionText; };
     row.judgement = [this] { return m_notesText; };
     row.setTexts = [this](const QString& question, const QString& notes) { setCaseTexts(question, notes); };
@@ -153,9 +154,14 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
         handed = ownMap;
     if (handed.isEmpty() && arguments.contains("canShu"))
         handed = arguments;
-    const bool castHanded = !handed.isEmpty() && applyHanded(handed);
-    if (!castHanded)
+    // A refused map shows the empty chart beside its toast: a chart of the
+    // present moment would pass for the cast asked for.
+    if (handed.isEmpty()) {
         castLiuRen(1, 0);
+    } else if (!applyHanded(handed)) {
+        showEmptyChart();
+        m_resultShown = true;
+    }
     emit changed();
     if (m_case->caseId() != 0)
         loadCase();
@@ -219,6 +225,10 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
         restore();
         return false;
     }
+    // The 活时 field holds a number giving the handed hour (1 子 … 12 亥), so
+    // 立即起课 casts the same chart again.
+    if (type == 3)
+        m_numberText = QString::number(m_sc + 1);
     // The band shows what was cast: the given pillars, or those of the moment.
     m_dateText = paddedDateText(moment);
     if (type == 2) {

@@ -135,6 +135,7 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
         return loadChartRecord(record);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return m_core.hasChart; };
     bindTextFields(row, this, m_question, m_analysis, &LiuYaoChartPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &LiuYaoChartPageState::changed);
@@ -199,8 +200,10 @@ void LiuYaoChartPageState::initState(const QVariantMap& arguments, const QVarian
     // The panel's result is the chart the user asked for: cast it first.
     const QVariant routeResult = arguments.value(QStringLiteral("result"));
     const QVariantMap result = routeResult.isValid() ? routeResult.toMap() : ownResult;
-    if (!result.isEmpty())
-        castPanelResult(result);
+    // A refused result shows the empty chart beside its toast: the opening
+    // chart would pass for the cast asked for.
+    if (!result.isEmpty() && !castPanelResult(result))
+        showEmptyChart();
     emit changed();
     if (m_case->caseId() != 0)
         loadCase();

@@ -77,6 +77,7 @@ MieHuaPageState::MieHuaPageState(QObject* parent)
         return loadRecord(record);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return !m_noChart; };
     bindTextFields(row, this, m_question, m_analysis, &MieHuaPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &MieHuaPageState::changed);
@@ -113,8 +114,9 @@ void MieHuaPageState::initState(const QVariantMap& arguments, const QVariantMap&
     }
     const QVariant routeResult = arguments.value(QStringLiteral("result"));
     const QVariantMap result = routeResult.isValid() ? routeResult.toMap() : ownResult;
-    if (!result.isEmpty())
-        castPanelResult(result);
+    // A refused result shows the empty chart beside its toast.
+    if (!result.isEmpty() && !castPanelResult(result))
+        showEmptyChart();
     loadDisplaySettings();
     resetTags();
     emit changed();

@@ -60,6 +60,7 @@ QiMenChartPageState::QiMenChartPageState(QObject* parent)
         return loadChartRecord(caseInfo, log);
     };
     row.showEmptyChart = [this] { showEmptyChart(); };
+    row.showsChart = [this] { return !m_emptyChart; };
     bindTextFields(row, this, m_question, m_judgement, &QiMenChartPageState::changed);
     m_case = new CaseBinding(std::move(row), this);
     connect(m_case, &CaseBinding::changed, this, &QiMenChartPageState::changed);
@@ -237,13 +238,14 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
     // The input page's chosen ju (3) and its 阴盘 (4) are both cast as a chosen
     // ju on its plate, so the chart shows the ju and polarity asked for and a
     // stored record (juType 3, selectJu) reopens to the same chart. juType 4
-    // on this page is 建宗.
+    // on this page is 建宗. A chosen ju left on 默认 chooses none: the chart
+    // is cast by 茅山, the input page's own default method, and says so.
     const int wayType = canShu.value("juType").toInt();
     int juType = wayType >= 0 && wayType <= 2 ? wayType : 0;
     int selectJu = 0;
     if (wayType == 3) {
-        juType = 3;
         selectJu = std::clamp(canShu.value("selectJu").toInt(), -9, 9);
+        juType = selectJu != 0 ? 3 : 0;
     } else if (wayType == 4) {
         juType = 3;
         if (const auto yinPan = juByYinPan(calendar.pillarInfoList(moment)))
@@ -276,6 +278,10 @@ void QiMenChartPageState::applyInputResult(const QVariantMap& result) {
     options.guazhu1 = page.guazhu1;
     options.guazhu2 = page.guazhu2;
     if (!castWith(moment, options, page)) {
+        // The toast and the empty chart, in place too: the opening chart of
+        // the present would pass for the cast asked for.
+        showEmptyChart();
+        m_hasCast = true;
         emit changed();
         return;
     }

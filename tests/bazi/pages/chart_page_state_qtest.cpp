@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 
@@ -181,11 +182,18 @@ private slots:
 
     void aRefusedCastKeepsTheChart()
     {
-        BaZiChartPageState outside;
-        outside.initState(openingMap(cst(2100, 3, 1, 8, 0), 2));
-        QCOMPARE(outside.moment(), (ovantu::calendar::DateTime{2024, 7, 10, 12, 0, 0, 0}));
-        QCOMPARE(outside.pillarLabel(), QString("乾造"));
-        QCOMPARE(outside.chartInput().value("xb").toString(), QString("1"));
+        // A refused opening map: the toast over the empty chart, not the
+        // present moment's chart that would pass for it; nothing to save.
+        for (const QVariantMap& map : {openingMap(cst(2100, 3, 1, 8, 0), 2), QVariantMap{{"result", QVariantMap{{"dateTime", "soon"}}}}}) {
+            QSignalSpy toasts(ovantu::sharedController<ovantu::ToastService>(), &ovantu::ToastService::shown);
+            BaZiChartPageState outside;
+            outside.initState(map);
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("排盘失败"));
+            QVERIFY(!outside.hasChart());
+            QVERIFY(outside.daYunList().isEmpty());
+            QVERIFY(!outside.canSave());
+        }
 
         BaZiChartPageState s;
         s.initState(openingMap(cst(2099, 12, 31, 23, 0), 1));

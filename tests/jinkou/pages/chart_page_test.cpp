@@ -94,25 +94,38 @@ private slots:
 
     void withoutACastMapThePresentMomentShows()
     {
-        for (const QVariantMap& args : {QVariantMap{}, routed({{"dateTime", 5}}),
+        JinKouChartPageState state;
+        state.initState({});
+        QCOMPARE(state.castDate(), g_now);
+        QCOMPARE(state.castType(), 1);
+        QCOMPARE(state.dataTypeText(), QStringLiteral("时间起课"));
+        QCOMPARE(state.baziList(), pillarInfo(g_now));
+        QCOMPARE(state.nianMing1(), (QStringList{"", "", ""}));
+        QVERIFY(state.canSave());
+    }
+
+    // A map refused: the toast over the empty chart, with no date of the
+    // present that could pass for its cast, and nothing to save.
+    void refusedCastMapShowsTheEmptyChart()
+    {
+        // A mistyped key is no cast map either.
+        QVariantMap mistyped = request(msOf(2021, 5, 5, 10), 1);
+        QVariantMap canShu = mistyped.value("canShu").toMap();
+        canShu.insert("monthWillIdx", "午");
+        mistyped.insert("canShu", canShu);
+        for (const QVariantMap& args : {routed({{"dateTime", 5}}),
                                         routed({{"dateTime", msOf(2020, 1, 1)}, {"canShu", QVariantMap{}},
-                                                {"flag", 1}, {"type", 1}})}) {
+                                                {"flag", 1}, {"type", 1}}),
+                                        routed(mistyped), routed(request(msOf(2100, 1, 1, 1), 1))}) {
+            QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
             JinKouChartPageState state;
             state.initState(args);
-            QCOMPARE(state.castDate(), g_now);
-            QCOMPARE(state.castType(), 1);
-            QCOMPARE(state.dataTypeText(), QStringLiteral("时间起课"));
-            QCOMPARE(state.baziList(), pillarInfo(g_now));
-            QCOMPARE(state.nianMing1(), (QStringList{"", "", ""}));
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("排盘失败"));
+            QVERIFY(state.baziList().isEmpty());
+            QCOMPARE(state.dateCaption(), QString());
+            QVERIFY(!state.canSave());
         }
-        // A mistyped key is no cast map either.
-        QVariantMap bad = request(msOf(2021, 5, 5, 10), 1);
-        QVariantMap canShu = bad.value("canShu").toMap();
-        canShu.insert("monthWillIdx", "午");
-        bad.insert("canShu", canShu);
-        JinKouChartPageState state;
-        state.initState(routed(bad));
-        QCOMPARE(state.castDate(), g_now);
     }
 
     void momentCast()

@@ -232,15 +232,19 @@ private slots:
         QVERIFY(state.chartRecord().guazhu2.empty());
     }
 
-    void refusedHandedMapCastsTheOpeningMoment()
+    void refusedHandedMapShowsTheEmptyChart()
     {
+        // No 正时起课 chart of the present that could pass for the cast asked for.
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
         LiuRenChartPageState state;
         state.initState({{"isNavigated", true}, {"result", handedMap(2, msOf(2001, 5, 5), {{"dry", ints({0, 0, 2})}})}});
+        QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("排盘失败"));
-        QCOMPARE(state.castTypeText(), QStringLiteral("正时起课"));
-        QCOMPARE(state.chartDate(), msOf(2024, 7, 10, 20, 53));
-        QCOMPARE(state.siKe().size(), 8);
+        QVERIFY(state.emptyChart());
+        QVERIFY(state.resultShown());
+        QCOMPARE(state.castTypeText(), QString());
+        QCOMPARE(state.castDateText(), QString());
+        QVERIFY(state.tianPan().isEmpty());
     }
 
     void failedCastKeepsThePreviousChart()

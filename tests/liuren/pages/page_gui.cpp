@@ -394,6 +394,51 @@ private slots:
         QCOMPARE(state->numberLine(), QStringLiteral("13 (子时)"));
     }
 
+    // A 报数 chart handed over in place: the 活时 field holds the number of
+    // the handed hour (1 子 … 12 亥) and 立即起课 casts the same chart again.
+    void handedNumberChartCastsAgainInPlace_data()
+    {
+        QTest::addColumn<int>("sc");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("castType");
+        QTest::newRow("子") << 0 << "1" << "活时起课 子时";
+        QTest::newRow("巳") << 5 << "6" << "活时起课 巳时";
+        QTest::newRow("亥") << 11 << "12" << "活时起课 亥时";
+    }
+    void handedNumberChartCastsAgainInPlace()
+    {
+        QFETCH(int, sc);
+        QFETCH(QString, number);
+        QFETCH(QString, castType);
+        QVariantMap handed = handedMap();
+        handed["type"] = 3;
+        QVariantMap canShu = handed.value("canShu").toMap();
+        canShu["sc"] = sc;
+        handed["canShu"] = canShu;
+        auto root = openSized({}, handed);
+        QVERIFY(root);
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto* state = qvariant_cast<LiuRenChartPageState*>(need(window, "page")->property("chartState"));
+        QVERIFY(state && state->resultShown());
+        QCOMPARE(need(window, "numberField")->property("text").toString(), number);
+        QCOMPARE(state->castTypeText(), castType);
+        const QStringList plate = state->plateLines();
+        const QStringList lessons = state->siKe();
+
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        auto* cast = need(window, "castButton");
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          cast->mapToScene(QPointF(cast->width() / 2, cast->height() / 2)).toPoint());
+        QTest::qWait(50);
+        QVERIFY2(toasts.isEmpty(), qPrintable(toasts.value(0).value(0).toString()));
+        QCOMPARE(state->castTypeText(), castType);
+        QCOMPARE(state->plateLines(), plate);
+        QCOMPARE(state->siKe(), lessons);
+        QCOMPARE(state->castDateText(), QStringLiteral("2001年5月5日 10:00"));
+        QCOMPARE(need(window, "numberField")->property("text").toString(), number);
+    }
+
     void tabHostShowsTheInputPage()
     {
         QQmlComponent component(m_engine);

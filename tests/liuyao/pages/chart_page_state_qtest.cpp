@@ -161,9 +161,10 @@ private slots:
         QCOMPARE(s.chartRecord().value("dyaoarr").toList(), results[2].value("dlVal").toList());
     }
 
-    // A map the calendar or the page cannot cast: the toast, the start chart
-    // kept with its own moment, the panel usable.
-    void refusedHandedMapsKeepTheChart_data()
+    // A map the calendar or the page cannot cast: the toast over the empty
+    // chart (the start chart would pass for the cast asked for), nothing to
+    // save, the panel usable.
+    void refusedHandedMapsShowTheEmptyChart_data()
     {
         QTest::addColumn<QVariantMap>("result");
         const QVariant noon = QDateTime::fromMSecsSinceEpoch(qint64(kNewYearNoon));
@@ -176,7 +177,7 @@ private slots:
         QTest::addRow("1899") << panelMap(3, QDateTime(QDate(1899, 12, 31), QTime(23, 0), QTimeZone(8 * 3600)));
         QTest::addRow("2100") << panelMap(3, QDateTime(QDate(2100, 1, 1), QTime(0, 30), QTimeZone(8 * 3600)));
     }
-    void refusedHandedMapsKeepTheChart()
+    void refusedHandedMapsShowTheEmptyChart()
     {
         QFETCH(QVariantMap, result);
         clearToast();
@@ -184,8 +185,9 @@ private slots:
         s.initState({}, result);
         QCOMPARE(lastToast(), QStringLiteral("排盘失败"));
         QVERIFY(!s.hasCast());
-        QCOMPARE(s.zhuGuaArrText().value("guaMing").toString(), QStringLiteral("乾为天"));
-        QCOMPARE(s.chartRecord().value("time").toDouble(), s.chartMilliseconds());
+        QVERIFY(!s.hasChart());
+        QVERIFY(s.zhuGuaArrText().isEmpty());
+        QVERIFY(!s.canSave());
         s.toggleChosenLine(5); // the panel still works
         s.onCastNow();
         QVERIFY(s.hasCast());

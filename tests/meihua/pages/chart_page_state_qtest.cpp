@@ -132,7 +132,8 @@ private slots:
         QTest::newRow("moment in 2100") << panel(2, 1, 1, 1, {}, 0, 0, 0, 0, cst(2100, 1, 1, 0));
         QTest::newRow("moment before 1900") << panel(1, 1, 1, 1, {}, 0, 0, 0, 0, cst(1899, 12, 31, 23));
     }
-    // A cast that cannot be made: "排盘失败", nothing cast, the initial page kept.
+    // A cast that cannot be made: "排盘失败" over the empty chart, nothing
+    // cast and nothing to save.
     void refusedPanelResults()
     {
         QFETCH(QVariantMap, result);
@@ -145,8 +146,9 @@ private slots:
         QCOMPARE(s.methodLabel(), QStringLiteral("时间排盘"));
         QCOMPARE(s.chartRecord(), fresh.chartRecord());
         QCOMPARE(s.chartRecord().value("type").toInt(), 0);
-        QCOMPARE(nameOf(s, "main"), QStringLiteral("乾为天"));
+        QVERIFY(s.tiles().isEmpty());
         QVERIFY(!s.hasLiuYaoChart());
+        QVERIFY(!s.canSave());
     }
 
     // ---- method label and casting text ----

@@ -352,14 +352,35 @@ private slots:
         s.setJuType(2);  // the panel stays usable
         QCOMPARE(s.juType(), 2);
 
-        // A handed chosen ju of 默认 (0) gives no ju: the pushed page keeps its chart.
+        // A handed chosen ju of 默认 (0) chooses none: the handed moment is
+        // cast by 茅山 and says so.
         QiMenChartPageState pushed;
         pushed.initState({{"isNavigated", true}});
-        const QString before = pushed.chartText();
-        pushed.applyInputResult(handed(3, 0, false, 1));
-        QCOMPARE(pushed.chartText(), before);
+        pushed.applyInputResult(handed(3, 0, false, 2));
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(pushed.hasCast());
         QCOMPARE(pushed.juType(), 0);
+        QCOMPARE(pushed.selectJu(), 0);
+        QCOMPARE(pushed.methodLabel(), QStringLiteral("茅山转盘"));
+        QCOMPARE(pushed.chartDateText(), QStringLiteral("2024年7月9日 15:08"));
+        QCOMPARE(pushed.chartRecord().juType, 0);
+        QCOMPARE(pushed.chartRecord().selectJu, 0);
+        QCOMPARE(pushed.chartRecord().attachType, 2);
+        QCOMPARE(pushed.palaces().size(), 9);
+
+        // A handed moment past the range: the toast over the empty chart, shown
+        // in place too, and nothing to save.
+        QiMenChartPageState late;
+        late.initState({});
+        QVariantMap map = handed(0, 0, false, 1);
+        map["dateTime"] = QDateTime(QDate(2100, 1, 1), QTime(0, 30), QTimeZone(8 * 3600));
+        late.applyInputResult(map);
         QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown.last().first().toString(), QStringLiteral("排盘失败"));
+        QVERIFY(late.hasCast());
+        QVERIFY(late.palaces().isEmpty());
+        QCOMPARE(late.chartDateText(), QString());
+        QVERIFY(!late.canSave());
     }
 
     void trueSolarTimeStartsFromTheClockMoment() {
