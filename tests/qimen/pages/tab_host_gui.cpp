@@ -184,6 +184,7 @@ private slots:
         QCOMPARE(record.value("attachType").toInt(), 2);
         QCOMPARE(record.value("time").toLongLong(), moment);
         QCOMPARE(form->property("selectedJuLabel").toString(), QStringLiteral("默认"));
+        QTRY_COMPARE(w.panelValue(), 1.0); // past the fade
         w.shoot(pushed ? QStringLiteral("maoshan-pushed") : QStringLiteral("maoshan-in-place"));
         // The form's choices are kept settings: back to a new page's.
         QVERIFY(QMetaObject::invokeMethod(form, "onSunTimeChanged", Q_ARG(int, 0)));
