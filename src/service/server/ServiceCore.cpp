@@ -684,7 +684,10 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request, std::option
              query.userId = c.authenticate();
              if (body.contains("isExport"))
                  intField(body, "isExport");
-             const std::int64_t createdTm = intField(body, "createdTm");
+             // Required, but every value lists the newest first: the client sends 2
+             // until a login in its run, and a start with a stored login must not
+             // show the oldest cases first.
+             intField(body, "createdTm");
              const std::int64_t pageNo = intField(body, "pageNo");
              const std::int64_t pageSize = intField(body, "pageSize");
              query.dataType = intField(body, "dataType");
@@ -696,8 +699,7 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request, std::option
                  refuse(kBadRequest, QStringLiteral("参数pageNo不正确"));
              if (pageSize < 1 || pageSize > kMaxPageSize)
                  refuse(kBadRequest, QStringLiteral("参数pageSize不正确"));
-             // createdTm 2 lists the oldest first; 1 (and any other value) the newest first.
-             query.newestFirst = createdTm != 2;
+             query.newestFirst = true;
              query.limit = pageSize;
              const std::int64_t total = c.store().countCases(query);
              CasePage page;

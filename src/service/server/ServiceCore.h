@@ -56,8 +56,8 @@ struct ServiceSettings {
 // lock its codes for a day (429). A password reset ends every session of the
 // user. Texts are stored exactly as sent.
 //
-// What the service decides about the case list: `createdTm` 2 lists the
-// oldest case first, 1 (or any other value) the newest first; `dataType`
+// What the service decides about the case list: every `createdTm` value
+// lists the newest case first (the value is required, its meaning ours); `dataType`
 // filters exactly; `wenShi` finds the cases whose question contains the text
 // (letters of A to Z in either case); `isExport` is accepted and changes
 // nothing. `isFlag` and `viewInfo` are kept as sent (`isFlag` 1 when an insert

@@ -440,8 +440,12 @@ private slots:
         QVERIFY(idsOf(h.list(token, 1, 3)).empty());
         QVERIFY(idsOf(h.list(token, 1, 1000000000, 100000)).empty());
 
-        // createdTm 2: oldest first.
-        JSON_EQ(h.list(token, 1, 1, 10, "", 2)["data"]["list"][0]["caseId"], liuyao.front());
+        // Every createdTm value lists the newest first (the client sends 2 until a login in its run).
+        for (const int createdTm : {0, 2, 7}) {
+            const Json listed = h.list(token, 1, 1, 10, "", createdTm);
+            QCOMPARE(idsOf(listed), idsOf(first));
+            JSON_EQ(listed["data"]["order"]["createdTm"], "desc");
+        }
         QCOMPARE(idsOf(h.list(token, 2)).size(), 1u);
         QVERIFY(idsOf(h.list(token, 5)).empty());
 
