@@ -8,10 +8,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace ovantu {
 namespace {
@@ -131,9 +133,24 @@ void BijiController::replaceCaseAt(int index, const CaseRecord& record)
 
 void BijiController::insertCaseAtHead(const CaseRecord& record)
 {
+    if (record.dataType != m_dataType)
+        return;
     m_page.list.insert(m_page.list.begin(), record);
     m_rows.insert(m_rows.begin(), record);
+    // Counted, so paging goes on until the last stored row is listed.
+    ++m_page.totalRowCount;
     update();
+}
+
+void BijiController::markListStale()
+{
+    m_listStale = true;
+}
+
+void BijiController::libraryShown()
+{
+    if (m_listStale)
+        emit staleListShown();
 }
 
 void BijiController::resetFilter()
@@ -178,6 +195,8 @@ std::uint64_t BijiController::fetchCaseList(const Json& query, QObject* context,
         pageNoIt != query.end() && pageNoIt->is_number_integer() ? pageNoIt->get<std::int64_t>() : 1;
     // Written by the reply handler; read when the call has ended in any way.
     auto outcome = std::make_shared<ListEnd>(ListEnd::Failed);
+    // A first page replaces the held list: it will hold every case stored so far.
+    const bool wasStale = std::exchange(m_listStale, queryPageNo == 1 ? false : m_listStale);
     m_repository.client().postJson(
         QLatin1String(endpoints::caseList), query, context ? context : this,
         [this, serial, queryPageNo, outcome, done = std::move(done)](const ApiReply& reply) {
@@ -199,7 +218,9 @@ std::uint64_t BijiController::fetchCaseList(const Json& query, QObject* context,
             });
         },
         logFailure("fetchCaseList"),
-        [outcome, ended = std::move(ended)] {
+        [self = QPointer<BijiController>(this), outcome, wasStale, ended = std::move(ended)] {
+            if (self && wasStale && *outcome == ListEnd::Failed)
+                self->m_listStale = true;
             if (ended)
                 ended(*outcome);
         });

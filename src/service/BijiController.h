@@ -72,7 +72,18 @@ public:
     void selectTab(int index);
     // Throws std::out_of_range (changing nothing) for an index outside the rows.
     void replaceCaseAt(int index, const CaseRecord& record);
+    // A record just stored: at the head of the held list and counted there
+    // when the list is of its type; a list of another type stays as it was.
+    // A later page repeating rows pushed down by it leaves them out.
     void insertCaseAtHead(const CaseRecord& record);
+
+    // A case inserted from a chart page: the held list was fetched without it.
+    // The next page-1 query sent makes the list fresh again (a failed one
+    // leaves it stale).
+    void markListStale();
+    bool isListStale() const { return m_listStale; }
+    // 案例 shown from the rail: a stale list is asked for again (staleListShown).
+    void libraryShown();
 
     // Query keys: createdTm, pageNo, pageSize, dataType, wenShi (see
     // requestbodies::caseListQuery). Page 1 replaces the held page and the rows,
@@ -106,6 +117,10 @@ public:
     // dataType of a chip's name: 笔记 0, 六爻 1, 六壬 2, 梅花 3, 奇门 4, 八字 5, 金口 6; -1 otherwise.
     static int dataTypeOfTab(const QString& showName);
 
+signals:
+    // 案例 was shown from the rail while the list is stale: the library lists its first page again.
+    void staleListShown();
+
 private:
     void applyListReply(std::int64_t queryPageNo, const CasePage& next);
     void removeCases(const std::vector<std::int64_t>& caseIds);
@@ -120,6 +135,7 @@ private:
     ApiRepository m_repository;
     UserSessionController* m_userSession = nullptr;
     std::uint64_t m_latestListQuery = 0;
+    bool m_listStale = false;
 };
 
 } // namespace ovantu

@@ -40,6 +40,7 @@ void CaseBinding::start(const QVariantMap& arguments)
     m_index = ok ? index : 0;
     m_caseId = m_routeId;
     m_record = CaseRecord::blank(m_caseId);
+    m_heldChart = nullptr;
     m_loadedQuestion.clear();
     m_loadedJudgement.clear();
     m_loaded = false;
@@ -53,6 +54,8 @@ void CaseBinding::setCaseId(qint64 caseId)
     m_caseId = caseId;
     // A case of this page's own insert or a new page's: nothing to open first.
     m_loaded = caseId == 0 ? false : m_loaded;
+    if (caseId == 0)
+        m_heldChart = nullptr;
     emit changed();
 }
 
@@ -108,6 +111,16 @@ void CaseBinding::open(const ApiResponse<CaseRecord>& reply)
         failLoad("the stored chart cannot be cast", true);
         return;
     }
+    // The chart as this page writes it, not as stored: a page's reader may
+    // take a stored record into a new form (Mei Hua's numbers), which is still
+    // the case's chart.
+    try {
+        m_heldChart = m_row.chartRecord();
+    } catch (const std::exception& error) {
+        // 保存 will fail to write the chart too, and send nothing.
+        debugLog(m_row.word + ": the opened chart cannot be written: " + error.what());
+        m_heldChart = nullptr;
+    }
     m_loaded = true;
     emit changed();
 }
@@ -116,6 +129,7 @@ void CaseBinding::failLoad(const std::string& why, bool showToast)
 {
     debugLog(m_row.word + ": case " + std::to_string(m_caseId) + " not opened: " + why);
     m_loaded = false;
+    m_heldChart = nullptr;
     try {
         if (m_row.showEmptyChart)
             m_row.showEmptyChart();
@@ -141,10 +155,13 @@ void CaseBinding::save()
     const std::string wenShi = m_row.question ? m_row.question().toStdString() : std::string();
     const std::string duanYu = m_row.judgement ? m_row.judgement().toStdString() : std::string();
     try {
-        if (m_caseId != 0)
+        const Json shown = m_row.chartRecord();
+        if (m_caseId == 0)
+            insert(wenShi, duanYu, shown, false);
+        else if (shown == m_heldChart)
             update(wenShi, duanYu);
         else
-            insert(wenShi, duanYu);
+            insert(wenShi, duanYu, shown, true);
     } catch (const std::exception& error) {
         // A chart record that cannot be written: nothing is sent.
         debugLog(std::string("----save failed----: ") + error.what());
@@ -180,28 +197,42 @@ void CaseBinding::update(const std::string& wenShi, const std::string& duanYu)
         [this] { setSaving(false); });
 }
 
-void CaseBinding::insert(const std::string& wenShi, const std::string& duanYu)
+void CaseBinding::insert(const std::string& wenShi, const std::string& duanYu, const Json& chart, bool asNew)
 {
-    const Json body = requestbodies::insertCase(m_row.dataType, wenShi, duanYu, m_row.chartRecord());
+    const Json body = requestbodies::insertCase(m_row.dataType, wenShi, duanYu, chart);
     debugLog("----postData----:" + body.dump());
     setSaving(true);
     m_biji->insertCase(
         body, this,
-        [this](const IntResponse& reply) {
+        [this, wenShi, duanYu, chart, asNew](const IntResponse& reply) {
             try {
-                // A reply without an id leaves the page without a case: the
-                // next 保存 inserts again.
-                if (reply.code == 200 && reply.data && *reply.data != 0) {
-                    m_caseId = *reply.data;
-                    m_loaded = true;
-                    emit changed();
-                }
-                toast(QString::fromStdString(reply.msg));
+                // A reply without an id leaves the page with the case it held
+                // (none, or the old one): the next 保存 inserts again.
+                if (reply.code == 200 && reply.data && *reply.data != 0)
+                    hold(*reply.data, wenShi, duanYu, chart);
+                // The library's list was fetched before this case existed.
+                if (reply.code == 200)
+                    m_biji->markListStale();
+                toast(reply.code == 200 && asNew ? QString::fromUtf8(kSavedAsNew)
+                                                 : QString::fromStdString(reply.msg));
             } catch (const std::exception& error) {
                 debugLog(std::string("insertCase reply: ") + error.what());
             }
         },
         [this] { setSaving(false); });
+}
+
+void CaseBinding::hold(qint64 caseId, const std::string& wenShi, const std::string& duanYu, const Json& chart)
+{
+    m_caseId = caseId;
+    m_record = CaseRecord::blank(caseId);
+    m_record.dataType = m_row.dataType;
+    m_record.wenShi = wenShi;
+    m_record.duanYu = duanYu;
+    m_record.caseInfo = chart;
+    m_heldChart = chart;
+    m_loaded = true;
+    emit changed();
 }
 
 // Only a page opened from the case list writes into it, and into the row of
@@ -218,7 +249,11 @@ void CaseBinding::writeBack(const std::string& wenShi, const std::string& duanYu
         return;
     m_record.wenShi = wenShi;
     m_record.duanYu = duanYu;
-    m_biji->replaceCaseAt(static_cast<int>(found - rows.begin()), m_record);
+    // The listed row keeps what the service gave it (its times); only the texts change.
+    CaseRecord row = *found;
+    row.wenShi = wenShi;
+    row.duanYu = duanYu;
+    m_biji->replaceCaseAt(static_cast<int>(found - rows.begin()), row);
 }
 
 } // namespace ovantu

@@ -7,8 +7,9 @@
 // - load: fetch the case by id → the question and judgement fields take the
 //   stored texts → the stored chart record is read by the system's reader →
 //   the page's inputs take its values → the chart is cast again;
-// - save: the login test → an update of the held case or an insert of a new
-//   one → the list row of the case takes the new texts.
+// - save: the login test → an update of the held case when the chart shown is
+//   still its chart, else an insert of a new case → the list row of an updated
+//   case takes the new texts; an insert marks the case list stale.
 
 #include "service/records/ServiceRecords.h"
 
@@ -69,6 +70,8 @@ public:
 
     // The toast of a case that cannot be opened.
     static constexpr auto kUnreadable = "案例数据无法读取";
+    // The toast of a held case saved with another chart than its own.
+    static constexpr auto kSavedAsNew = "已另存为新案例";
 
     // Made by its page, whose child it is: a reply arriving after the page is
     // gone runs nothing.
@@ -80,7 +83,10 @@ public:
     // Fetches the held case and opens it into the page. The page's start runs
     // it after its first cast, when the route's id is not 0.
     void load();
-    // 保存: ignored while it is disabled (see canSave).
+    // 保存: ignored while it is disabled (see canSave). An update sends only the
+    // texts, so a held case whose chart the page no longer shows (stepped, cast
+    // again) is inserted as a new case, which the page then holds; the old case
+    // stays as stored.
     void save();
 
     qint64 caseId() const { return m_caseId; }
@@ -113,7 +119,9 @@ private:
     void open(const ApiResponse<CaseRecord>& reply);
     void failLoad(const std::string& why, bool toast);
     void update(const std::string& wenShi, const std::string& duanYu);
-    void insert(const std::string& wenShi, const std::string& duanYu);
+    void insert(const std::string& wenShi, const std::string& duanYu, const Json& chart, bool asNew);
+    // The page holds the case it has just inserted.
+    void hold(qint64 caseId, const std::string& wenShi, const std::string& duanYu, const Json& chart);
     void writeBack(const std::string& wenShi, const std::string& duanYu);
     void setSaving(bool saving);
 
@@ -124,6 +132,9 @@ private:
     int m_index = 0;
     qint64 m_caseId = 0;
     CaseRecord m_record = CaseRecord::blank();
+    // The chart record of the held case as the page showed it when the case was
+    // opened or inserted here; null while no case is held.
+    Json m_heldChart;
     QString m_loadedQuestion;
     QString m_loadedJudgement;
     bool m_loading = false;

@@ -351,6 +351,9 @@ private slots:
     {
         ServiceWorld world;
         auto* biji = sharedController<BijiController>();
+        biji->insertCaseAtHead(CaseRecord::blank(11)); // a note: the Liu Yao list stays
+        QVERIFY(biji->rows().empty());
+        biji->setDataType(0);
         biji->insertCaseAtHead(CaseRecord::blank(11));
         QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{11}));
         QCOMPARE(idsOf(biji->page().list), (std::vector<std::int64_t>{11}));
@@ -361,7 +364,7 @@ private slots:
         QCOMPARE(biji->page().list.front().wenShi, std::string("新"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, biji->replaceCaseAt(1, changed));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, biji->replaceCaseAt(-1, changed));
-        QCOMPARE(biji->page().totalRowCount, 0);
+        QCOMPARE(biji->page().totalRowCount, 1); // the inserted row is counted
     }
 };
 

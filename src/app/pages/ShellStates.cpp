@@ -8,6 +8,7 @@
 #include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "service/ApiRepository.h"
+#include "service/BijiController.h"
 #include "service/DeviceInfo.h"
 
 #include <QDateTime>
@@ -180,6 +181,8 @@ void HomePageState::onTabTap(int index)
         m_selected = index;
         emit selectedIndexChanged();
     }
+    if (railLabels().at(index) == QStringLiteral("案例"))
+        sharedController<BijiController>()->libraryShown();
     emit rebuilt();
 }
 

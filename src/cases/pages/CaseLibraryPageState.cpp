@@ -35,6 +35,11 @@ CaseLibraryPageState::CaseLibraryPageState(QObject* parent)
     m_model.sync(m_biji->page().list);
     connect(m_biji, &SharedController::updated, this, &CaseLibraryPageState::onListUpdated);
     connect(m_session, &UserSessionController::tokenChanged, this, &CaseLibraryPageState::loggedInChanged);
+    // A case saved on a chart page since the list was fetched: listed at once,
+    // so the save is not read as lost. A page popped back to this one changes nothing.
+    connect(m_biji, &BijiController::staleListShown, this, &CaseLibraryPageState::onRefresh);
+    if (m_biji->isListStale())
+        onRefresh();
 }
 
 bool CaseLibraryPageState::isLoggedIn() const

@@ -48,6 +48,9 @@ struct CasePageKind {
     const char* requiredKey = "time";
     // The page's first cast, where its start casts nothing of its own.
     std::function<void(QObject*)> castFirst = {};
+    // A step of two hours (later or back), where the page changes the chart of
+    // the case it holds without 重置.
+    std::function<void(QObject*, bool later)> step = {};
 };
 
 inline void initPage(QObject* page, const QVariantMap& arguments)
@@ -95,12 +98,20 @@ inline const std::vector<CasePageKind>& casePageKinds()
          [](QObject* p) { return as<BaZiChartPageState>(p)->caseBinding(); },
          [](QObject* p) { return jsonOf(as<BaZiChartPageState>(p)->chartRecord()); },
          [](QObject* p) { return as<BaZiChartPageState>(p)->daYunList().isEmpty(); }, {},
-         [](Json& r) { r["time"] = -3000000000000LL; }}, // 1874
+         [](Json& r) { r["time"] = -3000000000000LL; }, // 1874
+         "time", {},
+         [](QObject* p, bool later) {
+             later ? as<BaZiChartPageState>(p)->castLater() : as<BaZiChartPageState>(p)->castEarlier();
+         }},
         {"JinKou", 6, "questionText", "judgementText", [] { return std::make_unique<JinKouChartPageState>(); },
          [](QObject* p) { return as<JinKouChartPageState>(p)->caseBinding(); },
          [](QObject* p) { return jsonOf(as<JinKouChartPageState>(p)->chartRecordMap()); },
          [](QObject* p) { return as<JinKouChartPageState>(p)->baziList().isEmpty(); }, {},
-         [](Json& r) { r["df"] = 12; }},
+         [](Json& r) { r["df"] = 12; }, "time", {},
+         // The menu's re-casts.
+         [](QObject* p, bool later) {
+             later ? as<JinKouChartPageState>(p)->castLater() : as<JinKouChartPageState>(p)->castEarlier();
+         }},
         {"LiuRen", 2, "questionText", "notesText", [] { return std::make_unique<LiuRenChartPageState>(); },
          [](QObject* p) { return as<LiuRenChartPageState>(p)->caseBinding(); },
          [](QObject* p) { return jsonOf(as<LiuRenChartPageState>(p)->chartRecordMap()); },
@@ -130,7 +141,10 @@ inline const std::vector<CasePageKind>& casePageKinds()
          [](QObject* p) { return as<MieHuaPageState>(p)->tiles().isEmpty(); }, {},
          [](Json& r) { r["sg"] = "9"; }, "sg",
          // 报数 with 5 and 8 at 2024-07-09 00:08 China Standard Time.
-         [](QObject* p) { as<MieHuaPageState>(p)->castMeihua(3, 1720454880000.0, 5, 8, 1, {}, 5, 8, 0, 0); }},
+         [](QObject* p) { as<MieHuaPageState>(p)->castMeihua(3, 1720454880000.0, 5, 8, 1, {}, 5, 8, 0, 0); },
+         [](QObject* p, bool later) {
+             later ? as<MieHuaPageState>(p)->castLater() : as<MieHuaPageState>(p)->castEarlier();
+         }},
     };
     return kinds;
 }

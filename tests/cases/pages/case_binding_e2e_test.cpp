@@ -3,6 +3,8 @@
 
 #include "CasePageKinds.h"
 #include "ClientWorld.h"
+#include "cases/pages/CaseLibraryPageState.h"
+#include "frame/FeedbackServices.h"
 
 #include <QTest>
 
@@ -46,12 +48,31 @@ std::unique_ptr<QObject> openCase(const CasePageKind& kind, std::int64_t caseId,
 
 } // namespace
 
+// The page's 保存 stored a new case holding `recast` and the question; the
+// case it had opened (`oldId`, question "问") is as it was stored.
+void expectSavedAsNew(ClientWorld& world, CaseBinding* binding, std::int64_t oldId, const Json& stored,
+                      const Json& recast, const std::string& question)
+{
+    QVERIFY(nlohmann::json(recast) != nlohmann::json(stored));
+    QVERIFY(binding->caseId() != 0 && binding->caseId() != oldId);
+    const auto old = world.fetch(oldId);
+    QVERIFY(old);
+    QCOMPARE(old->wenShi, std::string("问"));
+    QVERIFY(sameRecord(old->caseInfo, stored));
+    const auto added = world.fetch(binding->caseId());
+    QVERIFY(added);
+    QCOMPARE(added->wenShi, question);
+    QVERIFY(sameRecord(added->caseInfo, recast));
+}
+
 class CaseBindingE2eTest : public QObject {
     Q_OBJECT
 private slots:
     void saves_data();
     void saves();
     void loadsTakeTheRecordsInputs();
+    void changedChartsBecomeNewCases();
+    void aStartWithAStoredLoginListsNewestFirst();
 };
 
 void CaseBindingE2eTest::saves_data()
@@ -124,8 +145,8 @@ void CaseBindingE2eTest::saves()
     QVERIFY(sameRecord(stored->caseInfo, row3.caseInfo));
 }
 
-// The loads of the table: each page takes its record's inputs, and a loaded
-// case cast again and saved changes only the texts on the service.
+// The loads of the table: each page takes its record's inputs; a loaded case
+// cast again and saved is stored as a new case, the old one left as it was.
 void CaseBindingE2eTest::loadsTakeTheRecordsInputs()
 {
     ClientWorld world;
@@ -153,12 +174,10 @@ void CaseBindingE2eTest::loadsTakeTheRecordsInputs()
         s->onCastNow();
         QCOMPARE(s->juType(), 1);
         s->setQuestion(QStringLiteral("再问"));
+        const Json recast = k.record(page.get());
         s->saveCase();
         QVERIFY(saveEnded(k.binding(page.get())));
-        const auto stored = world.fetch(id);
-        QVERIFY(stored);
-        QCOMPARE(stored->wenShi, std::string("再问"));
-        QVERIFY(sameRecord(stored->caseInfo, record));
+        expectSavedAsNew(world, k.binding(page.get()), id, record, recast, "再问");
     }
     { // BaZi: the gender from xb.
         const CasePageKind& k = kinds[0];
@@ -236,13 +255,139 @@ void CaseBindingE2eTest::loadsTakeTheRecordsInputs()
         QVERIFY(!s->guazhu1Texts().value(0).isEmpty());
         QVERIFY(s->castLiuYao(2, 1720454885000.0, {1, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 0, 0}));
         s->setAnalysis(QStringLiteral("后记"));
+        const Json recast = k.record(page.get());
         s->saveCase();
         QVERIFY(saveEnded(k.binding(page.get())));
-        const auto stored = world.fetch(id);
-        QVERIFY(stored);
-        QCOMPARE(stored->duanYu, std::string("后记"));
-        QVERIFY(sameRecord(stored->caseInfo, record));
+        expectSavedAsNew(world, k.binding(page.get()), id, record, recast, "问");
+        QCOMPARE(world.fetch(k.binding(page.get())->caseId())->duanYu, std::string("后记"));
     }
+}
+
+namespace {
+
+QString lastToast()
+{
+    return sharedController<ToastService>()->text();
+}
+
+// The number of stored cases of a type, as the service counts them.
+std::int64_t storedCount(ClientWorld& world, int dataType)
+{
+    return world.loadList(dataType) ? sharedController<BijiController>()->totalRowCount() : -1;
+}
+
+} // namespace
+
+// A held case whose chart changed is stored as a new case that reopens at the
+// chart shown; a change of the texts alone updates; the library lists the new
+// case when it is next shown from the rail.
+void CaseBindingE2eTest::changedChartsBecomeNewCases()
+{
+    ClientWorld world;
+    signIn(world);
+    const CasePageKind& bazi = casePageKinds()[0];
+    const CasePageKind& jinKou = casePageKinds()[1];
+
+    // BaZi saved, stepped two hours, saved.
+    auto page = bazi.make();
+    initPage(page.get(), {{"isNavigated", true}, {"id", 0}, {"index", 0}});
+    CaseBinding* binding = bazi.binding(page.get());
+    const Json first = bazi.record(page.get());
+    save(page.get());
+    QVERIFY(saveEnded(binding));
+    const std::int64_t firstId = binding->caseId();
+    QVERIFY(firstId != 0);
+    bazi.step(page.get(), true);
+    const Json stepped = bazi.record(page.get());
+    save(page.get());
+    QVERIFY(saveEnded(binding));
+    const std::int64_t secondId = binding->caseId();
+    QVERIFY(secondId != 0 && secondId != firstId);
+    QCOMPARE(lastToast(), QStringLiteral("已另存为新案例"));
+    auto stored = world.fetch(firstId);
+    QVERIFY(stored && sameRecord(stored->caseInfo, first));
+    auto reopened = openCase(bazi, secondId, 0);
+    QVERIFY(reopened);
+    QVERIFY(sameRecord(bazi.record(reopened.get()), stepped));
+
+    // A BaZi case opened and stepped: a third case at the stepped moment.
+    auto opened = openCase(bazi, firstId, 0);
+    QVERIFY(opened);
+    bazi.step(opened.get(), true);
+    save(opened.get());
+    CaseBinding* openedBinding = bazi.binding(opened.get());
+    QVERIFY(saveEnded(openedBinding));
+    const std::int64_t thirdId = openedBinding->caseId();
+    QVERIFY(thirdId != 0 && thirdId != firstId && thirdId != secondId);
+    QCOMPARE(lastToast(), QStringLiteral("已另存为新案例"));
+    reopened = openCase(bazi, thirdId, 0);
+    QVERIFY(reopened);
+    QVERIFY(sameRecord(bazi.record(reopened.get()), stepped));
+    QCOMPARE(storedCount(world, bazi.dataType), 3);
+
+    // The texts alone: one update and no insert.
+    setTexts(bazi, opened.get(), QStringLiteral("只改问题"), QString());
+    save(opened.get());
+    QVERIFY(saveEnded(openedBinding));
+    QCOMPARE(openedBinding->caseId(), thirdId);
+    QCOMPARE(storedCount(world, bazi.dataType), 3);
+    stored = world.fetch(thirdId);
+    QVERIFY(stored);
+    QCOMPARE(stored->wenShi, std::string("只改问题"));
+    QVERIFY(sameRecord(stored->caseInfo, stepped));
+
+    // A Jin Kou case opened and re-cast from its menu: two cases.
+    const auto jinKouId = world.insert(jinKou.dataType, "金口问", freshRecord(jinKou));
+    QVERIFY(jinKouId);
+    auto jinKouPage = openCase(jinKou, *jinKouId, 0);
+    QVERIFY(jinKouPage);
+    jinKou.step(jinKouPage.get(), true);
+    const Json recast = jinKou.record(jinKouPage.get());
+    save(jinKouPage.get());
+    QVERIFY(saveEnded(jinKou.binding(jinKouPage.get())));
+    QCOMPARE(lastToast(), QStringLiteral("已另存为新案例"));
+    QCOMPARE(storedCount(world, jinKou.dataType), 2);
+    reopened = openCase(jinKou, jinKou.binding(jinKouPage.get())->caseId(), 0);
+    QVERIFY(reopened);
+    QVERIFY(sameRecord(jinKou.record(reopened.get()), recast));
+
+    // The library under 八字, then one more case saved: shown from the rail, it lists it.
+    CaseLibraryPageState library;
+    library.onTabChanged(4); // 八字
+    QVERIFY(waitUntil([&] { return library.cases()->rowCount() == 3; }));
+    bazi.step(opened.get(), true);
+    save(opened.get());
+    QVERIFY(saveEnded(openedBinding));
+    const std::int64_t fourthId = openedBinding->caseId();
+    QCOMPARE(library.cases()->rowCount(), 3);
+    sharedController<BijiController>()->libraryShown();
+    QVERIFY(waitUntil([&] { return library.cases()->rowCount() == 4; }));
+    QCOMPARE(sharedController<BijiController>()->rows().front().caseId, fourthId);
+    QCOMPARE(library.currentTab(), 4);
+}
+
+// A start with a stored login lists its first page with createdTm 2, as
+// the client always has: the service lists the newest case first for it too.
+void CaseBindingE2eTest::aStartWithAStoredLoginListsNewestFirst()
+{
+    ClientWorld world;
+    signIn(world);
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        const auto id = world.insert(1, "问" + std::to_string(i), std::nullopt);
+        QVERIFY(id);
+        ids.push_back(*id);
+        QTest::qWait(2); // distinct creation times
+    }
+    world.connectClient(); // a new start over the stored session
+    QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
+    auto* biji = sharedController<BijiController>();
+    QCOMPARE(biji->createdTm(), 2);
+    QVERIFY(waitUntil([biji] { return biji->rows().size() == 10u; }));
+    std::vector<std::int64_t> listed;
+    for (const CaseRecord& row : biji->rows())
+        listed.push_back(row.caseId);
+    QCOMPARE(listed, std::vector<std::int64_t>(ids.rbegin(), ids.rbegin() + 10));
 }
 
 QTEST_MAIN(CaseBindingE2eTest)

@@ -104,6 +104,9 @@ private slots:
     void writeBackAfterTheListChanged();
     void freshJinKouSavedTwiceLeavesRowZero();
     void closedPageRunsNoContinuation();
+    void aChangedChartIsSavedAsANewCase_data();
+    void aChangedChartIsSavedAsANewCase();
+    void steppedBackIsTheHeldChart();
 };
 
 static void kindRows()
@@ -433,6 +436,112 @@ void CaseBindingTest::closedPageRunsNoContinuation()
         QTest::qWait(100);
         QCOMPARE(world.feedback.toasts.size(), 0);
     }
+}
+
+void CaseBindingTest::aChangedChartIsSavedAsANewCase_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opened");
+    for (int i = 0; i < int(casePageKinds().size()); ++i) {
+        const CasePageKind& k = casePageKinds()[std::size_t(i)];
+        if (!k.step)
+            continue;
+        QTest::addRow("%s, saved here", k.name) << i << false;
+        QTest::addRow("%s, opened from row 3", k.name) << i << true;
+    }
+}
+
+// An update carries only the texts, so a held case whose chart was stepped is
+// inserted as a new case with the chart shown: the toast says so, the page
+// holds the new case (its next 保存 updates it), the old case and its list
+// row stay as they were, and the list is marked stale for the library.
+void CaseBindingTest::aChangedChartIsSavedAsANewCase()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, opened);
+    const CasePageKind& k = casePageKinds()[std::size_t(kind)];
+    ServiceWorld world;
+    const Json record = freshRecord(k);
+    fillList(world.service, k.dataType, record);
+    logIn();
+    auto* biji = sharedController<BijiController>();
+    const auto listed = listedQuestions();
+    auto page = k.make();
+    CaseBinding* binding = k.binding(page.get());
+    if (opened) {
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), storedCase(12, k.dataType, "旧问", "旧断", record)));
+        initPage(page.get(), {{"isNavigated", true}, {"id", 12}, {"index", 3}});
+        QVERIFY(waitUntil([binding] { return binding->canSave(); }));
+    } else {
+        initPage(page.get(), {{"isNavigated", true}, {"id", 0}, {"index", 0}});
+        if (k.castFirst)
+            k.castFirst(page.get());
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("新增成功"), 12));
+        save(page.get());
+        QVERIFY(saveEnded(binding));
+        QCOMPARE(binding->caseId(), 12);
+    }
+    QVERIFY(biji->isListStale() != opened); // an insert marks the list stale, an opening does not
+    const Json held = k.record(page.get());
+    world.service.clearRequests();
+
+    k.step(page.get(), true);
+    const Json stepped = k.record(page.get());
+    QVERIFY(nlohmann::json(stepped) != nlohmann::json(held));
+    setTexts(k, page.get(), QStringLiteral("新问"), QStringLiteral("新断"));
+    world.service.enqueue(FakeReply::envelope(200, QStringLiteral("新增成功"), 90));
+    QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+    save(page.get());
+    QVERIFY(saveEnded(binding));
+    QCOMPARE(world.service.requests().size(), 1);
+    QCOMPARE(world.service.last().path, QStringLiteral("/tessorCase/insertTessorCase"));
+    const Json insert = world.service.last().json();
+    QCOMPARE(keysOf(insert), (std::vector<std::string>{"dataType", "wenShi", "duanYu", "caseInfo"}));
+    QCOMPARE(insert["dataType"].get<int>(), k.dataType);
+    QCOMPARE(insert["wenShi"].get<std::string>(), std::string("新问"));
+    QVERIFY(nlohmann::json(insert["caseInfo"]) == nlohmann::json(stepped));
+    QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("已另存为新案例"));
+    QCOMPARE(binding->caseId(), 90);
+    QCOMPARE(page->property("caseId").toInt(), 90);
+    QVERIFY(binding->canSave());
+    QVERIFY(biji->isListStale());
+    QCOMPARE(listedQuestions(), listed);
+
+    // Now the texts alone: an update of the new case, and no row changes.
+    setTexts(k, page.get(), QStringLiteral("再问"), QString());
+    world.service.enqueue(FakeReply::envelope(200, QStringLiteral("修改成功"), 1));
+    save(page.get());
+    QVERIFY(saveEnded(binding));
+    QCOMPARE(world.service.requests().size(), 2);
+    QCOMPARE(world.service.last().json().dump(), std::string(R"({"caseId":90,"wenShi":"再问","duanYu":""})"));
+    QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("修改成功"));
+    QCOMPARE(listedQuestions(), listed);
+}
+
+// BaZi stepped later and back shows the held case's chart again: 保存 updates it.
+void CaseBindingTest::steppedBackIsTheHeldChart()
+{
+    const CasePageKind& k = casePageKinds()[0];
+    ServiceWorld world;
+    const Json record = freshRecord(k);
+    fillList(world.service, k.dataType, record);
+    logIn();
+    world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), storedCase(12, k.dataType, "旧问", "旧断", record)));
+    auto page = k.make();
+    initPage(page.get(), {{"isNavigated", true}, {"id", 12}, {"index", 3}});
+    CaseBinding* binding = k.binding(page.get());
+    QVERIFY(waitUntil([binding] { return binding->canSave(); }));
+    k.step(page.get(), true);
+    k.step(page.get(), false);
+    QVERIFY(nlohmann::json(k.record(page.get())) == nlohmann::json(record));
+    setTexts(k, page.get(), QStringLiteral("新问"), QString());
+    world.service.enqueue(FakeReply::envelope(200, QStringLiteral("修改成功"), 1));
+    save(page.get());
+    QVERIFY(saveEnded(binding));
+    QCOMPARE(world.service.last().path, QStringLiteral("/tessorCase/updateTessorCase"));
+    QCOMPARE(binding->caseId(), 12);
+    QVERIFY(!sharedController<BijiController>()->isListStale());
+    QCOMPARE(listedQuestions(), (std::vector<std::string>{"问1", "问2", "问3", "新问", "问5"}));
 }
 
 QTEST_MAIN(CaseBindingTest)

@@ -3,6 +3,7 @@
 // run against the local service (its SQLite store, its paging, its refusals,
 // then stopped).
 #include "../../service/ServiceTestSupport.h"
+#include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/Navigator.h"
 #include "service/ApiRepository.h"
@@ -465,6 +466,127 @@ private slots:
         QCOMPARE(state.cases()->rowCount(), 22);
     }
 
+    // A note stored from the editor joins the 笔记 list at its head and is
+    // counted there, so paging lists every note once (the one pushed down to
+    // page 2 is not repeated); under another chip the list and its paging stay.
+    void aNewNoteJoinsOnlyTheNotesList_data()
+    {
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<int>("dataType");
+        QTest::newRow("笔记") << 6 << 0;
+        QTest::newRow("奇门") << 2 << 4;
+    }
+    void aNewNoteJoinsOnlyTheNotesList()
+    {
+        QFETCH(int, chip);
+        QFETCH(int, dataType);
+        ServiceWorld world;
+        State state;
+        // What the service holds of the chip's type, newest first.
+        std::vector<std::int64_t> stored;
+        for (std::int64_t id = 25; id >= 1; --id)
+            stored.push_back(id);
+        const auto servicePage = [&](int pageNo) {
+            Json page = pageJson(pageNo, std::int64_t(stored.size()), 1, 0, dataType);
+            for (std::size_t i = std::size_t(pageNo - 1) * 10; i < stored.size() && i < std::size_t(pageNo) * 10; ++i)
+                page["list"].push_back(caseJson(stored[i], dataType));
+            return page;
+        };
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), servicePage(1)));
+        state.onTabChanged(chip);
+        QVERIFY(waitUntil([&] { return listedIds().size() == 10u; }));
+
+        BijiDetailPageState editor;
+        editor.initState({});
+        editor.setTitle(QStringLiteral("新笔记"));
+        editor.setContent(QStringLiteral("内容"));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("新增成功"), 26));
+        editor.saveNote();
+        QVERIFY(waitUntil([&] { return editor.caseId() == 26 && editor.canSave(); }));
+        auto* biji = sharedController<BijiController>();
+        if (dataType == 0)
+            stored.insert(stored.begin(), 26);
+        // The notes list gained the new note at its head; the Qi Men list is as it was.
+        const std::vector<std::int64_t> firstPage(stored.begin(), stored.begin() + (dataType == 0 ? 11 : 10));
+        QCOMPARE(listedIds(), firstPage);
+        QCOMPARE(biji->totalRowCount(), std::int64_t(stored.size()));
+        QCOMPARE(state.cases()->rowCount(), int(firstPage.size()));
+
+        for (int pulls = 0; pulls < 5 && state.footerState() != State::NoMore; ++pulls) {
+            world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), servicePage(state.pageNo() + 1)));
+            state.onLoad();
+            QVERIFY(waitUntil([&] { return state.footerState() == State::Idle || state.footerState() == State::NoMore; }));
+        }
+        QCOMPARE(state.footerState(), int(State::NoMore));
+        QCOMPARE(state.pageNo(), 3);
+        QCOMPARE(listedIds(), stored);
+        QCOMPARE(state.cases()->rowCount(), int(stored.size()));
+    }
+
+    // A case inserted from a chart page marks the list stale: 案例 shown from
+    // the rail then lists the selected chip's first page again with the search
+    // text, as the pull-down does; until then (a page popped back to the
+    // library) nothing is sent. A failed listing leaves the list stale.
+    void aStaleListIsListedAgainWhenShown()
+    {
+        ServiceWorld world;
+        State state;
+        auto* biji = sharedController<BijiController>();
+        state.setSearchText(QStringLiteral("abc"));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 15, 1, 10, 4)));
+        state.onTabChanged(2); // 奇门
+        QVERIFY(waitUntil([&] { return listedIds().size() == 10u; }));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 15, 11, 5, 4)));
+        state.onLoad();
+        QVERIFY(waitFooter(state, State::NoMore));
+        QCOMPARE(state.pageNo(), 2);
+        QVERIFY(!biji->isListStale());
+        biji->libraryShown(); // fresh: nothing to ask
+        QTest::qWait(200);
+        QCOMPARE(world.service.requests().size(), 2);
+
+        biji->markListStale();
+        QTest::qWait(200);
+        QCOMPARE(world.service.requests().size(), 2); // popped back to: the list stays
+        world.service.enqueue(FakeReply::envelope(500, QStringLiteral("查询失败")));
+        biji->libraryShown();
+        QVERIFY(waitHeader(state, State::Failed));
+        QCOMPARE(world.service.requests().size(), 3);
+        QVERIFY(biji->isListStale());
+        QCOMPARE(listedIds().size(), 15u);
+        QVERIFY(waitHeader(state, State::Idle));
+
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 16, 100, 10, 4)));
+        biji->libraryShown();
+        QVERIFY(waitHeader(state, State::Succeeded));
+        QCOMPARE(world.service.requests().size(), 4);
+        QCOMPARE(world.service.last().json().dump(), query(2, 1, 4, "abc"));
+        QCOMPARE(state.currentTab(), 2);
+        QCOMPARE(state.searchText(), QStringLiteral("abc"));
+        QCOMPARE(state.pageNo(), 1);
+        QCOMPARE(listedIds().front(), 100);
+        QCOMPARE(state.footerState(), int(State::Idle)); // 16 stored: page 2 can be asked again
+        QVERIFY(!biji->isListStale());
+
+        // A chip's own first page makes the list fresh too.
+        biji->markListStale();
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 200, 3, 1)));
+        state.onTabChanged(0);
+        QVERIFY(settle(world.service, 5));
+        QVERIFY(!biji->isListStale());
+        biji->libraryShown();
+        QTest::qWait(200);
+        QCOMPARE(world.service.requests().size(), 5);
+
+        // The library first built over a stale list lists it at once.
+        biji->markListStale();
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 4, 300, 4, 1)));
+        State later;
+        QVERIFY(settle(world.service, 6));
+        QCOMPARE(world.service.last().json()["pageNo"].get<int>(), 1);
+        QVERIFY(waitUntil([&] { return listedIds().front() == 300; }));
+    }
+
     void loginStateFollowsTheToken()
     {
         ServiceWorld world;
@@ -519,12 +641,12 @@ private slots:
         listFirstPage(world.service, state, 4);
         QCOMPARE(model->rowCount(), 4);
         QCOMPARE(inserts.count(), 1);
-        biji->insertCaseAtHead(CaseRecord::fromJson(caseJson(9, 0, "笔记")));
+        biji->insertCaseAtHead(CaseRecord::fromJson(caseJson(9, 1, "新问")));
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(inserts.count(), 2);
         QCOMPARE(model->data(model->index(0), CaseListModel::CaseIdRole).toLongLong(), 9);
         const QVariantList lines = model->data(model->index(0), CaseListModel::LinesRole).toList();
-        QCOMPARE(lines.first().toMap().value("text").toString(), QStringLiteral("笔记"));
+        QCOMPARE(lines.first().toMap().value("text").toString(), QStringLiteral("新问"));
         CaseRecord edited = CaseRecord::fromJson(caseJson(2, 1, "改"));
         QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
         biji->replaceCaseAt(2, edited);

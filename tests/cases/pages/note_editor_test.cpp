@@ -36,6 +36,7 @@ void fillList(FakeService& service)
     page["condition"] = nullptr;
     service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), page));
     bool done = false;
+    sharedController<BijiController>()->setDataType(0); // as the 笔记 chip sets it
     sharedController<BijiController>()->fetchCaseList(requestbodies::caseListQuery(1, 1, 10, 0, ""), nullptr,
                                                       [&done](const ApiResponse<CasePage>&) { done = true; });
     QTRY_VERIFY(done);
@@ -112,6 +113,7 @@ void NoteEditorTest::newNoteInsertsThenUpdates()
     QCOMPARE(insert.dump(), std::string(R"({"dataType":0,"wenShi":"标题","duanYu":"内容"})"));
     QCOMPARE(state.caseId(), 77);
     QCOMPARE(biji->rows().size(), 6u);
+    QCOMPARE(biji->totalRowCount(), 6);
     QCOMPARE(biji->rows()[0].caseId, 77);
     QCOMPARE(biji->rows()[0].createdTm, 1720454885000);
 
