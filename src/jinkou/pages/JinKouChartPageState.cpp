@@ -415,6 +415,8 @@ QString JinKouChartPageState::copyText() const
 
 void JinKouChartPageState::copyJinKouText()
 {
+    if (!canCopy())
+        return;
     const QString text = copyText();
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);

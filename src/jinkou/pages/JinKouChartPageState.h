@@ -33,6 +33,8 @@ class JinKouChartPageState : public QObject {
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
     // 保存 is offered (no load or save pending; a held case opened).
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // 复制 is offered while a chart is shown (not over the empty chart of a case that cannot be read).
+    Q_PROPERTY(bool canCopy READ canCopy NOTIFY changed)
     Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     Q_PROPERTY(QString questionText READ questionText WRITE setQuestionText NOTIFY changed)
     Q_PROPERTY(QString judgementText READ judgementText WRITE setJudgementText NOTIFY changed)
@@ -99,6 +101,8 @@ public:
     void loadCase();
     CaseBinding* caseBinding() const { return m_case; }
     bool canSave() const;
+    // Every cast fills the pillars; the empty chart has none.
+    bool canCopy() const { return !m_chart.baziList.empty(); }
     bool caseLoading() const;
     // Copies the options of a cast map's canShu (and the map's type) into the
     // page; false, changing nothing, when a key is missing or of another type.

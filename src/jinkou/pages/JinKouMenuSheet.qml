@@ -58,7 +58,13 @@ BottomSheet {
         Layout.fillWidth: true
         implicitHeight: 48
         color: "transparent"
-        Text { anchors.centerIn: parent; text: menuRow.label; font.pixelSize: 16; color: Theme.onSurface }
+        Text {
+            anchors.centerIn: parent
+            text: menuRow.label
+            font.pixelSize: 16
+            color: Theme.onSurface
+            opacity: menuRow.enabled ? 1 : 0.4
+        }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.outlineVariant }
         TapHandler { onTapped: menuRow.tapped() }
     }
@@ -85,6 +91,7 @@ BottomSheet {
         MenuRow {
             objectName: "menuCopy"
             label: "复制"
+            enabled: root.chartState.canCopy
             onTapped: {
                 root.close();
                 root.chartState.copyJinKouText();

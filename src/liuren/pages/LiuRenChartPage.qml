@@ -541,6 +541,7 @@ QQC2.Page {
                                 label: "复制"
                                 fill: Theme.primary
                                 textColour: Theme.onPrimary
+                                enabled: pageState.canCopy
                                 onClicked: pageState.copyLiuRenText()
                             }
                         }

@@ -560,6 +560,8 @@ QString LiuRenChartPageState::copyText() const
 
 void LiuRenChartPageState::copyLiuRenText()
 {
+    if (!canCopy())
+        return;
     const QString text = copyText();
     debugLog("\r\n" + text.toStdString());
     if (auto* clipboard = QGuiApplication::clipboard())

@@ -36,6 +36,8 @@ class LiuRenChartPageState : public QObject {
     Q_PROPERTY(int index READ index NOTIFY changed)
     // 保存 is offered (no load or save pending; a held case opened).
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // 复制 is offered while a chart is shown (not over the empty chart of a case that cannot be read).
+    Q_PROPERTY(bool canCopy READ canCopy NOTIFY changed)
     Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     // Moment and casting parameters.
     // The moment the card shows and its next cast uses; the clock moment the
@@ -133,6 +135,7 @@ public:
     Q_INVOKABLE void saveCase();
     CaseBinding* caseBinding() const { return m_case; }
     bool canSave() const;
+    bool canCopy() const { return !m_emptyChart; }
     bool caseLoading() const;
     // Month general of a moment (at the last zhong-qi) into monthWillIdx and
     // monthWillPickerIdx.

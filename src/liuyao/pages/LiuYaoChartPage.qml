@@ -404,7 +404,9 @@ QQC2.Page {
                             onTapped: pageState.saveCase()
                         }
                         OutlinedButton {
+                            objectName: "copyButton"
                             label: "复制"
+                            enabled: pageState.canCopy
                             onTapped: pageState.copyChartText()
                         }
                     }

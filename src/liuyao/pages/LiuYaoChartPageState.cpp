@@ -457,6 +457,8 @@ void LiuYaoChartPageState::onRegionConfirm(const QStringList& selection)
 
 QString LiuYaoChartPageState::copyChartText()
 {
+    if (!canCopy())
+        return {};
     const QString text = qs(m_core.copyText(m_question.toStdString()));
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);

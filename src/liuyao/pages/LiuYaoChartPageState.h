@@ -34,6 +34,8 @@ class LiuYaoChartPageState : public QObject {
     Q_PROPERTY(int listIndex READ listIndex NOTIFY changed)
     // 保存 is offered (no load or save pending; a held case opened).
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // 复制 is offered while a chart is shown (not over the empty chart of a case that cannot be read).
+    Q_PROPERTY(bool canCopy READ canCopy NOTIFY changed)
     Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     // A chart is shown (false after a case that cannot be opened).
     Q_PROPERTY(bool hasChart READ hasChart NOTIFY changed)
@@ -90,6 +92,7 @@ public:
     Q_INVOKABLE void saveCase();
     CaseBinding* caseBinding() const { return m_case; }
     bool canSave() const;
+    bool canCopy() const { return m_core.hasChart; }
     bool caseLoading() const;
     bool hasChart() const { return m_core.hasChart; }
 

@@ -484,6 +484,8 @@ QString MieHuaPageState::castingText() const { return QString::fromStdString(m_c
 
 QString MieHuaPageState::methodLabel() const
 {
+    if (m_noChart)
+        return {};
     return QString::fromUtf8(meihua::castModeLabel(m_chart.castType).data(),
                              static_cast<qsizetype>(meihua::castModeLabel(m_chart.castType).size())) +
            castingText();

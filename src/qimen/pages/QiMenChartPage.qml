@@ -439,8 +439,8 @@ QQC2.Page {
                             required property int index
                             anchors.verticalCenter: parent.verticalCenter
                             objectName: barButton.index === 0 ? "qimenSaveButton" : "qimenCopyButton"
-                            // 保存 waits for the case's load and for its own request.
-                            enabled: barButton.index !== 0 || pageState.canSave
+                            // 保存 waits for the case's load and for its own request; 复制 for a chart.
+                            enabled: barButton.index === 0 ? pageState.canSave : pageState.canCopy
                             Rectangle {
                                 width: 120
                                 height: 44

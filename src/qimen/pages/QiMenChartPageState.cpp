@@ -410,6 +410,8 @@ QString QiMenChartPageState::chartText() const {
 }
 
 void QiMenChartPageState::copyChartText() {
+    if (!canCopy())
+        return;
     const QString text = chartText();
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
@@ -516,7 +518,10 @@ QVariantList QiMenChartPageState::palaceCells() const {
     return out;
 }
 
-QString QiMenChartPageState::methodLabel() const { return qs(pages::methodLabel(m_juType, m_panType)); }
+QString QiMenChartPageState::methodLabel() const
+{
+    return m_emptyChart ? QString() : qs(pages::methodLabel(m_juType, m_panType));
+}
 
 QString QiMenChartPageState::deityLegend() const {
     return (m_juType == 4 || m_panType == 2) ? QStringLiteral("■九神") : QStringLiteral("■八神");

@@ -55,6 +55,8 @@ class QiMenChartPageState : public QObject {
     Q_PROPERTY(int index READ index NOTIFY changed)
     // 保存 is offered (no load or save pending; a held case opened).
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // 复制 is offered while a chart is shown (not over the empty chart of a case that cannot be read).
+    Q_PROPERTY(bool canCopy READ canCopy NOTIFY changed)
     Q_PROPERTY(bool caseLoading READ caseLoading NOTIFY changed)
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
     Q_PROPERTY(QString judgement READ judgement WRITE setJudgement NOTIFY changed)
@@ -147,6 +149,7 @@ public:
     void setCaseId(int v);
     int index() const { return m_index; }
     bool canSave() const;
+    bool canCopy() const { return !m_emptyChart; }
     bool caseLoading() const;
     QString question() const { return m_question; }
     QString judgement() const { return m_judgement; }

@@ -39,17 +39,31 @@ struct QmlPage {
     const char* type;
     const char* stateProperty;
     const char* saveButton;
+    // The 复制 control ("" where the page has none; Jin Kou's is in its menu sheet).
+    const char* copyControl;
+    // The state's text of the casting method shown over the chart ("" where none is shown).
+    const char* methodProperty;
 };
 
 // In the order of casePageKinds().
 const QmlPage kQmlPages[] = {
-    {"Ovantu.BaZi.Pages", "BaZiChartPage", "chartState", "saveButton"},
-    {"Ovantu.JinKou", "JinKouChartPage", "chartState", "saveButton"},
-    {"Ovantu.LiuRen", "LiuRenChartPage", "chartState", "saveButton"},
-    {"Ovantu.LiuYao", "LiuYaoChartPage", "state", "saveButton"},
-    {"Ovantu.QiMen", "QiMenChartPage", "state", "qimenSaveButton"},
-    {"Ovantu.MeiHua.Pages", "MieHuaPage", "chartState", "saveButton"},
+    {"Ovantu.BaZi.Pages", "BaZiChartPage", "chartState", "saveButton", "", ""},
+    {"Ovantu.JinKou", "JinKouChartPage", "chartState", "saveButton", "menuCopy", "dataTypeText"},
+    {"Ovantu.LiuRen", "LiuRenChartPage", "chartState", "saveButton", "copyButton", "castTypeText"},
+    {"Ovantu.LiuYao", "LiuYaoChartPage", "state", "saveButton", "copyButton", ""},
+    {"Ovantu.QiMen", "QiMenChartPage", "state", "qimenSaveButton", "qimenCopyButton", "methodLabel"},
+    {"Ovantu.MeiHua.Pages", "MieHuaPage", "chartState", "saveButton", "", "methodLabel"},
 };
+
+// The 复制 control, also one in a closed sheet (its items are not under the window's content).
+QQuickItem* copyControlOf(QQuickWindow* w, const QmlPage& page)
+{
+    if (!*page.copyControl)
+        return nullptr;
+    if (QQuickItem* onPage = findItemByName(w->contentItem(), QLatin1String(page.copyControl)))
+        return onPage;
+    return w->findChild<QQuickItem*>(QLatin1String(page.copyControl));
+}
 
 } // namespace
 
@@ -126,6 +140,13 @@ private slots:
         const QString name = QString::fromLatin1(k.name).toLower();
         QVERIFY(binding->isLoading());
         QVERIFY(!saveButton->isEnabled());
+        QQuickItem* copy = copyControlOf(w.get(), qml);
+        QCOMPARE(copy != nullptr, *qml.copyControl != 0);
+        // The first chart, until the reply: its method and its 复制.
+        if (*qml.methodProperty)
+            QVERIFY(!state->property(qml.methodProperty).toString().isEmpty());
+        if (copy)
+            QVERIFY(copy->isEnabled());
         // The picture during the load: the grab spins the loop, so the reply may
         // arrive meanwhile; the picture is taken at once.
         QVERIFY(w->grabWindow().save(QDir::temp().filePath(QStringLiteral("case_%1_loading_%2.png").arg(name, theme))));
@@ -133,6 +154,11 @@ private slots:
         QVERIFY(waitUntil([binding] { return !binding->isLoading(); }));
         QVERIFY(k.chartEmpty(state));
         QVERIFY(!saveButton->isEnabled());
+        // Over the empty chart: no method and nothing to copy.
+        if (*qml.methodProperty)
+            QCOMPARE(state->property(qml.methodProperty).toString(), QString());
+        if (copy)
+            QVERIFY(!copy->isEnabled());
         QCOMPARE(sharedController<ToastService>()->text(), QStringLiteral("案例数据无法读取"));
         QCOMPARE(questionOf(k, state), QStringLiteral("问财运如何"));
         shoot(w.get(), QStringLiteral("case_%1_unreadable_%2.png").arg(name, theme));
