@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(lastToast(), QStringLiteral("排盘失败"));
         QCOMPARE(s.castMilliseconds(), fresh.castMilliseconds());
         QCOMPARE(s.restoreMilliseconds(), fresh.restoreMilliseconds());
-        QCOMPARE(s.methodLabel(), QStringLiteral("时间排盘"));
+        QCOMPARE(s.methodLabel(), QString());
         QCOMPARE(s.chartRecord(), fresh.chartRecord());
         QCOMPARE(s.chartRecord().value("type").toInt(), 0);
         QVERIFY(s.tiles().isEmpty());

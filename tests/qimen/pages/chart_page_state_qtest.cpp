@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(shown.last().first().toString(), QStringLiteral("排盘失败"));
         QVERIFY(late.hasCast());
         QVERIFY(late.palaces().isEmpty());
-        QCOMPARE(late.chartDateText(), QString());
+        QCOMPARE(late.castDateText(), QString());
         QVERIFY(!late.canSave());
     }
 
