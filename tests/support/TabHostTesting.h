@@ -14,6 +14,7 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
+#include "QmlWindowTesting.h"
 
 #include <QDir>
 #include <QPointer>
@@ -59,36 +60,12 @@ public:
         : m_name(module.tabType)
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        const QString source = QStringLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import Ovantu.Controls
-import %1
-ApplicationWindow {
-    width: 1280; height: 768; visible: true
-    StackView {
-        id: stack
-        objectName: "stack"
-        anchors.fill: parent
-        initialItem: %2 { objectName: "tab" }
-    }
-    Connections {
-        target: Navigator
-        function onPushRequested(path, page, args) { stack.push(page, { routeArguments: args }, StackView.Immediate) }
-        function onPopRequested() { stack.pop(StackView.Immediate) }
-    }
-    Component.onCompleted: Navigator.start("/home")
-}
-)").arg(module.import, module.tabType);
-        QQmlComponent component(&m_engine);
-        component.setData(source.toUtf8(), QUrl());
-        m_root.reset(component.create());
-        if (!m_root)
-            qWarning().noquote() << component.errorString();
-        window = qobject_cast<QQuickWindow*>(m_root.get());
+        m_window = testing::showNavigatorWindow(&m_engine, module.import,
+                                                module.tabType + QStringLiteral(" { objectName: \"tab\" }"),
+                                                QStringLiteral("/home"));
+        window = m_window.get();
         if (!window)
             return;
-        (void)QTest::qWaitForWindowExposed(window);
         stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
         tab = window->findChild<QQuickItem*>(QStringLiteral("tab"));
         if (tab) {
@@ -127,7 +104,7 @@ ApplicationWindow {
 
 private:
     QQmlEngine m_engine;
-    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<QQuickWindow> m_window;
     QString m_name;
 };
 

@@ -4,6 +4,7 @@
 // the session of another device is gone.
 
 #include "ClientWorld.h"
+#include "QmlWindowTesting.h"
 
 #include "frame/Navigator.h"
 #include "service/ApiRepository.h"
@@ -11,7 +12,6 @@
 #include "service/UserSessionController.h"
 
 #include <QNetworkAccessManager>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -35,41 +35,16 @@ constexpr auto kEmail = "reset@example.com";
 // root page's does.
 struct AccountWindow {
     QQmlEngine engine;
-    std::unique_ptr<QObject> root;
+    std::unique_ptr<QQuickWindow> owned;
     QQuickWindow* window = nullptr;
 
     bool show()
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import Ovantu.Controls
-import Ovantu.Account
-ApplicationWindow {
-    width: 1280; height: 768; visible: true
-    StackView {
-        id: stack
-        objectName: "stack"
-        anchors.fill: parent
-        initialItem: AccountPage {}
-    }
-    Connections {
-        target: Navigator
-        function onPushRequested(path, page, args) { stack.push(page, { routeArguments: args }, StackView.Immediate) }
-        function onReplaceRequested(path, page, args) { stack.replace(page, { routeArguments: args }, StackView.Immediate) }
-        function onPopRequested() { stack.pop(StackView.Immediate) }
-    }
-    Component.onCompleted: Navigator.start("/account/about")
-}
-)",
-                          QUrl());
-        root.reset(component.create());
-        if (!root)
-            qWarning().noquote() << component.errorString();
-        window = qobject_cast<QQuickWindow*>(root.get());
-        return window && QTest::qWaitForWindowExposed(window);
+        owned = testing::showNavigatorWindow(&engine, QStringLiteral("Ovantu.Account"), QStringLiteral("AccountPage {}"),
+                                             QStringLiteral("/account/about"));
+        window = owned.get();
+        return window != nullptr;
     }
 
     QQuickItem* topPage() const
