@@ -3,7 +3,7 @@
 // Pictures under /tmp as case_<page>_<state>_<theme>.png.
 
 #include "../../service/ServiceTestSupport.h"
-#include "CasePageKinds.h"
+#include "ChartPageQml.h"
 #include "VisualTree.h"
 #include "frame/AppTheme.h"
 #include "frame/FeedbackServices.h"
@@ -35,9 +35,6 @@ using namespace ovantu::testing;
 namespace {
 
 struct QmlPage {
-    const char* import;
-    const char* type;
-    const char* stateProperty;
     const char* saveButton;
     // The 复制 control ("" where the page has none; Jin Kou's is in its menu sheet).
     const char* copyControl;
@@ -47,12 +44,12 @@ struct QmlPage {
 
 // In the order of casePageKinds().
 const QmlPage kQmlPages[] = {
-    {"Ovantu.BaZi.Pages", "BaZiChartPage", "chartState", "saveButton", "", ""},
-    {"Ovantu.JinKou", "JinKouChartPage", "chartState", "saveButton", "menuCopy", "dataTypeText"},
-    {"Ovantu.LiuRen", "LiuRenChartPage", "chartState", "saveButton", "copyButton", "castTypeText"},
-    {"Ovantu.LiuYao", "LiuYaoChartPage", "state", "saveButton", "copyButton", ""},
-    {"Ovantu.QiMen", "QiMenChartPage", "state", "qimenSaveButton", "qimenCopyButton", "methodLabel"},
-    {"Ovantu.MeiHua.Pages", "MieHuaPage", "chartState", "saveButton", "", "methodLabel"},
+    {"saveButton", "", ""},
+    {"saveButton", "menuCopy", "dataTypeText"},
+    {"saveButton", "copyButton", "castTypeText"},
+    {"saveButton", "copyButton", ""},
+    {"qimenSaveButton", "qimenCopyButton", "methodLabel"},
+    {"saveButton", "", "methodLabel"},
 };
 
 // The 复制 control, also one in a closed sheet (its items are not under the window's content).
@@ -71,7 +68,7 @@ class CasePagesGuiTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QQmlEngine> m_engine;
 
-    QQuickWindow* open(const QmlPage& page)
+    QQuickWindow* open(const ChartPageQml& page)
     {
         const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ovantu.Controls\nimport %1\n"
                                            "Window { width: 1280; height: 768; visible: true\n"
@@ -127,11 +124,12 @@ private slots:
         // Hold the reply back until the first picture is taken.
         world.service.clearRequests();
 
-        std::unique_ptr<QQuickWindow> w(open(qml));
+        const ChartPageQml& chartPage = chartPageQmlOf(k.name);
+        std::unique_ptr<QQuickWindow> w(open(chartPage));
         QVERIFY(w);
         auto* page = w->findChild<QObject*>(QStringLiteral("page"));
         QVERIFY(page);
-        auto* state = page->property(qml.stateProperty).value<QObject*>();
+        auto* state = page->property(chartPage.stateProperty).value<QObject*>();
         QVERIFY(state);
         CaseBinding* binding = k.binding(state);
         auto* saveButton = findItemByName(w->contentItem(), QLatin1String(qml.saveButton));

@@ -3,7 +3,7 @@
 // of the present moment that could pass for the cast asked for, and no 保存.
 
 #include "../../service/ServiceTestSupport.h"
-#include "CasePageKinds.h"
+#include "ChartPageQml.h"
 #include "frame/FeedbackServices.h"
 
 #include <QDir>
@@ -15,8 +15,6 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
@@ -41,9 +39,6 @@ QDateTime china(int y, int m, int d, int h = 12)
 
 struct RefusedPage {
     const char* kind; // the name in casePageKinds()
-    const char* import;
-    const char* type;
-    const char* stateProperty;
     // A map of the page's input page that its chart page refuses.
     QVariantMap refused;
     // The page shows its chart area in place (not its prompt).
@@ -54,38 +49,29 @@ const std::vector<RefusedPage>& refusedPages()
 {
     static const std::vector<RefusedPage> pages{
         // Before the calendar's first year.
-        {"BaZi", "Ovantu.BaZi.Pages", "BaZiChartPage", "chartState", {{"dateTime", china(1850, 1, 1)}, {"xb", 1}}},
+        {"BaZi", {{"dateTime", china(1850, 1, 1)}, {"xb", 1}}},
         // No options at all.
-        {"JinKou", "Ovantu.JinKou", "JinKouChartPage", "chartState",
+        {"JinKou",
          {{"dateTime", china(2024, 7, 10)}, {"flag", 1}, {"type", 1}}},
         // Given pillars with three of the eight.
-        {"LiuRen", "Ovantu.LiuRen", "LiuRenChartPage", "chartState",
+        {"LiuRen",
          {{"type", 2}, {"dateTime", china(2001, 5, 5)}, {"canShu", QVariantMap{{"dry", QVariantList{0, 0, 2}}}}},
          [](QObject* s) { return s->property("resultShown").toBool(); }},
         // Three lines of six.
-        {"LiuYao", "Ovantu.LiuYao", "LiuYaoChartPage", "state",
+        {"LiuYao",
          {{"type", 1}, {"dateTime", china(2024, 7, 10)}, {"zgVal", QVariantList{1, 1, 1}},
           {"dlVal", QVariantList{0, 0, 0, 0, 0, 0}}}},
         // Before the calendar's first year.
-        {"QiMen", "Ovantu.QiMen", "QiMenChartPage", "state",
+        {"QiMen",
          {{"dateTime", china(1850, 1, 1)},
           {"canShu", QVariantMap{{"isFp", false}, {"dateStr", china(1850, 1, 1)}, {"juType", 0}, {"selectJu", 0},
                                  {"emptyType", 0}, {"horseType", 0}, {"attachType", 1}}},
           {"flag", 1}},
          [](QObject* s) { return s->property("hasCast").toBool(); }},
         // No such way of casting.
-        {"MeiHua", "Ovantu.MeiHua.Pages", "MieHuaPage", "chartState", {{"type", 99}, {"dateTime", china(2024, 7, 10)}}},
+        {"MeiHua", {{"type", 99}, {"dateTime", china(2024, 7, 10)}}},
     };
     return pages;
-}
-
-const CasePageKind& kindNamed(const char* name)
-{
-    for (const CasePageKind& k : casePageKinds()) {
-        if (std::strcmp(k.name, name) == 0)
-            return k;
-    }
-    qFatal("no page kind %s", name);
 }
 
 } // namespace
@@ -108,7 +94,8 @@ private slots:
         QFETCH(int, page);
         QFETCH(bool, pushed);
         const RefusedPage& p = refusedPages()[std::size_t(page)];
-        const CasePageKind& kind = kindNamed(p.kind);
+        const CasePageKind& kind = casePageKindNamed(p.kind);
+        const ChartPageQml& qml = chartPageQmlOf(p.kind);
         ServiceWorld world;
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -123,7 +110,7 @@ private slots:
         QVERIFY(window);
         // Pushed: the route's arguments hold the map; in place: the page's own `result`.
         QQmlComponent pageComponent(&engine);
-        pageComponent.setData(QStringLiteral("import QtQuick\nimport %1\n%2 {}").arg(p.import, p.type).toUtf8(), QUrl());
+        pageComponent.setData(QStringLiteral("import QtQuick\nimport %1\n%2 {}").arg(qml.import, qml.type).toUtf8(), QUrl());
         const QVariantMap initial = pushed
             ? QVariantMap{{"routeArguments", QVariantMap{{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", p.refused}}}}
             : QVariantMap{{"result", p.refused}};
@@ -133,7 +120,7 @@ private slots:
         item->setParentItem(window->contentItem());
         item->setSize(window->size());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        auto* state = item->property(p.stateProperty).value<QObject*>();
+        auto* state = item->property(qml.stateProperty).value<QObject*>();
         QVERIFY(state);
 
         QVERIFY(!toasts.isEmpty());
