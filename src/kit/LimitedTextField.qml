@@ -111,7 +111,15 @@ Rectangle {
             placeholderTextColor: root.labelColour
             selectionColor: Theme.primary
             selectedTextColor: Theme.onPrimary
+            // Each side by name: a style's own top and bottom padding (the
+            // Material one's 8 and 16) outrank a plain `padding`, and the
+            // Flickable adds them again as margins, pushing the line out of
+            // the clipped box.
             padding: 0
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 0
+            rightPadding: 0
             background: null
 
             onTextChanged: {
