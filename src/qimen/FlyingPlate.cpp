@@ -7,7 +7,7 @@
 
 namespace ovantu::qimen {
 
-using nlohmann::ordered_json;
+using K = PalaceKey;
 
 namespace {
 
@@ -98,23 +98,22 @@ PalaceArray walkPalaces(int ju, const FlyingPoints& f, bool forwardStars, bool j
     const int s = f.starPalace;
     PalaceArray palaces;
     for (int p = 1; p <= 9; ++p) {
-        ordered_json m = ordered_json::object();
-        m["luoshu"] = p;
-        m["earthGan"] = std::string(stemByPalaceOffset(p, ju));
+        QiMenPalace& m = palaces[static_cast<std::size_t>(p)];
+        m.setLuoshu(p);
+        m.setText(K::earthGan, stemByPalaceOffset(p, ju));
         // The nine pairs of the hour's xun after its 甲 head; palace m holds the 癸 pair.
         int k = f.yang ? floorMod(p - f.walkStart, 9) : floorMod(f.walkStart - p, 9);
         if (k == 0)
             k = 9;
-        m["darkGz"] = std::string(tianGanList[static_cast<std::size_t>(k)]) +
-                      std::string(diZhiList[static_cast<std::size_t>((f.xunBranch + k) % 12)]);
-        m["earthDeity"] = std::string(deities[static_cast<std::size_t>(f.yang ? floorMod(p - o, 9) : floorMod(o - p, 9))]);
-        m["roofDoor"] = "";
+        m.setText(K::darkGz, std::string(tianGanList[static_cast<std::size_t>(k)]) +
+                                 std::string(diZhiList[static_cast<std::size_t>((f.xunBranch + k) % 12)]));
+        m.setText(K::earthDeity, deities[static_cast<std::size_t>(f.yang ? floorMod(p - o, 9) : floorMod(o - p, 9))]);
+        m.setText(K::roofDoor, "");
         const int starHome = forwardStars ? palaceOf(o + p - s) : palaceOf(o + s - p);
-        m["roofStar"] = std::string(nineStars[static_cast<std::size_t>(starHome - 1)]);
-        m["roofGan"] = std::string(stemByPalaceOffset(jianZongStems ? palaceOf(p + o - s) : starHome, ju));
-        m["roofDeity"] = std::string(deities[static_cast<std::size_t>(f.yang ? floorMod(p - s, 9) : floorMod(s - p, 9))]);
-        m["attachRoofStar"] = "";
-        palaces[static_cast<std::size_t>(p)] = std::move(m);
+        m.setText(K::roofStar, nineStars[static_cast<std::size_t>(starHome - 1)]);
+        m.setText(K::roofGan, stemByPalaceOffset(jianZongStems ? palaceOf(p + o - s) : starHome, ju));
+        m.setText(K::roofDeity, deities[static_cast<std::size_t>(f.yang ? floorMod(p - s, 9) : floorMod(s - p, 9))]);
+        m.setText(K::attachRoofStar, "");
     }
     return palaces;
 }
@@ -142,7 +141,7 @@ QiMenChart buildFlyingPlateFrom(const PillarList& p, int ju, int termIndex, cons
         for (int q = 1; q <= 9; ++q) {
             const int home = forward ? palaceOf(f->xunPalace + q - f->doorPalace)
                                      : palaceOf(f->xunPalace + f->doorPalace - q);
-            palaces[static_cast<std::size_t>(q)]["roofDoor"] = std::string(nineDoors[static_cast<std::size_t>(home - 1)]);
+            palaces[static_cast<std::size_t>(q)].setText(K::roofDoor, nineDoors[static_cast<std::size_t>(home - 1)]);
         }
     } else {
         // Eight doors moved as a block along 1 2 3 4 6 7 8 9, the duty door in R.
@@ -150,12 +149,12 @@ QiMenChart buildFlyingPlateFrom(const PillarList& p, int ju, int termIndex, cons
         const int offset = flyingDoorIndex(forward ? 1 : 0, r, f->zhiShi);
         for (int q = 1; q <= 9; ++q) {
             if (q == 5) {
-                palaces[5]["roofDoor"] = std::string(blankCell);
+                palaces[5].setText(K::roofDoor, blankCell);
                 continue;
             }
             const int pos = flyingPos(q);
             const int door = forward ? floorMod(offset + pos, 8) : floorMod(offset - pos, 8);
-            palaces[static_cast<std::size_t>(q)]["roofDoor"] = std::string(flyingDoors[static_cast<std::size_t>(door)]);
+            palaces[static_cast<std::size_t>(q)].setText(K::roofDoor, flyingDoors[static_cast<std::size_t>(door)]);
         }
     }
 

@@ -7,8 +7,6 @@
 
 namespace ovantu::qimen {
 
-using nlohmann::ordered_json;
-
 namespace {
 
 const ListedKeyMap& monthPalaces() {
@@ -73,7 +71,7 @@ QiMenChart buildJianZongPlateFrom(const PillarList& p, int ju, int termIndex, co
             door = std::string(blankCell);
         else if (!layout.empty())
             door = layout[static_cast<std::size_t>(q - 1)] + "门";
-        palaces[static_cast<std::size_t>(q)]["roofDoor"] = std::move(door);
+        palaces[static_cast<std::size_t>(q)].setText(PalaceKey::roofDoor, door);
     }
 
     return detail::finishFlyingChart(std::move(palaces), p, ju, *f, options);

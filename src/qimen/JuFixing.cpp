@@ -144,7 +144,8 @@ std::optional<JuResult> juByZhiRun(const PillarList& p, const CivilDateTime& m,
     if (shifted.hour == 23)
         pHead = pHead.plusDays(1);
     const CivilDateTime aHead = pHead.plusDays(15);
-    debugLog("符头：" + formatYmdHms(pHead) + " 下一符头：" + formatYmdHms(aHead));
+    if (debugLogActive())
+        debugLog("符头：" + formatYmdHms(pHead) + " 下一符头：" + formatYmdHms(aHead));
 
     int index = a;
     bool leap = false;
@@ -181,7 +182,8 @@ std::optional<JuResult> juByZhiRun(const PillarList& p, const CivilDateTime& m,
     desc += yuanNames[static_cast<std::size_t>(yd.yuan)];
     desc += "，第" + std::to_string(yd.yuanDay) + "天,节,isLeepTerm:" + (leap ? "true" : "false");
     result.desc = std::move(desc);
-    debugLog("局数：" + std::to_string(result.juNum));
+    if (debugLogActive())
+        debugLog("局数：" + std::to_string(result.juNum));
     return result;
 }
 

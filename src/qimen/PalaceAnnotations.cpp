@@ -5,7 +5,7 @@
 
 namespace ovantu::qimen {
 
-using nlohmann::ordered_json;
+using K = PalaceKey;
 
 namespace {
 
@@ -23,14 +23,24 @@ std::string_view lookup(const char* const (&table)[Rows][9], int row, std::strin
     return table[row - 1][column];
 }
 
-std::string textOf(const ordered_json& m, const char* key) {
-    const auto it = m.find(key);
-    return it != m.end() && it->is_string() ? it->get<std::string>() : std::string();
+// The two stage characters of a stem in an outer palace; "" and "" otherwise.
+std::array<std::string_view, 2> stagesOf(int palace, std::string_view stem) {
+    const int s = stemRingIndex(stem);
+    if (palace < 1 || palace > 9 || palace == 5 || s < 0)
+        return {"", ""};
+    const auto& pair = rules::kPalaceStemStages[palace - 1][s];
+    return {pair[0], pair[1]};
 }
 
-ordered_json stages(int palace, const std::string& stem) {
-    const auto pair = palaceStemStages(palace, stem);
-    return ordered_json::array({pair[0], pair[1]});
+void setStages(QiMenPalace& m, PalaceKey key, std::array<std::string_view, 2> pair) {
+    m.setStages(key, pair[0], pair[1]);
+}
+
+// "月" and a state, "月" alone for none.
+std::string monthTag(std::string_view state) {
+    std::string tag = "月";
+    tag += state;
+    return tag;
 }
 
 // The stem that strikes (击刑) in a palace; "" where none does.
@@ -67,51 +77,49 @@ std::string_view doorStateByMonth(int month, std::string_view door) {
 }
 
 std::array<std::string, 2> palaceStemStages(int palace, std::string_view stem) {
-    const int s = stemRingIndex(stem);
-    if (palace < 1 || palace > 9 || palace == 5 || s < 0)
-        return {"", ""};
-    const auto& pair = rules::kPalaceStemStages[palace - 1][s];
-    return {pair[0], pair[1]};
+    const auto pair = stagesOf(palace, stem);
+    return {std::string(pair[0]), std::string(pair[1])};
 }
 
-void annotatePalaces(std::vector<ordered_json>& palaces, const PillarList& pillars) {
+void annotatePalaces(std::vector<QiMenPalace>& palaces, const PillarList& pillars) {
     const int month = pillars.size() > 3 ? branchIndex(pillars[3]) + 1 : 0;  // [1, 12], 0 unknown
-    for (ordered_json& m : palaces) {
-        const int palace = m.value("luoshu", 0);
+    for (QiMenPalace& m : palaces) {
+        const int palace = m.luoshu();
         if (palace == 5) {
-            m["roofGanZs"] = ordered_json::array({"", ""});
-            m["earthGanZs"] = ordered_json::array({"", ""});
-            m["attachRoofGanZs"] = ordered_json::array({"", ""});
+            setStages(m, K::roofGanZs, {"", ""});
+            setStages(m, K::earthGanZs, {"", ""});
+            setStages(m, K::attachRoofGanZs, {"", ""});
         } else {
-            m["roofGanZs"] = stages(palace, textOf(m, "roofGan"));
-            m["earthGanZs"] = stages(palace, textOf(m, "earthGan"));
-            const std::string riding = textOf(m, "attachRoofGan");
-            m["attachRoofGanZs"] = riding.empty() ? ordered_json::array({"", ""}) : stages(palace, riding);
+            setStages(m, K::roofGanZs, stagesOf(palace, m.text(K::roofGan)));
+            setStages(m, K::earthGanZs, stagesOf(palace, m.text(K::earthGan)));
+            const std::string_view riding = m.text(K::attachRoofGan);
+            setStages(m, K::attachRoofGanZs, riding.empty() ? std::array<std::string_view, 2>{"", ""}
+                                                            : stagesOf(palace, riding));
         }
-        if (m.contains("roofStar")) {
-            const std::string star = textOf(m, "roofStar");
-            m["roofStarWangTag"] = std::string(starStateByPalace(palace, star));
-            m["roofStarYueWangTag"] = "月" + std::string(starStateByMonth(month, star));
+        if (m.has(K::roofStar)) {
+            const std::string_view star = m.text(K::roofStar);
+            m.setText(K::roofStarWangTag, starStateByPalace(palace, star));
+            m.setText(K::roofStarYueWangTag, monthTag(starStateByMonth(month, star)));
         }
-        const std::string door = textOf(m, "roofDoor");
+        const std::string_view door = m.text(K::roofDoor);
         if (door.empty() || door == blankCell) {
-            m["roofDoorWangTag"] = std::string(blankCell);
-            m["roofDoorYueWangTag"] = std::string(blankCell);
+            m.setText(K::roofDoorWangTag, blankCell);
+            m.setText(K::roofDoorYueWangTag, blankCell);
         } else {
-            m["roofDoorWangTag"] = std::string(doorStateByPalace(palace, door));
-            m["roofDoorYueWangTag"] = "月" + std::string(doorStateByMonth(month, door));
+            m.setText(K::roofDoorWangTag, doorStateByPalace(palace, door));
+            m.setText(K::roofDoorYueWangTag, monthTag(doorStateByMonth(month, door)));
         }
     }
 }
 
-void markStemStrikes(std::vector<ordered_json>& palaces) {
-    for (ordered_json& m : palaces) {
-        const int palace = m.value("luoshu", 0);
-        const bool heaven = !strikingStem(palace, textOf(m, "roofGan")).empty();
-        const bool earth = !strikingStem(palace, textOf(m, "earthGan")).empty();
-        m["jx"] = heaven;
-        m["jx2"] = earth && !heaven;  // at most one mark, the heaven stem's
-        m["mp"] = false;
+void markStemStrikes(std::vector<QiMenPalace>& palaces) {
+    for (QiMenPalace& m : palaces) {
+        const int palace = m.luoshu();
+        const bool heaven = !strikingStem(palace, m.text(K::roofGan)).empty();
+        const bool earth = !strikingStem(palace, m.text(K::earthGan)).empty();
+        m.setMark(K::jx, heaven);
+        m.setMark(K::jx2, earth && !heaven);  // at most one mark, the heaven stem's
+        m.setMark(K::mp, false);
     }
 }
 

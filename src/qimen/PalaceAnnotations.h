@@ -1,7 +1,7 @@
 #pragma once
 
 // Palace annotations: growth stages of the stems, prosperity states of the
-// star and door, and the six-yi strike marks. Both write into the palace maps
+// star and door, and the six-yi strike marks. Both write into the palaces
 // in place, whichever plate built them.
 
 #include <array>
@@ -13,8 +13,8 @@
 
 namespace ovantu::qimen {
 
-void annotatePalaces(std::vector<nlohmann::ordered_json>& palaces, const PillarList& pillars);
-void markStemStrikes(std::vector<nlohmann::ordered_json>& palaces);
+void annotatePalaces(std::vector<QiMenPalace>& palaces, const PillarList& pillars);
+void markStemStrikes(std::vector<QiMenPalace>& palaces);
 
 // Table lookups; "" for a palace, month, star, door or stem the tables do not hold.
 std::string_view starStateByPalace(int palace, std::string_view star);

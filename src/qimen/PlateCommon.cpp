@@ -99,16 +99,16 @@ std::optional<JuResult> fixJu(const PillarList& p, const QiMenOptions& o, const 
 
 namespace detail {
 
-nlohmann::ordered_json plateHeader(const PillarList& p, int ju, std::string_view sixYi, std::string_view zhiFu,
-                                   std::string_view zhiShi) {
-    nlohmann::ordered_json h = nlohmann::ordered_json::object();
-    h["dayGan"] = p[4] == "甲" ? std::string(hiddenJiaStem(p[4] + p[5])) : p[4];
-    h["hourGan"] = p[6] == "甲" ? std::string(hiddenJiaStem(p[6] + p[7])) : p[6];
-    h["baziList"] = p;
-    h["juText"] = juTextOf(ju);
-    h["xunText"] = p[19] + std::string(sixYi);
-    h["zhiFuText"] = std::string(zhiFu);
-    h["zhiShiText"] = std::string(zhiShi);
+QiMenHeader plateHeader(const PillarList& p, int ju, std::string_view sixYi, std::string_view zhiFu,
+                        std::string_view zhiShi) {
+    QiMenHeader h;
+    h.dayGan = p[4] == "甲" ? std::string(hiddenJiaStem(p[4] + p[5])) : p[4];
+    h.hourGan = p[6] == "甲" ? std::string(hiddenJiaStem(p[6] + p[7])) : p[6];
+    h.baziList = p;
+    h.juText = juTextOf(ju);
+    h.xunText = p[19] + std::string(sixYi);
+    h.zhiFuText = std::string(zhiFu);
+    h.zhiShiText = std::string(zhiShi);
     return h;
 }
 
@@ -118,24 +118,18 @@ void markHorseAndEmpty(PalaceArray& palaces, const PillarList& p, std::optional<
                                                                           : branchIndex(p[5]);
     const int horsePalace = palaceOfBranch(horseBranch(branch));
     if (horsePalace > 0)
-        palaces[static_cast<std::size_t>(horsePalace)]["isHorse"] = true;
-    const auto mark = [&](const std::string& pillar, const char* key) {
+        palaces[static_cast<std::size_t>(horsePalace)].setMark(PalaceKey::isHorse, true);
+    const auto mark = [&](const std::string& pillar, PalaceKey key) {
         if (const auto empty = xunEmptyBranches(pillar))
             for (int b : *empty)
                 if (const int palace = palaceOfBranch(b); palace > 0)
-                    palaces[static_cast<std::size_t>(palace)][key] = true;
+                    palaces[static_cast<std::size_t>(palace)].setMark(key, true);
     };
-    mark(p[6] + p[7], "isEmpty");
-    mark(p[4] + p[5], "isDayEmpty");
+    mark(p[6] + p[7], PalaceKey::isEmpty);
+    mark(p[4] + p[5], PalaceKey::isDayEmpty);
 }
 
-std::vector<nlohmann::ordered_json> toGrid(PalaceArray&& palaces) {
-    std::vector<nlohmann::ordered_json> grid;
-    grid.reserve(9);
-    for (int palace : gridOrder)
-        grid.push_back(std::move(palaces[static_cast<std::size_t>(palace)]));
-    return grid;
-}
+std::vector<QiMenPalace> toGrid(PalaceArray&& palaces) { return std::move(palaces).takeGrid(); }
 
 QiMenChart buildFromOptions(const QiMenOptions& options, const QiMenCalendarSource& calendar, bool jianZong,
                             PlateFrom plate) {

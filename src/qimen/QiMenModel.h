@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qimen/QiMenPalace.h"
+
 namespace ovantu::qimen {
 
 // A civil date-time in China Standard Time (fixed UTC+8, no daylight saving).
@@ -53,17 +55,43 @@ struct JuResult {
     std::optional<std::string> desc;  // only from juByZhiRun
 };
 
-// A chart of any plate: the header map and the nine palace maps in grid order
-// 4 9 2 / 3 5 7 / 8 1 6. Palace maps keep presence semantics: a key a builder
+// The header of a chart: the shown stems of the day and hour (the six-yi stem
+// for a 甲), the pillar info list, the ju, the xun head with its six-yi stem,
+// and the duty star and door.
+struct QiMenHeader {
+    std::string dayGan;
+    std::string hourGan;
+    PillarList baziList;
+    std::string juText;
+    std::string xunText;
+    std::string zhiFuText;
+    std::string zhiShiText;
+
+    // dayGan, hourGan, baziList, juText, xunText, zhiFuText, zhiShiText
+    nlohmann::ordered_json toJson() const;
+};
+
+// The map form of a chart, as the pages and the copy text read it.
+struct QiMenChartMaps {
+    nlohmann::ordered_json header = nlohmann::ordered_json::object();
+    std::vector<nlohmann::ordered_json> palaces;
+};
+
+// A chart of any plate: the header and the nine palaces in grid order
+// 4 9 2 / 3 5 7 / 8 1 6. Palaces keep presence semantics: a key a builder
 // does not set is absent, and the marks isHorse / isEmpty / isDayEmpty are
 // true or absent, never false.
 struct QiMenChart {
-    nlohmann::ordered_json header = nlohmann::ordered_json::object();
-    std::vector<nlohmann::ordered_json> palaces;
+    QiMenHeader header;
+    std::vector<QiMenPalace> palaces;
 
     bool empty() const { return palaces.empty(); }
-    // The palace map whose luoshu is `palace`, or nullptr.
-    const nlohmann::ordered_json* palace(int palace) const;
+    // The palace whose luoshu is `palace`, or nullptr.
+    const QiMenPalace* palace(int palace) const;
+    // The header map; {} for an empty chart.
+    nlohmann::ordered_json headerJson() const;
+    std::vector<nlohmann::ordered_json> palacesJson() const;
+    QiMenChartMaps toJson() const { return {headerJson(), palacesJson()}; }
 };
 
 // The options of a cast, as the chart page passes them.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qimen/QiMenModel.h"
+#include "qimen/QiMenTables.h"
 
 namespace ovantu::qimen {
 
@@ -46,10 +47,7 @@ std::optional<JuResult> fixJu(const PillarList& pillars, const QiMenOptions& opt
 
 // ---- rotating plate --------------------------------------------------------
 
-// The eight earth palace maps in ring order.
-std::vector<nlohmann::ordered_json> buildEarthPlate(int ju, int attach);
 int ringIndexOfPalace(int attach, int palace);
-int hourStemRingIndex(const std::vector<nlohmann::ordered_json>& earth, std::string_view hourPillar);
 int rotatingZhiShiIndex(int ju, int attach, std::string_view hourPillar);
 
 QiMenChart buildRotatingPlateFrom(const PillarList& pillars, int ju, int termIndex,
@@ -82,16 +80,37 @@ QiMenChart buildJianZongPlate(const QiMenOptions& options, const QiMenCalendarSo
 
 namespace detail {
 
-// Palace maps indexed by palace number (entry 0 unused).
-using PalaceArray = std::array<nlohmann::ordered_json, 10>;
+// The nine palaces, held in grid order and reached by palace number 1..9, so
+// the finished plate hands them on without moving a palace.
+class PalaceArray {
+public:
+    PalaceArray() : m_grid(9) {}
+    QiMenPalace& operator[](std::size_t palace) { return m_grid[gridIndex(palace)]; }
+    const QiMenPalace& operator[](std::size_t palace) const { return m_grid[gridIndex(palace)]; }
+    std::vector<QiMenPalace> takeGrid() && { return std::move(m_grid); }
 
-// The header map shared by the three plates.
-nlohmann::ordered_json plateHeader(const PillarList& pillars, int ju, std::string_view sixYi,
+private:
+    // Grid place of palace 1..9; anything else reads the centre's place.
+    static std::size_t gridIndex(std::size_t palace) {
+        static constexpr auto kPlace = [] {
+            std::array<std::size_t, 10> place{};
+            for (std::size_t i = 0; i < gridOrder.size(); ++i)
+                place[static_cast<std::size_t>(gridOrder[i])] = i;
+            place[0] = place[5];
+            return place;
+        }();
+        return palace < kPlace.size() ? kPlace[palace] : kPlace[5];
+    }
+    std::vector<QiMenPalace> m_grid;
+};
+
+// The header shared by the three plates.
+QiMenHeader plateHeader(const PillarList& pillars, int ju, std::string_view sixYi,
                                    std::string_view zhiFu, std::string_view zhiShi);
 // isHorse / isDayEmpty / isEmpty on the outer palaces, only where true.
 void markHorseAndEmpty(PalaceArray& palaces, const PillarList& pillars, std::optional<int> horseType);
-// The nine maps in grid order.
-std::vector<nlohmann::ordered_json> toGrid(PalaceArray&& palaces);
+// The nine palaces in grid order.
+std::vector<QiMenPalace> toGrid(PalaceArray&& palaces);
 
 using PlateFrom = QiMenChart (*)(const PillarList&, int, int, const QiMenOptions&);
 // Pillars of options.dateStr, the ju by juType (a nonzero selectJu replacing it

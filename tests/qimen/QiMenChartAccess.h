@@ -3,6 +3,7 @@
 // Reading palace maps of a chart by palace number in the engine tests.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,22 @@
 
 namespace ovantu::qimen::test {
 
-inline const nlohmann::ordered_json& palaceOf(const QiMenChart& chart, int palace) {
-    static const nlohmann::ordered_json none = nlohmann::ordered_json::object();
+// The keys of a map in their order.
+inline std::vector<std::string> keysOf(const nlohmann::ordered_json& m) {
+    std::vector<std::string> keys;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+// The map of a palace ({} when the chart has none of that number).
+inline nlohmann::ordered_json palaceOf(const QiMenChart& chart, int palace) {
     const auto* p = chart.palace(palace);
-    return p ? *p : none;
+    return p ? p->toJson() : nlohmann::ordered_json::object();
 }
 
 inline std::string text(const QiMenChart& chart, int palace, const char* key) {
-    const auto& p = palaceOf(chart, palace);
+    const auto p = palaceOf(chart, palace);
     const auto it = p.find(key);
     return it != p.end() && it->is_string() ? it->get<std::string>() : std::string("<absent>");
 }

@@ -11,12 +11,20 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json palace(int luoshu, const char* roofGan, const char* earthGan) {
-    ordered_json m = ordered_json::object();
-    m["luoshu"] = luoshu;
-    m["earthGan"] = earthGan;
-    m["roofGan"] = roofGan;
+QiMenPalace palace(int luoshu, const char* roofGan, const char* earthGan) {
+    QiMenPalace m;
+    m.setLuoshu(luoshu);
+    m.setText(PalaceKey::earthGan, earthGan);
+    m.setText(PalaceKey::roofGan, roofGan);
     return m;
+}
+
+// The palace maps of the palaces, as the pages read them.
+std::vector<ordered_json> mapsOf(const std::vector<QiMenPalace>& palaces) {
+    std::vector<ordered_json> out;
+    for (const auto& p : palaces)
+        out.push_back(p.toJson());
+    return out;
 }
 
 
@@ -39,10 +47,11 @@ std::string doorRow(int palaceOrMonth, bool month) {
 } // namespace
 
 TEST(QiMenAnnotations, StrikeMarks) {
-    std::vector<ordered_json> ps{palace(4, "壬", "癸"), palace(4, "乙", "癸"), palace(3, "壬", "己"),
-                                 palace(2, "己", "戊"), palace(8, "丙", "庚"), palace(9, "辛", "辛"),
-                                 palace(5, "戊", "戊"), palace(1, "庚", "辛")};
-    markStemStrikes(ps);
+    std::vector<QiMenPalace> palaces{palace(4, "壬", "癸"), palace(4, "乙", "癸"), palace(3, "壬", "己"),
+                                     palace(2, "己", "戊"), palace(8, "丙", "庚"), palace(9, "辛", "辛"),
+                                     palace(5, "戊", "戊"), palace(1, "庚", "辛")};
+    markStemStrikes(palaces);
+    const auto ps = mapsOf(palaces);
     const bool jx[] = {true, false, false, true, false, true, false, false};
     const bool jx2[] = {false, true, false, false, true, false, false, false};
     for (std::size_t i = 0; i < ps.size(); ++i) {
@@ -87,11 +96,12 @@ TEST(QiMenAnnotations, QuotedStageRows) {
 TEST(QiMenAnnotations, StarAndDoorTagsAgainstPalaceAndMonth) {
     PillarCase s;
     s.month = "丙寅";  // month 3
-    ordered_json m = palace(1, "辛", "戊");
-    m["roofStar"] = "天冲";
-    m["roofDoor"] = "死门";
-    std::vector<ordered_json> ps{m};
-    annotatePalaces(ps, makePillars(s));
+    QiMenPalace m = palace(1, "辛", "戊");
+    m.setText(PalaceKey::roofStar, "天冲");
+    m.setText(PalaceKey::roofDoor, "死门");
+    std::vector<QiMenPalace> palaces{m};
+    annotatePalaces(palaces, makePillars(s));
+    auto ps = mapsOf(palaces);
     EXPECT_EQ(ps[0]["roofStarWangTag"], "废");
     EXPECT_EQ(ps[0]["roofStarYueWangTag"], "月相");
     EXPECT_EQ(ps[0]["roofDoorWangTag"], "迫");
@@ -101,11 +111,12 @@ TEST(QiMenAnnotations, StarAndDoorTagsAgainstPalaceAndMonth) {
 
     for (const char* month : {"甲子", "乙亥"}) {
         s.month = month;
-        ordered_json two = palace(2, "戊", "己");
-        two["roofStar"] = "天芮";
-        two["roofDoor"] = "死门";
-        std::vector<ordered_json> p2{two};
-        annotatePalaces(p2, makePillars(s));
+        QiMenPalace two = palace(2, "戊", "己");
+        two.setText(PalaceKey::roofStar, "天芮");
+        two.setText(PalaceKey::roofDoor, "死门");
+        std::vector<QiMenPalace> palaces2{two};
+        annotatePalaces(palaces2, makePillars(s));
+        auto p2 = mapsOf(palaces2);
         EXPECT_EQ(p2[0]["roofDoorWangTag"], "旺") << month;
         EXPECT_EQ(p2[0]["roofDoorYueWangTag"], "月囚") << month;
     }
@@ -113,9 +124,10 @@ TEST(QiMenAnnotations, StarAndDoorTagsAgainstPalaceAndMonth) {
 
 TEST(QiMenAnnotations, GrowthStagesOfStems) {
     PillarCase s;
-    std::vector<ordered_json> ps{palace(8, "戊", "己"), palace(6, "乙", "戊")};
-    ps[0]["attachRoofGan"] = "壬";
-    annotatePalaces(ps, makePillars(s));
+    std::vector<QiMenPalace> palaces{palace(8, "戊", "己"), palace(6, "乙", "戊")};
+    palaces[0].setText(PalaceKey::attachRoofGan, "壬");
+    annotatePalaces(palaces, makePillars(s));
+    auto ps = mapsOf(palaces);
     EXPECT_EQ(ps[0]["roofGanZs"], ordered_json::array({"养", "长"}));
     EXPECT_EQ(ps[0]["earthGanZs"], ordered_json::array({"死", "墓"}));
     EXPECT_EQ(ps[0]["attachRoofGanZs"], ordered_json::array({"衰", "病"}));
@@ -134,7 +146,7 @@ TEST(QiMenAnnotations, CentrePalacesOfEachPlate) {
 
     QiMenChart rotating = buildRotatingPlateFrom(p, 3, 0, o);
     annotatePalaces(rotating.palaces, p);
-    const auto& centre = palaceOf(rotating, 5);
+    const auto centre = palaceOf(rotating, 5);
     for (const char* key : {"roofGanZs", "earthGanZs", "attachRoofGanZs"})
         EXPECT_EQ(centre[key], ordered_json::array({"", ""})) << key;
     EXPECT_FALSE(centre.contains("roofStarWangTag"));
@@ -144,7 +156,7 @@ TEST(QiMenAnnotations, CentrePalacesOfEachPlate) {
 
     QiMenChart flying = buildFlyingPlateFrom(p, 3, 0, o);
     annotatePalaces(flying.palaces, p);
-    const auto& fc = palaceOf(flying, 5);
+    const auto fc = palaceOf(flying, 5);
     EXPECT_EQ(fc["roofDoorWangTag"], "\u3000");
     EXPECT_EQ(fc["roofStarWangTag"], std::string(starStateByPalace(5, fc["roofStar"].get<std::string>())));
     for (int palaceNumber = 1; palaceNumber <= 9; ++palaceNumber)

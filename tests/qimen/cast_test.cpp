@@ -44,13 +44,13 @@ TEST(QiMenCast, RotatingCastFillsHeaderRecordAndAnnotations) {
     EXPECT_EQ(r.message, "");
     ASSERT_EQ(r.chart.palaces.size(), 9u);
     EXPECT_EQ(r.pillarHeader, "甲辰年 丙寅月 戊子日 壬子时");
-    EXPECT_EQ(r.chart.header["juText"], "阳遁五局");  // 立春中元 (戊子: 符头 甲申)
+    EXPECT_EQ(r.chart.header.juText, "阳遁五局");  // 立春中元 (戊子: 符头 甲申)
     EXPECT_FALSE(o.isZhongMen.has_value());
     EXPECT_FALSE(o.isStarGateShun.has_value());
     // Annotations and strike marks are on every palace.
     for (const auto& p : r.chart.palaces) {
-        EXPECT_TRUE(p.contains("roofGanZs"));
-        EXPECT_TRUE(p.contains("mp"));
+        EXPECT_TRUE(p.has(PalaceKey::roofGanZs));
+        EXPECT_TRUE(p.has(PalaceKey::mp));
     }
     EXPECT_EQ(r.record.id, 0);
     EXPECT_EQ(r.record.ext, (QiMenChartExt{0, 0}));
@@ -87,7 +87,7 @@ TEST(QiMenCast, PlateChoice) {
         EXPECT_EQ(r.record.juType, 4);
         EXPECT_EQ(r.record.panType, 2);
         EXPECT_TRUE(has(r.chart, 3, "darkGz"));
-        EXPECT_EQ(r.chart.header["juText"], "阴遁八局");  // month 寅, hour 子
+        EXPECT_EQ(r.chart.header.juText, "阴遁八局");  // month 寅, hour 子
     }
     {
         QiMenOptions o = options(moment, 2);
@@ -103,7 +103,7 @@ TEST(QiMenCast, PlateChoice) {
         o.selectJu = -3;
         const auto r = castQiMenChart(moment, o, {}, c);
         EXPECT_FALSE(has(r.chart, 5, "roofStar"));
-        EXPECT_EQ(r.chart.header["juText"], "阴遁三局");
+        EXPECT_EQ(r.chart.header.juText, "阴遁三局");
         EXPECT_EQ(r.record.selectJu, -3);
     }
 }
@@ -166,13 +166,13 @@ TEST(QiMenCast, OptionBuildersMatchTheEntry) {
     QiMenOptions o = options(moment, 2);
     o.isZhongMen = 0;
     o.isStarGateShun = 1;
-    EXPECT_EQ(buildRotatingPlate(o, c).header["juText"], "阳遁五局");
+    EXPECT_EQ(buildRotatingPlate(o, c).header.juText, "阳遁五局");
     EXPECT_EQ(buildFlyingPlate(o, c).palaces.size(), 9u);
     o.juType = 4;
     o.selectJu = 0;
-    EXPECT_EQ(buildJianZongPlate(o, c).header["juText"], "阴遁八局");
+    EXPECT_EQ(buildJianZongPlate(o, c).header.juText, "阴遁八局");
     o.juType = 2;
     o.selectJu = 6;  // 建宗 ignores a chosen ju unless the method reads it
-    EXPECT_EQ(buildJianZongPlate(o, c).header["juText"], "阳遁五局");
-    EXPECT_EQ(buildFlyingPlate(o, c).header["juText"], "阳遁六局");
+    EXPECT_EQ(buildJianZongPlate(o, c).header.juText, "阳遁五局");
+    EXPECT_EQ(buildFlyingPlate(o, c).header.juText, "阳遁六局");
 }

@@ -48,7 +48,8 @@ TEST(QiMenFlying, YangOneJiaZiKeepsEverythingAtHome) {
     for (const char* key : {"earthStar", "earthDoor", "darkDry", "attachEarthGan", "attachRoofGan"})
         EXPECT_FALSE(has(c, 3, key)) << key;
     std::vector<std::string> keys;
-    for (auto it = palaceOf(c, 3).begin(); it != palaceOf(c, 3).end(); ++it)
+    const auto three = palaceOf(c, 3);
+    for (auto it = three.begin(); it != three.end(); ++it)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"luoshu", "earthGan", "darkGz", "earthDeity", "roofDoor",
                                               "roofStar", "roofGan", "roofDeity", "attachRoofStar"}));
@@ -56,8 +57,8 @@ TEST(QiMenFlying, YangOneJiaZiKeepsEverythingAtHome) {
 
 TEST(QiMenFlying, DutyDoorOnTheCentreStandsInTheAttachPalace) {
     const QiMenChart c = flying({3, "丙寅", "丙寅"});
-    EXPECT_EQ(c.header["zhiFuText"], "天冲");
-    EXPECT_EQ(c.header["zhiShiText"], "伤门");
+    EXPECT_EQ(c.header.zhiFuText, "天冲");
+    EXPECT_EQ(c.header.zhiShiText, "伤门");
     EXPECT_EQ(row(c, "roofStar"), "天冲 天辅 天禽 天心 天柱 天任 天英 天蓬 天芮");
     EXPECT_EQ(text(c, 1, "roofGan"), "戊");
     EXPECT_EQ(text(c, 1, "roofDeity"), "值符");
@@ -73,12 +74,12 @@ TEST(QiMenFlying, NineDoorModeWithZhongMen) {
     EXPECT_EQ(text(c, 5, "darkGz"), "丙寅");
     EXPECT_EQ(text(c, 3, "darkGz"), "癸酉");
     EXPECT_EQ(row(c, "roofDoor"), "生门 景门 休门 死门 伤门 杜门 中门 开门 惊门");
-    EXPECT_EQ(c.header["zhiShiText"], "伤门");
+    EXPECT_EQ(c.header.zhiShiText, "伤门");
 }
 
 TEST(QiMenFlying, YinOneBingZi) {
     const QiMenChart c = flying({-1, "丙子", "丙子"});
-    EXPECT_EQ(c.header["xunText"], "甲戌己");
+    EXPECT_EQ(c.header.xunText, "甲戌己");
     EXPECT_EQ(dutyDoorPalaceIndex(-1, 9, "丙子"), 6);
     EXPECT_EQ(dutyStarPalaceIndex(-1, 9, 1, "丙子"), 2);
     EXPECT_EQ(row(c, "earthGan"), "戊 乙 丙 丁 癸 壬 辛 庚 己");
@@ -106,8 +107,8 @@ TEST(QiMenFlying, YinStarsAndDoorsBackwardWhenNotAlwaysForward) {
 
 TEST(QiMenFlying, XunHeadInTheCentre) {
     const QiMenChart c = flying({5, "戊辰", "戊辰"});
-    EXPECT_EQ(c.header["zhiFuText"], "天禽");
-    EXPECT_EQ(c.header["zhiShiText"], "死门");
+    EXPECT_EQ(c.header.zhiFuText, "天禽");
+    EXPECT_EQ(c.header.zhiShiText, "死门");
     EXPECT_EQ(row(c, "roofStar"), "天蓬 天芮 天冲 天辅 天禽 天心 天柱 天任 天英");
     EXPECT_EQ(row(c, "roofDoor"), "伤门 杜门 开门 惊门 \u3000 生门 景门 休门 死门");
 }

@@ -224,8 +224,8 @@ TEST(QiMenInvariants, EveryPlateIsComplete) {
                     EXPECT_EQ(outerValues(r.chart, "roofDeity"), ringSet(eightDeities));
                 }
                 for (const auto& palace : r.chart.palaces) {
-                    EXPECT_TRUE(palace.contains("roofDoorWangTag"));
-                    EXPECT_TRUE(palace.contains("jx"));
+                    EXPECT_TRUE(palace.has(PalaceKey::roofDoorWangTag));
+                    EXPECT_TRUE(palace.has(PalaceKey::jx));
                 }
             }
         m = m.plusDays(37);

@@ -103,8 +103,8 @@ TEST(QiMenJianZong, EveryLayoutPutsTheDutyDoorInTheHourPalaceAndEachDoorOnce) {
 
 TEST(QiMenJianZong, XunHeadInTheCentre) {
     const QiMenChart c = jianZong(5, "戊辰", "戊辰");
-    EXPECT_EQ(c.header["zhiFuText"], "天禽");
-    EXPECT_EQ(c.header["zhiShiText"], "死门");
+    EXPECT_EQ(c.header.zhiFuText, "天禽");
+    EXPECT_EQ(c.header.zhiShiText, "死门");
     EXPECT_EQ(row(c, "roofDoor"), "伤门 开门 景门 死门 \u3000 生门 休门 杜门 惊门");
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "QiMenChartAccess.h"
 #include "qimen/QiMenChartInput.h"
 
 using namespace ovantu::qimen;
+using namespace ovantu::qimen::test;
 using nlohmann::ordered_json;
 
 namespace {
@@ -11,13 +13,6 @@ ordered_json storedRecord() {
     return ordered_json::parse(R"({"id":0,"ext":{"emptyType":0,"attachType":0},"shi":"","time":1704038400000,
         "juType":1,"dateStr":"2024-01-01 00:00","guazhu1":[1,1,1],"guazhu2":[],"panType":2,"selectJu":-3,
         "horseType":0,"attachType":1})");
-}
-
-std::vector<std::string> keysOf(const ordered_json& m) {
-    std::vector<std::string> keys;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
 }
 
 } // namespace

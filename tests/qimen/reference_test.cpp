@@ -80,8 +80,8 @@ TEST(QiMenReference, JuAndRotatingPlateOfReferenceMoments) {
         o.attachType = fixture["attachPalace"] == 2 ? 0 : 1;
         const QiMenChart c = buildRotatingPlate(o, calendar);
         const auto& plate = row["rotatingChaiBu"];
-        EXPECT_EQ(c.header["zhiFuText"], plate["zhiFuText"]);
-        EXPECT_EQ(c.header["zhiShiText"], plate["zhiShiText"]);
+        EXPECT_EQ(c.header.zhiFuText, plate["zhiFuText"]);
+        EXPECT_EQ(c.header.zhiShiText, plate["zhiShiText"]);
         for (const char* key : {"roofStar", "roofGan", "roofDoor", "roofDeity"})
             EXPECT_EQ(outerRow(c, key), plate[key].get<std::string>()) << key;
     }

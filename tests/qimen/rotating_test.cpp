@@ -29,7 +29,7 @@ TEST(QiMenRotating, YangOneJiaZiIsFuYin) {
     // Grid order 4 9 2 / 3 5 7 / 8 1 6.
     std::vector<int> order;
     for (const auto& p : c.palaces)
-        order.push_back(p["luoshu"].get<int>());
+        order.push_back(p.luoshu());
     EXPECT_EQ(order, (std::vector<int>{4, 9, 2, 3, 5, 7, 8, 1, 6}));
     EXPECT_EQ(row(c, "earthGan"), "戊 己 庚 辛 壬 癸 丁 丙 乙");
     EXPECT_EQ(text(c, 2, "attachEarthGan"), "壬");
@@ -41,12 +41,12 @@ TEST(QiMenRotating, YangOneJiaZiIsFuYin) {
     EXPECT_EQ(text(c, 2, "attachRoofStar"), "天禽");
     EXPECT_EQ(text(c, 2, "attachRoofGan"), "壬");
     EXPECT_EQ(row(c, "roofDeity", true), "值符 玄武 太阴 六合 九天 九地 螣蛇 白虎");
-    EXPECT_EQ(c.header["zhiFuText"], "天蓬");
-    EXPECT_EQ(c.header["zhiShiText"], "休门");
-    EXPECT_EQ(c.header["juText"], "阳遁一局");
-    EXPECT_EQ(c.header["xunText"], "甲子戊");
-    EXPECT_EQ(c.header["hourGan"], "戊");
-    EXPECT_EQ(c.header["dayGan"], "戊");
+    EXPECT_EQ(c.header.zhiFuText, "天蓬");
+    EXPECT_EQ(c.header.zhiShiText, "休门");
+    EXPECT_EQ(c.header.juText, "阳遁一局");
+    EXPECT_EQ(c.header.xunText, "甲子戊");
+    EXPECT_EQ(c.header.hourGan, "戊");
+    EXPECT_EQ(c.header.dayGan, "戊");
     // The duty door stays in palace 1, whose earth stem is the hour's 戊: the hidden
     // stems start from the centre.
     EXPECT_EQ(row(c, "darkDry"), "癸 丁 丙 乙 戊 己 庚 辛 壬");
@@ -76,7 +76,7 @@ TEST(QiMenRotating, JiaHourIsFuYinInEveryJu) {
             EXPECT_EQ(row(c, "roofStar", true), row(c, "earthStar", true)) << ju << hour;
             EXPECT_EQ(row(c, "roofDoor", true), row(c, "earthDoor", true)) << ju << hour;
         }
-    EXPECT_EQ(rotating(-9, "甲午").header["hourGan"], "辛");
+    EXPECT_EQ(rotating(-9, "甲午").header.hourGan, "辛");
 }
 
 TEST(QiMenRotating, XunHeadInTheCentre) {
@@ -84,8 +84,8 @@ TEST(QiMenRotating, XunHeadInTheCentre) {
     // is 天禽 and the duty door that of the attach palace 2.
     const QiMenChart c = rotating(1, "乙巳");
     EXPECT_EQ(xunHeadPalaceNumber(1, "乙巳"), 5);
-    EXPECT_EQ(c.header["zhiFuText"], "天禽");
-    EXPECT_EQ(c.header["zhiShiText"], "死门");
+    EXPECT_EQ(c.header.zhiFuText, "天禽");
+    EXPECT_EQ(c.header.zhiShiText, "死门");
     // 天芮 with the riding 天禽 and 壬 moves over the hour stem 乙 in palace 9.
     EXPECT_EQ(text(c, 9, "roofStar"), "天芮");
     EXPECT_EQ(text(c, 9, "roofGan"), "己");

@@ -169,7 +169,7 @@ QiMenOptions QiMenChartPageState::panelOptions(const CivilDateTime& moment, bool
 }
 
 void QiMenChartPageState::showEmptyChart() {
-    m_chart = QiMenChart{};
+    m_chart = QiMenChartMaps{};
     m_emptyChart = true;
     m_pillarList.clear();
     m_pillarsText.clear();
@@ -213,7 +213,7 @@ bool QiMenChartPageState::castWith(const CivilDateTime& moment, QiMenOptions opt
     }
     m_castDate = moment;
     m_pillarList = std::move(result.pillars);
-    m_chart = std::move(result.chart);
+    m_chart = result.chart.toJson();
     m_emptyChart = false;
     m_pillarsText = std::move(result.pillarHeader);
     m_record = std::move(result.record);

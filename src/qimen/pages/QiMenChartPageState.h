@@ -220,7 +220,7 @@ private:
     CivilDateTime m_castDate;  // of the chart shown
     std::string m_pillarsText;
     PillarList m_pillarList;
-    QiMenChart m_chart;
+    QiMenChartMaps m_chart;  // the map form of the chart shown
     bool m_emptyChart = false;
     QiMenChartInput m_record;
     std::string m_message;
