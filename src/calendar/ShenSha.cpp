@@ -21,9 +21,14 @@ const std::vector<std::string>& ShenShaResult::namesOf(std::string_view characte
     return none;
 }
 
-ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, int index) {
+namespace {
+
+// Calls visit(character, name) for every target character of `table` at
+// `index`, row by row, once per occurrence.
+template <class Visit>
+void forEachTarget(const ShenShaTable& table, int index, Visit&& visit) {
     if (index < 0)
-        return result;
+        return;
     for (const auto& row : table) {
         // A stored chart can hold any index; a short row simply has no target.
         if (static_cast<std::size_t>(index) >= row.targets.size())
@@ -32,15 +37,38 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
         std::string_view targets = row.targets[static_cast<std::size_t>(index)];
         while (!targets.empty()) {
             const std::size_t n = utf8CharacterLength(targets);
-            result.add(targets.substr(0, n), row.name);
+            visit(targets.substr(0, n), row.name);
             targets.remove_prefix(n);
         }
     }
+}
+
+} // namespace
+
+ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, int index) {
+    forEachTarget(table, index, [&](std::string_view character, const std::string& name) {
+        result.add(character, name);
+    });
     return result;
 }
 
 ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, LiuRenXunNumber xun) {
     return evaluateShenShaTable(table, result, xun.value);
+}
+
+void appendShenShaNamesOn(const ShenShaTable& table, int index, std::string_view character,
+                          std::vector<std::string>& names) {
+    if (character.empty())
+        return;
+    forEachTarget(table, index, [&](std::string_view target, const std::string& name) {
+        if (target == character)
+            names.push_back(name);
+    });
+}
+
+void appendShenShaNamesOn(const ShenShaTable& table, LiuRenXunNumber xun, std::string_view character,
+                          std::vector<std::string>& names) {
+    appendShenShaNamesOn(table, xun.value, character, names);
 }
 
 } // namespace ovantu::calendar

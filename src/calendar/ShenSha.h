@@ -47,4 +47,14 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
 // The same for a table indexed by xun in the Liu Ren order (旬丁 and the like).
 ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, LiuRenXunNumber xun);
 
+// The names `table` at `index` puts on one character, appended to `names` in
+// the order evaluateShenShaTable adds them to that character's list, so
+// reading the tables of a result one after another this way gives its
+// namesOf(character) without collecting every character. A character that is
+// not one character of a target gets nothing.
+void appendShenShaNamesOn(const ShenShaTable& table, int index, std::string_view character,
+                          std::vector<std::string>& names);
+void appendShenShaNamesOn(const ShenShaTable& table, LiuRenXunNumber xun, std::string_view character,
+                          std::vector<std::string>& names);
+
 } // namespace ovantu::calendar

@@ -31,8 +31,8 @@ void splitTwoCharacters(std::string_view name, std::string& first, std::string& 
     const std::size_t m = calendar::utf8CharacterLength(rest);
     if (n == 0 || m == 0 || m != rest.size())
         return;
-    first = std::string(name.substr(0, n));
-    second = std::string(rest);
+    first = name.substr(0, n);
+    second = rest;
 }
 
 // One part's sign and element by its stem or branch attribute ("" without one).
@@ -127,24 +127,24 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     if (a < 0 || a > 11)
         return p;
     using calendar::branchIndexOf;
-    const auto dunStemAt = [&plate](int branch) { return std::string(cellOf(plate.timeGanList, branch)); };
+    const auto dunStemAt = [&plate](int branch) { return cellOf(plate.timeGanList, branch); };
 
     // 贵神 by the earth-plate noble method: the spirit on the di-fen, at its home branch.
     const std::string_view spirit = spiritFullName(cellOf(plate.diJiang, a));
-    p.guiShenZhi = std::string(spiritHomeBranch(spirit, th));
+    p.guiShenZhi = spiritHomeBranch(spirit, th);
     const int gui = branchIndexOf(p.guiShenZhi); // [-1, 11]
     p.guiShenGan = dunStemAt(gui);
     splitTwoCharacters(spirit, p.guiShenXing, p.guiShenMing);
 
     // 将神: the heaven-plate branch over the di-fen with its month-general name.
-    p.jiangShenZhi = std::string(cellOf(plate.tianPan, a));
+    p.jiangShenZhi = cellOf(plate.tianPan, a);
     const int jiang = branchIndexOf(p.jiangShenZhi); // [-1, 11]
     p.jiangShenGan = dunStemAt(jiang);
     splitTwoCharacters(monthGeneralName(p.jiangShenZhi), p.jiangShenXing, p.jiangShenMing);
 
-    p.renYuan = std::string(cellOf(plate.timeGanList, a));
+    p.renYuan = cellOf(plate.timeGanList, a);
     const int ren = calendar::stemIndexOf(p.renYuan); // [-1, 9]
-    p.diFenZhi = std::string(calendar::branchAt(a));
+    p.diFenZhi = calendar::branchAt(a);
 
     setAttribute(stemAttributeAt(ren), p.renYuanBiaoJi, p.renYuanWuXing);
     setAttribute(branchAttributeAt(gui), p.guiShenBiaoJi, p.guiShenWuXing);
@@ -159,24 +159,32 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     const std::array<int, 4> elements{stemElementNumberAt(ren), branchElementNumberAt(gui),
                                       branchElementNumberAt(jiang), branchElementNumberAt(a)};
     const auto strengths = wangShuaiOf(elements);
-    p.renYuanWangShuai = std::string(strengths[0]);
-    p.guiShenWangShuai = std::string(strengths[1]);
-    p.jiangShenWangShuai = std::string(strengths[2]);
-    p.diFenWangShuai = std::string(strengths[3]);
+    p.renYuanWangShuai = strengths[0];
+    p.guiShenWangShuai = strengths[1];
+    p.jiangShenWangShuai = strengths[2];
+    p.diFenWangShuai = strengths[3];
 
-    // A 无 xun (甲戌, 甲辰) is void by its branches alone.
-    std::vector<int> voidElements;
-    if (const int e = elementNumber(fourGreatVoidOf(xun)); e != 0)
-        voidElements.push_back(e);
-    std::vector<int> voidBranches;
-    for (std::string_view b : calendar::utf8Characters(voids))
-        voidBranches.push_back(branchIndexOf(b));
-    const auto mark = [](bool isVoid) { return std::string(isVoid ? kVoid : kBlank); };
+    // A 无 xun (甲戌, 甲辰) is void by its branches alone. The void element and
+    // branches are read in place: twelve positions are built per chart.
+    const int voidElement = elementNumber(fourGreatVoidOf(xun)); // 0 for none
+    const auto elementVoid = [voidElement](int element) { return element != 0 && element == voidElement; };
+    const auto branchVoid = [voids](int branch) {
+        if (branch < 0)
+            return false;
+        for (std::string_view rest = voids; !rest.empty();) {
+            const std::size_t n = calendar::utf8CharacterLength(rest);
+            if (branchIndexOf(rest.substr(0, n)) == branch)
+                return true;
+            rest.remove_prefix(n);
+        }
+        return false;
+    };
+    const auto mark = [](bool isVoid) { return isVoid ? kVoid : kBlank; };
     const int guiStemElement = stemElementNumber(p.guiShenGan), jiangStemElement = stemElementNumber(p.jiangShenGan);
-    p.renYuanKongBiaoJi = mark(holds(voidElements, elements[0]));
-    p.guiShenKongBiaoJi = mark(isVoidPart(voidElements, guiStemElement, elements[1], gui, voidBranches));
-    p.jiangShenKongBiaoJi = mark(isVoidPart(voidElements, jiangStemElement, elements[2], jiang, voidBranches));
-    p.diFenKongBiaoJi = mark(isVoidPart(voidElements, 0, elements[3], a, voidBranches));
+    p.renYuanKongBiaoJi = mark(elementVoid(elements[0]));
+    p.guiShenKongBiaoJi = mark(elementVoid(guiStemElement) || elementVoid(elements[1]) || branchVoid(gui));
+    p.jiangShenKongBiaoJi = mark(elementVoid(jiangStemElement) || elementVoid(elements[2]) || branchVoid(jiang));
+    p.diFenKongBiaoJi = mark(elementVoid(elements[3]) || branchVoid(a));
     return p;
 }
 

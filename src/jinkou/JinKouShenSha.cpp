@@ -163,21 +163,26 @@ JinKouShenSha computeShenSha(const std::vector<std::string>& baziList, int castT
     const auto xun = Item::dayXun < baziList.size() ? calendar::LiuRenShenShaTables::xunIndex(baziList[Item::dayXun])
                                                     : std::nullopt;
 
-    calendar::ShenShaResult stars;
-    calendar::evaluateShenShaTable(JinKouShenShaTables::yearBranch(), stars, yearBranch);
-    calendar::evaluateShenShaTable(JinKouShenShaTables::season(), stars, monthBranch);
-    calendar::evaluateShenShaTable(JinKouShenShaTables::month(), stars, monthBranch);
-    calendar::evaluateShenShaTable(JinKouShenShaTables::dayBranch(), stars, dayBranch);
-    if (castType != 2) {
-        calendar::evaluateShenShaTable(JinKouShenShaTables::dayStem(), stars, dayStem);
-        calendar::evaluateShenShaTable(JinKouShenShaTables::yearStem(), stars, yearStem);
-        if (xun)
-            calendar::evaluateShenShaTable(calendar::LiuRenShenShaTables::xunDing().evaluatorRows, stars, *xun);
-    }
-
-    // An empty part (a position of bad inputs) carries no star.
-    const auto starsOn = [&stars](const std::string& character) {
-        return character.empty() ? std::vector<std::string>{} : stars.namesOf(character);
+    // The stars on one part, table by table in the order of evaluation: only
+    // the four parts are read, so no other character's list is made. An
+    // empty part (a position of bad inputs) carries no star.
+    const auto starsOn = [&](const std::string& character) {
+        std::vector<std::string> names;
+        const auto add = [&](const calendar::ShenShaTable& table, int index) {
+            calendar::appendShenShaNamesOn(table, index, character, names);
+        };
+        add(JinKouShenShaTables::yearBranch(), yearBranch);
+        add(JinKouShenShaTables::season(), monthBranch);
+        add(JinKouShenShaTables::month(), monthBranch);
+        add(JinKouShenShaTables::dayBranch(), dayBranch);
+        if (castType != 2) {
+            add(JinKouShenShaTables::dayStem(), dayStem);
+            add(JinKouShenShaTables::yearStem(), yearStem);
+            if (xun)
+                calendar::appendShenShaNamesOn(calendar::LiuRenShenShaTables::xunDing().evaluatorRows, *xun,
+                                               character, names);
+        }
+        return names;
     };
     // The 天罗 / 地网 of a branch part, and the 天盗 of a spirit's branch.
     const auto addBranchMarks = [](std::vector<std::string>& names, const std::string& b, bool withTianDao) {

@@ -61,3 +61,29 @@ TEST(ShenSha, XunTablesAreReadByLiuRenNumber) {
     evaluateShenShaTable(xunDing, fromPillar, liuRenXunNumberOf("丙子")); // xun 甲戌
     EXPECT_EQ(fromPillar.namesOf("丑"), Names{"旬丁"});
 }
+
+TEST(ShenSha, NamesOnOneCharacterMatchTheCollectedList) {
+    // Several tables read one after another, as a chart system reads its own:
+    // the names on any one character are those the collected result holds.
+    const ShenShaTable tables[] = {{{"天乙", {"丑未", "子"}}, {"空", {"", "丑"}}, {"月德", {"丑", ""}}},
+                                   {{"重", {"子子", "丑"}}, {"短", {"未"}}},
+                                   {jinYu}};
+    for (int index : {-1, 0, 1, 2, 10}) {
+        ShenShaResult result;
+        for (const auto& table : tables)
+            evaluateShenShaTable(table, result, index);
+        for (const char* character : {"丑", "未", "子", "辰", "未丑", ""}) {
+            Names names{"先"};
+            for (const auto& table : tables)
+                appendShenShaNamesOn(table, index, character, names);
+            Names expected{"先"};
+            const auto& collected = result.namesOf(character);
+            expected.insert(expected.end(), collected.begin(), collected.end());
+            EXPECT_EQ(names, expected) << index << " " << character;
+        }
+    }
+    Names xun;
+    appendShenShaNamesOn(ShenShaTable{{"旬丁", {"卯", "巳", "未", "酉", "亥", "丑"}}}, *liuRenXunNumberOfHead("甲寅"),
+                         "巳", xun);
+    EXPECT_EQ(xun, Names{"旬丁"});
+}
