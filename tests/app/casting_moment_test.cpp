@@ -282,6 +282,73 @@ const std::vector<MomentPage>& momentPages()
     return pages;
 }
 
+// One stored setting that an input panel's cast sends.
+struct SettingRow {
+    const char* name;
+    int kind; // into momentPages()
+    QString key;
+    int before;
+    int after;
+    // Choices beyond the picked date that the cast needs (numbers typed).
+    std::function<void(QObject*)> prepare;
+    // 排盘: the map the panel hands over.
+    std::function<QVariantMap(QObject*)> handed;
+    // A choice by hand that the setting must not override; none for most.
+    std::function<void(QObject*)> pickByHand;
+};
+
+const std::vector<SettingRow>& settingRows()
+{
+    using liurenpages::LiuRenInputPageState;
+    using qimen::pages::QiMenInputPageState;
+    using jinkoupages::JinKouInputPageState;
+    using meihuapages::MeihuaInputPageState;
+    const auto liuRen = [](QObject* p) {
+        auto* s = as<LiuRenInputPageState>(p);
+        return firstMap(s, &LiuRenInputPageState::cast, [s] { s->onCastLiuRen(); });
+    };
+    const auto qiMen = [](QObject* p) {
+        auto* s = as<QiMenInputPageState>(p);
+        return firstMap(s, &QiMenInputPageState::result, [s] { s->onCast(); });
+    };
+    const auto jinKou = [](QObject* p) {
+        auto* s = as<JinKouInputPageState>(p);
+        return firstMap(s, &JinKouInputPageState::cast, [s] { s->onCast(); });
+    };
+    const auto meiHua = [](int mode) {
+        return [mode](QObject* p) {
+            auto* s = as<MeihuaInputPageState>(p);
+            return firstMap(s, &MeihuaInputPageState::cast, [s, mode] { s->onCast(mode); });
+        };
+    };
+    const auto threeNumbers = [](QObject* p) {
+        auto* s = as<MeihuaInputPageState>(p);
+        s->setNumberText(1, "1");
+        s->setNumberText(2, "2");
+        s->setNumberText(3, "3");
+    };
+    // 2024-01-10 lies after 小寒 (rule 0: 子) and before 大寒, so the last
+    // zhong-qi is 冬至 (rule 1: 丑).
+    static const std::vector<SettingRow> rows{
+        {"LiuRen 涉害", 3, "shehaiType", 1, 2, {}, liuRen, {}},
+        {"LiuRen 贵人", 3, "guirenType", 1, 2, {}, liuRen, {}},
+        {"LiuRen 取法", 3, "guirenFunType", 3, 1, {}, liuRen, {}},
+        {"LiuRen 换将", 3, "isLiuRenhjValue", 0, 1, {}, liuRen,
+         [](QObject* p) { as<LiuRenInputPageState>(p)->confirmMonthWill(5); }},
+        {"QiMen 盘式", 5, "patternType", 0, 1, {}, qiMen, {}},
+        {"QiMen 定局", 5, "wayType", 0, 2, {}, qiMen, {}},
+        {"QiMen 旬空", 5, "emptyType", 0, 1, {}, qiMen, {}},
+        {"QiMen 马星", 5, "horseType", 0, 1, {}, qiMen, {}},
+        {"QiMen 寄宫", 5, "attachType", 1, 0, {}, qiMen, {}},
+        {"JinKou 取法", 7, "guirenFunType", 3, 2, {}, jinKou, {}},
+        {"JinKou 换将", 7, "isJkjhjValue", 0, 1, {}, jinKou,
+         [](QObject* p) { as<JinKouInputPageState>(p)->confirmMonthGeneral(5); }},
+        {"MeiHua 时分", 8, "shiFenMethodRadioVal", 0, 1, {}, meiHua(meihua::panelmode::hourMinute), {}},
+        {"MeiHua 三数", 8, "threeNumMethodRadioVal", 0, 1, threeNumbers, meiHua(meihua::panelmode::threeNumbers), {}},
+    };
+    return rows;
+}
+
 } // namespace
 
 class CastingMomentTest : public QObject {
@@ -424,6 +491,112 @@ private slots:
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("排盘失败"));
         QCOMPARE(sharedController<BaseController>()->region(), kBeijing);
         QCOMPARE(textOf(k.shown(page.get())), textOf(msOf(2024, 1, 1, 11, 42, 39)));
+    }
+
+    // 早晚子时区分 turned on while a chart page with a recast panel lives
+    // counts from its next cast: 2026-12-16 23:30 is 甲子日 丙子时 (乙丑日
+    // while it is off).
+    void ziHourSettingCountsFromTheNextCast_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int i : {0, 2, 4})
+            QTest::newRow(momentPages()[std::size_t(i)].name) << i;
+    }
+    void ziHourSettingCountsFromTheNextCast()
+    {
+        QFETCH(int, kind);
+        const MomentPage& k = momentPages()[std::size_t(kind)];
+        const auto dayAndHour = [kind](QObject* p) {
+            const QStringList list = kind == 0   ? as<liuyaopages::LiuYaoChartPageState>(p)->pillarInfo()
+                                     : kind == 2 ? as<liurenpages::LiuRenChartPageState>(p)->pillarInfo()
+                                                 : as<qimen::pages::QiMenChartPageState>(p)->pillarList();
+            return list.size() < 8 ? QString() : list[4] + list[5] + "日 " + list[6] + list[7] + "时";
+        };
+        const auto reset = [kind](QObject* p) {
+            if (kind == 0)
+                as<liuyaopages::LiuYaoChartPageState>(p)->onReset();
+            else if (kind == 2)
+                as<liurenpages::LiuRenChartPageState>(p)->onReset();
+            else
+                as<qimen::pages::QiMenChartPageState>(p)->resetParams();
+        };
+        auto* settings = sharedController<SettingsController>();
+        settings->setBoolValue(QStringLiteral("isZiShi"), false);
+        auto page = k.make();
+        const qint64 lateNight = msOf(2026, 12, 16, 23, 30);
+        k.pickDate(page.get(), lateNight);
+        QVERIFY(k.castTime(page.get()));
+        QCOMPARE(dayAndHour(page.get()), QStringLiteral("乙丑日 丙子时"));
+        reset(page.get());
+        settings->setBoolValue(QStringLiteral("isZiShi"), true);
+        k.pickDate(page.get(), lateNight);
+        QVERIFY(k.castTime(page.get()));
+        QCOMPARE(dayAndHour(page.get()), QStringLiteral("甲子日 丙子时"));
+    }
+
+    // The 时间 / 真时 choice stored by another page while a panel lives counts
+    // from the panel's next cast.
+    void sunTimeSettingCountsFromTheNextCast_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (std::size_t i = 0; i < momentPages().size(); ++i)
+            if (!momentPages()[i].trueSolarByRegion)
+                QTest::newRow(momentPages()[i].name) << int(i);
+    }
+    void sunTimeSettingCountsFromTheNextCast()
+    {
+        QFETCH(int, kind);
+        const MomentPage& k = momentPages()[std::size_t(kind)];
+        auto page = freshPage(k, false);
+        k.pickDate(page.get(), msOf(2024, 1, 1, 12, 0));
+        k.confirmRegion(page.get(), kBeijing);
+        sharedController<SettingsController>()->saveSunTimeOption(1);
+        expectShownAndCast(k, page.get(), msOf(2024, 1, 1, 11, 42, 39));
+        sharedController<SettingsController>()->saveSunTimeOption(0);
+        expectShownAndCast(k, page.get(), msOf(2024, 1, 1, 12, 0));
+    }
+
+    // A setting a panel's cast sends, stored elsewhere while the panel lives
+    // (the settings page, another module's panel), is what its next cast
+    // sends: the living panel hands over the map a panel started with that
+    // setting hands over for the same choices. A month general picked by
+    // hand stays whatever the rule.
+    void storedSettingsCountFromTheNextCast_data()
+    {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < settingRows().size(); ++i)
+            QTest::newRow(settingRows()[i].name) << int(i);
+    }
+    void storedSettingsCountFromTheNextCast()
+    {
+        QFETCH(int, row);
+        const SettingRow& r = settingRows()[std::size_t(row)];
+        const MomentPage& k = momentPages()[std::size_t(r.kind)];
+        auto* settings = sharedController<SettingsController>();
+        const qint64 picked = msOf(2024, 1, 10, 12, 34);
+        const auto prepared = [&] {
+            auto page = k.make();
+            k.pickDate(page.get(), picked);
+            if (r.prepare)
+                r.prepare(page.get());
+            return page;
+        };
+        settings->setIntValue(r.key, r.before);
+        auto living = prepared();
+        const QVariantMap before = r.handed(living.get());
+        QVERIFY(!before.isEmpty());
+
+        settings->setIntValue(r.key, r.after);
+        const QVariantMap after = r.handed(living.get());
+        QVERIFY(after != before);
+        auto started = prepared();
+        QCOMPARE(after, r.handed(started.get()));
+        if (r.pickByHand) {
+            r.pickByHand(living.get());
+            const QVariantMap picked = r.handed(living.get());
+            settings->setIntValue(r.key, r.before);
+            QCOMPARE(r.handed(living.get()), picked);
+        }
     }
 };
 

@@ -44,6 +44,16 @@ BaZiInputFormState::BaZiInputFormState(QObject* parent)
     m_moment->setClock(millisecondsOf(m_castMoment));
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &BaZiInputFormState::changed);
+    connect(shared<SettingsController>(), &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
+}
+
+void BaZiInputFormState::readCastSettings()
+{
+    m_sunTimeRadioVal = shared<SettingsController>()->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
 }
 
 void BaZiInputFormState::setClockForTesting(std::function<qint64()> clock)
@@ -54,8 +64,7 @@ void BaZiInputFormState::setClockForTesting(std::function<qint64()> clock)
 void BaZiInputFormState::initState()
 {
     m_dateText = qs(cal::formatDateTime(BaZiChartPageState::presentMoment(), "yyyy-MM-dd HH:mm"));
-    m_sunTimeRadioVal = shared<SettingsController>()->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
+    readCastSettings();
     emit changed();
 }
 
@@ -107,6 +116,7 @@ bool BaZiInputFormState::submitCast()
         m_base->showLoginRequiredDialog();
         return false;
     }
+    readCastSettings();
     // The clock moment, with 真时 at the region as it is now.
     const auto moment = m_moment->castMoment();
     if (!moment) {
@@ -125,8 +135,7 @@ cal::DateTime BaZiInputFormState::clockMoment() const { return m_moment->clock()
 
 cal::DateTime BaZiInputFormState::trueSolarMoment() const
 {
-    const auto solar = m_moment->trueSolar();
-    return fromMilliseconds(solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000);
+    return fromMilliseconds(m_moment->trueSolarRowMilliseconds());
 }
 
 double BaZiInputFormState::clockMilliseconds() const
@@ -155,8 +164,7 @@ QString BaZiInputFormState::timeCaption() const
 
 QString BaZiInputFormState::trueSolarText() const
 {
-    const QStringList r = m_moment->region();
-    return qs(cal::formatDateTime(trueSolarMoment(), "MM月dd日 HH:mm")) + " [" + r.value(1) + "-" + r.value(2) + "]";
+    return m_moment->trueSolarRowText();
 }
 
 QStringList BaZiInputFormState::region() const

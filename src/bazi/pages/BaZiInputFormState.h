@@ -83,6 +83,10 @@ signals:
     void castRequested(const QVariantMap& castMap);
 
 private:
+    // The stored 时间 / 真时 choice: read at the start, at every cast and whenever a
+    // setting changes, so a choice stored elsewhere counts from the next cast.
+    void readCastSettings();
+
     BaseController* m_base = nullptr;
     UserSessionController* m_session = nullptr;
     QString m_dateText;

@@ -79,21 +79,31 @@ JinKouInputPageState::JinKouInputPageState(QObject* parent)
     m_moment->setClock(m_castDateTime);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &JinKouInputPageState::changed);
+    connect(m_settings, &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
+}
+
+void JinKouInputPageState::readCastSettings()
+{
+    m_helpmanMode = m_settings->guirenFunType();
+    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
+    if (m_monthWillMoment)
+        updateMonthGeneral(*m_monthWillMoment);
 }
 
 qint64 JinKouInputPageState::selectDateTimeValue() const { return m_moment->clockMilliseconds(); }
 
 qint64 JinKouInputPageState::trueSolarDate() const
 {
-    const auto solar = m_moment->trueSolar();
-    return solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000;
+    return m_moment->trueSolarRowMilliseconds();
 }
 
 void JinKouInputPageState::initState()
 {
-    m_helpmanMode = m_settings->guirenFunType();
-    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
+    readCastSettings();
     m_selectDateTime = formatMoment(presentMoment(), "yyyy-MM-dd HH:mm");
     updateMonthGeneral(m_castDateTime);
     pillarsFrom(m_castDateTime);
@@ -103,6 +113,7 @@ void JinKouInputPageState::initState()
 
 void JinKouInputPageState::updateMonthGeneral(qint64 ms)
 {
+    m_monthWillMoment = ms;
     const int rule = m_settings->isJkjhjValue();
     if (rule < 0 || rule > 2)
         return;
@@ -189,6 +200,7 @@ void JinKouInputPageState::confirmMonthGeneral(int branch)
         return;
     m_monthWillIdx = branch;
     m_monthWillWheelIndex = branch;
+    m_monthWillMoment.reset(); // the choice holds until a date pick or 重置
     emit changed();
 }
 
@@ -281,6 +293,7 @@ void JinKouInputPageState::onCast()
         m_base->showLoginRequiredDialog();
         return;
     }
+    readCastSettings();
     // 报数 casts the hour of a confirmed number; without one it casts nothing.
     if (m_inputMode == 2 && !m_numberConfirmed) {
         sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
@@ -349,8 +362,7 @@ QString JinKouInputPageState::dateCaption() const { return lunarCaptionOf(select
 
 QString JinKouInputPageState::trueSolarText() const
 {
-    const QStringList region = m_moment->region();
-    return formatMoment(trueSolarDate(), "MM月dd日 HH:mm") + " [" + region.value(1) + "-" + region.value(2) + "]";
+    return m_moment->trueSolarRowText();
 }
 
 QString JinKouInputPageState::monthWillText() const { return qs(calendar::branchAt(m_monthWillIdx)); }

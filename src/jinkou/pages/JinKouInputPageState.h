@@ -11,6 +11,7 @@
 #include <QtQml/qqml.h>
 
 #include <functional>
+#include <optional>
 
 class QRandomGenerator;
 
@@ -157,6 +158,10 @@ signals:
 
 private:
     void pillarsFrom(qint64 epochMilliseconds);
+    // The stored options a cast sends: read at the start, at every cast and whenever
+    // a setting changes, so a choice stored elsewhere counts from the next
+    // cast on. An unchosen month general follows its rule again.
+    void readCastSettings();
     QString natalText(int person) const;
 
     BaseController* m_base = nullptr;
@@ -171,6 +176,9 @@ private:
     qint64 m_castDateTime = 0;
     int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;
+    // The moment the month general was last found for by its rule; unset
+    // while the picker's choice holds (or before the start).
+    std::optional<qint64> m_monthWillMoment;
     int m_monthWillWheelIndex = 0;
     int m_dfIndex = 0;
     int m_diFenWheelIndex = 0;

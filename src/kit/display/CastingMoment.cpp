@@ -79,4 +79,21 @@ std::optional<calendar::DateTime> CastingMoment::castMoment() const
     return std::nullopt;
 }
 
+qint64 CastingMoment::trueSolarRowMilliseconds() const
+{
+    if (const auto solar = trueSolar())
+        return solar->milliseconds;
+    return m_clock - m_clock % 1000;
+}
+
+QString CastingMoment::trueSolarRowText() const
+{
+    const auto solar = trueSolar();
+    const QString time = solar ? QString::fromStdString(calendar::formatDateTime(
+                                     calendar::chinaDateTimeFromEpochMilliseconds(solar->milliseconds), "MM月dd日 HH:mm"))
+                               : QStringLiteral("--月--日 --:--");
+    const QStringList r = region();
+    return time + QStringLiteral(" [") + r.value(1) + QLatin1Char('-') + r.value(2) + QLatin1Char(']');
+}
+
 } // namespace ovantu::kitdisplay

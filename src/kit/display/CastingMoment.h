@@ -59,6 +59,15 @@ public:
     std::optional<qint64> castMilliseconds() const;
     std::optional<calendar::DateTime> castMoment() const;
 
+    // The input panels' 真时 row: the true solar moment, or while the region
+    // cannot correct the clock moment that moment in whole seconds (a 真时
+    // cast is then refused).
+    qint64 trueSolarRowMilliseconds() const;
+    // The row's text: "MM月dd日 HH:mm [city-district]", with "--月--日 --:--"
+    // while the region cannot correct the clock moment, so the row never
+    // shows a moment the next cast would not use.
+    QString trueSolarRowText() const;
+
 signals:
     // The clock moment, the 真时 choice or the shared region changed.
     void changed();

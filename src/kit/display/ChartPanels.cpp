@@ -123,30 +123,6 @@ QList<TextMap> ChartKit::correctionRowMaps(const TrueSolarMoment& moment)
     return maps;
 }
 
-qint64 ChartKit::updateTrueSolarTime(qint64 clockMilliseconds, bool* ok)
-{
-    const auto moment = trueSolarMomentOf(clockMilliseconds);
-    if (ok)
-        *ok = moment.has_value();
-    if (moment)
-        return moment->milliseconds;
-    return clockMilliseconds - clockMilliseconds % 1000;
-}
-
-QVariantMap ChartKit::trueSolarTime(qint64 clockMilliseconds)
-{
-    const auto moment = trueSolarMomentOf(clockMilliseconds);
-    QVariantList rows;
-    if (moment) {
-        for (const TextMap& row : correctionRowMaps(*moment))
-            rows.append(QVariantMap{{QStringLiteral("opt"), row.value(QStringLiteral("opt"))},
-                                    {QStringLiteral("date"), row.value(QStringLiteral("date"))}});
-    }
-    return QVariantMap{{QStringLiteral("ok"), moment.has_value()},
-                       {QStringLiteral("milliseconds"), moment ? moment->milliseconds : clockMilliseconds - clockMilliseconds % 1000},
-                       {QStringLiteral("rows"), rows}};
-}
-
 QString ChartKit::shenShaSummaryText(const QStringList& pillarInfo, int layout)
 {
     return QString::fromStdString(kitdisplay::shenShaSummaryText(toStd(pillarInfo), layout));

@@ -102,15 +102,6 @@ public:
     static std::optional<TrueSolarMoment> trueSolarMomentOf(qint64 clockMilliseconds);
     // A moment's two rows as the {"opt", "date"} maps BaseController stores.
     static QList<TextMap> correctionRowMaps(const TrueSolarMoment& moment);
-    // The true-solar moment (epoch ms, whole seconds) of a clock moment at the
-    // shared region, computed afresh from the clock moment (never from the
-    // stored rows). On failure, `ok` (when given) becomes false and the clock
-    // moment without its milliseconds is returned.
-    static qint64 updateTrueSolarTime(qint64 clockMilliseconds, bool* ok);
-    Q_INVOKABLE static qint64 updateTrueSolarTime(qint64 clockMilliseconds) { return updateTrueSolarTime(clockMilliseconds, nullptr); }
-    // For QML: {"ok": bool, "milliseconds": number, "rows": [{opt, date}, {opt, date}]};
-    // rows is empty when ok is false.
-    Q_INVOKABLE static QVariantMap trueSolarTime(qint64 clockMilliseconds);
     Q_INVOKABLE static QString shenShaSummaryText(const QStringList& pillarInfo, int layout);
     // The five-element colour of one stem or branch character; `fallback`
     // (the default text colour of the caller) for any other text.

@@ -65,16 +65,27 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
     m_moment->setClock(m_castDate);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenInputPageState::changed);
+    connect(m_settings, &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
 }
 
-void LiuRenInputPageState::initState()
+void LiuRenInputPageState::readCastSettings()
 {
-    m_dateText = paddedDateText(presentMoment());
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
     m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     m_shehai = readShehaiType();
     m_helpmanType = readGuirenType();
     m_helpmanMode = m_settings->guirenFunType();
+    if (m_monthWillMoment)
+        updateMonthWill(*m_monthWillMoment);
+}
+
+void LiuRenInputPageState::initState()
+{
+    m_dateText = paddedDateText(presentMoment());
+    readCastSettings();
     updateMonthWill(m_castDate);
     pillarsFromMoment(m_castDate);
     (void)readLiuRenStyleVal(); // read once; nothing here depends on it
@@ -83,6 +94,7 @@ void LiuRenInputPageState::initState()
 
 void LiuRenInputPageState::updateMonthWill(qint64 ms)
 {
+    m_monthWillMoment = ms;
     const int rule = readLiuRenhjValue();
     if (rule < 0 || rule > 2)
         return; // no rule of that number: the month general stays
@@ -96,10 +108,7 @@ qint64 LiuRenInputPageState::clockDate() const { return m_moment->clockMilliseco
 
 qint64 LiuRenInputPageState::trueDate() const
 {
-    // Without a correction (no numeric longitude, or a moment leaving the
-    // calendar's range) the row shows the clock moment and a 真时 cast is refused.
-    const auto solar = m_moment->trueSolar();
-    return solar ? solar->milliseconds : m_moment->clockMilliseconds() / 1000 * 1000;
+    return m_moment->trueSolarRowMilliseconds();
 }
 
 void LiuRenInputPageState::pillarsFromMoment(qint64 ms)
@@ -119,6 +128,7 @@ void LiuRenInputPageState::onCastLiuRen()
         m_base->showLoginRequiredDialog();
         return;
     }
+    readCastSettings();
     if (m_inputMode == 2 && m_numberText.isEmpty()) {
         sharedController<ToastService>()->show(QStringLiteral("请输入数字"));
         return;
@@ -218,6 +228,7 @@ void LiuRenInputPageState::confirmMonthWill(int branch)
 {
     m_monthWillPickerIdx = std::clamp(branch, 0, 11);
     m_monthWillIdx = m_monthWillPickerIdx;
+    m_monthWillMoment.reset(); // the choice holds until a date pick or 重置
     emit changed();
 }
 
@@ -328,10 +339,7 @@ QString LiuRenInputPageState::clockDateText() const
 
 QString LiuRenInputPageState::trueDateText() const
 {
-    const auto t = calendar::chinaDateTimeFromEpochMilliseconds(trueDate());
-    const QStringList region = m_moment->region();
-    return QString::asprintf("%02d月%02d日 %02d:%02d", t.month, t.day, t.hour, t.minute) + " [" + region.value(1)
-        + "-" + region.value(2) + "]";
+    return m_moment->trueSolarRowText();
 }
 
 QString LiuRenInputPageState::monthWillText() const { return qs(calendar::branchAt(m_monthWillIdx)); }

@@ -140,6 +140,10 @@ signals:
 
 private:
     void pillarsFromMoment(qint64 ms);
+    // The stored options a cast sends: read at the start, at every cast and whenever
+    // a setting changes, so a choice stored elsewhere counts from the next
+    // cast on. An unchosen month general follows its rule again.
+    void readCastSettings();
     QString nianMingText(int person) const;
 
     BaseController* m_base = nullptr;
@@ -154,6 +158,9 @@ private:
     int m_inputMode = 0;
     int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;
+    // The moment the month general was last found for by its rule; unset
+    // while the picker's choice holds (or before the start).
+    std::optional<qint64> m_monthWillMoment;
     int m_monthWillPickerIdx = 0;
     int m_nmGender[2] = {0, 1};
     int m_nmYear[2] = {89, 90};

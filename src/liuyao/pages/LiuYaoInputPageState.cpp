@@ -78,6 +78,10 @@ LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent)
 {
     ControllerRegistry::instance().put<TagsController>(); // for the case library; not kept
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoInputPageState::changed);
+    connect(ControllerRegistry::instance().put<SettingsController>(), &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
     m_castMs = QDateTime::currentMSecsSinceEpoch();
     m_moment->setClock(m_castMs);
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoInputPageState::changed);
@@ -97,10 +101,15 @@ void LiuYaoInputPageState::setRandomSeed(quint32 seed)
 void LiuYaoInputPageState::initState(const QVariantMap&)
 {
     m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
-    m_sunTimeRadioVal = ControllerRegistry::instance().put<SettingsController>()->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
+    readCastSettings();
     m_chosenTitle = titleOf(m_chosenLines, m_chosenMoving);
     emit changed();
+}
+
+void LiuYaoInputPageState::readCastSettings()
+{
+    m_sunTimeRadioVal = ControllerRegistry::instance().put<SettingsController>()->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
 }
 
 void LiuYaoInputPageState::selectMode(int mode)
@@ -207,6 +216,7 @@ void LiuYaoInputPageState::onCast()
         ControllerRegistry::instance().put<BaseController>()->showLoginRequiredDialog();
         return;
     }
+    readCastSettings();
     const QVariantMap result = resultOfMode();
     if (!result.isEmpty())
         emit cast(result);
@@ -245,8 +255,7 @@ double LiuYaoInputPageState::clockMilliseconds() const
 
 double LiuYaoInputPageState::trueMilliseconds() const
 {
-    const auto solar = m_moment->trueSolar();
-    return static_cast<double>(solar ? solar->milliseconds : m_moment->clockMilliseconds());
+    return static_cast<double>(m_moment->trueSolarRowMilliseconds());
 }
 
 QString LiuYaoInputPageState::clockText() const
@@ -260,13 +269,7 @@ QString LiuYaoInputPageState::clockText() const
 
 QString LiuYaoInputPageState::trueText() const
 {
-    // The 真时 row shows the true solar moment of the clock moment in the
-    // shared region as it is now; "--" while the region cannot correct it.
-    const QStringList region = m_moment->region();
-    const auto solar = m_moment->trueSolar();
-    const QString time = solar ? QString::fromStdString(calendar::formatDateTime(chinaTime(solar->milliseconds), "MM月dd日 HH:mm"))
-                               : QStringLiteral("--月--日 --:--");
-    return time + QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
+    return m_moment->trueSolarRowText();
 }
 QVariantList LiuYaoInputPageState::chosenLines() const { return bools(m_chosenLines); }
 QVariantList LiuYaoInputPageState::chosenMoving() const { return bools(m_chosenMoving); }

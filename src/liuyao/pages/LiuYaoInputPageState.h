@@ -102,6 +102,9 @@ signals:
 
 private:
     void resetMoment();
+    // The stored 时间 / 真时 choice: read at the start, at every cast and whenever a
+    // setting changes, so a choice stored elsewhere counts from the next cast.
+    void readCastSettings();
 
     int m_mode = 0;
     // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal.

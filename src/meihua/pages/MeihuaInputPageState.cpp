@@ -61,6 +61,10 @@ MeihuaInputPageState::MeihuaInputPageState(QObject* parent)
     m_moment->setClock(m_castMs);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &MeihuaInputPageState::changed);
+    connect(m_settings, &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
     connect(m_tabIndex, &kitdisplay::TabIndexLogic::tabIndexChanged, this, &MeihuaInputPageState::onTabIndexChanged);
 }
 
@@ -73,12 +77,17 @@ void MeihuaInputPageState::initState()
 {
     m_dateText = QString::fromStdString(calendar::formatDateTime(chinaTime(clock()()), "yyyy-MM-dd HH:mm"));
     m_mode = std::clamp(m_tabIndex->tabIndex(), 0, 5);
+    readCastSettings();
+    updatePreview();
+    emit changed();
+}
+
+void MeihuaInputPageState::readCastSettings()
+{
     m_threeNumMethod = m_settings->threeNumMethod();
     m_shiFenMethod = m_settings->shiFenMethod();
     m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
     m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
-    updatePreview();
-    emit changed();
 }
 
 void MeihuaInputPageState::onTabIndexChanged()
@@ -172,9 +181,7 @@ double MeihuaInputPageState::clockMilliseconds() const { return static_cast<doub
 
 double MeihuaInputPageState::trueMilliseconds() const
 {
-    const auto solar = m_moment->trueSolar();
-    const qint64 clockMs = m_moment->clockMilliseconds();
-    return static_cast<double>(solar ? solar->milliseconds : clockMs - clockMs % 1000);
+    return static_cast<double>(m_moment->trueSolarRowMilliseconds());
 }
 
 void MeihuaInputPageState::onDatePicked(double epochMilliseconds, int mode)
@@ -244,6 +251,7 @@ meihua::MeihuaPanelInputs MeihuaInputPageState::inputs() const
 void MeihuaInputPageState::onCast(int mode)
 {
     debugLog("----排盘----" + std::to_string(m_mode));
+    readCastSettings();
     if (mode == meihua::panelmode::time) {
         // 真时 always from the clock moment, the current region and the rows of its own day.
         if (!m_moment->castMilliseconds()) {
@@ -278,9 +286,7 @@ QString MeihuaInputPageState::clockText() const
 
 QString MeihuaInputPageState::trueText() const
 {
-    const QStringList region = m_moment->region();
-    return QString::fromStdString(calendar::formatDateTime(chinaTime(static_cast<qint64>(trueMilliseconds())), "MM月dd日 HH:mm")) +
-           QStringLiteral(" [") + region.value(1) + QLatin1Char('-') + region.value(2) + QLatin1Char(']');
+    return m_moment->trueSolarRowText();
 }
 
 QVariantList MeihuaInputPageState::chosenLines() const { return bools(m_chosenLines); }

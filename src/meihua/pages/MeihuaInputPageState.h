@@ -122,6 +122,9 @@ signals:
 private:
     void updatePreview();
     void resetMoment();
+    // The stored options a cast uses: read at the start, at every cast and whenever a
+    // setting changes, so a choice stored elsewhere counts from the next cast.
+    void readCastSettings();
     void onTabIndexChanged();
 
     BaseController* m_base = nullptr;

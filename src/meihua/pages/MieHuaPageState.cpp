@@ -197,6 +197,9 @@ bool MieHuaPageState::castMeihua(int type, double epochMilliseconds, int sg, int
 bool MieHuaPageState::cast(const meihua::CastArguments& args)
 {
     m_chart.caseId = m_case->caseId();
+    // 参卦 goes into the cast: the stored flags as they are now (the settings
+    // page may have changed them while this page lives).
+    m_display = meihua::loadDisplaySettings(*m_settings);
     m_chart.isCanGua = m_display.isCanGua;
     meihua::CastOutcome outcome;
     try {

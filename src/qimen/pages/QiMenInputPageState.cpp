@@ -47,6 +47,20 @@ QiMenInputPageState::QiMenInputPageState(QObject* parent)
     m_moment->setClock(m_castDate.epochMilliseconds());
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &QiMenInputPageState::changed);
+    connect(m_settings, &SharedController::updated, this, [this] {
+        readCastSettings();
+        emit changed();
+    });
+}
+
+void QiMenInputPageState::readCastSettings() {
+    m_sunTimeOption = m_settings->loadSunTimeRadioVal();
+    m_moment->setUsesTrueSolar(m_sunTimeOption == 1);
+    m_patternChoice = m_settings->patternType();
+    m_wayChoice = m_settings->wayType();
+    m_emptyChoice = m_settings->emptyType();
+    m_horseChoice = m_settings->horseType();
+    m_attachChoice = m_settings->attachType();
 }
 
 CivilDateTime QiMenInputPageState::chosenDate() const {
@@ -56,19 +70,12 @@ CivilDateTime QiMenInputPageState::chosenDate() const {
 double QiMenInputPageState::chosenMilliseconds() const { return double(m_moment->clockMilliseconds()); }
 
 CivilDateTime QiMenInputPageState::trueSolarDate() const {
-    const auto solar = m_moment->trueSolar();
-    return QiMenChartPageState::fromEpochMilliseconds(solar ? solar->milliseconds : m_moment->clockMilliseconds());
+    return QiMenChartPageState::fromEpochMilliseconds(m_moment->trueSolarRowMilliseconds());
 }
 
 void QiMenInputPageState::initState() {
     m_chosenDateText = qs(formatYmdHm(chosenDate()));
-    m_sunTimeOption = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeOption == 1);
-    m_patternChoice = m_settings->patternType();
-    m_wayChoice = m_settings->wayType();
-    m_emptyChoice = m_settings->emptyType();
-    m_horseChoice = m_settings->horseType();
-    m_attachChoice = m_settings->attachType();
+    readCastSettings();
     emit changed();
 }
 
@@ -167,6 +174,7 @@ bool QiMenInputPageState::onCast() {
         m_base->showLoginRequiredDialog();
         return false;
     }
+    readCastSettings();
     if (m_sunTimeOption == 0 || m_sunTimeOption == 1) {
         // The chosen clock moment, with 真时 at the region as it is now.
         const auto moment = m_moment->castMilliseconds();
@@ -209,14 +217,7 @@ QString QiMenInputPageState::dateCaption() const {
 }
 
 QString QiMenInputPageState::trueSolarText() const {
-    const CivilDateTime t = trueSolarDate();
-    const QString md = QString("%1月%2日 %3:%4")
-                           .arg(t.month, 2, 10, QChar('0'))
-                           .arg(t.day, 2, 10, QChar('0'))
-                           .arg(t.hour, 2, 10, QChar('0'))
-                           .arg(t.minute, 2, 10, QChar('0'));
-    const QStringList region = m_moment->region();
-    return md + " [" + region.value(1) + "-" + region.value(2) + "]";
+    return m_moment->trueSolarRowText();
 }
 
 QString QiMenInputPageState::natalText(int p) const {

@@ -104,6 +104,9 @@ signals:
 
 private:
     QString natalText(int person) const;
+    // The stored options a cast sends: read at the start, at every cast and whenever
+    // a setting changes, so a choice stored elsewhere counts from the next cast.
+    void readCastSettings();
     std::vector<int> guazhu(int person) const;
 
     SettingsController* m_settings = nullptr;

@@ -432,7 +432,8 @@ private slots:
         auto* base = sharedController<BaseController>();
         const QStringList beijing = BaseController::defaultRegion();
         // What two region confirmations leave behind, with rows stored for
-        // another date (the 0710 row) under "cityNameTimes".
+        // another date (the 0710 row) under "cityNameTimes": the moment is
+        // computed from the clock moment and the region, never from those rows.
         base->setRegion(beijing);
         base->setRegion(beijing);
         base->setTimeCorrections(QList<TextMap>{{{"opt", "-"}, {"date", "0:14:12"}}, {{"opt", "-"}, {"date", "0:5:19"}}});
@@ -447,33 +448,25 @@ private slots:
             {msOf(2024, 2, 24, 0, 30, 0, 123), msOf(2024, 2, 24, 0, 30) - (14 * 60 + 12 + 13 * 60 + 23) * 1000},
         };
         for (const Case& c : cases) {
-            bool ok = false;
-            QCOMPARE(ChartKit::updateTrueSolarTime(c.clock, &ok), c.expected);
-            QVERIFY(ok);
-            // Again from its own result's clock moment: no compounding.
-            QCOMPARE(ChartKit::updateTrueSolarTime(c.clock), c.expected);
-            const QVariantMap forQml = ChartKit::trueSolarTime(c.clock);
-            QCOMPARE(forQml.value("ok").toBool(), true);
-            QCOMPARE(forQml.value("milliseconds").toLongLong(), c.expected);
-            QCOMPARE(forQml.value("rows").toList().size(), 2);
+            const auto moment = ChartKit::trueSolarMomentOf(c.clock);
+            QVERIFY(moment);
+            QCOMPARE(moment->milliseconds, c.expected);
+            // Again from the same clock moment: no compounding.
+            QCOMPARE(ChartKit::trueSolarMomentOf(c.clock)->milliseconds, c.expected);
+            QCOMPARE(ChartKit::correctionRowMaps(*moment).size(), 2);
+            // The shared region and the same region handed over agree.
+            QCOMPARE(ChartKit::trueSolarMomentOf(c.clock, beijing)->milliseconds, c.expected);
         }
         const auto moment = ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0, 0));
         QVERIFY(moment);
         QCOMPARE(ChartKit::correctionRowMaps(*moment),
                  (QList<TextMap>{{{"opt", "-"}, {"date", "0:14:12"}}, {{"opt", "-"}, {"date", "0:3:09"}}}));
 
-        // Failures are reported, never thrown: a correction out of 1900-2099
-        // and a stored region whose longitude is no number.
-        bool ok = true;
-        // (The fallback is the clock moment cut toward zero to whole seconds.)
-        QCOMPARE(ChartKit::updateTrueSolarTime(msOf(1900, 1, 1, 0, 10, 0, 500), &ok), msOf(1900, 1, 1, 0, 10, 0) + 1000);
-        QVERIFY(!ok);
-        QCOMPARE(ChartKit::trueSolarTime(msOf(1900, 1, 1, 0, 10)).value("ok").toBool(), false);
-        QVERIFY(ChartKit::trueSolarTime(msOf(1900, 1, 1, 0, 10)).value("rows").toList().isEmpty());
+        // Failures give nothing, never throw: a correction out of 1900-2099,
+        // a stored region whose longitude is no number, a region without one.
+        QVERIFY(!ChartKit::trueSolarMomentOf(msOf(1900, 1, 1, 0, 10, 0, 500)));
         base->setRegion(QStringList{"北京市", "北京城区", "东城区", "东经", "39.9"});
-        ok = true;
-        (void)ChartKit::updateTrueSolarTime(msOf(2024, 1, 1, 12, 0), &ok);
-        QVERIFY(!ok);
+        QVERIFY(!ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0)));
         QVERIFY(!ChartKit::trueSolarMomentOf(msOf(2024, 1, 1, 12, 0), QStringList{"北京市"}));
         base->setRegion(beijing);
         base->setTimeCorrections(BaseController::defaultTimeCorrections());

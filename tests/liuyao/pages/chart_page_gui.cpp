@@ -10,6 +10,7 @@
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
 #include "ReadabilityTesting.h"
+#include "TestStore.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -64,12 +67,15 @@ ApplicationWindow {
 
 class LiuYaoChartPageGui : public QObject {
     Q_OBJECT
+    // The pages read their options (the 时间 / 真时 choice among them) from the store.
+    std::unique_ptr<TestStore> m_store;
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        m_store = std::make_unique<TestStore>();
         ovantu::setDebugLog(ovantu::silentDebugPrint);
     }
+    void cleanupTestCase() { m_store.reset(); }
 
     // A moving 三爻: its glyph is red in both hexagrams, the marks keep the
     // table's text colour.

@@ -6,9 +6,13 @@
 #include "frame/SessionSeam.h"
 #include "base/DebugLog.h"
 
+#include "TestStore.h"
+
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 using ovantu::ControllerRegistry;
 using ovantu::liuyaopages::LiuYaoInputPageState;
@@ -33,6 +37,8 @@ constexpr double kJulyNoon = 1720584000000.0;    // 2024-07-10 12:00
 
 class LiuYaoInputPageStateTest : public QObject {
     Q_OBJECT
+    // The 时间 / 真时 choice lives in the store: each case starts from a fresh one.
+    std::unique_ptr<TestStore> m_store;
 private slots:
     void initTestCase()
     {
@@ -40,6 +46,8 @@ private slots:
         ovantu::setDebugLog(ovantu::silentDebugPrint);
         ovantu::setTokenDecipher([](const QString& t) { return t; });
     }
+    void init() { m_store = std::make_unique<TestStore>(); }
+    void cleanup() { m_store.reset(); }
 
     void loggedOutShowsTheLoginDialogFirst()
     {
