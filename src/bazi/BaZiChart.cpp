@@ -35,7 +35,11 @@ std::vector<TextValueCell> hiddenCells(const std::vector<std::string>& stems, co
     return cells;
 }
 
-std::string ageText(int age) { return std::to_string(age) + "岁"; }
+std::string ageText(int age) {
+    std::string text = std::to_string(age);
+    text += "岁";
+    return text;
+}
 
 } // namespace
 
@@ -112,6 +116,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
 
     // 6. Ten-year lucks with their year rows.
     const std::vector<cal::DecadeLuck> decades = luck.decadeLucks();
+    chart.daYunList.reserve(decades.size());
     std::vector<std::vector<cal::AnnualLuck>> annual;
     std::vector<std::vector<cal::MinorLuck>> minor;
     annual.reserve(decades.size());
@@ -141,18 +146,17 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         fillPillarFields(row, pillar, D);
         chart.daYunList.push_back(std::move(row));
 
-        std::vector<YearRow> rows;
-        rows.reserve(10);
         const std::size_t years = std::min(annual[i].size(), minor[i].size());
+        std::vector<YearRow> rows;
+        rows.reserve(std::max<std::size_t>(years, 10));
         for (std::size_t j = 0; j < years; ++j) {
             const cal::AnnualLuck& a = annual[i][j];
-            YearRow yearRow;
+            YearRow& yearRow = rows.emplace_back();
             yearRow.year = a.year;
             yearRow.age = ageText(a.age);
             fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
             yearRow.xy = minor[i][j].ganZhi();
             yearRow.isShowXy = i == 0;
-            rows.push_back(std::move(yearRow));
             if (a.year == currentYear)
                 s = i;
         }
@@ -228,11 +232,8 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     }
 
     // 11. Spirit stars of columns 0 to 5, after columns 4 and 5 are set.
-    // The keyed tables read only the natal year, month and day: evaluate once.
-    const auto hits = shenShaByCharacter(chart.baZiInfo);
     for (int c = 0; c < 6; ++c)
-        chart.shenSha[static_cast<std::size_t>(c)] =
-            buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin, hits);
+        chart.shenSha[static_cast<std::size_t>(c)] = buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin);
     for (std::size_t c = 6; c < columnCount; ++c)
         chart.shenSha[c] = {TextValueCell::blank()};
 

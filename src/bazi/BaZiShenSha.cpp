@@ -4,6 +4,8 @@
 #include "calendar/StemBranchTables.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace ovantu::bazi {
 
@@ -66,35 +68,70 @@ void evaluate(const cal::ShenShaTable& table, cal::ShenShaResult& result, int in
         cal::evaluateShenShaTable(table, result, index);
 }
 
-void appendUnique(std::vector<std::string>& names, const std::vector<std::string>& found) {
-    for (const auto& name : found) {
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
+// The indices the five keyed tables are read at: natal year stem, year
+// branch, month branch, day stem and day branch; -1 for an unknown one.
+struct KeyedIndices {
+    int yearStem;
+    int yearBranch;
+    int monthBranch;
+    int dayStem;
+    int dayBranch;
+};
+
+KeyedIndices keyedIndicesOf(std::span<const std::string> pillars) {
+    return {cal::stemIndexOf(characterOf(pillars, 0, 0)), cal::branchIndexOf(characterOf(pillars, 0, 1)),
+            cal::branchIndexOf(characterOf(pillars, 1, 1)), cal::stemIndexOf(characterOf(pillars, 2, 0)),
+            cal::branchIndexOf(characterOf(pillars, 2, 1))};
+}
+
+// The tables in their order of evaluation, each with its index.
+std::array<std::pair<const cal::ShenShaTable*, int>, 5> keyedTables(const KeyedIndices& k) {
+    return {{{&BaZiShenShaTables::byYearStem(), k.yearStem},
+             {&BaZiShenShaTables::byYearBranch(), k.yearBranch},
+             {&BaZiShenShaTables::byMonthBranch(), k.monthBranch},
+             {&BaZiShenShaTables::byDayStem(), k.dayStem},
+             {&BaZiShenShaTables::byDayBranch(), k.dayBranch}}};
+}
+
+// A keyed table evaluated at each stem or branch index once (the five
+// tables hold about a hundred rows, and a chart reads them for twelve
+// characters). The indices come from stemIndexOf and branchIndexOf.
+class EvaluatedTable {
+public:
+    explicit EvaluatedTable(const cal::ShenShaTable& table) {
+        for (int i = 0; i < 12; ++i)
+            cal::evaluateShenShaTable(table, m_byIndex[static_cast<std::size_t>(i)], i);
     }
+    // The names the table at a stem or branch index puts on `character`; none
+    // for an index outside [0, 11] (-1, an unknown character).
+    const std::vector<std::string>& namesOn(int index, std::string_view character) const {
+        static const std::vector<std::string> none;
+        return index >= 0 && index < 12 ? m_byIndex[static_cast<std::size_t>(index)].namesOf(character) : none;
+    }
+
+private:
+    std::array<cal::ShenShaResult, 12> m_byIndex;
+};
+
+const EvaluatedTable& evaluated(const cal::ShenShaTable& table) {
+    static const std::array<std::pair<const cal::ShenShaTable*, EvaluatedTable>, 5> tables{{
+        {&BaZiShenShaTables::byYearStem(), EvaluatedTable(BaZiShenShaTables::byYearStem())},
+        {&BaZiShenShaTables::byYearBranch(), EvaluatedTable(BaZiShenShaTables::byYearBranch())},
+        {&BaZiShenShaTables::byMonthBranch(), EvaluatedTable(BaZiShenShaTables::byMonthBranch())},
+        {&BaZiShenShaTables::byDayStem(), EvaluatedTable(BaZiShenShaTables::byDayStem())},
+        {&BaZiShenShaTables::byDayBranch(), EvaluatedTable(BaZiShenShaTables::byDayBranch())},
+    }};
+    for (const auto& [key, value] : tables)
+        if (key == &table)
+            return value;
+    static const EvaluatedTable none{cal::ShenShaTable{}};
+    return none;  // only the five keyed tables are asked for
 }
 
-} // namespace
-
-cal::ShenShaResult shenShaByCharacter(std::span<const std::string> pillars) {
-    cal::ShenShaResult hits;
-    evaluate(BaZiShenShaTables::byYearStem(), hits, cal::stemIndexOf(characterOf(pillars, 0, 0)));
-    evaluate(BaZiShenShaTables::byYearBranch(), hits, cal::branchIndexOf(characterOf(pillars, 0, 1)));
-    evaluate(BaZiShenShaTables::byMonthBranch(), hits, cal::branchIndexOf(characterOf(pillars, 1, 1)));
-    evaluate(BaZiShenShaTables::byDayStem(), hits, cal::stemIndexOf(characterOf(pillars, 2, 0)));
-    evaluate(BaZiShenShaTables::byDayBranch(), hits, cal::branchIndexOf(characterOf(pillars, 2, 1)));
-    return hits;
-}
-
-std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
-                                              std::span<const std::string> voids,
-                                              std::span<const std::string> naYins) {
-    return buildPillarShenSha(c, pillars, voids, naYins, shenShaByCharacter(pillars));
-}
-
-std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
-                                              std::span<const std::string> voids,
-                                              std::span<const std::string> naYins,
-                                              const cal::ShenShaResult& hits) {
+template <class NamesOn>
+std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pillars,
+                                         std::span<const std::string> voids, std::span<const std::string> naYins,
+                                         NamesOn&& namesOn) {
     if (c < 0 || c >= columnCount || static_cast<std::size_t>(c) >= pillars.size())
         return {};
     const auto column = static_cast<std::size_t>(c);
@@ -104,23 +141,33 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
     const int monthBranch = cal::branchIndexOf(characterOf(pillars, 1, 1)); // -1 when unknown
     const std::string_view element = lastCharacterOf(entryOf(naYins, 0)); // "" for an empty na-yin
 
-    std::vector<std::string> names;
+    // The stem's stars, then the branch's (each list without repeats), then
+    // the fixed rules. Every name is a table's or a literal, so the lists
+    // hold views and only the cells own texts.
+    std::vector<std::string_view> names;
+    names.reserve(32);
+    const auto appendUnique = [&names, &namesOn](std::string_view character, std::size_t from) {
+        namesOn(character, [&names, from](const std::string& name) {
+            if (std::find(names.begin() + static_cast<std::ptrdiff_t>(from), names.end(), name) == names.end())
+                names.push_back(name);
+        });
+    };
     if (!stem.empty())
-        appendUnique(names, hits.namesOf(stem));
-    std::vector<std::string> branchNames;
+        appendUnique(stem, 0);
+    const std::size_t branchStart = names.size();
     if (!branch.empty())
-        appendUnique(branchNames, hits.namesOf(branch));
+        appendUnique(branch, branchStart);
 
     if (contains(entryOf(voids, 0), branch))
-        branchNames.emplace_back("年空");
+        names.emplace_back("年空");
     if (contains(entryOf(voids, 2), branch))
-        branchNames.emplace_back("日空");
+        names.emplace_back("日空");
 
     const std::string_view xueTang = naYinRule(BaZiShenShaTables::xueTangByNaYin(), element);
     if (!xueTang.empty() && xueTang == pillar)
-        branchNames.emplace_back("正学堂");
+        names.emplace_back("正学堂");
     else if (contains(xueTang, branch))
-        branchNames.emplace_back("学堂");
+        names.emplace_back("学堂");
 
     if (c == 2) {
         const std::pair<const PillarSet&, const char*> daySets[] = {
@@ -133,39 +180,75 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
         };
         for (const auto& [set, name] : daySets) {
             if (inSet(set, pillar))
-                branchNames.emplace_back(name);
+                names.emplace_back(name);
         }
         const std::string_view tianShe = monthText(BaZiShenShaTables::tianSheByMonth(), monthBranch);
         if (!tianShe.empty() && tianShe == pillar)
-            branchNames.emplace_back("天赦");
+            names.emplace_back("天赦");
         // Two pillars of two characters each, six bytes apiece.
         const std::string_view siFei = monthText(BaZiShenShaTables::siFeiByMonth(), monthBranch);
         if (!pillar.empty() && pillar.size() == 6 && siFei.size() == 12 &&
             (siFei.substr(0, 6) == pillar || siFei.substr(6) == pillar))
-            branchNames.emplace_back("四废日");
+            names.emplace_back("四废日");
         if (inSet(BaZiShenShaTables::baZhuanPillars(), pillar))
-            branchNames.emplace_back("八专");
+            names.emplace_back("八专");
     }
     if (c == 2 || c == 3) {
         if (contains(monthText(BaZiShenShaTables::tongZiByMonth(), monthBranch), branch) ||
             contains(naYinRule(BaZiShenShaTables::tongZiByNaYin(), element), branch))
-            branchNames.emplace_back("童子煞");
+            names.emplace_back("童子煞");
     }
     if (c == 3 && inSet(BaZiShenShaTables::jinShenPillars(), pillar))
-        branchNames.emplace_back("金神");
+        names.emplace_back("金神");
 
-    names.insert(names.end(), branchNames.begin(), branchNames.end());
-    std::vector<std::pair<std::size_t, const std::string*>> byLength; // (characters, name)
+    // Names of more characters first, equal lengths in their order: an
+    // insertion sort, stable, over the few names of a column.
+    std::vector<std::pair<std::size_t, std::string_view>> byLength; // (characters, name)
     byLength.reserve(names.size());
-    for (const auto& name : names)
-        byLength.emplace_back(characterCount(name), &name);
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const std::string_view name : names) {
+        const std::size_t count = characterCount(name);
+        auto at = byLength.end();
+        while (at != byLength.begin() && std::prev(at)->first < count)
+            --at;
+        byLength.insert(at, {count, name});
+    }
     std::vector<TextValueCell> cells;
     cells.reserve(byLength.size());
     for (const auto& entry : byLength)
-        cells.push_back({*entry.second, *entry.second});
+        cells.push_back({std::string(entry.second), std::string(entry.second)});
     return cells;
+}
+
+} // namespace
+
+cal::ShenShaResult shenShaByCharacter(std::span<const std::string> pillars) {
+    cal::ShenShaResult hits;
+    for (const auto& [table, index] : keyedTables(keyedIndicesOf(pillars)))
+        evaluate(*table, hits, index);
+    return hits;
+}
+
+std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
+                                              std::span<const std::string> voids,
+                                              std::span<const std::string> naYins) {
+    // Only the column's two characters are read: each table gives the names
+    // on them directly, in the order shenShaByCharacter would collect them.
+    const auto tables = keyedTables(keyedIndicesOf(pillars));
+    return pillarShenSha(c, pillars, voids, naYins, [&tables](std::string_view character, auto&& take) {
+        for (const auto& [table, index] : tables)
+            for (const auto& name : evaluated(*table).namesOn(index, character))
+                take(name);
+    });
+}
+
+std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
+                                              std::span<const std::string> voids,
+                                              std::span<const std::string> naYins,
+                                              const cal::ShenShaResult& hits) {
+    return pillarShenSha(c, pillars, voids, naYins, [&hits](std::string_view character, auto&& take) {
+        for (const auto& name : hits.namesOf(character))
+            take(name);
+    });
 }
 
 } // namespace ovantu::bazi

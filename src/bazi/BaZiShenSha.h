@@ -29,8 +29,9 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins);
 
-// The same with the hits of shenShaByCharacter(pillars) already evaluated (the
-// engine shares them between the columns of one chart).
+// The same with the hits of shenShaByCharacter(pillars) already evaluated. The
+// form above reads the tables for the column's two characters alone, which
+// is cheaper for the one column or the six of a chart.
 std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins,
