@@ -48,11 +48,6 @@ QString textOf(qint64 ms)
                                                            "yyyy-MM-dd HH:mm:ss"));
 }
 
-qint64 msOfVariant(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toMSecsSinceEpoch() : v.toLongLong();
-}
-
 // The first map a signal of `page` carries while `act` runs; empty without one.
 template <typename Page, typename Signal>
 QVariantMap firstMap(Page* page, Signal signal, const std::function<void()>& act)
@@ -62,16 +57,29 @@ QVariantMap firstMap(Page* page, Signal signal, const std::function<void()>& act
     return spy.isEmpty() ? QVariantMap{} : spy.first().first().toMap();
 }
 
-// A chart page takes a handed panel result as its tab host hands it; the
-// record's "time" of the chart it then shows.
-template <typename Chart>
-std::optional<qint64> recordTimeOfHanded(const QVariantMap& handed)
+// What a cast shows: the record's "time" of the chart and its day and hour
+// pillars ("甲子日 丙子时").
+struct Cast {
+    qint64 time;
+    QString dayAndHour;
+};
+
+// The day and hour pillars of a chart's eight pillar characters.
+QString dayAndHourOf(const QStringList& pillars)
+{
+    return pillars.size() < 8 ? pillars.join(QLatin1Char(','))
+                              : pillars[4] + pillars[5] + "日 " + pillars[6] + pillars[7] + "时";
+}
+
+// A chart page takes a handed panel result as its tab host hands it.
+template <typename Chart, typename Pillars>
+std::optional<Cast> chartOfHanded(const QVariantMap& handed, Pillars pillars)
 {
     if (handed.isEmpty())
         return std::nullopt;
     Chart chart;
     chart.initState({}, handed);
-    return chart.chartRecord().value("time").toLongLong();
+    return Cast{chart.chartRecord().value("time").toLongLong(), dayAndHourOf(pillars(chart))};
 }
 
 // One page with moment controls, driven alike.
@@ -88,9 +96,9 @@ struct MomentPage {
     // The moment row the next cast uses (the 时间 row, or the 真时 row while
     // 真时 is chosen).
     std::function<qint64(QObject*)> shown;
-    // Casts and gives the record's "time" of the chart then shown (on the
-    // chart page the tab host hands an input panel's result to).
-    std::function<std::optional<qint64>(QObject*)> castTime;
+    // Casts and gives the chart then shown (on the chart page the tab host
+    // hands an input panel's result to); nothing when refused.
+    std::function<std::optional<Cast>(QObject*)> cast;
 };
 
 template <typename T>
@@ -142,12 +150,12 @@ const std::vector<MomentPage>& momentPages()
          [](QObject* p) { return qint64(as<LiuYaoChartPageState>(p)->clockMilliseconds()); },
          [](QObject* p, const QStringList& r) { as<LiuYaoChartPageState>(p)->onRegionConfirm(r); },
          [](QObject* p) { return qint64(as<LiuYaoChartPageState>(p)->chartMilliseconds()); },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<LiuYaoChartPageState>(p);
              s->onCastNow();
              if (!s->hasCast())
                  return std::nullopt;
-             return s->chartRecord().value("time").toLongLong();
+             return Cast{s->chartRecord().value("time").toLongLong(), dayAndHourOf(s->pillarInfo())};
          }},
         {"LiuYaoInput", inputPanel<LiuYaoInputPageState>(), false,
          [](QObject* p, bool on) { as<LiuYaoInputPageState>(p)->setSunTimeRadioVal(on ? 1 : 0); },
@@ -158,7 +166,7 @@ const std::vector<MomentPage>& momentPages()
              auto* s = as<LiuYaoInputPageState>(p);
              return qint64(s->sunTimeRadioVal() == 1 ? s->trueMilliseconds() : s->clockMilliseconds());
          },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<LiuYaoInputPageState>(p);
              const QVariantMap handed = firstMap(s, &LiuYaoInputPageState::cast, [s] { s->onCast(); });
              if (handed.isEmpty())
@@ -167,19 +175,19 @@ const std::vector<MomentPage>& momentPages()
              chart.initState({});
              if (!chart.castPanelResult(handed))
                  return std::nullopt;
-             return chart.chartRecord().value("time").toLongLong();
+             return Cast{chart.chartRecord().value("time").toLongLong(), dayAndHourOf(chart.pillarInfo())};
          }},
         {"LiuRenChart", chartPage<LiuRenChartPageState>(), true, {},
          [](QObject* p, qint64 ms) { as<LiuRenChartPageState>(p)->confirmDate(ms, 0); },
          [](QObject* p) { return as<LiuRenChartPageState>(p)->clockDate(); },
          [](QObject* p, const QStringList& r) { as<LiuRenChartPageState>(p)->confirmRegion(r); },
          [](QObject* p) { return as<LiuRenChartPageState>(p)->chartDate(); },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<LiuRenChartPageState>(p);
              s->onCastNow();
              if (!s->resultShown())
                  return std::nullopt;
-             return s->chartRecordMap().value("time").toLongLong();
+             return Cast{s->chartRecordMap().value("time").toLongLong(), dayAndHourOf(s->pillarInfo())};
          }},
         {"LiuRenInput", inputPanel<LiuRenInputPageState>(), false,
          [](QObject* p, bool on) { as<LiuRenInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
@@ -190,26 +198,26 @@ const std::vector<MomentPage>& momentPages()
              auto* s = as<LiuRenInputPageState>(p);
              return s->sunTimeRadioVal() == 1 ? s->trueDate() : s->clockDate();
          },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<LiuRenInputPageState>(p);
              const QVariantMap handed = firstMap(s, &LiuRenInputPageState::cast, [s] { s->onCastLiuRen(); });
              if (handed.isEmpty())
                  return std::nullopt;
              LiuRenChartPageState chart;
              chart.initState({}, handed);
-             return chart.chartRecordMap().value("time").toLongLong();
+             return Cast{chart.chartRecordMap().value("time").toLongLong(), dayAndHourOf(chart.pillarInfo())};
          }},
         {"QiMenChart", chartPage<QiMenChartPageState>(), true, {},
          [](QObject* p, qint64 ms) { as<QiMenChartPageState>(p)->onDateConfirm(double(ms), 0); },
          [](QObject* p) { return qint64(as<QiMenChartPageState>(p)->clockMilliseconds()); },
          [](QObject* p, const QStringList& r) { as<QiMenChartPageState>(p)->onRegionConfirm(r); },
          [](QObject* p) { return qint64(as<QiMenChartPageState>(p)->chartMilliseconds()); },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<QiMenChartPageState>(p);
              s->onCastNow();
              if (!s->hasCast())
                  return std::nullopt;
-             return s->chartRecordMap().value("time").toLongLong();
+             return Cast{s->chartRecordMap().value("time").toLongLong(), dayAndHourOf(s->pillarList())};
          }},
         {"QiMenInput", inputPanel<QiMenInputPageState>(), false,
          [](QObject* p, bool on) { as<QiMenInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
@@ -220,7 +228,7 @@ const std::vector<MomentPage>& momentPages()
              auto* s = as<QiMenInputPageState>(p);
              return s->sunTimeOption() == 1 ? s->trueSolarDate().epochMilliseconds() : s->chosenDate().epochMilliseconds();
          },
-         [](QObject* p) -> std::optional<qint64> {
+         [](QObject* p) -> std::optional<Cast> {
              auto* s = as<QiMenInputPageState>(p);
              const QVariantMap handed = firstMap(s, &QiMenInputPageState::result, [s] { s->onCast(); });
              if (handed.isEmpty())
@@ -230,7 +238,7 @@ const std::vector<MomentPage>& momentPages()
              chart.applyInputResult(handed);
              if (!chart.hasCast())
                  return std::nullopt;
-             return chart.chartRecordMap().value("time").toLongLong();
+             return Cast{chart.chartRecordMap().value("time").toLongLong(), dayAndHourOf(chart.pillarList())};
          }},
         {"BaZiInput", inputPanel<BaZiInputFormState>(), false,
          [](QObject* p, bool on) { as<BaZiInputFormState>(p)->onSunTimeChanged(on ? 1 : 0); },
@@ -243,8 +251,15 @@ const std::vector<MomentPage>& momentPages()
          },
          [](QObject* p) {
              auto* s = as<BaZiInputFormState>(p);
-             return recordTimeOfHanded<BaZiChartPageState>(
-                 firstMap(s, &BaZiInputFormState::castRequested, [s] { s->submitCast(); }));
+             return chartOfHanded<BaZiChartPageState>(
+                 firstMap(s, &BaZiInputFormState::castRequested, [s] { s->submitCast(); }),
+                 [](const BaZiChartPageState& chart) {
+                     // Its first four columns are the pillars as stem-branch pairs.
+                     QStringList characters;
+                     for (const QString& pillar : chart.baZiInfo().mid(0, 4))
+                         characters << pillar.left(1) << pillar.mid(1, 1);
+                     return characters;
+                 });
          }},
         {"JinKouInput", inputPanel<JinKouInputPageState>(), false,
          [](QObject* p, bool on) { as<JinKouInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
@@ -259,10 +274,10 @@ const std::vector<MomentPage>& momentPages()
              auto* s = as<JinKouInputPageState>(p);
              const QVariantMap handed = firstMap(s, &JinKouInputPageState::cast, [s] { s->onCast(); });
              if (handed.isEmpty())
-                 return std::optional<qint64>{};
+                 return std::optional<Cast>{};
              JinKouChartPageState chart;
              chart.initState({}, handed);
-             return std::optional<qint64>{chart.chartRecordMap().value("time").toLongLong()};
+             return std::optional<Cast>{Cast{chart.chartRecordMap().value("time").toLongLong(), dayAndHourOf(chart.baziList())}};
          }},
         {"MeiHuaInput", inputPanel<MeihuaInputPageState>(), false,
          [](QObject* p, bool on) { as<MeihuaInputPageState>(p)->onSunTimeChanged(on ? 1 : 0); },
@@ -275,8 +290,9 @@ const std::vector<MomentPage>& momentPages()
          },
          [](QObject* p) {
              auto* s = as<MeihuaInputPageState>(p);
-             return recordTimeOfHanded<MieHuaPageState>(
-                 firstMap(s, &MeihuaInputPageState::cast, [s] { s->onCast(meihua::panelmode::time); }));
+             return chartOfHanded<MieHuaPageState>(
+                 firstMap(s, &MeihuaInputPageState::cast, [s] { s->onCast(meihua::panelmode::time); }),
+                 [](const MieHuaPageState& chart) { return chart.pillarInfo(); });
          }},
     };
     return pages;
@@ -378,9 +394,9 @@ class CastingMomentTest : public QObject {
     void expectShownAndCast(const MomentPage& kind, QObject* page, qint64 expected)
     {
         QCOMPARE(textOf(kind.shown(page)), textOf(expected));
-        const auto cast = kind.castTime(page);
+        const auto cast = kind.cast(page);
         QVERIFY2(cast.has_value(), kind.name);
-        QCOMPARE(textOf(*cast), textOf(expected));
+        QCOMPARE(textOf(cast->time), textOf(expected));
     }
 
 private slots:
@@ -493,45 +509,39 @@ private slots:
         QCOMPARE(textOf(k.shown(page.get())), textOf(msOf(2024, 1, 1, 11, 42, 39)));
     }
 
-    // 早晚子时区分 turned on while a chart page with a recast panel lives
-    // counts from its next cast: 2026-12-16 23:30 is 甲子日 丙子时 (乙丑日
-    // while it is off).
-    void ziHourSettingCountsFromTheNextCast_data()
-    {
-        QTest::addColumn<int>("kind");
-        for (int i : {0, 2, 4})
-            QTest::newRow(momentPages()[std::size_t(i)].name) << i;
-    }
+    // 早晚子时区分 turned on in 功能设置 while a page lives counts from its next
+    // cast: 2026-12-16 23:30 is 甲子日 丙子时 (乙丑日 while it is off). On the
+    // chart pages with a recast panel (the Liu Yao rail page among them) the
+    // page itself casts again; an input panel's next cast is shown on the
+    // chart page its tab host hands it to.
+    void ziHourSettingCountsFromTheNextCast_data() { moments_data(); }
     void ziHourSettingCountsFromTheNextCast()
     {
         QFETCH(int, kind);
         const MomentPage& k = momentPages()[std::size_t(kind)];
-        const auto dayAndHour = [kind](QObject* p) {
-            const QStringList list = kind == 0   ? as<liuyaopages::LiuYaoChartPageState>(p)->pillarInfo()
-                                     : kind == 2 ? as<liurenpages::LiuRenChartPageState>(p)->pillarInfo()
-                                                 : as<qimen::pages::QiMenChartPageState>(p)->pillarList();
-            return list.size() < 8 ? QString() : list[4] + list[5] + "日 " + list[6] + list[7] + "时";
-        };
-        const auto reset = [kind](QObject* p) {
-            if (kind == 0)
+        const auto reset = [name = QByteArray(k.name)](QObject* p) {
+            if (name == "LiuYaoChart")
                 as<liuyaopages::LiuYaoChartPageState>(p)->onReset();
-            else if (kind == 2)
+            else if (name == "LiuRenChart")
                 as<liurenpages::LiuRenChartPageState>(p)->onReset();
-            else
+            else if (name == "QiMenChart")
                 as<qimen::pages::QiMenChartPageState>(p)->resetParams();
         };
         auto* settings = sharedController<SettingsController>();
         settings->setBoolValue(QStringLiteral("isZiShi"), false);
-        auto page = k.make();
+        auto page = freshPage(k, false);
         const qint64 lateNight = msOf(2026, 12, 16, 23, 30);
         k.pickDate(page.get(), lateNight);
-        QVERIFY(k.castTime(page.get()));
-        QCOMPARE(dayAndHour(page.get()), QStringLiteral("乙丑日 丙子时"));
+        auto cast = k.cast(page.get());
+        QVERIFY(cast);
+        QCOMPARE(cast->dayAndHour, QStringLiteral("乙丑日 丙子时"));
         reset(page.get());
         settings->setBoolValue(QStringLiteral("isZiShi"), true);
         k.pickDate(page.get(), lateNight);
-        QVERIFY(k.castTime(page.get()));
-        QCOMPARE(dayAndHour(page.get()), QStringLiteral("甲子日 丙子时"));
+        cast = k.cast(page.get());
+        QVERIFY(cast);
+        QCOMPARE(textOf(cast->time), textOf(lateNight));
+        QCOMPARE(cast->dayAndHour, QStringLiteral("甲子日 丙子时"));
     }
 
     // The 时间 / 真时 choice stored by another page while a panel lives counts

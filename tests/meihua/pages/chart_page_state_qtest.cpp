@@ -256,6 +256,18 @@ private slots:
         QCOMPARE(tiles.at(0).toMap().value("palaceText").toString(), QStringLiteral("「坎宫」"));
     }
 
+    // 参卦 turned on in 功能设置 while the page lives goes into its next cast.
+    void canGuaStoredElsewhereCountsFromTheNextCast()
+    {
+        MieHuaPageState s;
+        s.initState(inPlace(panel(1, 1, 1, 1)));
+        QCOMPARE(tileLabels(s), (QStringList{"主", "互", "变"}));
+        settings()->setCanGua(true);
+        QVERIFY(s.castLater());
+        QVERIFY(s.isCanGua());
+        QCOMPARE(tileLabels(s), (QStringList{"主", "互", "变", "参\u2160\u200C", "参\u200C\u2161"}));
+    }
+
     void trigramColours_data()
     {
         QTest::addColumn<int>("sg");
