@@ -3,6 +3,7 @@
 
 #include "frame/Navigator.h"
 #include "frame/PageState.h"
+#include "frame/SettingsController.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,24 @@ private slots:
         // The route already on top is not pushed again.
         host.onCast(cast);
         QCOMPARE(pushed.count(), 1);
+    }
+
+    // The service mode is read once, when the host starts: a mode stored
+    // while it lives (the settings then refreshed by another change) counts
+    // only after the restart, unlike the options a cast reads.
+    void theServiceModeIsReadOnceWhenTheHostStarts()
+    {
+        TestStore store;
+        auto* settings = sharedController<SettingsController>();
+        TabHostState host;
+        host.initTabHostState();
+        QVERIFY(!host.compareMode());
+        settings->setServiceModeVal(1);
+        settings->setIntValue(QStringLiteral("sunTimeRadioVal"), 1);
+        QVERIFY(!host.compareMode());
+        TabHostState next;
+        next.initTabHostState();
+        QVERIFY(next.compareMode());
     }
 
     void comparisonModeFadesOutSwitchesAndFadesIn()
