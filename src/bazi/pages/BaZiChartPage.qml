@@ -439,26 +439,14 @@ QQC2.Page {
                     onEdited: (t) => pageState.judgement = t
                 }
                 Item { width: 1; height: 30 }
-                Rectangle {
+                PanelButton {
                     objectName: "saveButton"
                     x: 6
                     width: parent.width - 12
-                    height: 44
-                    radius: 22
-                    color: "transparent"
-                    border.width: 0.5
-                    border.color: Theme.primary
+                    label: "保存"
                     // 保存 waits for the case's load and for its own request.
                     enabled: pageState.canSave
-                    opacity: !enabled ? 0.4 : saveTap.pressed ? 0.6 : 1
-                    Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
-                    TapHandler {
-                        id: saveTap
-                        onTapped: {
-                            root.forceActiveFocus();
-                            pageState.saveCase();
-                        }
-                    }
+                    onTapped: pageState.saveCase()
                 }
                 Item { width: 1; height: 40 }
             }

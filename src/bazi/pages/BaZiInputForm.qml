@@ -133,32 +133,19 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 40
                 spacing: 12
-                Repeater {
-                    model: ["重置", "排盘"]
-                    delegate: PlainTapButton {
-                        id: formButton
-                        required property string modelData
-                        required property int index
-                        objectName: formButton.index === 0 ? "resetButton" : "castButton"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        implicitHeight: 44
-                        Rectangle {
-                            width: formButton.width
-                            height: 44
-                            radius: 22
-                            color: "transparent"
-                            border.width: 0.5
-                            border.color: Theme.primary
-                            Text {
-                                anchors.centerIn: parent
-                                text: formButton.modelData
-                                font.pixelSize: 16
-                                color: Theme.primary
-                            }
-                        }
-                        onTapped: formButton.index === 0 ? formState.reset() : formState.submitCast()
-                    }
+                PanelButton {
+                    objectName: "resetButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "重置"
+                    onTapped: formState.reset()
+                }
+                PanelButton {
+                    objectName: "castButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "排盘"
+                    onTapped: formState.submitCast()
                 }
             }
         }

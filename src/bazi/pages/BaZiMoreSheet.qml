@@ -20,29 +20,6 @@ BottomSheet {
     sheetColour: Theme.primaryContainer
     cornerRadius: 15
 
-    component StepButton: Rectangle {
-        id: step
-        property string text
-        property real turn: 0
-        signal tapped()
-        width: Math.max(44, label.implicitWidth + 20)
-        height: 24
-        radius: 12
-        color: "transparent"
-        border.width: 0.5
-        border.color: "#9E9E9E"
-        opacity: stepTap.pressed ? 0.6 : 1
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: step.text
-            rotation: step.turn
-            font.pixelSize: 14
-            color: root.textColour
-        }
-        TapHandler { id: stepTap; onTapped: step.tapped() }
-    }
-
     component Entry: Rectangle {
         id: entry
         property string text
@@ -60,12 +37,12 @@ BottomSheet {
         width: root.width
         spacing: 6
 
-        Row {
+        RecastSteps {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
-            StepButton { objectName: "earlierButton"; text: "◀"; onTapped: root.earlier() }
-            StepButton { objectName: "originalButton"; text: "恢复"; onTapped: root.original() }
-            StepButton { objectName: "laterButton"; text: "◀"; turn: 180; onTapped: root.later() }
+            textColour: root.textColour
+            onEarlier: root.earlier()
+            onRestore: root.original()
+            onLater: root.later()
         }
         Entry { objectName: "calendarEntry"; text: "日历"; onTapped: root.calendarRequested() }
         Entry { objectName: "shareEntry"; text: "分享"; onTapped: root.shareRequested() }

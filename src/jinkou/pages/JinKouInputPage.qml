@@ -108,34 +108,19 @@ QQC2.Page {
             Layout.fillWidth: true
             Layout.topMargin: 12
             spacing: 16
-            Repeater {
-                model: ["重置", "排盘"]
-                delegate: Rectangle {
-                    id: button
-                    required property string modelData
-                    objectName: modelData === "排盘" ? "castButton" : "resetButton"
-                    Layout.fillWidth: true
-                    implicitHeight: 44
-                    radius: 22
-                    color: button.modelData === "排盘" ? Theme.primary : "transparent"
-                    border.width: 1
-                    border.color: Theme.primary
-                    Text {
-                        anchors.centerIn: parent
-                        text: button.modelData
-                        font.pixelSize: 16
-                        color: button.modelData === "排盘" ? Theme.onPrimary : Theme.primary
-                    }
-                    TapHandler {
-                        onTapped: {
-                            root.forceActiveFocus();
-                            if (button.modelData === "排盘")
-                                pageState.onCast();
-                            else
-                                pageState.reset();
-                        }
-                    }
-                }
+            PanelButton {
+                objectName: "resetButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "重置"
+                onTapped: pageState.reset()
+            }
+            PanelButton {
+                objectName: "castButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "排盘"
+                onTapped: pageState.onCast()
             }
         }
     }

@@ -29,28 +29,6 @@ BottomSheet {
     sheetColour: Theme.surface
     cornerRadius: 12
 
-    component Pill: Rectangle {
-        id: pill
-        property string label
-        property real turn: 0
-        signal tapped()
-        implicitWidth: Math.max(56, pillText.implicitWidth + 24)
-        implicitHeight: 30
-        radius: 15
-        color: "transparent"
-        border.width: 1
-        border.color: Theme.primary
-        Text {
-            id: pillText
-            anchors.centerIn: parent
-            text: pill.label
-            rotation: pill.turn
-            font.pixelSize: 16
-            color: Theme.primary
-        }
-        TapHandler { onTapped: pill.tapped() }
-    }
-
     component MenuRow: Rectangle {
         id: menuRow
         required property string label
@@ -79,12 +57,11 @@ BottomSheet {
             Layout.fillWidth: true
             implicitHeight: root.recastRow ? 48 : 0
             visible: root.recastRow
-            Row {
+            RecastSteps {
                 anchors.centerIn: parent
-                spacing: 16
-                Pill { objectName: "castEarlier"; label: "←"; onTapped: root.chartState.castEarlier() }
-                Pill { objectName: "castRestore"; label: "恢复"; onTapped: root.chartState.castAtRestoreDate() }
-                Pill { objectName: "castLater"; label: "←"; turn: 180; onTapped: root.chartState.castLater() }
+                onEarlier: root.chartState.castEarlier()
+                onRestore: root.chartState.castAtRestoreDate()
+                onLater: root.chartState.castLater()
             }
         }
         MenuRow { objectName: "menuCalendar"; label: "日历"; onTapped: root.calendarRequested() }

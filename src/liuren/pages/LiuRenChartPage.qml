@@ -99,29 +99,6 @@ QQC2.Page {
         }
     }
 
-    component RoundButton: QQC2.AbstractButton {
-        id: rb
-        property string label
-        property color fill
-        property color textColour
-        implicitHeight: 44
-        focusPolicy: Qt.NoFocus
-        background: Rectangle {
-            radius: Math.min(25, height / 2)
-            color: rb.fill
-            border.width: 0.5
-            border.color: Theme.primary
-            opacity: !rb.enabled ? 0.4 : rb.pressed ? 0.7 : 1
-        }
-        contentItem: Text {
-            text: rb.label
-            font.pixelSize: 16
-            color: rb.textColour
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.bottomMargin: root.bottomRoom
@@ -282,21 +259,18 @@ QQC2.Page {
                 width: band.unit * 2 - 16
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
-                RoundButton {
+                PanelButton {
                     objectName: "castButton"
                     width: parent.width
                     label: "立即起课"
-                    fill: Theme.primary
-                    textColour: Theme.primaryContainer
-                    onClicked: pageState.onCastNow()
+                    filled: true
+                    onTapped: pageState.onCastNow()
                 }
-                RoundButton {
+                PanelButton {
                     objectName: "resetButton"
                     width: parent.width
                     label: "重置"
-                    fill: Theme.primaryContainer
-                    textColour: Theme.primary
-                    onClicked: pageState.onReset()
+                    onTapped: pageState.onReset()
                 }
             }
         }
@@ -525,24 +499,22 @@ QQC2.Page {
                         Row {
                             anchors.centerIn: parent
                             spacing: 20
-                            RoundButton {
+                            PanelButton {
                                 objectName: "saveButton"
                                 width: Math.min(160, (buttonBar.width - 40) / 2)
                                 label: "保存"
-                                fill: Theme.primary
-                                textColour: Theme.onPrimary
+                                filled: true
                                 // 保存 waits for the case's load and for its own request.
                                 enabled: pageState.canSave
-                                onClicked: pageState.saveCase()
+                                onTapped: pageState.saveCase()
                             }
-                            RoundButton {
+                            PanelButton {
                                 objectName: "copyButton"
                                 width: Math.min(160, (buttonBar.width - 40) / 2)
                                 label: "复制"
-                                fill: Theme.primary
-                                textColour: Theme.onPrimary
+                                filled: true
                                 enabled: pageState.canCopy
-                                onClicked: pageState.copyLiuRenText()
+                                onTapped: pageState.copyLiuRenText()
                             }
                         }
                     }

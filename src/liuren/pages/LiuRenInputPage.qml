@@ -81,27 +81,6 @@ QQC2.Page {
         labelColour: root.cardText
     }
 
-    component FootButton: PlainTapButton {
-        id: foot
-        property string label
-        Layout.fillWidth: true
-        Layout.preferredHeight: 44
-        Rectangle {
-            width: foot.width
-            height: 44
-            radius: 22
-            color: "transparent"
-            border.width: 1
-            border.color: Theme.primary
-            Text {
-                anchors.centerIn: parent
-                text: foot.label
-                font.pixelSize: 16
-                color: Theme.primary
-            }
-        }
-    }
-
     component CommonRows: ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
@@ -220,8 +199,20 @@ QQC2.Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 40
                 spacing: 12
-                FootButton { objectName: "resetButton"; label: "重置"; onTapped: pageState.onReset() }
-                FootButton { objectName: "castButton"; label: "排盘"; onTapped: pageState.onCastLiuRen() }
+                PanelButton {
+                    objectName: "resetButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "重置"
+                    onTapped: pageState.onReset()
+                }
+                PanelButton {
+                    objectName: "castButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "排盘"
+                    onTapped: pageState.onCastLiuRen()
+                }
             }
         }
     }

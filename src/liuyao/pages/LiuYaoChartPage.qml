@@ -57,25 +57,6 @@ QQC2.Page {
         }
     }
 
-    component OutlinedButton: PlainTapButton {
-        id: outlined
-        property string label
-        Rectangle {
-            opacity: outlined.enabled ? 1 : 0.4
-            width: 84
-            height: 34
-            radius: 6
-            color: "transparent"
-            border.color: Theme.primary
-            Text {
-                anchors.centerIn: parent
-                text: outlined.label
-                color: Theme.primary
-                font.pixelSize: 14
-            }
-        }
-    }
-
     // A coin: its 字 face (正) or its 花 face (反).
     component Coin: Image {
         id: coin
@@ -245,14 +226,21 @@ QQC2.Page {
                     }
 
                     Column {
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 12
-                        OutlinedButton {
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.preferredWidth: root.width * 2 / 9 - 16
+                        Layout.rightMargin: 8
+                        spacing: 10
+                        PanelButton {
+                            objectName: "castButton"
+                            width: parent.width
                             label: "立即起卦"
+                            filled: true
                             enabled: !pageState.hasCast
                             onTapped: pageState.onCastNow()
                         }
-                        OutlinedButton {
+                        PanelButton {
+                            objectName: "resetButton"
+                            width: parent.width
                             label: "重置"
                             onTapped: pageState.onReset()
                         }
@@ -396,15 +384,17 @@ QQC2.Page {
                     }
                     Row {
                         spacing: 16
-                        OutlinedButton {
+                        PanelButton {
                             objectName: "saveButton"
+                            width: 120
                             label: "保存"
                             // 保存 waits for the case's load and for its own request.
                             enabled: pageState.canSave
                             onTapped: pageState.saveCase()
                         }
-                        OutlinedButton {
+                        PanelButton {
                             objectName: "copyButton"
+                            width: 120
                             label: "复制"
                             enabled: pageState.canCopy
                             onTapped: pageState.copyChartText()

@@ -257,24 +257,13 @@ QQC2.Page {
             }
 
             Item { implicitHeight: 20 }
-            Rectangle {
+            PanelButton {
                 objectName: "saveButton"
+                Layout.fillWidth: true
+                label: "保存"
                 // 保存 waits for the case's load and for its own request.
                 enabled: pageState.canSave
-                opacity: enabled ? 1 : 0.4
-                Layout.fillWidth: true
-                implicitHeight: 44
-                radius: 25
-                color: "transparent"
-                border.width: 1
-                border.color: Theme.primary
-                Text { anchors.centerIn: parent; text: "保存"; font.pixelSize: 16; color: Theme.primary }
-                TapHandler {
-                    onTapped: {
-                        root.forceActiveFocus();
-                        pageState.saveCase();
-                    }
-                }
+                onTapped: pageState.saveCase()
             }
 
             Item {

@@ -205,28 +205,21 @@ QQC2.Page {
                     Layout.maximumWidth: root.width * 2 / 9
                     Column {
                         anchors.centerIn: parent
+                        width: parent.width - 16
                         spacing: 10
-                        Repeater {
-                            model: ["立即排盘", "重置"]
-                            delegate: PlainTapButton {
-                                id: actionButton
-                                required property string modelData
-                                required property int index
-                                enabled: actionButton.index === 1 || !pageState.hasCast
-                                Rectangle {
-                                    width: 120
-                                    height: 44
-                                    radius: 22
-                                    color: Theme.primary
-                                    Text {
-                                        anchors.centerIn: parent
-                                        text: actionButton.modelData
-                                        color: Theme.onPrimary
-                                        font.pixelSize: 16
-                                    }
-                                }
-                                onTapped: actionButton.index === 0 ? pageState.onCastNow() : pageState.resetParams()
-                            }
+                        PanelButton {
+                            objectName: "castButton"
+                            width: parent.width
+                            label: "立即排盘"
+                            filled: true
+                            enabled: !pageState.hasCast
+                            onTapped: pageState.onCastNow()
+                        }
+                        PanelButton {
+                            objectName: "resetButton"
+                            width: parent.width
+                            label: "重置"
+                            onTapped: pageState.resetParams()
                         }
                     }
                 }
@@ -431,31 +424,22 @@ QQC2.Page {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredHeight: 60
                     spacing: 20
-                    Repeater {
-                        model: ["保存", "复制"]
-                        delegate: PlainTapButton {
-                            id: barButton
-                            required property string modelData
-                            required property int index
-                            anchors.verticalCenter: parent.verticalCenter
-                            objectName: barButton.index === 0 ? "qimenSaveButton" : "qimenCopyButton"
-                            // 保存 waits for the case's load and for its own request; 复制 for a chart.
-                            enabled: barButton.index === 0 ? pageState.canSave : pageState.canCopy
-                            Rectangle {
-                                width: 120
-                                height: 44
-                                radius: 22
-                                color: Theme.primary
-                                opacity: barButton.enabled ? 1 : 0.4
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: barButton.modelData
-                                    color: Theme.onPrimary
-                                    font.pixelSize: 16
-                                }
-                            }
-                            onTapped: barButton.index === 0 ? pageState.saveCase() : pageState.copyChartText()
-                        }
+                    PanelButton {
+                        objectName: "qimenSaveButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 120
+                        label: "保存"
+                        // 保存 waits for the case's load and for its own request; 复制 for a chart.
+                        enabled: pageState.canSave
+                        onTapped: pageState.saveCase()
+                    }
+                    PanelButton {
+                        objectName: "qimenCopyButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 120
+                        label: "复制"
+                        enabled: pageState.canCopy
+                        onTapped: pageState.copyChartText()
                     }
                 }
             }

@@ -219,32 +219,19 @@ Item {
                 Layout.topMargin: 40
                 Layout.preferredHeight: 54
                 spacing: 12
-                Repeater {
-                    model: ["重置", "排盘"]
-                    delegate: PlainTapButton {
-                        id: formButton
-                        required property string modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 44
-                        Rectangle {
-                            width: formButton.width
-                            height: 44
-                            radius: 25
-                            color: "transparent"
-                            // Half a design unit is one pixel of the window; a thinner
-                            // line loses the bottom edge to rounding.
-                            border.width: 1
-                            border.color: Theme.primary
-                            Text {
-                                anchors.centerIn: parent
-                                text: formButton.modelData
-                                font.pixelSize: 16
-                                color: Theme.primary
-                            }
-                        }
-                        onTapped: formButton.index === 0 ? formState.reset() : formState.onCast()
-                    }
+                PanelButton {
+                    objectName: "resetButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "重置"
+                    onTapped: formState.reset()
+                }
+                PanelButton {
+                    objectName: "castButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "排盘"
+                    onTapped: formState.onCast()
                 }
             }
         }

@@ -352,12 +352,12 @@ private slots:
         tapAt(w.get(), find(w.get(), "appBarMore"));
         QObject* sheet = w->findChild<QObject*>("moreSheet");
         QTRY_VERIFY(sheet->property("opened").toBool());
-        QQuickItem* later = find(w.get(), "laterButton");
+        QQuickItem* later = find(w.get(), "castLater");
         QVERIFY(later);
         tapAt(w.get(), later);
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()));
         QVERIFY(sheet->property("opened").toBool());
-        tapAt(w.get(), find(w.get(), "originalButton"));
+        tapAt(w.get(), find(w.get(), "castRestore"));
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
         shoot(w.get(), "bazi_more_sheet_light.png");
     }
