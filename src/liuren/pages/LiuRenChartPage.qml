@@ -93,9 +93,15 @@ QQC2.Page {
         MouseArea { anchors.fill: parent }
         Keys.onPressed: event => event.accepted = true
         onVisibleChanged: {
-            const focused = veil.Window.activeFocusItem;
-            if (veil.visible && focused && veil.parent.isAncestorOf(focused))
-                veil.forceActiveFocus();
+            if (!veil.visible)
+                return;
+            // QQuickItem::isAncestorOf is not callable from QML on Qt 6.4.
+            for (let item = veil.Window.activeFocusItem; item; item = item.parent) {
+                if (item === veil.parent) {
+                    veil.forceActiveFocus();
+                    return;
+                }
+            }
         }
     }
 
