@@ -1,8 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // The glyph of one hexagram line: a yang bar or two yin halves, and the mark
-// cell (○ moving yang, × moving yin, empty otherwise) that keeps its space.
+// cell (○ moving yang, × moving yin, empty otherwise) that keeps its space;
+// the mark is red, in the dark theme its lighter tone.
 Item {
     id: root
 
@@ -26,7 +28,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
         text: root.moving ? (root.yang ? "○" : "×") : ""
-        color: "#F44336"
+        color: Theme.mark("#F44336", Theme.dark)
         font.bold: true
         font.pixelSize: root.yang ? 7 : 8
     }

@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Kit.Display
 
 // One hexagram tile: "[label]", the palace line when shown, the six lines
 // (upper trigram, a small gap, lower trigram) and the name. Lines take their
-// trigram colours when given, else the line colour; only the main tile gets
-// moving marks. The whole tile answers a tap.
+// trigram colours when given (in the dark theme the lighter tone of each,
+// which stands out from the dark card), else the line colour; only the main
+// tile gets moving marks. The whole tile answers a tap.
 Item {
     id: root
 
@@ -66,7 +68,8 @@ Item {
                     barHeight: 8
                     yang: Number(root.lines[lineCell.index]) === 1
                     moving: Number(root.marks[lineCell.index]) === 1
-                    colour: root.colours.length === 6 ? root.colours[lineCell.index] : root.lineColour
+                    colour: root.colours.length === 6 ? Theme.mark(root.colours[lineCell.index], Theme.dark)
+                                                      : root.lineColour
                 }
             }
         }
