@@ -1,10 +1,11 @@
 // The question and judgement fields of the six chart pages and the two fields
 // of the note editor, driven as a user does through the real root page: a
-// stored case opens with its texts in the fields; a click focuses a field and
-// typed keys appear in it, up to the page's limit; the page state holds the
-// kept text, 保存 sends it and, where the copy has a question line, 复制
-// copies it. In place too; on the pages with 重置 in place, 重置 empties the
-// fields the user typed into, and they take typing again.
+// click focuses a field and typed keys appear in it, up to the page's limit;
+// a stored case that arrives after the user typed shows its texts in the
+// fields; the page state holds the kept text, 保存 sends it and, where the
+// copy has a question line, 复制 copies it. In place too (on the rail, or in
+// the module tab's comparison mode); on the pages with 重置 in place, 重置
+// empties the fields the user typed into, and they take typing again.
 
 #include "AppFixture.h"
 #include "CasePageKinds.h"
@@ -13,12 +14,14 @@
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
+#include "frame/SettingsController.h"
 #include "frame/SessionSeam.h"
 #include "service/UserSessionController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -104,11 +107,13 @@ void scrollIntoView(QQuickItem* item)
     QQuickWindow* window = item->window();
     for (int turn = 0; turn < 60; ++turn) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (centre.y() > 40 && centre.y() < window->height() - 40)
+        // Clear of a pinned bar at either edge.
+        if (centre.y() > 80 && centre.y() < window->height() - 100)
             return;
-        // Over the item's column, at the window's edge nearest to it.
-        const QPointF at(centre.x(), std::clamp(centre.y(), 60.0, window->height() - 60.0));
-        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, centre.y() < 40 ? 120 : -120),
+        // Over the item's column, between the middle of the window and the
+        // edge nearest to it (clear of a bottom bar or floating button).
+        const QPointF at(centre.x(), std::clamp(centre.y(), window->height() * 0.3, window->height() * 0.7));
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, centre.y() <= 80 ? 120 : -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         wheel.setTimestamp(ulong(1000 + 100 * turn));
         QGuiApplication::sendEvent(window, &wheel);
@@ -174,6 +179,8 @@ private slots:
 
     void init()
     {
+        // A script error or warning of the pages' QML fails the case.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
         app = std::make_unique<AppFixture>();
         service.clearRequests();
     }
@@ -203,8 +210,10 @@ private slots:
         Json stored = storedCase(caseId, dataType, "载入的问事", "载入的断语", caseInfo);
         if (!r.kind)
             stored.erase("caseInfo");
-        service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
-                                FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+        const QString fetchPath = QStringLiteral("/tessorCase/getTessorCaseById");
+        service.setDefaultReply(fetchPath, FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+        // The case arrives only after the user has typed into the question.
+        service.holdRepliesTo(fetchPath);
 
         app->navigator()->start(QStringLiteral("/home"));
         QVERIFY(app->settle());
@@ -219,7 +228,13 @@ private slots:
         QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
         QVERIFY(question && judgement);
 
-        // The stored case's texts show in the fields.
+        // Typed while the case is on its way: the field and the state keep
+        // the first 250; then the case's texts replace them in the fields.
+        QTRY_COMPARE(service.requestsTo(fetchPath), 1);
+        typeOver(question, letters(r.questionLimit + 5));
+        QCOMPARE(editorText(question), letters(r.questionLimit));
+        QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
+        service.releaseHeld();
         QTRY_COMPARE(editorText(question), QStringLiteral("载入的问事"));
         QTRY_COMPARE(editorText(judgement), QStringLiteral("载入的断语"));
 
@@ -263,11 +278,16 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("castLabel"); // empty: the page shows its chart at once, and has no 重置
-        QTest::newRow("八字") << QStringLiteral("八字") << "Ovantu.BaZi.Pages" << "BaZiChartPage" << "";
-        QTest::newRow("六壬") << QStringLiteral("六壬") << "Ovantu.LiuRen" << "LiuRenChartPage" << "立即起课";
-        QTest::newRow("六爻") << QStringLiteral("六爻") << "Ovantu.LiuYao" << "LiuYaoChartPage" << "立即起卦";
-        QTest::newRow("奇门") << QStringLiteral("奇门") << "Ovantu.QiMen" << "QiMenChartPage" << "立即排盘";
+        // The label that casts: on the chart page's own panel (with 重置), or,
+        // for a module tab, on its input page; empty: the page shows its chart at once.
+        QTest::addColumn<QString>("castLabel");
+        QTest::addColumn<bool>("tab");
+        QTest::newRow("八字") << QStringLiteral("八字") << "Ovantu.BaZi.Pages" << "BaZiChartPage" << "" << false;
+        QTest::newRow("六壬") << QStringLiteral("六壬") << "Ovantu.LiuRen" << "LiuRenChartPage" << "立即起课" << false;
+        QTest::newRow("金口") << QStringLiteral("金口") << "Ovantu.JinKou" << "JinKouTabPage" << "排盘" << true;
+        QTest::newRow("六爻") << QStringLiteral("六爻") << "Ovantu.LiuYao" << "LiuYaoChartPage" << "立即起卦" << false;
+        QTest::newRow("梅花") << QStringLiteral("梅花") << "Ovantu.MeiHua.Pages" << "MeihuaTabPage" << "排盘" << true;
+        QTest::newRow("奇门") << QStringLiteral("奇门") << "Ovantu.QiMen" << "QiMenChartPage" << "立即排盘" << false;
     }
     void inPlaceFields()
     {
@@ -275,27 +295,42 @@ private slots:
         QFETCH(QString, module);
         QFETCH(QString, type);
         QFETCH(QString, castLabel);
+        QFETCH(bool, tab);
         const FieldRow& r = rowNamed(row);
 
         installModules();
         QVERIFY(app->start()); // the shared controllers and the style, as at start-up
+        // A module tab casts for a logged-in user and shows its chart in place
+        // in the comparison mode.
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
+        sharedController<SettingsController>()->setServiceModeVal(tab ? 1 : 0);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        std::unique_ptr<QQuickWindow> window = ovantu::testing::showQmlWindow(
-            &engine, module, QStringLiteral("%1 { objectName: \"page\"; anchors.fill: parent; routeArguments: ({}) }").arg(type),
-            1280, 768);
+        const QString body = tab ? QStringLiteral("%1 { objectName: \"page\"; anchors.fill: parent }").arg(type)
+                                 : QStringLiteral("%1 { objectName: \"page\"; anchors.fill: parent; routeArguments: ({}) }")
+                                       .arg(type);
+        std::unique_ptr<QQuickWindow> window = ovantu::testing::showQmlWindow(&engine, module, body, 1280, 768);
         QVERIFY(window);
         QQuickItem* page = findItemByName(window->contentItem(), QStringLiteral("page"));
         QVERIFY(page);
-        QObject* state = page->property(r.stateProperty).value<QObject*>();
-        QVERIFY(state);
-        QVERIFY(!state->property("isNavigated").toBool());
 
         if (!castLabel.isEmpty()) {
             QQuickItem* cast = visibleText(page, castLabel);
             QVERIFY(cast);
             click(cast);
         }
+        if (tab) {
+            // After the fade to the chart page.
+            QObject* host = page->property("hostState").value<QObject*>();
+            QVERIFY(host);
+            QTRY_VERIFY(host->property("showingChart").toBool());
+            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            page = page->property("chartItem").value<QQuickItem*>();
+            QVERIFY(page);
+        }
+        QObject* state = page->property(r.stateProperty).value<QObject*>();
+        QVERIFY(state);
+        QVERIFY(!state->property("isNavigated").toBool());
         QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
         QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
         QVERIFY(question && judgement);
@@ -306,7 +341,7 @@ private slots:
         QCOMPARE(editorText(question), letters(r.questionLimit));
         QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
         QCOMPARE(state->property(r.judgementProperty).toString(), QStringLiteral("duan"));
-        if (castLabel.isEmpty())
+        if (castLabel.isEmpty() || tab)
             return;
 
         QQuickItem* reset = visibleText(page, QStringLiteral("重置"));

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace ovantu::testing {
 namespace {
@@ -224,6 +225,27 @@ void FakeService::answer(QTcpSocket* socket, const RecordedRequest& request)
         reply = m_queue.front();
         m_queue.pop_front();
     }
+    if (!m_heldPath.isEmpty() && request.path == m_heldPath) {
+        m_held.append({socket, reply});
+        return;
+    }
+    send(socket, reply);
+}
+
+void FakeService::holdRepliesTo(const QString& path) { m_heldPath = path; }
+
+void FakeService::releaseHeld()
+{
+    m_heldPath.clear();
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, reply] : held) {
+        if (socket)
+            send(socket, reply);
+    }
+}
+
+void FakeService::send(QTcpSocket* socket, const FakeReply& reply)
+{
     switch (reply.mode) {
     case FakeReply::Mode::Silent:
         return;

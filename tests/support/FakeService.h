@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,11 @@ public:
 
     void enqueue(const FakeReply& reply);
     void setDefaultReply(const QString& path, const FakeReply& reply);
+    // Requests to `path` are recorded at once but answered only by
+    // releaseHeld(), as a slow service answers after the user has acted.
+    void holdRepliesTo(const QString& path);
+    // Sends the held replies, in the order the requests came, and stops holding.
+    void releaseHeld();
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     const RecordedRequest& last() const { return m_requests.back(); }
@@ -106,6 +112,7 @@ signals:
 private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void send(QTcpSocket* socket, const FakeReply& reply);
     void stream(QTcpSocket* socket, const FakeReply& reply);
     FakeReply defaultReply(const QString& path) const;
 
@@ -114,6 +121,8 @@ private:
     std::deque<FakeReply> m_queue;
     QHash<QString, FakeReply> m_defaults;
     QList<RecordedRequest> m_requests;
+    QString m_heldPath;
+    QList<QPair<QPointer<QTcpSocket>, FakeReply>> m_held;
     qint64 m_streamedBytes = 0;
 };
 
