@@ -27,6 +27,7 @@
 
 #include "BaZiPagesTestSupport.h"
 #include "ContrastCheck.h"
+#include "ReadabilityTesting.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_BaZi_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -371,15 +372,16 @@ private slots:
             s->onLiuYueTap(3);
             s->onLiuRiTap(3);
             QTest::qWait(100);
-            ovantu::testsupport::ContrastCheck check;
             // The colours the design fixes: the five elements, the label and
-            // ten-god greys, the fields' labels and the header's chevron.
-            check.exclude({QColor(0xFF1AAD19), QColor(0xFFC0281B), QColor(0xFF8A7226), QColor(0xFFE29636),
-                           QColor(0xFF3478F6), QColor(0xFF777777), QColor(0xFF9E9E9E), QColor(0xFFC4C4C4),
-                           QColor(0xFFAFAEB1)});
-            const auto findings = check.findings(w.get());
-            QVERIFY2(findings.isEmpty(), qPrintable(ovantu::testsupport::ContrastCheck::describe(findings)));
-            QVERIFY(check.checkedCount() > 50);
+            // ten-god greys, the fields' labels and the header's chevron; on
+            // the dark theme's cards they are checked like any text.
+            const ovantu::testsupport::Readability design{
+                {QColor(0xFF1AAD19), QColor(0xFFC0281B), QColor(0xFF8A7226), QColor(0xFFE29636), QColor(0xFF3478F6),
+                 QColor(0xFF777777), QColor(0xFF9E9E9E), QColor(0xFFC4C4C4), QColor(0xFFAFAEB1)},
+                {}};
+            const QString problems = ovantu::testsupport::unreadableTexts(
+                w.get(), design, 50, QStringLiteral("bazi-readable-chart-%1").arg(dark ? "dark" : "light"));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
     }
 

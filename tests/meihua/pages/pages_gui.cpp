@@ -7,6 +7,7 @@
 #include "meihua/pages/MieHuaPageState.h"
 
 #include "ContrastCheck.h"
+#include "ReadabilityTesting.h"
 #include "TabHostTesting.h"
 #include "TestStore.h"
 #include "VisualTree.h"
@@ -326,16 +327,18 @@ private slots:
             QVERIFY(w);
             w->setProperty("darkTheme", dark);
             QTest::qWait(120);
-            testsupport::ContrastCheck check;
             // The colours the design fixes: the grey of the labels, chips and
             // hidden spirits, the red of the six spirits and of the moving
             // marks, the pillar header's pillars and void branches, and the
-            // theme's primary colour of names, values and chips that are on.
-            check.exclude({QColor(0xFF9E9E9E), QColor(0xFFA12B10), QColor(0xFFF44336), QColor(0xFFFF5A00),
-                           QColor(0xFFC23B22), sharedController<AppTheme>()->primary()});
-            const auto findings = check.findings(w.get());
-            QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
-            QVERIFY(check.checkedCount() > 40);
+            // theme's primary colour of names, values and chips that are on;
+            // on the dark theme's cards they are checked like any text.
+            const testsupport::Readability design{{QColor(0xFF9E9E9E), QColor(0xFFA12B10), QColor(0xFFF44336),
+                                                   QColor(0xFFFF5A00), QColor(0xFFC23B22),
+                                                   sharedController<AppTheme>()->primary()},
+                                                  {}};
+            const QString problems = testsupport::unreadableTexts(
+                w.get(), design, 40, QStringLiteral("meihua-readable-chart-%1").arg(dark ? "dark" : "light"));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
     }
 
