@@ -139,9 +139,10 @@ QQC2.Page {
                 Layout.fillWidth: true
                 currentIndex: pageState.inputMode
                 onCurrentIndexChanged: pageState.onModeSegmentChanged(currentIndex)
-                QQC2.TabButton { text: "时间" }
-                QQC2.TabButton { text: "干支" }
-                QQC2.TabButton { text: "报数" }
+                background: null
+                SegmentButton { text: "时间" }
+                SegmentButton { text: "干支" }
+                SegmentButton { text: "报数" }
             }
 
             Row46 {

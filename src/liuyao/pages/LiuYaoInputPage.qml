@@ -46,22 +46,10 @@ Item {
                 onCurrentIndexChanged: panelState.selectMode(currentIndex)
                 Repeater {
                     model: ["时间", "自选", "摇币", "随机"]
-                    QQC2.TabButton {
+                    SegmentButton {
                         id: segment
                         required property string modelData
                         text: modelData
-                        contentItem: Text {
-                            text: segment.text
-                            font.pixelSize: 15
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: segment.checked ? Theme.onPrimary : root.chartTextColor
-                        }
-                        background: Rectangle {
-                            implicitHeight: 34
-                            radius: 6
-                            color: segment.checked ? Theme.primary : Theme.surfaceVariant
-                        }
                     }
                 }
             }

@@ -142,7 +142,7 @@ Item {
                 currentIndex: panelState.mode
                 Repeater {
                     model: ["时间", "时分", "两数", "三数", "自选", "随机"]
-                    QQC2.TabButton {
+                    SegmentButton {
                         id: segment
                         required property string modelData
                         required property int index
@@ -151,18 +151,6 @@ Item {
                         onClicked: {
                             panelState.onModeSelected(segment.index);
                             root.forceActiveFocus();
-                        }
-                        contentItem: Text {
-                            text: segment.text
-                            font.pixelSize: 15
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: segment.checked ? Theme.onPrimary : root.chartTextColor
-                        }
-                        background: Rectangle {
-                            implicitHeight: 34
-                            radius: 6
-                            color: segment.checked ? Theme.primary : Theme.surfaceVariant
                         }
                     }
                 }
