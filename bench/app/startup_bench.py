@@ -49,23 +49,50 @@ def start_virtual_display():
     return server, ":" + number
 
 
+def open_display(offscreen):
+    """(server, display): the desktop session's display, a virtual one of our
+    own (server is its process), or none for Qt's offscreen platform."""
+    display = os.environ.get("DISPLAY") or None
+    if offscreen:
+        return None, None
+    if not display and not os.environ.get("WAYLAND_DISPLAY"):
+        return start_virtual_display()
+    return None, display
+
+
+def close_display(server):
+    if server:
+        server.terminate()
+        server.wait()
+
+
+def display_name(server, display):
+    return "offscreen" if not display else ("virtual display" if server else "display " + display)
+
+
+def probe_environment(home, cache_home, display):
+    """The probe's environment: a fresh user folder `home`, no service."""
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CACHE_HOME": cache_home,
+        # Nothing listens there: the login checks of the rail fail at once.
+        "OVANTU_API_BASE_URL": "http://127.0.0.1:9",
+    })
+    if display:
+        env["DISPLAY"] = display
+        env.pop("QT_QPA_PLATFORM", None)
+    else:
+        env["QT_QPA_PLATFORM"] = "offscreen"
+    return env
+
+
 def run_once(probe, cache_home, display):
     home = tempfile.mkdtemp(prefix="ovantu-bench-")
     try:
-        env = dict(os.environ)
-        env.update({
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, "config"),
-            "XDG_DATA_HOME": os.path.join(home, "data"),
-            "XDG_CACHE_HOME": cache_home,
-            # Nothing listens there: the login checks of the rail fail at once.
-            "OVANTU_API_BASE_URL": "http://127.0.0.1:9",
-        })
-        if display:
-            env["DISPLAY"] = display
-            env.pop("QT_QPA_PLATFORM", None)
-        else:
-            env["QT_QPA_PLATFORM"] = "offscreen"
+        env = probe_environment(home, cache_home, display)
         started = time.monotonic_ns()
         done = subprocess.run([probe], env=env, capture_output=True, text=True, timeout=60)
         match = re.search(r"probe firstFrameNs=(\d+) cpuNs=(\d+) homeRssKb=(\d+) visitedRssKb=(\d+) tabs=(\d+)", done.stdout)
@@ -98,27 +125,21 @@ def main():
     if not os.access(args.probe, os.X_OK):
         sys.exit(f"{args.probe} is missing: build first (./scripts/setup.sh)")
 
-    server = None
-    display = os.environ.get("DISPLAY") or None
+    server, display = None, None
     cache_home = tempfile.mkdtemp(prefix="ovantu-bench-cache-")
     try:
-        if args.offscreen:
-            display = None
-        elif not display and not os.environ.get("WAYLAND_DISPLAY"):
-            server, display = start_virtual_display()
+        server, display = open_display(args.offscreen)
         run_once(args.probe, cache_home, display)
         runs = [run_once(args.probe, cache_home, display) for _ in range(args.runs)]
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         print(f"startup_bench: {error}", file=sys.stderr)
         return 2
     finally:
-        if server:
-            server.terminate()
-            server.wait()
+        close_display(server)
         shutil.rmtree(cache_home, ignore_errors=True)
 
     load = os.getloadavg()[0]
-    where = "offscreen" if not display else ("virtual display" if server else "display " + display)
+    where = display_name(server, display)
     print(f"median of {args.runs} starts, {where} (load average {load:.1f} on {os.cpu_count()} cores)")
     results = [
         line("first frame", statistics.median(r[0] for r in runs), "s", FIRST_FRAME_BUDGET_S),

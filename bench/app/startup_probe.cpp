@@ -7,6 +7,13 @@
 // homeRssKb=<n> visitedRssKb=<n> tabs=<n>", and quits. The benchmark starts it in a fresh user
 // folder; the probe stores a login first so that the first page is the home
 // shell, as for a returning user.
+//
+// With --memory (bench/app/memory_bench.py) it measures a long session
+// instead: 50 rounds, each pushing every chart page, casting on it and popping
+// it again (200 casts per page in the first round, 4 in each later one, at
+// random moments of 1900 to 2099), and prints "probe memory
+// firstRoundRssKb=<n> endRssKb=<n> rounds=<n> casts=<n>": the resident memory
+// after the first round and at the end, each after a garbage collection.
 
 #include "VisualTree.h"
 
@@ -14,8 +21,12 @@
 #include "frame/PreferenceStore.h"
 #include "service/CredentialCipher.h"
 
+#include "frame/ControllerRegistry.h"
+#include "frame/Navigator.h"
+
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -24,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -46,9 +58,49 @@ long residentKb()
     return -1;
 }
 
+// One chart page of the memory rounds: its route, the property of its page
+// state, and one cast at a moment (epoch milliseconds) through the state's
+// invokables.
+struct ChartPageVisit {
+    const char* route;
+    const char* stateProperty;
+    std::function<void(QObject* state, double ms)> cast;
+};
+
+const std::vector<ChartPageVisit>& chartPageVisits()
+{
+    static const std::vector<ChartPageVisit> visits{
+        {"/bazi/detail", "chartState",
+         [](QObject* s, double ms) { QMetaObject::invokeMethod(s, "castChartAt", Q_ARG(double, ms), Q_ARG(int, 1)); }},
+        {"/jinkou/detail", "chartState", [](QObject* s, double) { QMetaObject::invokeMethod(s, "castLater"); }},
+        {"/liuren/detail", "chartState",
+         [](QObject* s, double ms) {
+             QMetaObject::invokeMethod(s, "setChartDate", Q_ARG(qint64, qint64(ms)));
+             QMetaObject::invokeMethod(s, "castCurrent");
+         }},
+        {"/liuyao/detail", "state",
+         [](QObject* s, double ms) {
+             QMetaObject::invokeMethod(s, "castLiuYao", Q_ARG(int, 2), Q_ARG(double, ms),
+                                       Q_ARG(QVariantList, (QVariantList{1, 0, 1, 0, 1, 0})),
+                                       Q_ARG(QVariantList, (QVariantList{0, 0, 1, 0, 0, 0})));
+         }},
+        {"/meihua/detail", "chartState",
+         [](QObject* s, double ms) {
+             QMetaObject::invokeMethod(s, "castMeihua", Q_ARG(int, 3), Q_ARG(double, ms), Q_ARG(int, 5), Q_ARG(int, 8),
+                                       Q_ARG(int, 1), Q_ARG(QVariantList, {}), Q_ARG(double, 5), Q_ARG(double, 8),
+                                       Q_ARG(double, 0), Q_ARG(int, 0));
+         }},
+        {"/qimen/detail", "state", [](QObject* s, double) { QMetaObject::invokeMethod(s, "onCastNow"); }},
+    };
+    return visits;
+}
+
 class StartupProbe : public QObject {
 public:
-    explicit StartupProbe(QGuiApplication& app) : m_app(app) { app.installEventFilter(this); }
+    explicit StartupProbe(QGuiApplication& app, bool memory) : m_app(app), m_memory(memory)
+    {
+        app.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -76,7 +128,7 @@ private:
     {
         if (!ready()) {
             if (waitedMs > 10'000) {
-                std::fputs("probe: the home shell did not appear\n", stderr);
+                std::fputs("probe: a page did not appear or settle within 10 s\n", stderr);
                 m_app.exit(2);
                 return;
             }
@@ -101,7 +153,10 @@ private:
             m_home = find("homePage");
             m_rail = m_home->property("pageState").value<QObject*>();
             m_entries = m_rail->property("railLabels").toStringList().size();
-            visitEntry(0);
+            if (m_memory)
+                memoryRound(1);
+            else
+                visitEntry(0);
         });
     }
 
@@ -146,7 +201,103 @@ private:
         m_window->close();
     }
 
+    // ---- the memory rounds ---------------------------------------------------
+
+    static constexpr int kRounds = 50;
+    static constexpr int kFirstRoundCasts = 200;
+    static constexpr int kLaterCasts = 4;
+
+    QQuickItem* stack() const { return find("pageStack"); }
+    bool stackIdle(int depth) const
+    {
+        QQuickItem* s = stack();
+        return s && !s->property("busy").toBool() && s->property("depth").toInt() == depth;
+    }
+
+    // A random moment of 1900 to 2099 in epoch milliseconds, the same ones every run.
+    double randomMoment()
+    {
+        // 1900-01-01 and 2099-12-31 00:00 China Standard Time.
+        std::uniform_int_distribution<qint64> ms(-2208988800000LL - 8 * 3600000LL, 4102358400000LL - 8 * 3600000LL);
+        return double(ms(m_random));
+    }
+
+    long collectedResidentKb()
+    {
+        if (QQmlEngine* engine = qmlEngine(stack()))
+            engine->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return residentKb();
+    }
+
+    void memoryRound(int round)
+    {
+        if (round == 1) {
+            // The page slide is shortened as in the tests: the rounds measure
+            // what stays, not the animation.
+            stack()->parentItem()->setProperty("transitionMs", 1);
+            m_baseDepth = stack()->property("depth").toInt();
+        }
+        if (round > kRounds) {
+            std::printf("probe memory firstRoundRssKb=%ld endRssKb=%ld rounds=%d casts=%d\n", m_firstRoundRssKb,
+                        collectedResidentKb(), kRounds, m_casts);
+            std::fflush(stdout);
+            m_window->close();
+            return;
+        }
+        visitChartPage(round, 0);
+    }
+
+    void visitChartPage(int round, std::size_t page)
+    {
+        const auto& visits = chartPageVisits();
+        if (page == visits.size()) {
+            if (round == 1)
+                m_firstRoundRssKb = collectedResidentKb();
+            QTimer::singleShot(0, this, [=, this] { memoryRound(round + 1); });
+            return;
+        }
+        const ChartPageVisit& visit = visits[page];
+        auto* navigator = ovantu::ControllerRegistry::instance().put<ovantu::Navigator>();
+        if (!navigator->pushNamed(QString::fromLatin1(visit.route))) {
+            std::fprintf(stderr, "probe: %s was not pushed\n", visit.route);
+            m_app.exit(2);
+            return;
+        }
+        when([=, this] { return stackIdle(m_baseDepth + 1); }, 0, [=, this] {
+            QQuickItem* top = stack()->property("currentItem").value<QQuickItem*>();
+            QObject* state = top ? top->property(visit.stateProperty).value<QObject*>() : nullptr;
+            if (!state) {
+                std::fprintf(stderr, "probe: %s has no page state\n", visit.route);
+                m_app.exit(2);
+                return;
+            }
+            castOn(page, state, round == 1 ? kFirstRoundCasts : kLaterCasts, [=, this] {
+                ovantu::ControllerRegistry::instance().put<ovantu::Navigator>()->pop();
+                when([=, this] { return stackIdle(m_baseDepth); }, 0, [=, this] { visitChartPage(round, page + 1); });
+            });
+        });
+    }
+
+    // Casts one chart per turn of the event loop, as taps come, so what the
+    // page lets go of is deleted between them; then `done`.
+    void castOn(std::size_t page, QObject* state, int remaining, std::function<void()> done)
+    {
+        if (remaining == 0) {
+            QTimer::singleShot(0, this, done);
+            return;
+        }
+        chartPageVisits()[page].cast(state, randomMoment());
+        ++m_casts;
+        QTimer::singleShot(0, this, [=, this] { castOn(page, state, remaining - 1, done); });
+    }
+
     QGuiApplication& m_app;
+    const bool m_memory;
+    std::mt19937_64 m_random{41};
+    int m_baseDepth = 1;
+    int m_casts = 0;
+    long m_firstRoundRssKb = -1;
     QQuickWindow* m_window = nullptr;
     std::atomic<qint64> m_firstFrameNs{0};
     // Processor time of all threads until the first frame.
@@ -170,6 +321,6 @@ int main(int argc, char* argv[])
     if (ovantu::PreferenceStore::instance().init())
         ovantu::PreferenceStore::instance().setString(QStringLiteral("token"),
                                                       ovantu::encryptCredential(QStringLiteral("bench")));
-    StartupProbe probe(app);
+    StartupProbe probe(app, app.arguments().contains(QStringLiteral("--memory")));
     return ovantu::runApplication(app);
 }
