@@ -44,17 +44,10 @@ BaZiInputFormState::BaZiInputFormState(QObject* parent)
     m_moment->setClock(millisecondsOf(m_castMoment));
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &BaZiInputFormState::changed);
-    connect(shared<SettingsController>(), &SharedController::updated, this, [this] {
-        readCastSettings();
-        emit changed();
-    });
+    m_moment->followStoredChoice();
 }
 
-void BaZiInputFormState::readCastSettings()
-{
-    m_sunTimeRadioVal = shared<SettingsController>()->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
-}
+int BaZiInputFormState::sunTimeRadioVal() const { return m_moment->storedChoice(); }
 
 void BaZiInputFormState::setClockForTesting(std::function<qint64()> clock)
 {
@@ -64,7 +57,6 @@ void BaZiInputFormState::setClockForTesting(std::function<qint64()> clock)
 void BaZiInputFormState::initState()
 {
     m_dateText = qs(cal::formatDateTime(BaZiChartPageState::presentMoment(), "yyyy-MM-dd HH:mm"));
-    readCastSettings();
     emit changed();
 }
 
@@ -88,9 +80,7 @@ void BaZiInputFormState::onSunTimeChanged(int value)
 {
     if (value != 0 && value != 1)
         return;
-    m_sunTimeRadioVal = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    shared<SettingsController>()->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 
@@ -116,7 +106,6 @@ bool BaZiInputFormState::submitCast()
         m_base->showLoginRequiredDialog();
         return false;
     }
-    readCastSettings();
     // The clock moment, with 真时 at the region as it is now.
     const auto moment = m_moment->castMoment();
     if (!moment) {

@@ -62,7 +62,7 @@ public:
     Q_INVOKABLE bool submitCast();
 
     int gender() const { return m_gender; }
-    int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
+    int sunTimeRadioVal() const;
     int pickerMode() const { return m_pickerMode; }
     QString dateText() const { return m_dateText; }
     double clockMilliseconds() const;
@@ -83,10 +83,6 @@ signals:
     void castRequested(const QVariantMap& castMap);
 
 private:
-    // The stored 时间 / 真时 choice: read at the start, at every cast and whenever a
-    // setting changes, so a choice stored elsewhere counts from the next cast.
-    void readCastSettings();
-
     BaseController* m_base = nullptr;
     UserSessionController* m_session = nullptr;
     QString m_dateText;
@@ -94,7 +90,6 @@ private:
     kitdisplay::CastingMoment* m_moment = nullptr;
     calendar::DateTime m_castMoment;
     int m_pickerMode = 0;
-    int m_sunTimeRadioVal = 0;
     int m_gender = 1;
 };
 

@@ -79,6 +79,7 @@ JinKouInputPageState::JinKouInputPageState(QObject* parent)
     m_moment->setClock(m_castDateTime);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &JinKouInputPageState::changed);
+    m_moment->followStoredChoice();
     connect(m_settings, &SharedController::updated, this, [this] {
         readCastSettings();
         emit changed();
@@ -88,11 +89,11 @@ JinKouInputPageState::JinKouInputPageState(QObject* parent)
 void JinKouInputPageState::readCastSettings()
 {
     m_helpmanMode = m_settings->guirenFunType();
-    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     if (m_monthWillMoment)
         updateMonthGeneral(*m_monthWillMoment);
 }
+
+int JinKouInputPageState::sunTimeRadioVal() const { return m_moment->storedChoice(); }
 
 qint64 JinKouInputPageState::selectDateTimeValue() const { return m_moment->clockMilliseconds(); }
 
@@ -165,11 +166,9 @@ void JinKouInputPageState::confirmRegion(const QStringList& selection)
 
 void JinKouInputPageState::onSunTimeChanged(int value)
 {
-    if (value == m_sunTimeRadioVal)
+    if (value == sunTimeRadioVal())
         return;
-    m_sunTimeRadioVal = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    m_settings->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 
@@ -301,7 +300,7 @@ void JinKouInputPageState::onCast()
     }
     // The clock moment, with 真时 at the region as it is now; a radio value
     // of neither row keeps the moment of the last cast or 重置.
-    if (m_sunTimeRadioVal == 0 || m_sunTimeRadioVal == 1) {
+    if (sunTimeRadioVal() == 0 || sunTimeRadioVal() == 1) {
         const auto moment = m_moment->castMilliseconds();
         if (!moment) {
             // No true solar moment for this clock moment and region: no cast.

@@ -121,7 +121,7 @@ public:
     // now; the clock moment (whole seconds) while the region cannot correct it.
     qint64 trueSolarDate() const;
     qint64 castDateTime() const { return m_castDateTime; }
-    int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
+    int sunTimeRadioVal() const;
     int monthWillIdx() const { return m_monthWillIdx; }
     int monthWillWheelIndex() const { return m_monthWillWheelIndex; }
     int dfIndex() const { return m_dfIndex; }
@@ -174,7 +174,6 @@ private:
     QString m_selectDateTime;
     int m_datePickerMode = 0;
     qint64 m_castDateTime = 0;
-    int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;
     // The moment the month general was last found for by its rule; unset
     // while the picker's choice holds (or before the start).

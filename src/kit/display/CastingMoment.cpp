@@ -5,6 +5,7 @@
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
+#include "frame/SettingsController.h"
 
 namespace ovantu::kitdisplay {
 
@@ -41,6 +42,24 @@ void CastingMoment::setUsesTrueSolar(bool on)
     emit changed();
 }
 
+bool CastingMoment::usesTrueSolar() const
+{
+    return m_followsStore ? storedChoice() == 1 : m_trueSolar;
+}
+
+void CastingMoment::followStoredChoice()
+{
+    if (m_followsStore)
+        return;
+    m_followsStore = true;
+    connect(sharedController<SettingsController>(), &SharedController::updated, this, &CastingMoment::changed);
+    emit changed();
+}
+
+int CastingMoment::storedChoice() const { return sharedController<SettingsController>()->loadSunTimeRadioVal(); }
+
+void CastingMoment::storeChoice(int value) { sharedController<SettingsController>()->saveSunTimeOption(value); }
+
 QStringList CastingMoment::region() const { return m_base->region(); }
 
 QString CastingMoment::regionText() const { return region().mid(0, 3).join(QLatin1Char('-')); }
@@ -65,7 +84,7 @@ std::optional<TrueSolarMoment> CastingMoment::trueSolar() const
 
 std::optional<qint64> CastingMoment::castMilliseconds() const
 {
-    if (!m_trueSolar)
+    if (!usesTrueSolar())
         return m_clock;
     if (const auto solar = trueSolar())
         return solar->milliseconds;

@@ -37,8 +37,20 @@ public:
     // moment the region cannot correct is refused at the cast.
     void pickClock(qint64 epochMilliseconds);
 
-    bool usesTrueSolar() const { return m_trueSolar; }
+    bool usesTrueSolar() const;
+    // A chart page's 真时: on once a region is confirmed on it.
     void setUsesTrueSolar(bool on);
+
+    // The input panels' 真时 choice is the stored 时间 / 真时 radio value
+    // ("sunTimeRadioVal", shared by every panel), read afresh at every use:
+    // a choice stored on another panel, or while this one lives, counts from
+    // the next row shown and the next cast. 1 is 真时; 0, and a stored value
+    // of neither radio, cast the clock moment.
+    void followStoredChoice();
+    int storedChoice() const;
+    // Either radio: stores the value (the settings refresh, and with them
+    // every following panel).
+    void storeChoice(int value);
 
     // The shared region [province, city, district, longitude, latitude].
     QStringList region() const;
@@ -76,6 +88,7 @@ private:
     BaseController* m_base = nullptr;
     qint64 m_clock = 0;
     bool m_trueSolar = false;
+    bool m_followsStore = false;
 };
 
 } // namespace ovantu::kitdisplay

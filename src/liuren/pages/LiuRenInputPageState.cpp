@@ -65,6 +65,7 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
     m_moment->setClock(m_castDate);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenInputPageState::changed);
+    m_moment->followStoredChoice();
     connect(m_settings, &SharedController::updated, this, [this] {
         readCastSettings();
         emit changed();
@@ -73,8 +74,6 @@ LiuRenInputPageState::LiuRenInputPageState(QObject* parent)
 
 void LiuRenInputPageState::readCastSettings()
 {
-    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
     m_shehai = readShehaiType();
     m_helpmanType = readGuirenType();
     m_helpmanMode = m_settings->guirenFunType();
@@ -103,6 +102,8 @@ void LiuRenInputPageState::updateMonthWill(qint64 ms)
     m_monthWillPickerIdx = m_monthWillIdx;
     emit changed();
 }
+
+int LiuRenInputPageState::sunTimeRadioVal() const { return m_moment->storedChoice(); }
 
 qint64 LiuRenInputPageState::clockDate() const { return m_moment->clockMilliseconds(); }
 
@@ -135,7 +136,7 @@ void LiuRenInputPageState::onCastLiuRen()
     }
     // The clock moment, with 真时 at the region as it is now; a radio value
     // of neither row keeps the moment of the last cast or 重置.
-    if (m_sunTimeRadioVal == 0 || m_sunTimeRadioVal == 1) {
+    if (sunTimeRadioVal() == 0 || sunTimeRadioVal() == 1) {
         const auto moment = m_moment->castMilliseconds();
         if (!moment) {
             sharedController<ToastService>()->show(QStringLiteral("排盘失败"));
@@ -213,9 +214,7 @@ void LiuRenInputPageState::confirmDate(qint64 ms, int mode)
 
 void LiuRenInputPageState::onSunTimeChanged(int value)
 {
-    m_sunTimeRadioVal = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    m_settings->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 

@@ -108,7 +108,7 @@ public:
     QString trueDateText() const;
     int pickerMode() const { return m_pickerMode; }
     int inputMode() const { return m_inputMode; }
-    int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
+    int sunTimeRadioVal() const;
     int monthWillIdx() const { return m_monthWillIdx; }
     int monthWillPickerIdx() const { return m_monthWillPickerIdx; }
     QString monthWillText() const;
@@ -156,7 +156,6 @@ private:
     qint64 m_castDate = 0;
     int m_pickerMode = 0;
     int m_inputMode = 0;
-    int m_sunTimeRadioVal = 0;
     int m_monthWillIdx = 0;
     // The moment the month general was last found for by its rule; unset
     // while the picker's choice holds (or before the start).

@@ -6,7 +6,6 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SessionSeam.h"
-#include "frame/SettingsController.h"
 #include "base/DebugLog.h"
 #include "hexagram/HexagramKeys.h"
 #include "calendar/SolarDate.h"
@@ -78,10 +77,7 @@ LiuYaoInputPageState::LiuYaoInputPageState(QObject* parent)
 {
     ControllerRegistry::instance().put<TagsController>(); // for the case library; not kept
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoInputPageState::changed);
-    connect(ControllerRegistry::instance().put<SettingsController>(), &SharedController::updated, this, [this] {
-        readCastSettings();
-        emit changed();
-    });
+    m_moment->followStoredChoice();
     m_castMs = QDateTime::currentMSecsSinceEpoch();
     m_moment->setClock(m_castMs);
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoInputPageState::changed);
@@ -101,16 +97,11 @@ void LiuYaoInputPageState::setRandomSeed(quint32 seed)
 void LiuYaoInputPageState::initState(const QVariantMap&)
 {
     m_dateText = QString::fromStdString(calendar::formatDateTime(m_moment->clock(), "yyyy-MM-dd HH:mm"));
-    readCastSettings();
     m_chosenTitle = titleOf(m_chosenLines, m_chosenMoving);
     emit changed();
 }
 
-void LiuYaoInputPageState::readCastSettings()
-{
-    m_sunTimeRadioVal = ControllerRegistry::instance().put<SettingsController>()->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
-}
+int LiuYaoInputPageState::sunTimeRadioVal() const { return m_moment->storedChoice(); }
 
 void LiuYaoInputPageState::selectMode(int mode)
 {
@@ -162,11 +153,9 @@ void LiuYaoInputPageState::onRegionConfirm(const QStringList& selection)
 
 void LiuYaoInputPageState::setSunTimeRadioVal(int value)
 {
-    if (value == m_sunTimeRadioVal || (value != 0 && value != 1))
+    if (value == sunTimeRadioVal() || (value != 0 && value != 1))
         return;
-    m_sunTimeRadioVal = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    ControllerRegistry::instance().put<SettingsController>()->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 
@@ -216,7 +205,6 @@ void LiuYaoInputPageState::onCast()
         ControllerRegistry::instance().put<BaseController>()->showLoginRequiredDialog();
         return;
     }
-    readCastSettings();
     const QVariantMap result = resultOfMode();
     if (!result.isEmpty())
         emit cast(result);

@@ -82,7 +82,7 @@ public:
     QString trueText() const;
     QString dateText() const { return m_dateText; }
     int pickerMode() const { return m_pickerMode; }
-    int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
+    int sunTimeRadioVal() const;
     void setSunTimeRadioVal(int value);
     QVariantList chosenLines() const;
     QVariantList chosenMoving() const;
@@ -102,9 +102,6 @@ signals:
 
 private:
     void resetMoment();
-    // The stored 时间 / 真时 choice: read at the start, at every cast and whenever a
-    // setting changes, so a choice stored elsewhere counts from the next cast.
-    void readCastSettings();
 
     int m_mode = 0;
     // The clock moment of the 时间 row; its 真时 choice is sunTimeRadioVal.
@@ -112,7 +109,6 @@ private:
     qint64 m_castMs = 0;
     QString m_dateText;
     int m_pickerMode = 0;
-    int m_sunTimeRadioVal = 0;
     std::array<bool, 6> m_chosenLines{true, true, true, true, true, true};
     std::array<bool, 6> m_chosenMoving{};
     QString m_chosenTitle;

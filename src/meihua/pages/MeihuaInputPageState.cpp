@@ -61,6 +61,7 @@ MeihuaInputPageState::MeihuaInputPageState(QObject* parent)
     m_moment->setClock(m_castMs);
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &MeihuaInputPageState::changed);
+    m_moment->followStoredChoice();
     connect(m_settings, &SharedController::updated, this, [this] {
         readCastSettings();
         emit changed();
@@ -86,8 +87,6 @@ void MeihuaInputPageState::readCastSettings()
 {
     m_threeNumMethod = m_settings->threeNumMethod();
     m_shiFenMethod = m_settings->shiFenMethod();
-    m_sunTimeRadioVal = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeRadioVal == 1);
 }
 
 void MeihuaInputPageState::onTabIndexChanged()
@@ -177,6 +176,8 @@ QString MeihuaInputPageState::setNumberText(int field, const QString& text)
     return number;
 }
 
+int MeihuaInputPageState::sunTimeRadioVal() const { return m_moment->storedChoice(); }
+
 double MeihuaInputPageState::clockMilliseconds() const { return static_cast<double>(m_moment->clockMilliseconds()); }
 
 double MeihuaInputPageState::trueMilliseconds() const
@@ -205,9 +206,7 @@ void MeihuaInputPageState::onSunTimeChanged(int value)
 {
     if (value != 0 && value != 1)
         return;
-    m_sunTimeRadioVal = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    m_settings->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 
@@ -238,7 +237,7 @@ meihua::MeihuaPanelInputs MeihuaInputPageState::inputs() const
     in.clockDate = m_moment->clock();
     in.trueDate = chinaTime(static_cast<qint64>(trueMilliseconds()));
     in.now = chinaTime(clock()());
-    in.sunTimeRadioVal = m_sunTimeRadioVal;
+    in.sunTimeRadioVal = sunTimeRadioVal();
     in.numberTexts = {m_numbers[0].toStdString(), m_numbers[1].toStdString(), m_numbers[2].toStdString()};
     in.addHour = m_addHour;
     in.threeNumMethod = m_threeNumMethod;

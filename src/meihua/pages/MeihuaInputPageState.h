@@ -103,7 +103,7 @@ public:
     QString clockText() const;
     QString trueText() const;
     int pickerMode() const { return m_pickerMode; }
-    int sunTimeRadioVal() const { return m_sunTimeRadioVal; }
+    int sunTimeRadioVal() const;
     int threeNumMethodRadioVal() const { return m_threeNumMethod; }
     int shiFenMethodRadioVal() const { return m_shiFenMethod; }
     bool addHour() const { return m_addHour; }
@@ -138,7 +138,6 @@ private:
     kitdisplay::CastingMoment* m_moment = nullptr;
     qint64 m_castMs = 0;
     int m_pickerMode = 0;
-    int m_sunTimeRadioVal = 0;
     int m_threeNumMethod = 0;
     int m_shiFenMethod = 0;
     bool m_addHour = false;

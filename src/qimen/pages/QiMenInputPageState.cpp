@@ -47,6 +47,7 @@ QiMenInputPageState::QiMenInputPageState(QObject* parent)
     m_moment->setClock(m_castDate.epochMilliseconds());
     // A region chosen on any page moves the 真时 row and the next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &QiMenInputPageState::changed);
+    m_moment->followStoredChoice();
     connect(m_settings, &SharedController::updated, this, [this] {
         readCastSettings();
         emit changed();
@@ -54,14 +55,14 @@ QiMenInputPageState::QiMenInputPageState(QObject* parent)
 }
 
 void QiMenInputPageState::readCastSettings() {
-    m_sunTimeOption = m_settings->loadSunTimeRadioVal();
-    m_moment->setUsesTrueSolar(m_sunTimeOption == 1);
     m_patternChoice = m_settings->patternType();
     m_wayChoice = m_settings->wayType();
     m_emptyChoice = m_settings->emptyType();
     m_horseChoice = m_settings->horseType();
     m_attachChoice = m_settings->attachType();
 }
+
+int QiMenInputPageState::sunTimeOption() const { return m_moment->storedChoice(); }
 
 CivilDateTime QiMenInputPageState::chosenDate() const {
     return QiMenChartPageState::fromEpochMilliseconds(m_moment->clockMilliseconds());
@@ -138,9 +139,7 @@ void QiMenInputPageState::confirmJu(int position) {
 
 void QiMenInputPageState::onSunTimeChanged(int value) {
     debugLog("========" + std::to_string(value));
-    m_sunTimeOption = value;
-    m_moment->setUsesTrueSolar(value == 1);
-    m_settings->saveSunTimeOption(value);
+    m_moment->storeChoice(value);
     emit changed();
 }
 
@@ -175,7 +174,7 @@ bool QiMenInputPageState::onCast() {
         return false;
     }
     readCastSettings();
-    if (m_sunTimeOption == 0 || m_sunTimeOption == 1) {
+    if (sunTimeOption() == 0 || sunTimeOption() == 1) {
         // The chosen clock moment, with 真时 at the region as it is now.
         const auto moment = m_moment->castMilliseconds();
         if (!moment) {

@@ -73,7 +73,7 @@ public:
     QString dateCaption() const;
     QString trueSolarText() const;
     int pickerMode() const { return m_pickerMode; }
-    int sunTimeOption() const { return m_sunTimeOption; }
+    int sunTimeOption() const;
     int patternChoice() const { return m_patternChoice; }
     int wayChoice() const { return m_wayChoice; }
     int emptyChoice() const { return m_emptyChoice; }
@@ -116,7 +116,6 @@ private:
     // The chosen clock moment; its 真时 choice is sunTimeOption 1.
     kitdisplay::CastingMoment* m_moment = nullptr;
     int m_pickerMode = 0;
-    int m_sunTimeOption = 0;
     int m_patternChoice = 0;
     int m_wayChoice = 0;
     int m_emptyChoice = 0;
