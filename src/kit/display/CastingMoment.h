@@ -17,7 +17,8 @@ class BaseController;
 namespace ovantu::kitdisplay {
 
 // Holds the clock moment (picked, or the present), follows the shared region
-// of BaseController and holds the page's 真时 choice. The moment a page shows
+// of BaseController and holds the page's 真时 choice (a chart page's own, an
+// input panel's stored one). The moment a page shows
 // and the moment it casts are computed from these three at every read, with
 // the region's row and the equation-of-time row of the clock moment's own
 // day: nothing corrected is ever stored over the clock moment, so a second
@@ -38,14 +39,16 @@ public:
     void pickClock(qint64 epochMilliseconds);
 
     bool usesTrueSolar() const;
-    // A chart page's 真时: on once a region is confirmed on it.
+    // A chart page's 真时: on once a region is confirmed on it (no effect
+    // while the stored choice is followed).
     void setUsesTrueSolar(bool on);
 
     // The input panels' 真时 choice is the stored 时间 / 真时 radio value
     // ("sunTimeRadioVal", shared by every panel), read afresh at every use:
     // a choice stored on another panel, or while this one lives, counts from
     // the next row shown and the next cast. 1 is 真时; 0, and a stored value
-    // of neither radio, cast the clock moment.
+    // of neither radio, give the clock moment here (a panel may keep its last
+    // cast moment for the latter).
     void followStoredChoice();
     int storedChoice() const;
     // Either radio: stores the value (the settings refresh, and with them
