@@ -93,38 +93,20 @@ std::array<std::pair<const cal::ShenShaTable*, int>, 5> keyedTables(const KeyedI
              {&BaZiShenShaTables::byDayBranch(), k.dayBranch}}};
 }
 
-// A keyed table evaluated at each stem or branch index once (the five
-// tables hold about a hundred rows, and a chart reads them for twelve
-// characters). The indices come from stemIndexOf and branchIndexOf.
-class EvaluatedTable {
-public:
-    explicit EvaluatedTable(const cal::ShenShaTable& table) {
-        for (int i = 0; i < 12; ++i)
-            cal::evaluateShenShaTable(table, m_byIndex[static_cast<std::size_t>(i)], i);
-    }
-    // The names the table at a stem or branch index puts on `character`; none
-    // for an index outside [0, 11] (-1, an unknown character).
-    const std::vector<std::string>& namesOn(int index, std::string_view character) const {
-        static const std::vector<std::string> none;
-        return index >= 0 && index < 12 ? m_byIndex[static_cast<std::size_t>(index)].namesOf(character) : none;
-    }
-
-private:
-    std::array<cal::ShenShaResult, 12> m_byIndex;
-};
-
-const EvaluatedTable& evaluated(const cal::ShenShaTable& table) {
-    static const std::array<std::pair<const cal::ShenShaTable*, EvaluatedTable>, 5> tables{{
-        {&BaZiShenShaTables::byYearStem(), EvaluatedTable(BaZiShenShaTables::byYearStem())},
-        {&BaZiShenShaTables::byYearBranch(), EvaluatedTable(BaZiShenShaTables::byYearBranch())},
-        {&BaZiShenShaTables::byMonthBranch(), EvaluatedTable(BaZiShenShaTables::byMonthBranch())},
-        {&BaZiShenShaTables::byDayStem(), EvaluatedTable(BaZiShenShaTables::byDayStem())},
-        {&BaZiShenShaTables::byDayBranch(), EvaluatedTable(BaZiShenShaTables::byDayBranch())},
+// The keyed tables evaluated once at every index (they hold about a hundred
+// rows, and a chart reads them for twelve characters).
+const cal::EvaluatedShenShaTable& evaluated(const cal::ShenShaTable& table) {
+    static const std::array<std::pair<const cal::ShenShaTable*, cal::EvaluatedShenShaTable>, 5> tables{{
+        {&BaZiShenShaTables::byYearStem(), cal::EvaluatedShenShaTable(BaZiShenShaTables::byYearStem())},
+        {&BaZiShenShaTables::byYearBranch(), cal::EvaluatedShenShaTable(BaZiShenShaTables::byYearBranch())},
+        {&BaZiShenShaTables::byMonthBranch(), cal::EvaluatedShenShaTable(BaZiShenShaTables::byMonthBranch())},
+        {&BaZiShenShaTables::byDayStem(), cal::EvaluatedShenShaTable(BaZiShenShaTables::byDayStem())},
+        {&BaZiShenShaTables::byDayBranch(), cal::EvaluatedShenShaTable(BaZiShenShaTables::byDayBranch())},
     }};
     for (const auto& [key, value] : tables)
         if (key == &table)
             return value;
-    static const EvaluatedTable none{cal::ShenShaTable{}};
+    static const cal::EvaluatedShenShaTable none{cal::ShenShaTable{}};
     return none;  // only the five keyed tables are asked for
 }
 

@@ -1,5 +1,7 @@
 #include "calendar/ShenSha.h"
 
+#include <algorithm>
+
 namespace ovantu::calendar {
 
 void ShenShaResult::add(std::string_view character, std::string_view name) {
@@ -56,19 +58,20 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
     return evaluateShenShaTable(table, result, xun.value);
 }
 
-void appendShenShaNamesOn(const ShenShaTable& table, int index, std::string_view character,
-                          std::vector<std::string>& names) {
-    if (character.empty())
-        return;
-    forEachTarget(table, index, [&](std::string_view target, const std::string& name) {
-        if (target == character)
-            names.push_back(name);
-    });
+EvaluatedShenShaTable::EvaluatedShenShaTable(const ShenShaTable& table) {
+    std::size_t count = 0;
+    for (const auto& row : table)
+        count = std::max(count, row.targets.size());
+    byIndex_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        evaluateShenShaTable(table, byIndex_[i], static_cast<int>(i));
 }
 
-void appendShenShaNamesOn(const ShenShaTable& table, LiuRenXunNumber xun, std::string_view character,
-                          std::vector<std::string>& names) {
-    appendShenShaNamesOn(table, xun.value, character, names);
+const std::vector<std::string>& EvaluatedShenShaTable::namesOn(int index, std::string_view character) const {
+    static const std::vector<std::string> none;
+    return index >= 0 && static_cast<std::size_t>(index) < byIndex_.size()
+               ? byIndex_[static_cast<std::size_t>(index)].namesOf(character)
+               : none;
 }
 
 } // namespace ovantu::calendar

@@ -47,14 +47,21 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
 // The same for a table indexed by xun in the Liu Ren order (旬丁 and the like).
 ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, LiuRenXunNumber xun);
 
-// The names `table` at `index` puts on one character, appended to `names` in
-// the order evaluateShenShaTable adds them to that character's list, so
-// reading the tables of a result one after another this way gives its
-// namesOf(character) without collecting every character. A character that is
-// not one character of a target gets nothing.
-void appendShenShaNamesOn(const ShenShaTable& table, int index, std::string_view character,
-                          std::vector<std::string>& names);
-void appendShenShaNamesOn(const ShenShaTable& table, LiuRenXunNumber xun, std::string_view character,
-                          std::vector<std::string>& names);
+// A table evaluated once at every index its rows hold, for reading the names
+// on single characters many times (a chart reads its tables for a few
+// characters; a table has up to about a hundred rows).
+class EvaluatedShenShaTable {
+public:
+    explicit EvaluatedShenShaTable(const ShenShaTable& table);
+    // What evaluateShenShaTable(table, result, index) puts on `character`, as
+    // result.namesOf(character) holds it; none for an index no row holds.
+    const std::vector<std::string>& namesOn(int index, std::string_view character) const;
+    const std::vector<std::string>& namesOn(LiuRenXunNumber xun, std::string_view character) const {
+        return namesOn(xun.value, character);
+    }
+
+private:
+    std::vector<ShenShaResult> byIndex_;
+};
 
 } // namespace ovantu::calendar

@@ -191,25 +191,26 @@ JinKouChart castJinKou(const JinKouCastInput& input)
     JinKouChart chart;
     chart.castDate = input.momentMillis;
 
-    // The list the plate is built from; mode 3 puts the number's branch in the hour.
-    std::vector<std::string> platePillars;
+    // The list the plate is built from: the chart's own, but for mode 3 a copy
+    // with the number's branch in the hour.
+    std::vector<std::string> numberedPillars;
     switch (input.type) {
     case kCastGivenPillars:
         chart.baziList = givenPillarList(canShu.dry);
-        platePillars = chart.baziList;
         break;
     case kCastNumberedHour:
         chart.baziList = input.momentPillars;
-        platePillars = input.momentPillars;
-        if (platePillars.size() <= Item::hourBranch)
-            platePillars.resize(Item::hourBranch + 1);
-        platePillars[Item::hourBranch] = calendar::branchAt(canShu.sc);
+        numberedPillars = input.momentPillars;
+        if (numberedPillars.size() <= Item::hourBranch)
+            numberedPillars.resize(Item::hourBranch + 1);
+        numberedPillars[Item::hourBranch] = calendar::branchAt(canShu.sc);
         break;
     default:
         chart.baziList = input.momentPillars;
-        platePillars = input.momentPillars;
         break;
     }
+    const std::vector<std::string>& platePillars =
+        input.type == kCastNumberedHour ? numberedPillars : chart.baziList;
     debugLogLazily([&] { return "---baziList:" + joined(chart.baziList, ","); });
 
     chart.plate = liuren::computeLiuRenPlate(

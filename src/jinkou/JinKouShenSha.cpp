@@ -151,6 +151,27 @@ const calendar::ShenShaTable& JinKouShenShaTables::yearStem()
     return table;
 }
 
+namespace {
+
+// The tables evaluated once at every index, in the order of evaluation.
+struct EvaluatedTables {
+    calendar::EvaluatedShenShaTable yearBranch{JinKouShenShaTables::yearBranch()};
+    calendar::EvaluatedShenShaTable season{JinKouShenShaTables::season()};
+    calendar::EvaluatedShenShaTable month{JinKouShenShaTables::month()};
+    calendar::EvaluatedShenShaTable dayBranch{JinKouShenShaTables::dayBranch()};
+    calendar::EvaluatedShenShaTable dayStem{JinKouShenShaTables::dayStem()};
+    calendar::EvaluatedShenShaTable yearStem{JinKouShenShaTables::yearStem()};
+    calendar::EvaluatedShenShaTable xunDing{calendar::LiuRenShenShaTables::xunDing().evaluatorRows};
+};
+
+const EvaluatedTables& evaluatedTables()
+{
+    static const EvaluatedTables tables;
+    return tables;
+}
+
+} // namespace
+
 JinKouShenSha computeShenSha(const std::vector<std::string>& baziList, int castType, const JinKouPosition& position)
 {
     const auto stem = [](std::string_view c) { return calendar::stemIndexOf(c); };
@@ -166,21 +187,21 @@ JinKouShenSha computeShenSha(const std::vector<std::string>& baziList, int castT
     // The stars on one part, table by table in the order of evaluation: only
     // the four parts are read, so no other character's list is made. An
     // empty part (a position of bad inputs) carries no star.
+    const EvaluatedTables& tables = evaluatedTables();
     const auto starsOn = [&](const std::string& character) {
         std::vector<std::string> names;
-        const auto add = [&](const calendar::ShenShaTable& table, int index) {
-            calendar::appendShenShaNamesOn(table, index, character, names);
+        const auto add = [&](const std::vector<std::string>& found) {
+            names.insert(names.end(), found.begin(), found.end());
         };
-        add(JinKouShenShaTables::yearBranch(), yearBranch);
-        add(JinKouShenShaTables::season(), monthBranch);
-        add(JinKouShenShaTables::month(), monthBranch);
-        add(JinKouShenShaTables::dayBranch(), dayBranch);
+        add(tables.yearBranch.namesOn(yearBranch, character));
+        add(tables.season.namesOn(monthBranch, character));
+        add(tables.month.namesOn(monthBranch, character));
+        add(tables.dayBranch.namesOn(dayBranch, character));
         if (castType != 2) {
-            add(JinKouShenShaTables::dayStem(), dayStem);
-            add(JinKouShenShaTables::yearStem(), yearStem);
+            add(tables.dayStem.namesOn(dayStem, character));
+            add(tables.yearStem.namesOn(yearStem, character));
             if (xun)
-                calendar::appendShenShaNamesOn(calendar::LiuRenShenShaTables::xunDing().evaluatorRows, *xun,
-                                               character, names);
+                add(tables.xunDing.namesOn(*xun, character));
         }
         return names;
     };

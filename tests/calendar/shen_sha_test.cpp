@@ -62,28 +62,22 @@ TEST(ShenSha, XunTablesAreReadByLiuRenNumber) {
     EXPECT_EQ(fromPillar.namesOf("丑"), Names{"旬丁"});
 }
 
-TEST(ShenSha, NamesOnOneCharacterMatchTheCollectedList) {
-    // Several tables read one after another, as a chart system reads its own:
-    // the names on any one character are those the collected result holds.
+TEST(ShenSha, EvaluatedTablesGiveTheNamesOnOneCharacter) {
+    // A table read at an index for one character gives what the collected
+    // result of that index holds for it.
     const ShenShaTable tables[] = {{{"天乙", {"丑未", "子"}}, {"空", {"", "丑"}}, {"月德", {"丑", ""}}},
                                    {{"重", {"子子", "丑"}}, {"短", {"未"}}},
                                    {jinYu}};
-    for (int index : {-1, 0, 1, 2, 10}) {
-        ShenShaResult result;
-        for (const auto& table : tables)
+    for (const auto& table : tables) {
+        const EvaluatedShenShaTable evaluated(table);
+        for (int index : {-1, 0, 1, 2, 9, 10}) {
+            ShenShaResult result;
             evaluateShenShaTable(table, result, index);
-        for (const char* character : {"丑", "未", "子", "辰", "未丑", ""}) {
-            Names names{"先"};
-            for (const auto& table : tables)
-                appendShenShaNamesOn(table, index, character, names);
-            Names expected{"先"};
-            const auto& collected = result.namesOf(character);
-            expected.insert(expected.end(), collected.begin(), collected.end());
-            EXPECT_EQ(names, expected) << index << " " << character;
+            for (const char* character : {"丑", "未", "子", "辰", "亥", "未丑", ""})
+                EXPECT_EQ(evaluated.namesOn(index, character), result.namesOf(character)) << index << " " << character;
         }
     }
-    Names xun;
-    appendShenShaNamesOn(ShenShaTable{{"旬丁", {"卯", "巳", "未", "酉", "亥", "丑"}}}, *liuRenXunNumberOfHead("甲寅"),
-                         "巳", xun);
-    EXPECT_EQ(xun, Names{"旬丁"});
+    const EvaluatedShenShaTable xunDing(ShenShaTable{{"旬丁", {"卯", "巳", "未", "酉", "亥", "丑"}}});
+    EXPECT_EQ(xunDing.namesOn(*liuRenXunNumberOfHead("甲寅"), "巳"), Names{"旬丁"});
+    EXPECT_TRUE(EvaluatedShenShaTable(ShenShaTable{}).namesOn(0, "子").empty());
 }
