@@ -155,7 +155,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             yearRow.year = a.year;
             yearRow.age = ageText(a.age);
             fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
-            yearRow.xy = minor[i][j].ganZhi();
+            yearRow.xy = cal::jiaZiAt(minor[i][j].jiaZiIndex());
             yearRow.isShowXy = i == 0;
             if (a.year == currentYear)
                 s = i;

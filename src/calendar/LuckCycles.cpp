@@ -16,7 +16,12 @@ std::string AnnualLuck::ganZhi() const { return jiaZiAt(jiaZiIndex()); }
 
 std::string AnnualLuck::xunKong() const { return xunKongOf(ganZhi()); }
 
-std::string MinorLuck::ganZhi() const { return jiaZiAt(forward ? hourPillar + age : hourPillar - age); }
+int MinorLuck::jiaZiIndex() const {
+    const int i = forward ? hourPillar + age : hourPillar - age;
+    return (i % 60 + 60) % 60;
+}
+
+std::string MinorLuck::ganZhi() const { return jiaZiAt(jiaZiIndex()); }
 
 std::string MinorLuck::xunKong() const { return xunKongOf(ganZhi()); }
 

@@ -28,6 +28,8 @@ struct MinorLuck {
     bool forward = true;
     int age = 0;            // the age of the year it belongs to
     int hourPillar = 0;     // birth hour pillar, position [0, 59] in the cycle
+    // The position of ganZhi() in the sixty, [0, 59].
+    int jiaZiIndex() const;
     std::string ganZhi() const;
     std::string xunKong() const;
 };

@@ -1,4 +1,5 @@
 #include "calendar/LuckCycles.h"
+#include "calendar/StemBranchTables.h"
 
 #include <gtest/gtest.h>
 
@@ -117,5 +118,10 @@ TEST(LuckCycles, MinorLuckOfAgeOneIsTheHourPillarsNeighbour) {
         const auto minors = holder.minorLucks();
         ASSERT_FALSE(minors.empty());
         EXPECT_EQ(minors[0].ganZhi(), start.forward() ? "辛未" : "己巳");
+        for (const auto& minor : minors)
+            EXPECT_EQ(jiaZiAt(minor.jiaZiIndex()), minor.ganZhi());
     }
+    // Far from the hour pillar both ways the index stays in the sixty.
+    EXPECT_EQ((MinorLuck{0, false, 130, 3}).jiaZiIndex(), 53);
+    EXPECT_EQ((MinorLuck{0, true, 130, 3}).jiaZiIndex(), 13);
 }
