@@ -258,9 +258,7 @@ JinKouChart castJinKou(const JinKouCastInput& input)
     const std::string voids = xun.empty() ? std::string() : calendar::xunKongOf(xun);
     const int th = input.isJkjthValue == 0 ? 2 : 1;
     chart.fourGreatVoid = std::string(fourGreatVoidOf(xun));
-    chart.defaultJkjList.reserve(12);
-    for (int a = 0; a < 12; ++a)
-        chart.defaultJkjList.push_back(buildPosition(chart.plate, a, th, xun, voids));
+    chart.defaultJkjList = buildPositions(chart.plate, th, xun, voids);
     if (debugLogActive())
         logPositions(chart.defaultJkjList);
 

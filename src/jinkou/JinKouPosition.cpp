@@ -120,12 +120,31 @@ std::string_view jinKouKongMark(int kind, std::string_view stem, std::string_vie
     return isVoid ? kVoid : kBlank;
 }
 
-JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, std::string_view xun,
-                             std::string_view voids)
+namespace {
+
+// What makes a part void in every position of a chart: the element of a 无
+// xun's four great voids (0 for none) and the void branches as bits 0..11.
+struct VoidParts {
+    int element = 0;
+    unsigned branches = 0;
+};
+
+VoidParts voidPartsOf(std::string_view xun, std::string_view voids)
 {
-    JinKouPosition p;
-    if (a < 0 || a > 11)
-        return p;
+    VoidParts v;
+    v.element = elementNumber(fourGreatVoidOf(xun));
+    for (std::string_view rest = voids; !rest.empty();) {
+        const std::size_t n = calendar::utf8CharacterLength(rest);
+        if (const int b = calendar::branchIndexOf(rest.substr(0, n)); b >= 0)
+            v.branches |= 1U << b;
+        rest.remove_prefix(n);
+    }
+    return v;
+}
+
+// Fills the position of di-fen branch a, 0..11.
+void fillPosition(JinKouPosition& p, const liuren::LiuRenPlate& plate, int a, int th, const VoidParts& voids)
+{
     using calendar::branchIndexOf;
     const auto dunStemAt = [&plate](int branch) { return cellOf(plate.timeGanList, branch); };
 
@@ -164,28 +183,38 @@ JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, st
     p.jiangShenWangShuai = strengths[2];
     p.diFenWangShuai = strengths[3];
 
-    // A 无 xun (甲戌, 甲辰) is void by its branches alone. The void element and
-    // branches are read in place: twelve positions are built per chart.
-    const int voidElement = elementNumber(fourGreatVoidOf(xun)); // 0 for none
-    const auto elementVoid = [voidElement](int element) { return element != 0 && element == voidElement; };
-    const auto branchVoid = [voids](int branch) {
-        if (branch < 0)
-            return false;
-        for (std::string_view rest = voids; !rest.empty();) {
-            const std::size_t n = calendar::utf8CharacterLength(rest);
-            if (branchIndexOf(rest.substr(0, n)) == branch)
-                return true;
-            rest.remove_prefix(n);
-        }
-        return false;
-    };
+    // A 无 xun (甲戌, 甲辰) is void by its branches alone.
+    const auto elementVoid = [&voids](int element) { return element != 0 && element == voids.element; };
+    const auto branchVoid = [&voids](int branch) { return branch >= 0 && ((voids.branches >> branch) & 1U); };
     const auto mark = [](bool isVoid) { return isVoid ? kVoid : kBlank; };
     const int guiStemElement = stemElementNumber(p.guiShenGan), jiangStemElement = stemElementNumber(p.jiangShenGan);
     p.renYuanKongBiaoJi = mark(elementVoid(elements[0]));
     p.guiShenKongBiaoJi = mark(elementVoid(guiStemElement) || elementVoid(elements[1]) || branchVoid(gui));
     p.jiangShenKongBiaoJi = mark(elementVoid(jiangStemElement) || elementVoid(elements[2]) || branchVoid(jiang));
     p.diFenKongBiaoJi = mark(elementVoid(elements[3]) || branchVoid(a));
+}
+
+} // namespace
+
+JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, std::string_view xun,
+                             std::string_view voids)
+{
+    JinKouPosition p;
+    if (a >= 0 && a <= 11)
+        fillPosition(p, plate, a, th, voidPartsOf(xun, voids));
     return p;
 }
+
+std::vector<JinKouPosition> buildPositions(const liuren::LiuRenPlate& plate, int th, std::string_view xun,
+                                           std::string_view voids)
+{
+    // The void parts are the chart's; the positions are filled in place.
+    const VoidParts parts = voidPartsOf(xun, voids);
+    std::vector<JinKouPosition> positions(12);
+    for (int a = 0; a < 12; ++a)
+        fillPosition(positions[static_cast<std::size_t>(a)], plate, a, th, parts);
+    return positions;
+}
+
 
 } // namespace ovantu::jinkou

@@ -83,5 +83,8 @@ std::string_view jinKouKongMark(int kind, std::string_view stem, std::string_vie
 // An `a` outside 0..11 gives a position of 27 "".
 JinKouPosition buildPosition(const liuren::LiuRenPlate& plate, int a, int th, std::string_view xun,
                              std::string_view voids);
+// The twelve positions of di-fen branches 子 … 亥, as buildPosition gives each.
+std::vector<JinKouPosition> buildPositions(const liuren::LiuRenPlate& plate, int th, std::string_view xun,
+                                           std::string_view voids);
 
 } // namespace ovantu::jinkou
