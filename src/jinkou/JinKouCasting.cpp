@@ -184,6 +184,11 @@ int branchOfBoardCell(int cell)
 
 JinKouChart castJinKou(const JinKouCastInput& input)
 {
+    return castJinKou(JinKouCastInput(input));
+}
+
+JinKouChart castJinKou(JinKouCastInput&& input)
+{
     const JinKouCanShu& canShu = input.canShu;
     if (debugLogActive())
         logCast(input);
@@ -199,14 +204,14 @@ JinKouChart castJinKou(const JinKouCastInput& input)
         chart.baziList = givenPillarList(canShu.dry);
         break;
     case kCastNumberedHour:
-        chart.baziList = input.momentPillars;
         numberedPillars = input.momentPillars;
+        chart.baziList = std::move(input.momentPillars);
         if (numberedPillars.size() <= Item::hourBranch)
             numberedPillars.resize(Item::hourBranch + 1);
         numberedPillars[Item::hourBranch] = calendar::branchAt(canShu.sc);
         break;
     default:
-        chart.baziList = input.momentPillars;
+        chart.baziList = std::move(input.momentPillars);
         break;
     }
     const std::vector<std::string>& platePillars =
@@ -276,7 +281,7 @@ JinKouChart castJinKouAt(std::int64_t momentMillis, calendar::ZiHourMode mode, J
             calendar::SolarDate::fromDateTime(calendar::chinaDateTimeFromEpochMilliseconds(momentMillis));
         input.momentPillars = calendar::buildPillarInfoList(moment, mode);
     }
-    return castJinKou(input);
+    return castJinKou(std::move(input));
 }
 
 } // namespace ovantu::jinkou

@@ -83,6 +83,8 @@ struct JinKouChart {
 // table. For mode 3 `baziList` is the moment's own list (the hour the chart
 // header shows); only the plate is built on the branch of sc.
 JinKouChart castJinKou(const JinKouCastInput& input);
+// The same, taking the moment's pillar list over instead of copying it.
+JinKouChart castJinKou(JinKouCastInput&& input);
 
 // Casts at a moment in epoch milliseconds read as China Standard Time: for modes
 // 1 and 3 the pillar info list is built under the zi-hour mode (the setting
