@@ -25,7 +25,18 @@ QQC2.Popup {
     closePolicy: QQC2.Popup.CloseOnPressOutside | QQC2.Popup.CloseOnEscape
     visible: BaseController.loginDialogOpen
 
-    onAboutToShow: root.goToLogin = false
+    // The tap that opens the dialog (保存) may end in a handler of the page
+    // that hands the focus back to the page's last field: the dialog takes it
+    // once the tap is over, and again when it stands open.
+    function takeFocus(): void {
+        if (root.visible && !root.activeFocus)
+            root.forceActiveFocus();
+    }
+    onAboutToShow: {
+        root.goToLogin = false;
+        Qt.callLater(root.takeFocus);
+    }
+    onOpened: root.takeFocus()
     onClosed: BaseController.closeLoginRequiredDialog(root.goToLogin)
 
     function finish(login: bool): void {

@@ -1,0 +1,640 @@
+// Every sheet, menu and dialog of the six chart pages, pushed and in place,
+// driven as a user does through the real root page: a click at the control's
+// place on screen opens it, then presses (on its entries and on its bare
+// places, each where a control of the page lies beneath), wheel turns and
+// keys go to the window. After each step nothing of the page beneath has
+// changed (its state's selections, chart moment and texts, the tab and the
+// route) and nothing went to the service. Also: typing into the Liu Ren 活时
+// field after a cast changes neither the chart nor the field; on each page in
+// place the tab's 重新/排盘 button covers no control; the BaZi fields of a
+// pushed chart take a click and typed keys.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+#include "VisualTree.h"
+
+#include "frame/AppConfig.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "service/UserSessionController.h"
+
+#include <QMetaProperty>
+#include <QPointer>
+#include <QQuickItem>
+#include <QWheelEvent>
+
+#include <functional>
+
+using namespace ovantu;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+
+namespace {
+
+// 2024-01-01 12:00 China Standard Time.
+constexpr qint64 kMoment = 1704081600000;
+
+// One chart module: its tab, its input panel and how a cast is handed to
+// the tab, and the chart page's state.
+struct Module {
+    const char* tab;          // the module tab's name: "八字"
+    const char* panelName;    // the input panel's object name in the tab
+    const char* panelState;   // the panel's property holding its state
+    const char* pageState;    // the chart page's property holding its state
+    void (*cast)(QObject* panelState);
+};
+
+void invoke(QObject* o, const char* method) { QVERIFY2(QMetaObject::invokeMethod(o, method), method); }
+
+const Module kModules[] = {
+    {"八字", "inputForm", "formState", "chartState",
+     [](QObject* panel) {
+         QVERIFY(QMetaObject::invokeMethod(panel, "onGenderChanged", Q_ARG(int, 2)));
+         QVERIFY(QMetaObject::invokeMethod(panel, "onDatePicked", Q_ARG(double, double(kMoment)), Q_ARG(int, 0)));
+         bool ok = false;
+         QVERIFY(QMetaObject::invokeMethod(panel, "submitCast", Q_RETURN_ARG(bool, ok)));
+         QVERIFY(ok);
+     }},
+    {"六壬", "inputPage", "inputState", "chartState", [](QObject* panel) { invoke(panel, "onCastLiuRen"); }},
+    {"金口", "inputPage", "inputState", "chartState", [](QObject* panel) { invoke(panel, "onCast"); }},
+    {"六爻", "inputPage", "state", "state", [](QObject* panel) { invoke(panel, "onCast"); }},
+    {"梅花", "inputPage", "state", "chartState",
+     [](QObject* panel) { QVERIFY(QMetaObject::invokeMethod(panel, "onCast", Q_ARG(int, 0))); }},
+    {"奇门", "inputPage", "state", "state",
+     [](QObject* panel) {
+         QVERIFY(QMetaObject::invokeMethod(panel, "confirmDate", Q_ARG(double, double(kMoment)), Q_ARG(int, 0)));
+         bool ok = false;
+         QVERIFY(QMetaObject::invokeMethod(panel, "onCast", Q_RETURN_ARG(bool, ok)));
+         QVERIFY(ok);
+     }},
+};
+
+const Module& moduleNamed(const QString& tab)
+{
+    for (const Module& m : kModules) {
+        if (tab == QString::fromUtf8(m.tab))
+            return m;
+    }
+    qFatal("no module %s", qPrintable(tab));
+}
+
+// Each probe a line of steps (see SheetInputTest::run). A module's probes
+// run on one chart page one after the other: those that change the page
+// (tap:) come last.
+struct Probe {
+    const char* tab;
+    const char* name;
+    const char* steps;
+};
+
+const Probe kProbes[] = {
+    {"八字", "more", "open:appBarMore|dateHeader/headerButton spots press:calendarEntry spots wheel keys esc"
+                     " press:shareEntry+ spots press:cancel keys out hit"},
+    {"八字", "share at the end", "end open:appBarMore|dateHeader/headerButton press:shareEntry+ press:cancel esc"},
+    {"八字", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"六壬", "lesson", "end open:lessonLink spots wheel keys press:titleBar press:closeButton hit"},
+    {"六壬", "lesson out", "end open:lessonLink keys out"},
+    {"六壬", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"六壬", "pickers", "tap:resetButton? open:regionRow? spots wheel keys press:leftButton"
+                        " open:dateRow spots wheel keys press:leftButton esc open:monthWillRow spots wheel keys esc"
+                        " open:guaZhu1Row spots wheel keys esc"},
+    {"金口", "menu", "open:appBarMenu|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
+                     " press:menuShare+ spots press:cancel keys out hit"},
+    {"金口", "share at the end", "end open:appBarMenu|dateHeader/headerButton? press:menuShare+ press:cancel esc"},
+    {"金口", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"六爻", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"六爻", "pickers", "tap:text:重置? open:dateRow? spots wheel keys press:leftButton esc open:regionRow spots wheel keys esc"
+                        " open:pillarsRow spots wheel keys press:leftButton"},
+    {"梅花", "more", "open:appBarMore|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
+                     " press:menuShare+ spots press:cancel keys out hit"},
+    {"梅花", "growth", "open:chipGrowth spots wheel keys esc"},
+    {"梅花", "hexagram text", "open:hexagramRow/tile_main spots wheel keys press:closeButton"},
+    {"梅花", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"奇门", "palace", "open:palaceGrid@0.17,0.17 spots wheel keys esc hit"},
+    {"奇门", "palace out", "open:palaceGrid@0.83,0.83 spots keys out"},
+    {"奇门", "dialog", "logout end open:qimenSaveButton spots keys press:cancelButton"},
+    {"奇门", "pickers", "tap:text:重置? open:text:地区? spots wheel keys press:leftButton"
+                        " open:text:自选 spots wheel keys esc"
+                        " open:text:卦主一 spots wheel keys press:leftButton"},
+};
+
+bool isPopup(QObject* o) { return o->inherits("QQuickPopup"); }
+
+// An item a press acts on: a button, a text field or editor, a mouse area or
+// an item with a tap handler, shown and enabled.
+bool isControl(QQuickItem* item)
+{
+    bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit") || item->inherits("QQuickMouseArea");
+    for (QObject* c : item->children())
+        control = control || (c->inherits("QQuickTapHandler") && c->property("enabled").toBool());
+    return control;
+}
+
+// The first control at or below `item` under the scene point: whole-page
+// tap catchers (the focus-taking backgrounds) do not count.
+QQuickItem* controlUnder(QQuickItem* item, const QPointF& scene, qreal pageArea)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() == 0)
+        return nullptr;
+    if (isControl(item) && item->contains(item->mapFromScene(scene)) && item->width() * item->height() < pageArea / 3)
+        return item;
+    const QList<QQuickItem*> children = item->childItems();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem* found = controlUnder(*it, scene, pageArea))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
+
+// Everything a user could see change of a page or panel state: its readable
+// values that compare (lists, maps, texts, numbers), by name.
+QVariantMap snapshotOf(QObject* state)
+{
+    QVariantMap out;
+    const QMetaObject* mo = state->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (!p.isReadable() || (p.metaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        const QVariant v = p.read(state);
+        if (v == v) // a value type without an equality cannot be compared
+            out.insert(QString::fromLatin1(p.name()), v);
+    }
+    return out;
+}
+
+QPoint pointOf(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
+{
+    return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+}
+
+// The visible text item showing exactly `text`, at or below `item`.
+QQuickItem* visibleText(QQuickItem* item, const QString& text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = visibleText(c, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first visible item at a path "a/b" (b inside a) under `root`, or the
+// text "text:…"; "x|y" tries x, then y.
+QQuickItem* itemAt(QQuickItem* root, const QString& paths)
+{
+    for (const QString& path : paths.split(u'|')) {
+        if (path.startsWith(u"text:")) {
+            if (QQuickItem* text = visibleText(root, path.mid(5)))
+                return text;
+            continue;
+        }
+        QQuickItem* item = root;
+        for (const QString& name : path.split(u'/'))
+            item = item ? findItemByName(item, name) : nullptr;
+        if (item && item->isVisible() && item->width() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
+// The page's tallest shown vertical Flickable: the one its rows scroll in.
+QQuickItem* scrollerOf(QQuickItem* page)
+{
+    QQuickItem* best = nullptr;
+    for (QQuickItem* f : page->findChildren<QQuickItem*>()) {
+        if (f->inherits("QQuickFlickable") && f->isVisible()
+            && f->property("contentHeight").toReal() > f->height() + 1 && (!best || f->height() > best->height()))
+            best = f;
+    }
+    return best;
+}
+
+} // namespace
+
+class SheetInputTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+    // What the running app shows: the mode it started in, and the module
+    // whose chart page is up.
+    bool appInPlace = false;
+    QString castTab;
+    QPointer<QQuickItem> page;
+    QPointer<QObject> beneath; // the chart page's state
+    QPointer<QObject> host;    // the tab host's state, in place
+
+    // The state of what lies beneath the sheets and what went out.
+    QVariantMap before;
+    QString route;
+    int depth = 0;
+    int sent = 0;
+    QList<QPointer<QObject>> stack; // the open popups, the top one last
+    int overControls = 0;           // presses that landed over a control of the page
+    int shots = 0;
+    ulong wheelTime = 1000;
+
+    QList<QObject*> openPopups() const
+    {
+        // A page in place is made by the tab host with no object parent: its
+        // sheets are found from the page.
+        QList<QObject*> all = app->window->findChildren<QObject*>();
+        if (page)
+            all += page->findChildren<QObject*>();
+        QList<QObject*> out;
+        for (QObject* o : all) {
+            if (isPopup(o) && o->property("visible").toBool() && !o->inherits("QQuickToolTip")
+                && !QString::fromLatin1(o->metaObject()->className()).startsWith(u"ToastHost") && !out.contains(o))
+                out << o;
+        }
+        return out;
+    }
+
+    // Waits until every shown popup has finished opening or closing, then
+    // follows the popups that opened or closed since the last step.
+    void follow()
+    {
+        QTest::qWait(30);
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(openPopups(), [](QObject* p) {
+                                     return p->property("opened").toBool();
+                                 }), 3000);
+        const QList<QObject*> now = openPopups();
+        stack.removeIf([&](const QPointer<QObject>& p) { return !p || !now.contains(p.data()); });
+        bool opened = false;
+        for (QObject* p : now) {
+            if (!stack.contains(p)) {
+                stack << p;
+                opened = true;
+            }
+        }
+        if (opened) {
+            // What the user sees of each sheet, in the light theme pushed and
+            // in the dark theme in place.
+            QTest::qWait(50);
+            const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+            app->window->grabWindow().save(QStringLiteral("/tmp/shots-sheets/%1-%2.png").arg(name).arg(++shots));
+        }
+    }
+
+    void remember()
+    {
+        before = snapshotOf(beneath);
+        if (host)
+            before.insert(QStringLiteral("host.showingChart"), host->property("showingChart"));
+        route = app->navigator()->currentPath();
+        depth = app->navigator()->depth();
+        sent = int(service.requests().size());
+    }
+
+    void checkNothingBeneathChanged(const QString& step)
+    {
+        QVariantMap after = snapshotOf(beneath);
+        if (host)
+            after.insert(QStringLiteral("host.showingChart"), host->property("showingChart"));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1 changed %2 beneath the sheet: %3 → %4")
+                                    .arg(step, it.key(), it.value().toString(), after.value(it.key()).toString())));
+        }
+        QCOMPARE(app->navigator()->currentPath(), route);
+        QCOMPARE(app->navigator()->depth(), depth);
+        if (int(service.requests().size()) != sent)
+            QFAIL(qPrintable(step + QStringLiteral(": a request went to the service: ")
+                             + service.requests().constLast().path));
+    }
+
+    QObject* top() const { return stack.isEmpty() ? nullptr : stack.last().data(); }
+
+    void click(const QPoint& at) { QTest::mouseClick(app->window, Qt::LeftButton, {}, at); }
+
+    qreal pageArea() const { return page->width() * page->height(); }
+
+    // A click on the sheet's item: at a place of it where a control of the
+    // page lies beneath, if it has one.
+    void pressOn(QQuickItem* target)
+    {
+        for (qreal fy : {0.5, 0.2, 0.8}) {
+            for (qreal fx : {0.5, 0.3, 0.7, 0.1, 0.9}) {
+                const QPoint at = pointOf(target, fx, fy);
+                if (controlUnder(page, at, pageArea())) {
+                    ++overControls;
+                    click(at);
+                    return;
+                }
+            }
+        }
+        click(pointOf(target));
+    }
+
+    void wheelAt(const QPoint& at, const QList<int>& angles)
+    {
+        const QPointF p(at);
+        for (int angle : angles) {
+            QWheelEvent event(p, app->window->mapToGlobal(p), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Notches 100 ms apart, as a hand turns them.
+            wheelTime += 100;
+            event.setTimestamp(wheelTime);
+            QGuiApplication::sendEvent(app->window, &event);
+        }
+    }
+
+    // Turns the wheel over the page's rows until they rest at their top or end.
+    void scrollPage(bool toEnd)
+    {
+        QQuickItem* scroller = scrollerOf(page);
+        if (!scroller)
+            return;
+        // Over the rows, where no inner view (a row that scrolls sideways, a
+        // text area) would take the turn instead.
+        const auto innerViewAt = [&](const QPointF& at) {
+            for (QQuickItem* f : scroller->findChildren<QQuickItem*>()) {
+                if (f->inherits("QQuickFlickable") && f->isVisible() && f->contains(f->mapFromScene(at)))
+                    return true;
+            }
+            return false;
+        };
+        QPoint at = pointOf(scroller);
+        for (qreal fx : {0.5, 0.02, 0.98, 0.25, 0.75}) {
+            if (!innerViewAt(pointOf(scroller, fx, 0.5))) {
+                at = pointOf(scroller, fx, 0.5);
+                break;
+            }
+        }
+        const char* rest = toEnd ? "atYEnd" : "atYBeginning";
+        for (int turn = 0; turn < 60 && !scroller->property(rest).toBool(); ++turn) {
+            wheelAt(at, {toEnd ? -360 : 360});
+            QTest::qWait(20);
+        }
+        (void)QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 1500);
+    }
+
+    // One probe: a line of steps.
+    //   open:PATH[@fx,fy]  a click on the page's item (at that fraction of it)
+    //                      opens a sheet or dialog
+    //   tap:PATH[?]        a click on the page's item (with "?": if it is shown)
+    //   hit                checks that a press so far landed over a control of the page
+    //   logout             the session ends (保存 then asks for a login)
+    //   end                the page's rows scrolled to their end by the wheel
+    //   press:NAME         a click on the top sheet's item NAME
+    //   spots              clicks on the top sheet where it has no control
+    //                      and the page beneath has one
+    //   wheel              mouse wheel notches over the top sheet's middle
+    //   keys               "7", "a" and Backspace typed
+    //   esc                Escape (closes the top sheet)
+    //   out                a click on the barrier above the top sheet (closes it)
+    void run(const QString& probe)
+    {
+        stack.clear();
+        overControls = 0;
+        remember();
+        for (const QString& step : probe.split(u' ', Qt::SkipEmptyParts)) {
+            const QString what = step.section(u':', 0, 0);
+            QString path = step.section(u':', 1);
+            if (what == u"open" || what == u"tap") {
+                const bool optional = path.endsWith(u'?');
+                if (optional)
+                    path.chop(1);
+                qreal fx = 0.5, fy = 0.5;
+                if (path.contains(u'@')) {
+                    const QStringList at = path.section(u'@', 1).split(u',');
+                    fx = at.value(0).toDouble();
+                    fy = at.value(1).toDouble();
+                    path = path.section(u'@', 0, 0);
+                }
+                QQuickItem* opener = itemAt(page, path);
+                // Not on this page (a pushed page has no form), or scrolled away.
+                if ((!opener || !app->window->contentItem()->contains(pointOf(opener, fx, fy))) && optional) {
+                    if (what == u"tap")
+                        continue;
+                    QSKIP(qPrintable(path + QStringLiteral(" is not shown on this page")));
+                }
+                QVERIFY2(opener, qPrintable(QStringLiteral("no page item ") + path));
+                click(pointOf(opener, fx, fy));
+                follow();
+                if (QTest::currentTestFailed())
+                    return;
+                if (what == u"open")
+                    QVERIFY2(top(), qPrintable(step + QStringLiteral(" opened nothing")));
+                if (what == u"tap")
+                    QTest::qWait(350); // the page's own fades
+                remember();
+                continue;
+            }
+            if (step == u"hit") {
+                QVERIFY2(overControls > 0, "no press landed over a control of the page");
+                continue;
+            }
+            if (step == u"logout") {
+                sharedController<UserSessionController>()->clearToken();
+                remember();
+                continue;
+            }
+            if (step == u"end") {
+                scrollPage(true);
+                remember();
+                continue;
+            }
+            QObject* sheet = top();
+            QVERIFY2(sheet, qPrintable(step + QStringLiteral(": no sheet is open")));
+            QQuickItem* content = contentOf(sheet);
+            QVERIFY(content);
+            if (what == u"press") {
+                // NAME+: the press opens another sheet, maybe a moment later.
+                const bool opens = path.endsWith(u'+');
+                if (opens)
+                    path.chop(1);
+                QQuickItem* target = itemAt(content, path);
+                QVERIFY2(target, qPrintable(step));
+                const qsizetype shown = openPopups().size();
+                pressOn(target);
+                if (opens)
+                    QTRY_VERIFY(openPopups().size() > shown);
+            } else if (step == u"spots") {
+                int pressed = 0;
+                for (qreal fy : {0.02, 0.25, 0.5, 0.75, 0.98}) {
+                    for (qreal fx : {0.005, 0.25, 0.5, 0.75, 0.995}) {
+                        const QPoint at = pointOf(content, fx, fy);
+                        if (pressed < 4 && !controlUnder(content, at, 1e12) && controlUnder(page, at, pageArea())) {
+                            click(at);
+                            ++pressed;
+                        }
+                    }
+                }
+                overControls += pressed;
+            } else if (step == u"wheel") {
+                wheelAt(pointOf(content), {-120, -120, 120});
+            } else if (step == u"keys") {
+                QTest::keyClick(app->window, '7');
+                QTest::keyClick(app->window, 'a');
+                QTest::keyClick(app->window, Qt::Key_Backspace);
+            } else if (step == u"esc") {
+                QTest::keyClick(app->window, Qt::Key_Escape);
+                QTRY_VERIFY(!sheet->property("visible").toBool());
+            } else if (step == u"out") {
+                const QPoint edge = content->mapToScene(QPointF(content->width() / 2, 0)).toPoint();
+                const QPoint at(edge.x(), edge.y() / 2);
+                overControls += controlUnder(page, at, pageArea()) ? 1 : 0;
+                click(at);
+                QTRY_VERIFY(!sheet->property("visible").toBool());
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+            follow();
+            if (QTest::currentTestFailed())
+                return;
+            checkNothingBeneathChanged(probe.section(u' ', 0, 0) + QStringLiteral(" → ") + step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Every sheet the probe opened is closed again, and the probe pressed
+        // over controls of the page.
+        for (QObject* p : openPopups())
+            QVERIFY2(false, qPrintable(QStringLiteral("still open: ") + p->metaObject()->className()));
+    }
+
+    // The root page on the home route, the module's tab chosen by a click on
+    // its tab button, the panel's cast handed to the tab: the chart page
+    // (pushed in the regular mode, in place in the comparison mode).
+    void castPage(const Module& m, bool inPlace)
+    {
+        app.reset();
+        page = nullptr;
+        castTab.clear();
+        app = std::make_unique<AppFixture>();
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), inPlace ? 1 : 0);
+        // Each sheet is seen in both themes: pushed pages light, pages in place dark.
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), inPlace ? 0 : 1);
+        installModules();
+        QVERIFY(app->start());
+        appInPlace = inPlace;
+        // Logged in: the BaZi panel casts only then.
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        // The rail's seventh entry shows the module tabs.
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))));
+        QTest::qWait(60);
+        click(pointOf(entry));
+        QQuickItem* bar = nullptr;
+        QTRY_VERIFY((bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar")))
+                    && bar->isVisible());
+        QQuickItem* button = nullptr;
+        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+            if (item->inherits("QQuickTabButton") && item->property("text").toString() == QString::fromUtf8(m.tab))
+                button = item;
+            for (QQuickItem* c : item->childItems())
+                seek(c);
+        };
+        seek(bar);
+        QVERIFY(button);
+        click(pointOf(button));
+        QQuickItem* keep = nullptr;
+        const QString tabName = QStringLiteral("moduleTab_") + QString::fromUtf8(m.tab);
+        QTRY_VERIFY((keep = findItemByName(app->window->contentItem(), tabName))
+                    && findItemByName(keep, QString::fromUtf8(m.panelName)));
+        QQuickItem* panel = findItemByName(keep, QString::fromUtf8(m.panelName));
+        QObject* panelState = panel->property(m.panelState).value<QObject*>();
+        QVERIFY(panelState);
+        QQuickItem* tabHost = nullptr;
+        for (QQuickItem* p = panel; p; p = p->parentItem()) {
+            if (p->property("hostState").value<QObject*>())
+                tabHost = p;
+        }
+        QVERIFY(tabHost);
+        m.cast(panelState);
+        if (QTest::currentTestFailed())
+            return;
+        if (inPlace) {
+            host = tabHost->property("hostState").value<QObject*>();
+            QTRY_VERIFY((page = tabHost->property("chartItem").value<QQuickItem*>()));
+            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+        } else {
+            host = nullptr;
+            QTRY_COMPARE(app->navigator()->depth(), 2);
+            QVERIFY(app->settle());
+            page = app->topPage();
+        }
+        QTest::qWait(100);
+        QVERIFY(page);
+        beneath = page->property(m.pageState).value<QObject*>();
+        QVERIFY2(beneath, m.pageState);
+        castTab = QString::fromUtf8(m.tab);
+        app->saveScreenshot(QStringLiteral("/tmp/shots-sheets/cast-%1-%2.png").arg(castTab).arg(inPlace));
+    }
+
+    // The chart page of the module in that mode: the one up, when the last
+    // probe left it as it found it, or a new cast.
+    void showPage(const QString& tab, bool inPlace)
+    {
+        if (!app || !page || castTab != tab || appInPlace != inPlace || !openPopups().isEmpty())
+            castPage(moduleNamed(tab), inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        scrollPage(false);
+        service.clearRequests();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir().mkpath(QStringLiteral("/tmp/shots-sheets"));
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+    }
+
+    void init() { shots = 0; }
+    void cleanup()
+    {
+        // A failed row leaves the app to be started afresh.
+        if (QTest::currentTestFailed())
+            page = nullptr;
+    }
+    void cleanupTestCase()
+    {
+        app.reset();
+        setSessionTokenSource({});
+    }
+
+    void pressesStayOnTheSheets_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("steps");
+        for (bool inPlace : {false, true}) {
+            for (const Probe& p : kProbes) {
+                QTest::addRow("%s %s %s", p.tab, inPlace ? "in place" : "pushed", p.name)
+                    << QString::fromUtf8(p.tab) << inPlace << QString::fromUtf8(p.steps);
+            }
+        }
+    }
+    void pressesStayOnTheSheets()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, steps);
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        // A field of the page takes the keys first, so keys that get past a
+        // sheet would show in it.
+        if (QQuickItem* field = itemAt(page, QStringLiteral("questionField"))) {
+            if (pointOf(field).y() < app->window->height())
+                click(pointOf(field));
+        }
+        run(steps);
+    }
+};
+
+QTEST_MAIN(SheetInputTest)
+#include "sheet_input_test.moc"
