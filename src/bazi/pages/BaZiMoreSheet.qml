@@ -20,17 +20,6 @@ BottomSheet {
     sheetColour: Theme.primaryContainer
     cornerRadius: 15
 
-    component Entry: Rectangle {
-        id: entry
-        property string text
-        signal tapped()
-        width: sheetColumn.width
-        height: 44
-        color: entryTap.pressed ? Theme.lineGrey : "transparent"
-        Text { anchors.centerIn: parent; text: entry.text; font.pixelSize: 16; color: root.textColour }
-        TapHandler { id: entryTap; onTapped: entry.tapped() }
-    }
-
     Column {
         id: sheetColumn
         y: 12
@@ -44,7 +33,19 @@ BottomSheet {
             onRestore: root.original()
             onLater: root.later()
         }
-        Entry { objectName: "calendarEntry"; text: "日历"; onTapped: root.calendarRequested() }
-        Entry { objectName: "shareEntry"; text: "分享"; onTapped: root.shareRequested() }
+        SheetMenuRow {
+            objectName: "calendarEntry"
+            width: sheetColumn.width
+            label: "日历"
+            textColour: root.textColour
+            onTapped: root.calendarRequested()
+        }
+        SheetMenuRow {
+            objectName: "shareEntry"
+            width: sheetColumn.width
+            label: "分享"
+            textColour: root.textColour
+            onTapped: root.shareRequested()
+        }
     }
 }

@@ -29,24 +29,6 @@ BottomSheet {
     sheetColour: Theme.surface
     cornerRadius: 12
 
-    component MenuRow: Rectangle {
-        id: menuRow
-        required property string label
-        signal tapped()
-        Layout.fillWidth: true
-        implicitHeight: 48
-        color: "transparent"
-        Text {
-            anchors.centerIn: parent
-            text: menuRow.label
-            font.pixelSize: 16
-            color: Theme.onSurface
-            opacity: menuRow.enabled ? 1 : 0.4
-        }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.outlineVariant }
-        TapHandler { onTapped: menuRow.tapped() }
-    }
-
     ColumnLayout {
         id: column
         width: root.width
@@ -64,9 +46,15 @@ BottomSheet {
                 onLater: root.chartState.castLater()
             }
         }
-        MenuRow { objectName: "menuCalendar"; label: "日历"; onTapped: root.calendarRequested() }
-        MenuRow {
+        SheetMenuRow {
+            objectName: "menuCalendar"
+            Layout.fillWidth: true
+            label: "日历"
+            onTapped: root.calendarRequested()
+        }
+        SheetMenuRow {
             objectName: "menuCopy"
+            Layout.fillWidth: true
             label: "复制"
             enabled: root.chartState.canCopy
             onTapped: {
@@ -74,9 +62,15 @@ BottomSheet {
                 root.chartState.copyJinKouText();
             }
         }
-        MenuRow { objectName: "menuShare"; label: "分享"; onTapped: root.shareRequested() }
-        MenuRow {
+        SheetMenuRow {
+            objectName: "menuShare"
+            Layout.fillWidth: true
+            label: "分享"
+            onTapped: root.shareRequested()
+        }
+        SheetMenuRow {
             objectName: "menuSingle"
+            Layout.fillWidth: true
             label: root.singleLabel
             onTapped: {
                 root.close();

@@ -25,18 +25,6 @@ BottomSheet {
     sheetColour: Theme.surface
     cornerRadius: 12
 
-    component MenuRow: Rectangle {
-        id: menuRow
-        required property string label
-        signal tapped()
-        Layout.fillWidth: true
-        implicitHeight: 48
-        color: "transparent"
-        Text { anchors.centerIn: parent; text: menuRow.label; font.pixelSize: 16; color: Theme.onSurface }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.outlineVariant }
-        TapHandler { onTapped: menuRow.tapped() }
-    }
-
     ColumnLayout {
         id: column
         width: root.width
@@ -55,9 +43,29 @@ BottomSheet {
                 onLater: root.chartState.castLater()
             }
         }
-        MenuRow { objectName: "menuCalendar"; label: "日历"; onTapped: root.calendarRequested() }
-        MenuRow { objectName: "menuShare"; label: "分享"; onTapped: root.shareRequested() }
-        MenuRow { objectName: "menuLiuYao"; label: "六爻"; onTapped: root.chartState.toggleShowLiuYao() }
-        MenuRow { objectName: "menuCeGui"; label: "策轨数"; onTapped: root.chartState.toggleShowCeGui() }
+        SheetMenuRow {
+            objectName: "menuCalendar"
+            Layout.fillWidth: true
+            label: "日历"
+            onTapped: root.calendarRequested()
+        }
+        SheetMenuRow {
+            objectName: "menuShare"
+            Layout.fillWidth: true
+            label: "分享"
+            onTapped: root.shareRequested()
+        }
+        SheetMenuRow {
+            objectName: "menuLiuYao"
+            Layout.fillWidth: true
+            label: "六爻"
+            onTapped: root.chartState.toggleShowLiuYao()
+        }
+        SheetMenuRow {
+            objectName: "menuCeGui"
+            Layout.fillWidth: true
+            label: "策轨数"
+            onTapped: root.chartState.toggleShowCeGui()
+        }
     }
 }
