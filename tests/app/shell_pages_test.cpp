@@ -280,6 +280,49 @@ private slots:
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-calendar.png")));
     }
 
+    // 早晚子时区分 switched on in 功能设置 while the Liu Yao rail page lives
+    // counts from that page's next 立即起卦: 23:30 is then the 子时 of the
+    // calendar date (甲子日), no longer of the next day (乙丑日).
+    void ziHourSwitchCountsForTheLivingLiuYaoPage()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        click(child(home, QStringLiteral("railEntry1")));
+        auto* liuYao = child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
+        QVERIFY(liuYao);
+        QObject* state = liuYao->property("state").value<QObject*>();
+        QVERIFY(state);
+        const auto castAtLateNight = [&] {
+            // The moment as the date picker's 确定 leaves it (2026-12-16 23:30 CST).
+            QMetaObject::invokeMethod(state, "onDateConfirm", Q_ARG(double, 1797435000000.0), Q_ARG(int, 0));
+            click(child(liuYao, QStringLiteral("castButton")));
+            const QStringList p = state->property("pillarInfo").toStringList();
+            return p.size() < 8 ? p.join(QLatin1Char(',')) : p[4] + p[5] + "日 " + p[6] + p[7] + "时";
+        };
+        QCOMPARE(castAtLateNight(), QStringLiteral("乙丑日 丙子时"));
+
+        // 账号 → 功能设置 → the switch → back → 六爻.
+        click(child(home, QStringLiteral("railEntry0")));
+        app->settle();
+        QTest::qWait(60);
+        click(child(home, QStringLiteral("functionSettingsRow")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/settings/function"));
+        app->settle();
+        QQuickItem* settings = app->topPage();
+        QVERIFY(!switchOn(settings, "isZiShi"));
+        click(child(settings, QStringLiteral("switch_isZiShi")));
+        QVERIFY(switchOn(settings, "isZiShi"));
+        click(child(settings, QStringLiteral("backButton")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        app->settle();
+        click(child(home, QStringLiteral("railEntry1")));
+        QCOMPARE(child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>(), liuYao);
+        // A chart stands until 重置.
+        click(child(liuYao, QStringLiteral("resetButton")));
+        QCOMPARE(castAtLateNight(), QStringLiteral("甲子日 丙子时"));
+    }
+
     void caseEntryShowsTheLibrary()
     {
         QVERIFY(app->start());
