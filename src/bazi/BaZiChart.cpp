@@ -35,10 +35,19 @@ std::vector<TextValueCell> hiddenCells(const std::vector<std::string>& stems, co
     return cells;
 }
 
-std::string ageText(int age) {
-    std::string text = std::to_string(age);
-    text += "岁";
-    return text;
+// Sets "N岁"; the texts of ages 0 to 149 are made once (a chart shows about
+// a hundred year rows).
+void setAgeText(std::string& text, int age) {
+    static const std::array<std::string, 150> texts = [] {
+        std::array<std::string, 150> t;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = std::to_string(i) + "岁";
+        return t;
+    }();
+    if (age >= 0 && age < static_cast<int>(texts.size()))
+        text = texts[static_cast<std::size_t>(age)];
+    else
+        text = std::to_string(age) + "岁";
 }
 
 } // namespace
@@ -131,7 +140,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         const cal::DecadeLuck& decade = decades[i];
         DecadeRow row;
         row.year = decade.startYear;
-        row.age = ageText(decade.startAge);
+        setAgeText(row.age, decade.startAge);
         std::string pillar = decade.ganZhi();
         if (pillar.empty()) {
             // Decade 0 has no pillar of its own: it shows its first minor luck,
@@ -153,7 +162,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             const cal::AnnualLuck& a = annual[i][j];
             YearRow& yearRow = rows.emplace_back();
             yearRow.year = a.year;
-            yearRow.age = ageText(a.age);
+            setAgeText(yearRow.age, a.age);
             fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
             yearRow.xy = cal::jiaZiAt(minor[i][j].jiaZiIndex());
             yearRow.isShowXy = i == 0;
