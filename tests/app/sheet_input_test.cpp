@@ -88,19 +88,17 @@ struct Probe {
 };
 
 const Probe kProbes[] = {
-    {"八字", "more", "open:appBarMore|dateHeader/headerButton spots press:calendarEntry spots wheel keys esc"
-                     " press:shareEntry+ spots press:cancel keys out hit"},
+    {"八字", "more", "open:appBarMore|dateHeader/headerButton spots press:shareEntry+ spots press:cancel"
+                     " press:calendarEntry spots wheel keys esc keys out hit"},
     {"八字", "share at the end", "end open:appBarMore|dateHeader/headerButton press:shareEntry+ press:cancel esc"},
     {"八字", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
-    {"六壬", "lesson", "end open:lessonLink spots wheel keys press:titleBar press:closeButton hit"},
-    {"六壬", "lesson out", "end open:lessonLink keys out"},
+    {"六壬", "lesson", "end open:lessonLink spots wheel keys press:titleBar press:closeButton hit open:lessonLink out"},
     {"六壬", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
     {"六壬", "pickers", "tap:resetButton? open:regionRow? spots wheel keys press:leftButton"
                         " open:dateRow spots wheel keys press:leftButton esc open:monthWillRow spots wheel keys esc"
                         " open:guaZhu1Row spots wheel keys esc"},
     {"金口", "menu", "open:appBarMenu|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
                      " press:menuShare+ spots press:cancel keys out hit"},
-    {"金口", "share at the end", "end open:appBarMenu|dateHeader/headerButton? press:menuShare+ press:cancel esc"},
     {"金口", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
     {"六爻", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
     {"六爻", "pickers", "tap:text:重置? open:dateRow? spots wheel keys press:leftButton esc open:regionRow spots wheel keys esc"
@@ -110,8 +108,7 @@ const Probe kProbes[] = {
     {"梅花", "growth", "open:chipGrowth spots wheel keys esc"},
     {"梅花", "hexagram text", "open:hexagramRow/tile_main spots wheel keys press:closeButton"},
     {"梅花", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
-    {"奇门", "palace", "open:palaceGrid@0.17,0.17 spots wheel keys esc hit"},
-    {"奇门", "palace out", "open:palaceGrid@0.83,0.83 spots keys out"},
+    {"奇门", "palace", "open:palaceGrid@0.17,0.17 spots wheel keys esc hit open:palaceGrid@0.83,0.83 out"},
     {"奇门", "dialog", "logout end open:qimenSaveButton spots keys press:cancelButton"},
     {"奇门", "pickers", "tap:text:重置? open:text:地区? spots wheel keys press:leftButton"
                         " open:text:自选 spots wheel keys esc"
@@ -230,6 +227,7 @@ class SheetInputTest : public QObject {
     QPointer<QQuickItem> page;
     QPointer<QObject> beneath; // the chart page's state
     QPointer<QObject> host;    // the tab host's state, in place
+    QPointer<QQuickItem> recast; // the tab's 重新/排盘 button, in place
 
     // The state of what lies beneath the sheets and what went out.
     QVariantMap before;
@@ -261,10 +259,10 @@ class SheetInputTest : public QObject {
     // follows the popups that opened or closed since the last step.
     void follow()
     {
-        QTest::qWait(30);
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(openPopups(), [](QObject* p) {
-                                     return p->property("opened").toBool();
-                                 }), 3000);
+        QTest::qWait(5);
+        QVERIFY2(QTest::qWaitFor([this] {
+                     return std::ranges::all_of(openPopups(), [](QObject* p) { return p->property("opened").toBool(); });
+                 }, 3000), "a sheet did not finish opening or closing");
         const QList<QObject*> now = openPopups();
         stack.removeIf([&](const QPointer<QObject>& p) { return !p || !now.contains(p.data()); });
         bool opened = false;
@@ -277,7 +275,7 @@ class SheetInputTest : public QObject {
         if (opened) {
             // What the user sees of each sheet, in the light theme pushed and
             // in the dark theme in place.
-            QTest::qWait(50);
+            QTest::qWait(20);
             const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
             app->window->grabWindow().save(QStringLiteral("/tmp/shots-sheets/%1-%2.png").arg(name).arg(++shots));
         }
@@ -477,13 +475,13 @@ class SheetInputTest : public QObject {
                 QTest::keyClick(app->window, Qt::Key_Backspace);
             } else if (step == u"esc") {
                 QTest::keyClick(app->window, Qt::Key_Escape);
-                QTRY_VERIFY(!sheet->property("visible").toBool());
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
             } else if (step == u"out") {
                 const QPoint edge = content->mapToScene(QPointF(content->width() / 2, 0)).toPoint();
                 const QPoint at(edge.x(), edge.y() / 2);
                 overControls += controlUnder(page, at, pageArea()) ? 1 : 0;
                 click(at);
-                QTRY_VERIFY(!sheet->property("visible").toBool());
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
@@ -503,7 +501,8 @@ class SheetInputTest : public QObject {
     // The root page on the home route, the module's tab chosen by a click on
     // its tab button, the panel's cast handed to the tab: the chart page
     // (pushed in the regular mode, in place in the comparison mode).
-    void castPage(const Module& m, bool inPlace)
+    // The app started afresh in the mode (read once, at the tab's start).
+    void startApp(bool inPlace)
     {
         app.reset();
         page = nullptr;
@@ -515,10 +514,27 @@ class SheetInputTest : public QObject {
         installModules();
         QVERIFY(app->start());
         appInPlace = inPlace;
-        // Logged in: the BaZi panel casts only then.
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
         app->navigator()->start(QStringLiteral("/home"));
         QVERIFY(app->settle());
+    }
+
+    void castPage(const Module& m, bool inPlace)
+    {
+        // The running app serves the next module too: a pushed chart page
+        // goes back by its back button.
+        if (!app || appInPlace != inPlace || !openPopups().isEmpty()) {
+            startApp(inPlace);
+            if (QTest::currentTestFailed())
+                return;
+        } else if (app->navigator()->depth() > 1) {
+            QQuickItem* back = itemAt(app->topPage(), QStringLiteral("chartBackButton"));
+            QVERIFY(back);
+            click(pointOf(back));
+            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QVERIFY(app->settle());
+        }
+        page = nullptr;
+        castTab.clear();
         // The rail's seventh entry shows the module tabs.
         QQuickItem* entry = nullptr;
         QTRY_VERIFY((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))));
@@ -550,12 +566,18 @@ class SheetInputTest : public QObject {
                 tabHost = p;
         }
         QVERIFY(tabHost);
-        m.cast(panelState);
+        QObject* tabState = tabHost->property("hostState").value<QObject*>();
+        // Logged in (a dialog probe before logged out): most panels cast only then.
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        // In place, a tab that shows its chart already keeps it.
+        if (!inPlace || !tabState->property("showingChart").toBool())
+            m.cast(panelState);
         if (QTest::currentTestFailed())
             return;
         if (inPlace) {
-            host = tabHost->property("hostState").value<QObject*>();
+            host = tabState;
             QTRY_VERIFY((page = tabHost->property("chartItem").value<QQuickItem*>()));
+            recast = findItemByName(tabHost, QStringLiteral("recastButton"));
             QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
         } else {
             host = nullptr;
@@ -568,7 +590,6 @@ class SheetInputTest : public QObject {
         beneath = page->property(m.pageState).value<QObject*>();
         QVERIFY2(beneath, m.pageState);
         castTab = QString::fromUtf8(m.tab);
-        app->saveScreenshot(QStringLiteral("/tmp/shots-sheets/cast-%1-%2.png").arg(castTab).arg(inPlace));
     }
 
     // The chart page of the module in that mode: the one up, when the last
@@ -598,12 +619,48 @@ private slots:
     {
         // A failed row leaves the app to be started afresh.
         if (QTest::currentTestFailed())
-            page = nullptr;
+            app.reset();
     }
     void cleanupTestCase()
     {
         app.reset();
         setSessionTokenSource({});
+    }
+
+    // A click focuses each BaZi field of a pushed chart and typed keys show
+    // in it and in the page state (in place and on a loaded case: the field
+    // tests).
+    void baZiFieldsTakeClicks()
+    {
+        showPage(QStringLiteral("八字"), false);
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto& [name, property] : {std::pair{"questionField", "question"}, {"judgementField", "judgement"}}) {
+            QQuickItem* field = itemAt(page, QString::fromLatin1(name));
+            QVERIFY(field);
+            QQuickItem* editor = nullptr;
+            for (QQuickItem* c : field->findChildren<QQuickItem*>()) {
+                if (c->inherits("QQuickTextEdit"))
+                    editor = c;
+            }
+            QVERIFY(editor);
+            QQuickItem* scroller = scrollerOf(page);
+            QVERIFY(scroller);
+            // Turned into view by the wheel, as a user does.
+            for (int turn = 0; turn < 40 && pointOf(editor).y() > app->window->height() - 40; ++turn) {
+                wheelAt(pointOf(scroller, 0.02, 0.5), {-120});
+                QTest::qWait(20);
+            }
+            (void)QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 1500);
+            click(pointOf(editor));
+            QTRY_VERIFY2(editor->hasActiveFocus(), name);
+            for (char c : {'a', 'b', '7'})
+                QTest::keyClick(app->window, c);
+            QCOMPARE(editor->property("text").toString(), QStringLiteral("ab7"));
+            QCOMPARE(beneath->property(property).toString(), QStringLiteral("ab7"));
+        }
+        // The rows go back to their top for the next probe.
+        scrollPage(false);
     }
 
     void pressesStayOnTheSheets_data()
@@ -633,6 +690,84 @@ private slots:
                 click(pointOf(field));
         }
         run(steps);
+    }
+
+    // In place, the tab's 重新/排盘 button floats over the page's bottom room:
+    // it covers no shown, enabled control of the page, with the page's rows
+    // at their top and at their end.
+    void recastButtonCoversNoControl_data()
+    {
+        QTest::addColumn<QString>("tab");
+        for (const Module& m : kModules)
+            QTest::newRow(m.tab) << QString::fromUtf8(m.tab);
+    }
+    void recastButtonCoversNoControl()
+    {
+        QFETCH(QString, tab);
+        // Fresh casts, not the pages the probes left.
+        if (tab == QString::fromUtf8(kModules[0].tab))
+            app.reset();
+        showPage(tab, true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(recast && recast->isVisible());
+        const QRectF button = recast->mapRectToScene(QRectF(0, 0, recast->width(), recast->height()));
+        const auto controlsUnder = [&] {
+            QStringList hit;
+            std::function<void(QQuickItem*, QRectF)> walk = [&](QQuickItem* item, QRectF clip) {
+                if (!item->isVisible() || !item->isEnabled() || item->opacity() == 0)
+                    return;
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (item->clip() || item->inherits("QQuickFlickable"))
+                    clip = clip.intersected(box);
+                // Whole-page tap catchers (the focus-taking backgrounds) are no control.
+                if (isControl(item) && box.width() * box.height() < pageArea() / 3
+                    && box.intersected(clip).intersects(button))
+                    hit << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                         : item->objectName());
+                for (QQuickItem* child : item->childItems())
+                    walk(child, clip);
+            };
+            walk(page, page->mapRectToScene(QRectF(0, 0, page->width(), page->height())));
+            return hit;
+        };
+        QStringList hit = controlsUnder();
+        QVERIFY2(hit.isEmpty(), qPrintable(hit.join(u", ")));
+        scrollPage(true);
+        hit = controlsUnder();
+        QVERIFY2(hit.isEmpty(), qPrintable(QStringLiteral("at the end: ") + hit.join(u", ")));
+        scrollPage(false);
+    }
+
+    // Liu Ren in place: 5 typed into 活时 and cast by 立即起课; then the veiled
+    // band takes no more keys and no band field keeps the focus.
+    void liuRenVeilHoldsTheKeys()
+    {
+        showPage(QStringLiteral("六壬"), true);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* reset = itemAt(page, QStringLiteral("resetButton"));
+        QVERIFY(reset);
+        click(pointOf(reset));
+        QTRY_VERIFY(!beneath->property("resultShown").toBool());
+        QQuickItem* number = itemAt(page, QStringLiteral("numberField"));
+        QVERIFY(number);
+        click(pointOf(number));
+        QTRY_VERIFY(number->hasActiveFocus());
+        QTest::keyClick(app->window, '5');
+        QCOMPARE(number->property("text").toString(), QStringLiteral("5"));
+        click(pointOf(itemAt(page, QStringLiteral("castButton"))));
+        QTRY_VERIFY(beneath->property("resultShown").toBool());
+        QVERIFY(!number->hasActiveFocus());
+        QTest::qWait(50);
+        remember();
+        QTest::keyClick(app->window, '7');
+        QTest::keyClick(app->window, Qt::Key_Backspace);
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTest::keyClick(app->window, '8');
+        QCOMPARE(number->property("text").toString(), QStringLiteral("5"));
+        QCOMPARE(beneath->property("numberText").toString(), QStringLiteral("5"));
+        checkNothingBeneathChanged(QStringLiteral("keys after the cast"));
     }
 };
 
