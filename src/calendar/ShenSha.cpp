@@ -58,20 +58,47 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
     return evaluateShenShaTable(table, result, xun.value);
 }
 
+namespace {
+
+// 0..9 for a stem, 10..21 for a branch, -1 for any other text.
+int characterSlot(std::string_view character) {
+    if (const int s = stemIndexOf(character); s >= 0)
+        return s;
+    if (const int b = branchIndexOf(character); b >= 0)
+        return 10 + b;
+    return -1;
+}
+
+} // namespace
+
 EvaluatedShenShaTable::EvaluatedShenShaTable(const ShenShaTable& table) {
     std::size_t count = 0;
     for (const auto& row : table)
         count = std::max(count, row.targets.size());
     byIndex_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        evaluateShenShaTable(table, byIndex_[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < count; ++i) {
+        Evaluated& e = byIndex_[i];
+        evaluateShenShaTable(table, e.result, static_cast<int>(i));
+        e.entryOf.fill(-1);
+        const auto& entries = e.result.entries();
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const int slot = characterSlot(entries[k].first);
+            if (slot >= 0 && e.entryOf[static_cast<std::size_t>(slot)] < 0)
+                e.entryOf[static_cast<std::size_t>(slot)] = static_cast<int>(k);
+        }
+    }
 }
 
 const std::vector<std::string>& EvaluatedShenShaTable::namesOn(int index, std::string_view character) const {
     static const std::vector<std::string> none;
-    return index >= 0 && static_cast<std::size_t>(index) < byIndex_.size()
-               ? byIndex_[static_cast<std::size_t>(index)].namesOf(character)
-               : none;
+    if (index < 0 || static_cast<std::size_t>(index) >= byIndex_.size())
+        return none;
+    const Evaluated& e = byIndex_[static_cast<std::size_t>(index)];
+    const int slot = characterSlot(character);
+    if (slot < 0)
+        return e.result.namesOf(character);
+    const int entry = e.entryOf[static_cast<std::size_t>(slot)];
+    return entry >= 0 ? e.result.entries()[static_cast<std::size_t>(entry)].second : none;
 }
 
 } // namespace ovantu::calendar

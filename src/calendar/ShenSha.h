@@ -8,6 +8,7 @@
 
 #include "calendar/StemBranchTables.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,7 +62,14 @@ public:
     }
 
 private:
-    std::vector<ShenShaResult> byIndex_;
+    // One index's result, with the entries of the ten stems and twelve
+    // branches also found by their index (what charts mostly ask for); -1
+    // where the result has none.
+    struct Evaluated {
+        ShenShaResult result;
+        std::array<int, 22> entryOf{};
+    };
+    std::vector<Evaluated> byIndex_;
 };
 
 } // namespace ovantu::calendar

@@ -66,14 +66,14 @@ TEST(ShenSha, EvaluatedTablesGiveTheNamesOnOneCharacter) {
     // A table read at an index for one character gives what the collected
     // result of that index holds for it.
     const ShenShaTable tables[] = {{{"天乙", {"丑未", "子"}}, {"空", {"", "丑"}}, {"月德", {"丑", ""}}},
-                                   {{"重", {"子子", "丑"}}, {"短", {"未"}}},
+                                   {{"重", {"子子", "丑"}}, {"短", {"未"}}, {"德", {"甲乙x", "甲"}}},
                                    {jinYu}};
     for (const auto& table : tables) {
         const EvaluatedShenShaTable evaluated(table);
         for (int index : {-1, 0, 1, 2, 9, 10}) {
             ShenShaResult result;
             evaluateShenShaTable(table, result, index);
-            for (const char* character : {"丑", "未", "子", "辰", "亥", "未丑", ""})
+            for (const char* character : {"丑", "未", "子", "辰", "亥", "甲", "乙", "x", "未丑", ""})
                 EXPECT_EQ(evaluated.namesOn(index, character), result.namesOf(character)) << index << " " << character;
         }
     }
