@@ -270,6 +270,13 @@ class SheetInputTest : public QObject {
             if (!stack.contains(p)) {
                 stack << p;
                 opened = true;
+                // A sheet covers its own page (in place: not the home rail
+                // beside it).
+                QQuickItem* content = contentOf(p);
+                const QRectF sheet = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+                const QRectF own = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+                QVERIFY2(sheet.left() >= own.left() - 1 && sheet.right() <= own.right() + 1,
+                         qPrintable(QStringLiteral("%1 lies outside its page").arg(p->metaObject()->className())));
             }
         }
         if (opened) {

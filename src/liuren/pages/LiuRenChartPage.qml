@@ -532,7 +532,6 @@ QQC2.Page {
     LiuRenLessonSheet {
         id: lessonSheet
         objectName: "lessonSheet"
-        parent: QQC2.Overlay.overlay
         // Nothing of the page keeps the focus once the sheet is gone.
         onClosed: root.forceActiveFocus()
     }

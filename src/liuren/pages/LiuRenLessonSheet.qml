@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import Ovantu.Controls
 import Ovantu.Kit
 import Ovantu.LiuRen
 
@@ -23,7 +24,9 @@ BottomSheet {
     }
 
     height: Math.min(700, parent ? parent.height * 0.9 : 700)
-    sheetColour: "#ffffff"
+    // The commentary's cards keep their light paper in both themes; the
+    // sheet and its title follow the theme.
+    sheetColour: Theme.pageBackground
     cornerRadius: 10
 
     Item {
