@@ -91,25 +91,25 @@ const Probe kProbes[] = {
     {"八字", "more", "open:appBarMore|dateHeader/headerButton spots press:shareEntry+ spots press:cancel"
                      " press:calendarEntry spots wheel keys esc keys out hit"},
     {"八字", "share at the end", "end open:appBarMore|dateHeader/headerButton press:shareEntry+ press:cancel esc"},
-    {"八字", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"八字", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
     {"六壬", "lesson", "end open:lessonLink spots wheel keys press:titleBar press:closeButton hit open:lessonLink out"},
-    {"六壬", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"六壬", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
     {"六壬", "pickers", "tap:resetButton? open:regionRow? spots wheel keys press:leftButton"
                         " open:dateRow spots wheel keys press:leftButton esc open:monthWillRow spots wheel keys esc"
                         " open:guaZhu1Row spots wheel keys esc"},
     {"金口", "menu", "open:appBarMenu|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
                      " press:menuShare+ spots press:cancel keys out hit"},
-    {"金口", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
-    {"六爻", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"金口", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
+    {"六爻", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
     {"六爻", "pickers", "tap:text:重置? open:dateRow? spots wheel keys press:leftButton esc open:regionRow spots wheel keys esc"
                         " open:pillarsRow spots wheel keys press:leftButton"},
     {"梅花", "more", "open:appBarMore|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
                      " press:menuShare+ spots press:cancel keys out hit"},
     {"梅花", "growth", "open:chipGrowth spots wheel keys esc"},
     {"梅花", "hexagram text", "open:hexagramRow/tile_main spots wheel keys press:closeButton"},
-    {"梅花", "dialog", "logout end open:saveButton spots keys press:cancelButton"},
+    {"梅花", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
     {"奇门", "palace", "open:palaceGrid@0.17,0.17 spots wheel keys esc hit open:palaceGrid@0.83,0.83 out"},
-    {"奇门", "dialog", "logout end open:qimenSaveButton spots keys press:cancelButton"},
+    {"奇门", "dialog", "logout end:qimenSaveButton open:qimenSaveButton spots keys press:cancelButton"},
     {"奇门", "pickers", "tap:text:重置? open:text:地区? spots wheel keys press:leftButton"
                         " open:text:自选 spots wheel keys esc"
                         " open:text:卦主一 spots wheel keys press:leftButton"},
@@ -351,8 +351,9 @@ class SheetInputTest : public QObject {
         }
     }
 
-    // Turns the wheel over the page's rows until they rest at their top or end.
-    void scrollPage(bool toEnd)
+    // Turns the wheel over the page's rows until they rest at their top or end
+    // (or, given `shown`, until that item's middle is on screen).
+    void scrollPage(bool toEnd, QQuickItem* shown = nullptr)
     {
         QQuickItem* scroller = scrollerOf(page);
         if (!scroller)
@@ -374,7 +375,8 @@ class SheetInputTest : public QObject {
             }
         }
         const char* rest = toEnd ? "atYEnd" : "atYBeginning";
-        for (int turn = 0; turn < 60 && !scroller->property(rest).toBool(); ++turn) {
+        const auto onScreen = [&] { return shown && pointOf(shown).y() < app->window->height() - 40; };
+        for (int turn = 0; turn < 60 && !scroller->property(rest).toBool() && !onScreen(); ++turn) {
             wheelAt(at, {toEnd ? -360 : 360});
             QTest::qWait(20);
         }
@@ -387,7 +389,8 @@ class SheetInputTest : public QObject {
     //   tap:PATH[?]        a click on the page's item (with "?": if it is shown)
     //   hit                checks that a press so far landed over a control of the page
     //   logout             the session ends (保存 then asks for a login)
-    //   end                the page's rows scrolled to their end by the wheel
+    //   end[:PATH]         the page's rows scrolled to their end by the wheel
+    //                      (or until the item is on screen)
     //   press:NAME         a click on the top sheet's item NAME
     //   spots              clicks on the top sheet where it has no control
     //                      and the page beneath has one
@@ -442,8 +445,9 @@ class SheetInputTest : public QObject {
                 remember();
                 continue;
             }
-            if (step == u"end") {
-                scrollPage(true);
+            if (what == u"end") {
+                QQuickItem* shown = path.isEmpty() ? nullptr : itemAt(page, path);
+                scrollPage(true, shown);
                 remember();
                 continue;
             }
@@ -651,14 +655,8 @@ private slots:
                     editor = c;
             }
             QVERIFY(editor);
-            QQuickItem* scroller = scrollerOf(page);
-            QVERIFY(scroller);
             // Turned into view by the wheel, as a user does.
-            for (int turn = 0; turn < 40 && pointOf(editor).y() > app->window->height() - 40; ++turn) {
-                wheelAt(pointOf(scroller, 0.02, 0.5), {-120});
-                QTest::qWait(20);
-            }
-            (void)QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 1500);
+            scrollPage(true, editor);
             click(pointOf(editor));
             QTRY_VERIFY2(editor->hasActiveFocus(), name);
             for (char c : {'a', 'b', '7'})
