@@ -123,21 +123,24 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     // 5. Ruling stem of the birth month.
     chart.siMingText = siMingStem(lunar, pillars.monthBranch(), solar);
 
-    // 6. Ten-year lucks with their year rows.
+    // 6. Ten-year lucks with their year rows. The year and minor lucks of a
+    // decade are read straight off it: a chart holds about a hundred of each.
     const std::vector<cal::DecadeLuck> decades = luck.decadeLucks();
     chart.daYunList.reserve(decades.size());
-    std::vector<std::vector<cal::AnnualLuck>> annual;
-    std::vector<std::vector<cal::MinorLuck>> minor;
-    annual.reserve(decades.size());
-    minor.reserve(decades.size());
-    for (const auto& decade : decades) {
-        annual.push_back(decade.annualLucks());
-        minor.push_back(decade.minorLucks());
-    }
+    const auto yearsOf = [](const cal::DecadeLuck& decade) {
+        return static_cast<std::size_t>(decade.yearCount());
+    };
+    const auto annualAt = [](const cal::DecadeLuck& decade, std::size_t j) {
+        return decade.annualLuck(static_cast<int>(j));
+    };
+    const auto minorAt = [](const cal::DecadeLuck& decade, std::size_t j) {
+        return decade.minorLuck(static_cast<int>(j));
+    };
     const int dayStemIndex = cal::stemIndexOf(D); // [0, 9]
     std::size_t s = 0;
     for (std::size_t i = 0; i < decades.size(); ++i) {
         const cal::DecadeLuck& decade = decades[i];
+        const std::size_t years = yearsOf(decade);
         DecadeRow row;
         row.year = decade.startYear;
         setAgeText(row.age, decade.startAge);
@@ -145,26 +148,25 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         if (pillar.empty()) {
             // Decade 0 has no pillar of its own: it shows its first minor luck,
             // or, when the lucks start in the birth year, that of decade 1.
-            const bool own = !minor[i].empty();
-            const auto* source = own ? &minor[i] : (i + 1 < minor.size() ? &minor[i + 1] : nullptr);
-            if (source != nullptr && !source->empty()) {
-                pillar = source->front().ganZhi();
+            const bool own = years > 0;
+            const cal::DecadeLuck* source = own ? &decade : (i + 1 < decades.size() ? &decades[i + 1] : nullptr);
+            if (source != nullptr && yearsOf(*source) > 0) {
+                pillar = minorAt(*source, 0).ganZhi();
                 row.isSlear = !own;
             }
         }
         fillPillarFields(row, pillar, D);
         chart.daYunList.push_back(std::move(row));
 
-        const std::size_t years = std::min(annual[i].size(), minor[i].size());
         std::vector<YearRow> rows;
         rows.reserve(std::max<std::size_t>(years, 10));
         for (std::size_t j = 0; j < years; ++j) {
-            const cal::AnnualLuck& a = annual[i][j];
+            const cal::AnnualLuck a = annualAt(decade, j);
             YearRow& yearRow = rows.emplace_back();
             yearRow.year = a.year;
             setAgeText(yearRow.age, a.age);
             fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
-            yearRow.xy = cal::jiaZiAt(minor[i][j].jiaZiIndex());
+            yearRow.xy = cal::jiaZiAt(minorAt(decade, j).jiaZiIndex());
             yearRow.isShowXy = i == 0;
             if (a.year == currentYear)
                 s = i;
@@ -174,18 +176,19 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         // A later decade with the same start year replaces the earlier rows.
         chart.map[decade.startYear] = std::move(rows);
     }
+    const bool firstDecadeEmpty = !decades.empty() && yearsOf(decades[0]) == 0;
 
     // 7. Chosen decade: never 0 when decade 0 has no years.
-    if (s == 0 && !minor.empty() && minor[0].empty())
+    if (s == 0 && firstDecadeEmpty)
         s = 1;
     if (s >= chart.daYunList.size())
         s = chart.daYunList.empty() ? 0 : chart.daYunList.size() - 1;
     for (std::size_t i = 0; i < chart.daYunList.size(); ++i)
         chart.daYunList[i].isSelected = i == s;
-    if (!minor.empty() && debugLogActive()) {
+    if (!decades.empty() && debugLogActive()) {
         std::string text = "---小运1---";
-        for (const auto& m : minor[0])
-            text += " " + m.ganZhi();
+        for (std::size_t j = 0; j < yearsOf(decades[0]); ++j)
+            text += " " + minorAt(decades[0], j).ganZhi();
         debugLog(text);
     }
 
@@ -219,9 +222,10 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             pillar = decades[s].ganZhi();
             xk = decades[s].xunKong();
             chart.daYunViewText = "大运";
-        } else if (!minor[0].empty()) {
-            pillar = minor[0].front().ganZhi();
-            xk = minor[0].front().xunKong();
+        } else if (!firstDecadeEmpty) {
+            const cal::MinorLuck first = minorAt(decades[0], 0);
+            pillar = first.ganZhi();
+            xk = first.xunKong();
             chart.daYunViewText = "小运";
         }
         if (!pillar.empty()) {
@@ -233,8 +237,8 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
 
     // 10. Column 5: the chosen flow year.
     int flowYear = solar.year();
-    if (s < annual.size() && r < annual[s].size()) {
-        const cal::AnnualLuck& a = annual[s][r];
+    if (s < decades.size() && r < yearsOf(decades[s])) {
+        const cal::AnnualLuck a = annualAt(decades[s], r);
         flowYear = a.year;
         fillColumnRows(chart, 5, a.ganZhi(), D);
         chart.kongWang[5] = a.xunKong();

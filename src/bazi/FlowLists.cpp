@@ -96,9 +96,28 @@ std::vector<HourCell> buildLiuShiList(std::string_view y, std::string_view m, st
 
 namespace {
 
-FlowYearLists makeFlowYear(int year) {
-    // No day stem: the ten gods stay "" until a chart labels them.
+// A flow year as kept: its lists without ten gods, and the stem and branch
+// index of each cell, so labelling a chart's copy compares no texts.
+struct KeptFlowYear {
     FlowYearLists lists;
+    std::vector<PillarIndices> months;
+    std::vector<PillarIndices> days;
+    std::vector<PillarIndices> hours;
+};
+
+template <class Cell>
+std::vector<PillarIndices> indicesOf(const std::vector<Cell>& cells) {
+    std::vector<PillarIndices> out;
+    out.reserve(cells.size());
+    for (const Cell& cell : cells)
+        out.push_back({cal::stemIndexOf(cell.gan), cal::branchIndexOf(cell.zhi)});
+    return out;
+}
+
+KeptFlowYear makeFlowYear(int year) {
+    // No day stem: the ten gods stay "" until a chart labels them.
+    KeptFlowYear kept;
+    FlowYearLists& lists = kept.lists;
     lists.months = buildLiuYueList(year, {});
     if (!lists.months.empty()) {
         const auto& month = lists.months.front();
@@ -108,15 +127,18 @@ FlowYearLists makeFlowYear(int year) {
         const auto& day = lists.days.front();
         lists.hours = buildLiuShiList(day.y, day.m, day.d, {});
     }
-    return lists;
+    kept.months = indicesOf(lists.months);
+    kept.days = indicesOf(lists.days);
+    kept.hours = indicesOf(lists.hours);
+    return kept;
 }
 
 template <class Cell>
-std::vector<Cell> labelled(const std::vector<Cell>& cells, int dayStem) {
+std::vector<Cell> labelled(const std::vector<Cell>& cells, const std::vector<PillarIndices>& indices, int dayStem) {
     std::vector<Cell> out = cells;
-    for (Cell& cell : out) {
-        cell.ganshen = stemTenGodAt(dayStem, cal::stemIndexOf(cell.gan));
-        cell.zhishen = branchTenGodAt(dayStem, cal::branchIndexOf(cell.zhi));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].ganshen = stemTenGodAt(dayStem, indices[i].stem);
+        out[i].zhishen = branchTenGodAt(dayStem, indices[i].branch);
     }
     return out;
 }
@@ -124,10 +146,11 @@ std::vector<Cell> labelled(const std::vector<Cell>& cells, int dayStem) {
 } // namespace
 
 FlowYearLists flowYearLists(int year, std::string_view dayStem) {
-    static BoundedCache<int, FlowYearLists> cache(128);
+    static BoundedCache<int, KeptFlowYear> cache(128);
     const auto kept = cache.get(year, [year] { return makeFlowYear(year); });
     const int stem = cal::stemIndexOf(dayStem); // [-1, 9]
-    return {labelled(kept->months, stem), labelled(kept->days, stem), labelled(kept->hours, stem)};
+    return {labelled(kept->lists.months, kept->months, stem), labelled(kept->lists.days, kept->days, stem),
+            labelled(kept->lists.hours, kept->hours, stem)};
 }
 
 } // namespace ovantu::bazi

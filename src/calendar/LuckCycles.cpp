@@ -34,20 +34,20 @@ std::string DecadeLuck::ganZhi() const {
 std::string DecadeLuck::xunKong() const { return index == 0 ? std::string{} : xunKongOf(ganZhi()); }
 
 std::vector<AnnualLuck> DecadeLuck::annualLucks() const {
-    const int count = index == 0 ? std::max(0, endYear - startYear + 1) : 10;
+    const int count = yearCount();
     std::vector<AnnualLuck> lucks;
     lucks.reserve(static_cast<std::size_t>(count));
     for (int j = 0; j < count; ++j)
-        lucks.push_back(AnnualLuck{j, startYear + j, startAge + j});
+        lucks.push_back(annualLuck(j));
     return lucks;
 }
 
 std::vector<MinorLuck> DecadeLuck::minorLucks() const {
-    const int count = index == 0 ? std::max(0, endYear - startYear + 1) : 10;
+    const int count = yearCount();
     std::vector<MinorLuck> lucks;
     lucks.reserve(static_cast<std::size_t>(count));
     for (int j = 0; j < count; ++j)
-        lucks.push_back(MinorLuck{j, forward, index == 0 ? j + 1 : j + startAge, hourPillar});
+        lucks.push_back(minorLuck(j));
     return lucks;
 }
 

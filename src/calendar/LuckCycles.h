@@ -5,6 +5,7 @@
 
 #include "calendar/FourPillars.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct DecadeLuck {
     // when the lucks start in the birth year).
     std::vector<AnnualLuck> annualLucks() const;
     std::vector<MinorLuck> minorLucks() const;
+    // The number of entries of each list, and entry j [0, yearCount() - 1] of
+    // each without building the list.
+    int yearCount() const { return index == 0 ? std::max(0, endYear - startYear + 1) : 10; }
+    AnnualLuck annualLuck(int j) const { return AnnualLuck{j, startYear + j, startAge + j}; }
+    MinorLuck minorLuck(int j) const { return MinorLuck{j, forward, index == 0 ? j + 1 : j + startAge, hourPillar}; }
 };
 
 class LuckStart {
