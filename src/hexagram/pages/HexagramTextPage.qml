@@ -144,4 +144,10 @@ Rectangle {
             }
         }
     }
+
+    // The page is also shown in a sheet.
+    WheelScroll {
+        anchors.fill: list
+        flickable: list
+    }
 }

@@ -297,6 +297,12 @@ Item {
         }
     }
 
+    // The page also lies in the calendar sheet.
+    WheelScroll {
+        anchors.fill: scroll
+        flickable: scroll.contentItem
+    }
+
     DateTimePickerSheet {
         id: picker
         objectName: "calendarPicker"

@@ -121,5 +121,9 @@ BottomSheet {
                 }
             }
         }
+        WheelScroll {
+            anchors.fill: body
+            flickable: body
+        }
     }
 }

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -640,6 +641,42 @@ private slots:
         for (int x = 0; x < 100; ++x)
             marked += drawn.pixelColor(x, 0) != QColor(Qt::white) ? 1 : 0;
         QVERIFY(marked > 20 && marked < 90); // dashes along the top edge, with gaps
+    }
+
+    // The calendar page scrolls within its sheet: at 1280 × 768 the end of
+    // the day card lies below the window until the wheel is turned over the
+    // sheet, and then no further than the card's end.
+    void calendarSheetScrollsByTheWheel()
+    {
+        QQuickWindow* window = load(kShareWindow);
+        QVERIFY(window);
+        QObject* sheet = window->findChild<QObject*>("calendarSheet");
+        QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = window->findChild<QQuickItem*>("dayCard")) && card->height() > 0);
+        const auto cardBottom = [card] { return card->mapToScene(QPointF(0, card->height())).y(); };
+        QVERIFY2(cardBottom() > window->height(), "the card fits: nothing to scroll");
+        auto* grid = window->findChild<QQuickItem*>("monthGrid");
+        const auto turn = [&](int angle) {
+            const QPoint over = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2)).toPoint();
+            QWheelEvent event(over, window->mapToGlobal(over), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(window, &event);
+            QTest::qWait(20);
+        };
+        const qreal top = cardBottom();
+        turn(-120);
+        QVERIFY2(cardBottom() < top, "one notch moves the page");
+        for (int i = 0; i < 6; ++i)
+            turn(-120);
+        QVERIFY2(cardBottom() <= window->height(), qPrintable(QString::number(cardBottom())));
+        QVERIFY2(cardBottom() > window->height() - 30, "scrolled past the end");
+        for (int i = 0; i < 10; ++i)
+            turn(120);
+        QCOMPARE(cardBottom(), top);
+        QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet-wheel.png")));
+        delete window;
     }
 
     void shareSheetScreenshot()
