@@ -27,36 +27,36 @@ std::string voidPairOf(std::string_view pillar) {
 
 namespace {
 
-// The texts of each of the sixty pillars that do not depend on the day stem,
-// made once: the flow lists and year rows fill hundreds of cells per chart.
-struct PillarTexts {
-    std::string gan;
-    std::string zhi;
-    std::string xk;
-};
+// The fields of each of the sixty pillars against each day stem, made once:
+// the flow lists and year rows fill hundreds of cells per chart. Row 10 holds
+// the fields without ten gods, for a day stem outside [0, 9].
+using PillarFieldsTable = std::array<std::array<PillarFields, 11>, 60>;
 
-const std::array<PillarTexts, 60>& pillarTexts() {
-    static const std::array<PillarTexts, 60> texts = [] {
-        std::array<PillarTexts, 60> t;
+const PillarFieldsTable& pillarFieldsTable() {
+    static const PillarFieldsTable table = [] {
+        PillarFieldsTable t;
         for (int i = 0; i < 60; ++i) {
             const std::string& pillar = cal::jiaZiAt(i);
-            t[static_cast<std::size_t>(i)] = {pillar.substr(0, 3), pillar.substr(3, 3), voidPairOf(pillar)};
+            for (int d = 0; d <= 10; ++d) {
+                PillarFields& f = t[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
+                f.gan = pillar.substr(0, 3);
+                f.zhi = pillar.substr(3, 3);
+                f.ganshen = stemTenGodAt(d, i % 10);
+                f.zhishen = branchTenGodAt(d, i % 12);
+                f.xk = voidPairOf(pillar);
+            }
         }
         return t;
     }();
-    return texts;
+    return table;
 }
 
 } // namespace
 
 void fillPillarFieldsAt(PillarFields& cell, int jiaZi, int dayStem) {
-    const int j = ((jiaZi % 60) + 60) % 60; // [0, 59]
-    const PillarTexts& texts = pillarTexts()[static_cast<std::size_t>(j)];
-    cell.gan = texts.gan;
-    cell.zhi = texts.zhi;
-    cell.ganshen = stemTenGodAt(dayStem, j % 10);
-    cell.zhishen = branchTenGodAt(dayStem, j % 12);
-    cell.xk = texts.xk;
+    const int j = ((jiaZi % 60) + 60) % 60;             // [0, 59]
+    const int d = dayStem >= 0 && dayStem <= 9 ? dayStem : 10; // [0, 10]
+    cell = pillarFieldsTable()[static_cast<std::size_t>(j)][static_cast<std::size_t>(d)];
 }
 
 void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view dayStem) {
