@@ -26,11 +26,18 @@ QQC2.Popup {
     // How far the sheet still is below its place while it rises or falls.
     property real slide: 0
 
-    modal: true
+    // A sheet another sheet opens over (a menu under its calendar or share
+    // sheet) stands aside while it is covered: on this Qt a modal popup
+    // beneath keeps every wheel turn from the popup on top, so the sheet on
+    // top could not be scrolled. Covered, it is not modal and does not close
+    // on its own; the sheet on top holds the presses, turns and keys.
+    property bool covered: false
+
+    modal: !root.covered
     dim: true
     focus: true
     padding: 0
-    closePolicy: QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    closePolicy: root.covered ? QQC2.Popup.NoAutoClose : QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
     x: 0
     y: root.parent ? root.parent.height - root.height : 0
     width: root.parent ? root.parent.width : 640

@@ -455,6 +455,7 @@ QQC2.Page {
 
     BaZiMoreSheet {
         id: moreSheet
+        covered: calendarSheet.visible || shareDialog.visible
         objectName: "moreSheet"
         onEarlier: pageState.castEarlier()
         onOriginal: pageState.castOriginal()

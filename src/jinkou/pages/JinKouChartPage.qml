@@ -265,6 +265,7 @@ QQC2.Page {
 
     JinKouMenuSheet {
         id: menuSheet
+        covered: calendarSheet.visible || shareDialog.visible
         objectName: "menuSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()

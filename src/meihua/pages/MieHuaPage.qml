@@ -284,6 +284,7 @@ QQC2.Page {
 
     MieHuaMoreSheet {
         id: moreSheet
+        covered: calendarSheet.visible || shareDialog.visible
         objectName: "moreSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()

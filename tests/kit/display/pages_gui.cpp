@@ -120,6 +120,22 @@ ApplicationWindow {
 }
 )";
 
+// The calendar sheet over an open menu sheet, as the chart pages' menus open
+// it, over a page that scrolls.
+const char* kCalendarOverMenuWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Kit
+import Ovantu.Kit.Display
+ApplicationWindow {
+    width: 1280; height: 768; visible: true
+    color: "#F5F5F5"
+    Flickable { anchors.fill: parent; contentHeight: 3000 }
+    BottomSheet { objectName: "menu"; height: 200; covered: calendar.visible }
+    CalendarSheet { id: calendar; objectName: "calendarSheet" }
+}
+)";
+
 const char* kComponentsWindow = R"(
 import QtQuick
 import QtQuick.Controls
@@ -643,13 +659,17 @@ private slots:
         QVERIFY(marked > 20 && marked < 90); // dashes along the top edge, with gaps
     }
 
-    // The calendar page scrolls within its sheet: at 1280 × 768 the end of
-    // the day card lies below the window until the wheel is turned over the
-    // sheet, and then no further than the card's end.
+    // The calendar page scrolls within its sheet, also when the sheet is
+    // opened over a menu sheet: at 1280 × 768 the end of the day card lies
+    // below the window until the wheel is turned over the sheet, and then no
+    // further than the card's end.
     void calendarSheetScrollsByTheWheel()
     {
-        QQuickWindow* window = load(kShareWindow);
+        QQuickWindow* window = load(kCalendarOverMenuWindow);
         QVERIFY(window);
+        QObject* menu = window->findChild<QObject*>("menu");
+        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+        QTRY_VERIFY(menu->property("opened").toBool());
         QObject* sheet = window->findChild<QObject*>("calendarSheet");
         QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
         QTRY_VERIFY(sheet->property("opened").toBool());
@@ -676,6 +696,11 @@ private slots:
             turn(120);
         QCOMPARE(cardBottom(), top);
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet-wheel.png")));
+        // Closed, the calendar leaves the menu open and modal again.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(menu->property("visible").toBool());
+        QVERIFY(menu->property("modal").toBool());
         delete window;
     }
 
