@@ -27,6 +27,7 @@
 #include <algorithm>
 
 using namespace ovantu;
+using ovantu::testing::visibleText;
 using ovantu::testing::casePageKinds;
 using ovantu::testing::FakeReply;
 using ovantu::testing::FakeService;
@@ -138,20 +139,6 @@ QString editorText(QQuickItem* field)
 {
     QQuickItem* editor = editorIn(field);
     return editor ? editor->property("text").toString() : QStringLiteral("<no editor>");
-}
-
-// The visible text item showing exactly `text`, at or below `item`.
-QQuickItem* visibleText(QQuickItem* item, const QString& text)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->inherits("QQuickText") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem* c : item->childItems()) {
-        if (QQuickItem* found = visibleText(c, text))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 using namespace ovantu;
 using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
+using ovantu::testing::visibleText;
 
 namespace {
 
@@ -166,20 +167,6 @@ QVariantMap snapshotOf(QObject* state)
 QPoint pointOf(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
 {
     return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
-}
-
-// The visible text item showing exactly `text`, at or below `item`.
-QQuickItem* visibleText(QQuickItem* item, const QString& text)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->inherits("QQuickText") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem* c : item->childItems()) {
-        if (QQuickItem* found = visibleText(c, text))
-            return found;
-    }
-    return nullptr;
 }
 
 // The first visible item at a path "a/b" (b inside a) under `root`, or the

@@ -18,4 +18,18 @@ inline QQuickItem* findItemByName(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+// The visible text item showing exactly `text`, at or below `item`.
+inline QQuickItem* visibleText(QQuickItem* item, const QString& text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = visibleText(c, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace ovantu::testing
