@@ -5,6 +5,8 @@
 // computeBaZiChart. Each turns into the string-keyed map the pages read with
 // toJson(), keys in their fixed order.
 
+#include "base/ShortText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -33,18 +35,18 @@ struct TextValueCell {
 // The pillar fields every row cell shares: stem and branch, their short ten
 // gods against the day stem, and the pillar's void pair.
 struct PillarFields {
-    std::string gan;
-    std::string ganshen;
-    std::string zhi;
-    std::string zhishen;
-    std::string xk;
+    ShortText gan;
+    ShortText ganshen;
+    ShortText zhi;
+    ShortText zhishen;
+    ShortText xk;
     friend bool operator==(const PillarFields&, const PillarFields&) = default;
 };
 
 // One ten-year luck (daYunList).
 struct DecadeRow : PillarFields {
-    int year = 0;    // start year
-    std::string age; // start age + "岁"
+    int year = 0;  // start year
+    ShortText age; // start age + "岁"
     bool isSlear = false; // decade 0 shows the first minor luck of decade 1
     bool isSelected = false;
     // year, age, gan, ganshen, zhi, zhishen, xk, isSlear, isSelected
@@ -56,8 +58,8 @@ struct DecadeRow : PillarFields {
 struct YearRow : PillarFields {
     bool blank = false;
     int year = 0;
-    std::string age; // age + "岁"
-    std::string xy;  // the minor-luck pillar of the year
+    ShortText age; // age + "岁"
+    ShortText xy;  // the minor-luck pillar of the year
     bool isShowXy = false;
     bool isSelected = false;
     static YearRow blankRow();
@@ -69,15 +71,15 @@ struct YearRow : PillarFields {
 
 // The date fields of a month or day cell: "2.4" and the decimal texts y, m, d.
 struct CellDate {
-    std::string dt;
-    std::string y;
-    std::string m;
-    std::string d;
+    ShortText dt;
+    ShortText y;
+    ShortText m;
+    ShortText d;
     friend bool operator==(const CellDate&, const CellDate&) = default;
 };
 
 struct MonthCell : PillarFields, CellDate {
-    std::string jq; // the jie that starts the month
+    ShortText jq; // the jie that starts the month
     bool isSelected = false;
     // jq, dt, gan, ganshen, zhi, zhishen, xk, y, m, d, isSelected
     nlohmann::ordered_json toJson() const;

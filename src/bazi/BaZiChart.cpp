@@ -23,23 +23,11 @@ std::pair<std::string, std::string> split(std::string_view pillar) {
     return {std::string(chars[0]), std::string(chars[1])};
 }
 
-std::vector<TextValueCell> hiddenCells(const std::vector<std::string>& stems, const std::vector<std::string>& gods) {
-    std::vector<TextValueCell> cells;
-    cells.reserve(3);
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (i < stems.size() && i < gods.size())
-            cells.push_back({stems[i], gods[i]});
-        else
-            cells.push_back(TextValueCell::blank());
-    }
-    return cells;
-}
-
 // Sets "N岁"; the texts of ages 0 to 149 are made once (a chart shows about
 // a hundred year rows).
-void setAgeText(std::string& text, int age) {
-    static const std::array<std::string, 150> texts = [] {
-        std::array<std::string, 150> t;
+void setAgeText(ShortText& text, int age) {
+    static const std::array<ShortText, 150> texts = [] {
+        std::array<ShortText, 150> t;
         for (std::size_t i = 0; i < t.size(); ++i)
             t[i] = std::to_string(i) + "岁";
         return t;
@@ -95,10 +83,6 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     const std::string stems[4] = {pillars.yearStem(), pillars.monthStem(), D, pillars.hourStem()};
     const std::string branches[4] = {pillars.yearBranch(), pillars.monthBranch(), pillars.dayBranch(),
                                      pillars.hourBranch()};
-    const std::vector<std::string> hidden[4] = {pillars.yearHiddenStems(), pillars.monthHiddenStems(),
-                                                pillars.dayHiddenStems(), pillars.hourHiddenStems()};
-    const std::vector<std::string> hiddenGods[4] = {pillars.yearHiddenStemTenGods(), pillars.monthHiddenStemTenGods(),
-                                                    pillars.dayHiddenStemTenGods(), pillars.hourHiddenStemTenGods()};
     const std::string voids[4] = {pillars.yearXunKong(), pillars.monthXunKong(), pillars.dayXunKong(),
                                   pillars.hourXunKong()};
     const std::string stages[4] = {pillars.yearGrowthStage(), pillars.monthGrowthStage(), pillars.dayGrowthStage(),
@@ -108,7 +92,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     for (std::size_t c = 0; c < 4; ++c) {
         chart.baZiInfo[c] = natal[c];
         chart.zhuXing[c] = std::string(cal::tenGodOf(D, stems[c]));
-        chart.cangGan[c] = hiddenCells(hidden[c], hiddenGods[c]);
+        chart.cangGan[c] = buildCangGanCells(D, branches[c]);
         chart.kongWang[c] = voids[c];
         chart.xingYun[c] = stages[c];
         chart.ziZuo[c] = growthStage(stems[c], branches[c]);
@@ -144,18 +128,19 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
         DecadeRow row;
         row.year = decade.startYear;
         setAgeText(row.age, decade.startAge);
-        std::string pillar = decade.ganZhi();
-        if (pillar.empty()) {
+        int pillar = decade.jiaZiIndex(); // [0, 59], -1 for decade 0
+        if (pillar < 0) {
             // Decade 0 has no pillar of its own: it shows its first minor luck,
             // or, when the lucks start in the birth year, that of decade 1.
             const bool own = years > 0;
             const cal::DecadeLuck* source = own ? &decade : (i + 1 < decades.size() ? &decades[i + 1] : nullptr);
             if (source != nullptr && yearsOf(*source) > 0) {
-                pillar = minorAt(*source, 0).ganZhi();
+                pillar = minorAt(*source, 0).jiaZiIndex();
                 row.isSlear = !own;
             }
         }
-        fillPillarFields(row, pillar, D);
+        if (pillar >= 0)
+            fillPillarFieldsAt(row, pillar, dayStemIndex);
         chart.daYunList.push_back(std::move(row));
 
         std::vector<YearRow> rows;
@@ -166,7 +151,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
             yearRow.year = a.year;
             setAgeText(yearRow.age, a.age);
             fillPillarFieldsAt(yearRow, a.jiaZiIndex(), dayStemIndex);
-            yearRow.xy = cal::jiaZiAt(minorAt(decade, j).jiaZiIndex());
+            yearRow.xy = pillarTextAt(minorAt(decade, j).jiaZiIndex());
             yearRow.isShowXy = i == 0;
             if (a.year == currentYear)
                 s = i;

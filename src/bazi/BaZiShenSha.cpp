@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace ovantu::bazi {
@@ -52,6 +54,22 @@ bool contains(std::string_view text, std::string_view character) {
 
 bool inSet(const PillarSet& set, std::string_view pillar) {
     return std::find(set.begin(), set.end(), pillar) != set.end();
+}
+
+// A pillar set as a mask over the sixty pillars, for the day column's many
+// set tests.
+std::uint64_t maskOf(const PillarSet& set) {
+    std::uint64_t mask = 0;
+    for (const std::string& member : set)
+        if (const int j = cal::jiaZiIndexOf(member); j >= 0)
+            mask |= std::uint64_t{1} << j;
+    return mask;
+}
+
+// Whether `pillar`, at position `jiaZi` of the sixty (-1 for a text outside
+// them), is in the set whose mask is `mask`.
+bool inSet(const PillarSet& set, std::uint64_t mask, int jiaZi, std::string_view pillar) {
+    return jiaZi >= 0 ? (mask >> jiaZi & 1) != 0 : inSet(set, pillar);
 }
 
 std::string_view monthText(const MonthBranchTexts& texts, int branch) {
@@ -110,10 +128,97 @@ const cal::EvaluatedShenShaTable& evaluated(const cal::ShenShaTable& table) {
     return none;  // only the five keyed tables are asked for
 }
 
+// The names the keyed tables put on a stem or branch, by name number: every
+// name the five tables hold is numbered once, so a column's lists are merged
+// without comparing texts.
+class KeyedNames {
+public:
+    static constexpr int tableCount = 5;
+    static constexpr int slotCount = 22; // 0..9 the stems, 10..21 the branches
+
+    static const KeyedNames& instance() {
+        static const KeyedNames names;
+        return names;
+    }
+    // The name numbers table t puts on a slot at `index`, in the order the
+    // table lists them; none for an index the table does not hold.
+    std::span<const std::uint8_t> on(int t, int index, int slot) const {
+        const auto& byIndex = ids_[static_cast<std::size_t>(t)];
+        if (index < 0 || static_cast<std::size_t>(index) >= byIndex.size() || slot < 0 || slot >= slotCount)
+            return {};
+        return byIndex[static_cast<std::size_t>(index)][static_cast<std::size_t>(slot)];
+    }
+    std::string_view name(std::uint8_t id) const { return names_[id]; }
+    std::size_t count() const { return names_.size(); }
+
+private:
+    KeyedNames() {
+        const cal::ShenShaTable* tables[tableCount] = {
+            &BaZiShenShaTables::byYearStem(), &BaZiShenShaTables::byYearBranch(),
+            &BaZiShenShaTables::byMonthBranch(), &BaZiShenShaTables::byDayStem(), &BaZiShenShaTables::byDayBranch()};
+        for (int t = 0; t < tableCount; ++t) {
+            const cal::ShenShaTable& table = *tables[t];
+            std::size_t indices = 0;
+            for (const auto& row : table)
+                indices = std::max(indices, row.targets.size());
+            auto& byIndex = ids_[static_cast<std::size_t>(t)];
+            byIndex.resize(indices);
+            const cal::EvaluatedShenShaTable& e = evaluated(table);
+            for (std::size_t i = 0; i < indices; ++i) {
+                for (int slot = 0; slot < slotCount; ++slot) {
+                    const std::string_view character = slot < 10 ? cal::stemAt(slot) : cal::branchAt(slot - 10);
+                    for (const std::string& name : e.namesOn(static_cast<int>(i), character))
+                        byIndex[i][static_cast<std::size_t>(slot)].push_back(idOf(name));
+                }
+            }
+        }
+    }
+    std::uint8_t idOf(const std::string& name) {
+        const auto it = std::find(names_.begin(), names_.end(), name);
+        if (it != names_.end())
+            return static_cast<std::uint8_t>(it - names_.begin());
+        if (names_.size() > 255)
+            throw std::logic_error("too many spirit-star names to number in a byte");
+        names_.push_back(name);
+        return static_cast<std::uint8_t>(names_.size() - 1);
+    }
+
+    std::vector<std::string> names_;
+    std::array<std::vector<std::array<std::vector<std::uint8_t>, slotCount>>, tableCount> ids_;
+};
+
+// The slot of a stem or branch character, -1 for any other text.
+int slotOf(std::string_view character) {
+    if (const int s = cal::stemIndexOf(character); s >= 0)
+        return s;
+    if (const int b = cal::branchIndexOf(character); b >= 0)
+        return 10 + b;
+    return -1;
+}
+
+// Puts the stars the keyed tables give a column on `names`: the stem's, then
+// the branch's, each list without repeats. `namesOn(character, take)` hands
+// each name on one character to `take`.
 template <class NamesOn>
+void appendKeyedNames(std::vector<std::string_view>& names, std::string_view stem, std::string_view branch,
+                      NamesOn&& namesOn) {
+    const auto appendUnique = [&names, &namesOn](std::string_view character, std::size_t from) {
+        namesOn(character, [&names, from](const std::string& name) {
+            if (std::find(names.begin() + static_cast<std::ptrdiff_t>(from), names.end(), name) == names.end())
+                names.push_back(name);
+        });
+    };
+    if (!stem.empty())
+        appendUnique(stem, 0);
+    const std::size_t branchStart = names.size();
+    if (!branch.empty())
+        appendUnique(branch, branchStart);
+}
+
+template <class AppendKeyed>
 std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pillars,
                                          std::span<const std::string> voids, std::span<const std::string> naYins,
-                                         NamesOn&& namesOn) {
+                                         AppendKeyed&& appendKeyed) {
     if (c < 0 || c >= columnCount || static_cast<std::size_t>(c) >= pillars.size())
         return {};
     const auto column = static_cast<std::size_t>(c);
@@ -126,19 +231,10 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
     // The stem's stars, then the branch's (each list without repeats), then
     // the fixed rules. Every name is a table's or a literal, so the lists
     // hold views and only the cells own texts.
-    std::vector<std::string_view> names;
-    names.reserve(32);
-    const auto appendUnique = [&names, &namesOn](std::string_view character, std::size_t from) {
-        namesOn(character, [&names, from](const std::string& name) {
-            if (std::find(names.begin() + static_cast<std::ptrdiff_t>(from), names.end(), name) == names.end())
-                names.push_back(name);
-        });
-    };
-    if (!stem.empty())
-        appendUnique(stem, 0);
-    const std::size_t branchStart = names.size();
-    if (!branch.empty())
-        appendUnique(branch, branchStart);
+    // Kept per thread and cleared: a chart builds six columns, a page more.
+    thread_local std::vector<std::string_view> names;
+    names.clear();
+    appendKeyed(names, stem, branch);
 
     if (contains(entryOf(voids, 0), branch))
         names.emplace_back("年空");
@@ -151,18 +247,24 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
     else if (contains(xueTang, branch))
         names.emplace_back("学堂");
 
+    const int jiaZi = c == 2 || c == 3 ? cal::jiaZiIndexOf(pillar) : -1; // -1 outside the sixty
     if (c == 2) {
-        const std::pair<const PillarSet&, const char*> daySets[] = {
-            {BaZiShenShaTables::shiEDaBaiPillars(), "十恶大败"},
-            {BaZiShenShaTables::yinChaYangCuoPillars(), "阴差阳错"},
-            {BaZiShenShaTables::guLuanPillars(), "孤鸾煞"},
-            {BaZiShenShaTables::kuiGangPillars(), "魁罡"},
-            {BaZiShenShaTables::shiLingPillars(), "十灵日"},
-            {BaZiShenShaTables::liuXiuPillars(), "六秀日"},
+        struct DaySet {
+            const PillarSet& set;
+            std::uint64_t mask;
+            const char* name;
         };
-        for (const auto& [set, name] : daySets) {
-            if (inSet(set, pillar))
-                names.emplace_back(name);
+        static const DaySet daySets[] = {
+            {BaZiShenShaTables::shiEDaBaiPillars(), maskOf(BaZiShenShaTables::shiEDaBaiPillars()), "十恶大败"},
+            {BaZiShenShaTables::yinChaYangCuoPillars(), maskOf(BaZiShenShaTables::yinChaYangCuoPillars()), "阴差阳错"},
+            {BaZiShenShaTables::guLuanPillars(), maskOf(BaZiShenShaTables::guLuanPillars()), "孤鸾煞"},
+            {BaZiShenShaTables::kuiGangPillars(), maskOf(BaZiShenShaTables::kuiGangPillars()), "魁罡"},
+            {BaZiShenShaTables::shiLingPillars(), maskOf(BaZiShenShaTables::shiLingPillars()), "十灵日"},
+            {BaZiShenShaTables::liuXiuPillars(), maskOf(BaZiShenShaTables::liuXiuPillars()), "六秀日"},
+        };
+        for (const DaySet& day : daySets) {
+            if (inSet(day.set, day.mask, jiaZi, pillar))
+                names.emplace_back(day.name);
         }
         const std::string_view tianShe = monthText(BaZiShenShaTables::tianSheByMonth(), monthBranch);
         if (!tianShe.empty() && tianShe == pillar)
@@ -172,7 +274,8 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
         if (!pillar.empty() && pillar.size() == 6 && siFei.size() == 12 &&
             (siFei.substr(0, 6) == pillar || siFei.substr(6) == pillar))
             names.emplace_back("四废日");
-        if (inSet(BaZiShenShaTables::baZhuanPillars(), pillar))
+        static const std::uint64_t baZhuan = maskOf(BaZiShenShaTables::baZhuanPillars());
+        if (inSet(BaZiShenShaTables::baZhuanPillars(), baZhuan, jiaZi, pillar))
             names.emplace_back("八专");
     }
     if (c == 2 || c == 3) {
@@ -180,13 +283,14 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
             contains(naYinRule(BaZiShenShaTables::tongZiByNaYin(), element), branch))
             names.emplace_back("童子煞");
     }
-    if (c == 3 && inSet(BaZiShenShaTables::jinShenPillars(), pillar))
+    static const std::uint64_t jinShen = maskOf(BaZiShenShaTables::jinShenPillars());
+    if (c == 3 && inSet(BaZiShenShaTables::jinShenPillars(), jinShen, jiaZi, pillar))
         names.emplace_back("金神");
 
     // Names of more characters first, equal lengths in their order: an
     // insertion sort, stable, over the few names of a column.
-    std::vector<std::pair<std::size_t, std::string_view>> byLength; // (characters, name)
-    byLength.reserve(names.size());
+    thread_local std::vector<std::pair<std::size_t, std::string_view>> byLength; // (characters, name)
+    byLength.clear();
     for (const std::string_view name : names) {
         const std::size_t count = characterCount(name);
         auto at = byLength.end();
@@ -215,11 +319,35 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
                                               std::span<const std::string> naYins) {
     // Only the column's two characters are read: each table gives the names
     // on them directly, in the order shenShaByCharacter would collect them.
-    const auto tables = keyedTables(keyedIndicesOf(pillars));
-    return pillarShenSha(c, pillars, voids, naYins, [&tables](std::string_view character, auto&& take) {
-        for (const auto& [table, index] : tables)
-            for (const auto& name : evaluated(*table).namesOn(index, character))
-                take(name);
+    const KeyedIndices k = keyedIndicesOf(pillars);
+    const int indices[KeyedNames::tableCount] = {k.yearStem, k.yearBranch, k.monthBranch, k.dayStem, k.dayBranch};
+    return pillarShenSha(c, pillars, voids, naYins,
+                         [&k, &indices](std::vector<std::string_view>& names, std::string_view stem,
+                                        std::string_view branch) {
+        const int stemSlot = stem.empty() ? -1 : slotOf(stem);
+        const int branchSlot = branch.empty() ? -1 : slotOf(branch);
+        if ((stem.empty() || stemSlot >= 0) && (branch.empty() || branchSlot >= 0)) {
+            // Both characters are stems or branches: merge the numbered lists.
+            const KeyedNames& keyed = KeyedNames::instance();
+            const auto append = [&](int slot) {
+                std::array<bool, 256> seen{};
+                for (int t = 0; t < KeyedNames::tableCount; ++t)
+                    for (const std::uint8_t id : keyed.on(t, indices[t], slot))
+                        if (!std::exchange(seen[id], true))
+                            names.push_back(keyed.name(id));
+            };
+            if (stemSlot >= 0)
+                append(stemSlot);
+            if (branchSlot >= 0)
+                append(branchSlot);
+            return;
+        }
+        const auto tables = keyedTables(k);
+        appendKeyedNames(names, stem, branch, [&tables](std::string_view character, auto&& take) {
+            for (const auto& [table, index] : tables)
+                for (const auto& name : evaluated(*table).namesOn(index, character))
+                    take(name);
+        });
     });
 }
 
@@ -227,9 +355,12 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins,
                                               const cal::ShenShaResult& hits) {
-    return pillarShenSha(c, pillars, voids, naYins, [&hits](std::string_view character, auto&& take) {
-        for (const auto& name : hits.namesOf(character))
-            take(name);
+    return pillarShenSha(c, pillars, voids, naYins,
+                         [&hits](std::vector<std::string_view>& names, std::string_view stem, std::string_view branch) {
+        appendKeyedNames(names, stem, branch, [&hits](std::string_view character, auto&& take) {
+            for (const auto& name : hits.namesOf(character))
+                take(name);
+        });
     });
 }
 

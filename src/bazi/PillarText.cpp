@@ -53,6 +53,16 @@ const PillarFieldsTable& pillarFieldsTable() {
 
 } // namespace
 
+const ShortText& pillarTextAt(int jiaZi) {
+    static const std::array<ShortText, 60> texts = [] {
+        std::array<ShortText, 60> t;
+        for (int i = 0; i < 60; ++i)
+            t[static_cast<std::size_t>(i)] = cal::jiaZiAt(i);
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(((jiaZi % 60) + 60) % 60)];
+}
+
 void fillPillarFieldsAt(PillarFields& cell, int jiaZi, int dayStem) {
     const int j = ((jiaZi % 60) + 60) % 60;             // [0, 59]
     const int d = dayStem >= 0 && dayStem <= 9 ? dayStem : 10; // [0, 10]

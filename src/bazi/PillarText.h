@@ -23,6 +23,9 @@ PillarIndices pillarIndicesOf(std::string_view pillar);
 // no pillar of the sixty.
 std::string voidPairOf(std::string_view pillar);
 
+// The text of the pillar at a position of the sixty (taken modulo 60).
+const ShortText& pillarTextAt(int jiaZi);
+
 // Stem, branch, their short ten gods against `dayStem` and the void pair of a
 // pillar text; a text that is no pillar leaves the fields empty.
 void fillPillarFields(PillarFields& cell, std::string_view pillar, std::string_view dayStem);

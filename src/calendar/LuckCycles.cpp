@@ -6,30 +6,15 @@
 
 namespace ovantu::calendar {
 
-int AnnualLuck::jiaZiIndex() const {
-    // The pillar beginning at the 立春 of a year Y is that of the year Y
-    // itself: 甲子 falls on the years 4 + 60k.
-    return ((year - 4) % 60 + 60) % 60;
-}
-
 std::string AnnualLuck::ganZhi() const { return jiaZiAt(jiaZiIndex()); }
 
 std::string AnnualLuck::xunKong() const { return xunKongOf(ganZhi()); }
-
-int MinorLuck::jiaZiIndex() const {
-    const int i = forward ? hourPillar + age : hourPillar - age;
-    return (i % 60 + 60) % 60;
-}
 
 std::string MinorLuck::ganZhi() const { return jiaZiAt(jiaZiIndex()); }
 
 std::string MinorLuck::xunKong() const { return xunKongOf(ganZhi()); }
 
-std::string DecadeLuck::ganZhi() const {
-    if (index == 0)
-        return {};
-    return jiaZiAt(forward ? monthPillar + index : monthPillar - index);
-}
+std::string DecadeLuck::ganZhi() const { return index == 0 ? std::string{} : jiaZiAt(jiaZiIndex()); }
 
 std::string DecadeLuck::xunKong() const { return index == 0 ? std::string{} : xunKongOf(ganZhi()); }
 

@@ -17,8 +17,10 @@ struct AnnualLuck {
     int index = 0; // position within its decade
     int year = 0;  // solar year
     int age = 0;   // the birth year is age 1
-    // The position of ganZhi() in the sixty, [0, 59].
-    int jiaZiIndex() const;
+    // The position of ganZhi() in the sixty, [0, 59]. The pillar beginning at
+    // the 立春 of a year Y is that of the year Y itself: 甲子 falls on the
+    // years 4 + 60k.
+    int jiaZiIndex() const { return ((year - 4) % 60 + 60) % 60; }
     std::string ganZhi() const;
     std::string xunKong() const;
 };
@@ -30,7 +32,10 @@ struct MinorLuck {
     int age = 0;            // the age of the year it belongs to
     int hourPillar = 0;     // birth hour pillar, position [0, 59] in the cycle
     // The position of ganZhi() in the sixty, [0, 59].
-    int jiaZiIndex() const;
+    int jiaZiIndex() const {
+        const int i = forward ? hourPillar + age : hourPillar - age;
+        return (i % 60 + 60) % 60;
+    }
     std::string ganZhi() const;
     std::string xunKong() const;
 };
@@ -46,6 +51,13 @@ struct DecadeLuck {
 
     // "" for index 0, else the month pillar moved `index` places.
     std::string ganZhi() const;
+    // The position of ganZhi() in the sixty, [0, 59]; -1 for index 0.
+    int jiaZiIndex() const {
+        if (index == 0)
+            return -1;
+        const int i = forward ? monthPillar + index : monthPillar - index;
+        return (i % 60 + 60) % 60;
+    }
     // "" for index 0 (read the first minor luck for that span instead).
     std::string xunKong() const;
     // 10 entries from index 1 on; endYear - startYear + 1 for index 0 (none

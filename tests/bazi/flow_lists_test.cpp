@@ -14,7 +14,7 @@ namespace cal = ovantu::calendar;
 namespace {
 
 cal::SolarDate dateOf(const CellDate& c) {
-    return cal::SolarDate::fromYmd(std::stoi(c.y), std::stoi(c.m), std::stoi(c.d));
+    return cal::SolarDate::fromYmd(std::stoi(c.y.str()), std::stoi(c.m.str()), std::stoi(c.d.str()));
 }
 
 } // namespace
