@@ -5,7 +5,7 @@
 // computeBaZiChart. Each turns into the string-keyed map the pages read with
 // toJson(), keys in their fixed order.
 
-#include "base/ShortText.h"
+#include "base/InlineText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +35,11 @@ struct TextValueCell {
 // The pillar fields every row cell shares: stem and branch, their short ten
 // gods against the day stem, and the pillar's void pair.
 struct PillarFields {
-    ShortText gan;
-    ShortText ganshen;
-    ShortText zhi;
-    ShortText zhishen;
-    ShortText xk;
+    PairText gan;
+    PairText ganshen;
+    PairText zhi;
+    PairText zhishen;
+    PairText xk;
     friend bool operator==(const PillarFields&, const PillarFields&) = default;
 };
 
@@ -59,7 +59,7 @@ struct YearRow : PillarFields {
     bool blank = false;
     int year = 0;
     ShortText age; // age + "岁"
-    ShortText xy;  // the minor-luck pillar of the year
+    PairText xy;   // the minor-luck pillar of the year
     bool isShowXy = false;
     bool isSelected = false;
     static YearRow blankRow();
@@ -71,15 +71,15 @@ struct YearRow : PillarFields {
 
 // The date fields of a month or day cell: "2.4" and the decimal texts y, m, d.
 struct CellDate {
-    ShortText dt;
+    PairText dt;
     ShortText y;
-    ShortText m;
-    ShortText d;
+    PairText m;
+    PairText d;
     friend bool operator==(const CellDate&, const CellDate&) = default;
 };
 
 struct MonthCell : PillarFields, CellDate {
-    ShortText jq; // the jie that starts the month
+    PairText jq; // the jie that starts the month
     bool isSelected = false;
     // jq, dt, gan, ganshen, zhi, zhishen, xk, y, m, d, isSelected
     nlohmann::ordered_json toJson() const;

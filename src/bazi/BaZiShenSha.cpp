@@ -287,21 +287,21 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
     if (c == 3 && inSet(BaZiShenShaTables::jinShenPillars(), jinShen, jiaZi, pillar))
         names.emplace_back("金神");
 
-    // Names of more characters first, equal lengths in their order: an
-    // insertion sort, stable, over the few names of a column.
-    thread_local std::vector<std::pair<std::size_t, std::string_view>> byLength; // (characters, name)
-    byLength.clear();
+    // Names of more characters first, equal lengths in their order: the few
+    // names of a column are passed over once per length, longest first.
+    thread_local std::vector<std::size_t> counts; // characters of each name
+    counts.clear();
+    std::size_t longest = 0;
     for (const std::string_view name : names) {
-        const std::size_t count = characterCount(name);
-        auto at = byLength.end();
-        while (at != byLength.begin() && std::prev(at)->first < count)
-            --at;
-        byLength.insert(at, {count, name});
+        counts.push_back(characterCount(name));
+        longest = std::max(longest, counts.back());
     }
     std::vector<TextValueCell> cells;
-    cells.reserve(byLength.size());
-    for (const auto& entry : byLength)
-        cells.push_back({std::string(entry.second), std::string(entry.second)});
+    cells.reserve(names.size());
+    for (std::size_t length = longest + 1; length-- > 0 && cells.size() < names.size();)
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (counts[i] == length)
+                cells.push_back({std::string(names[i]), std::string(names[i])});
     return cells;
 }
 
@@ -330,11 +330,15 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
             // Both characters are stems or branches: merge the numbered lists.
             const KeyedNames& keyed = KeyedNames::instance();
             const auto append = [&](int slot) {
-                std::array<bool, 256> seen{};
+                std::uint64_t seen[4] = {}; // one bit per name number
                 for (int t = 0; t < KeyedNames::tableCount; ++t)
-                    for (const std::uint8_t id : keyed.on(t, indices[t], slot))
-                        if (!std::exchange(seen[id], true))
+                    for (const std::uint8_t id : keyed.on(t, indices[t], slot)) {
+                        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+                        if ((seen[id / 64] & bit) == 0) {
+                            seen[id / 64] |= bit;
                             names.push_back(keyed.name(id));
+                        }
+                    }
             };
             if (stemSlot >= 0)
                 append(stemSlot);

@@ -53,9 +53,9 @@ const PillarFieldsTable& pillarFieldsTable() {
 
 } // namespace
 
-const ShortText& pillarTextAt(int jiaZi) {
-    static const std::array<ShortText, 60> texts = [] {
-        std::array<ShortText, 60> t;
+const PairText& pillarTextAt(int jiaZi) {
+    static const std::array<PairText, 60> texts = [] {
+        std::array<PairText, 60> t;
         for (int i = 0; i < 60; ++i)
             t[static_cast<std::size_t>(i)] = cal::jiaZiAt(i);
         return t;

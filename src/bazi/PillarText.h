@@ -24,7 +24,7 @@ PillarIndices pillarIndicesOf(std::string_view pillar);
 std::string voidPairOf(std::string_view pillar);
 
 // The text of the pillar at a position of the sixty (taken modulo 60).
-const ShortText& pillarTextAt(int jiaZi);
+const PairText& pillarTextAt(int jiaZi);
 
 // Stem, branch, their short ten gods against `dayStem` and the void pair of a
 // pillar text; a text that is no pillar leaves the fields empty.

@@ -379,7 +379,7 @@ std::string BaZiChartPageState::dayStem() const
     return day.size() >= 3 ? day.substr(0, 3) : std::string();
 }
 
-void BaZiChartPageState::fillColumn(int c, std::string_view pillar, const ShortText* xk)
+void BaZiChartPageState::fillColumn(int c, std::string_view pillar, const PairText* xk)
 {
     fillColumnRows(m_chart, c, pillar, dayStem());
     if (xk)

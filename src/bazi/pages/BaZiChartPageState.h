@@ -201,7 +201,7 @@ private:
     std::vector<YearRow*> liuNianRowsMutable();
     std::vector<YearRow*> yearColumn(int k);
     // Column c from a pillar text; `xk` replaces the void pair when given.
-    void fillColumn(int c, std::string_view pillar, const ShortText* xk = nullptr);
+    void fillColumn(int c, std::string_view pillar, const PairText* xk = nullptr);
     void fillShenSha(int c);
     // The flow lists below a year, a month cell or a day cell.
     void chainFromYear(int year);

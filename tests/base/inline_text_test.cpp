@@ -1,8 +1,8 @@
-// The inline short text of the chart cells: what fits is kept whole, a longer
+// The inline short texts of the chart cells: what fits is kept whole, a longer
 // text is cut at a character boundary, and it compares and joins like the
 // string it stands for.
 
-#include "base/ShortText.h"
+#include "base/InlineText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,12 @@
 #include <string>
 #include <type_traits>
 
+using ovantu::PairText;
 using ovantu::ShortText;
 
-TEST(ShortText, KeepsWhatFitsAndCutsLongerTextsAtACharacterBoundary) {
-    static_assert(std::is_trivially_copyable_v<ShortText>);
-    static_assert(sizeof(ShortText) == 16);
+TEST(InlineText, KeepsWhatFitsAndCutsLongerTextsAtACharacterBoundary) {
+    static_assert(std::is_trivially_copyable_v<ShortText> && std::is_trivially_copyable_v<PairText>);
+    static_assert(sizeof(ShortText) == 16 && sizeof(PairText) == 8);
     const struct {
         std::string in;
         std::string kept;
@@ -32,11 +33,14 @@ TEST(ShortText, KeepsWhatFitsAndCutsLongerTextsAtACharacterBoundary) {
         EXPECT_EQ(text.view(), c.kept) << c.in;
         EXPECT_EQ(text.str(), c.kept) << c.in;
     }
+    EXPECT_EQ(PairText("戌亥").view(), "戌亥");
+    EXPECT_EQ(PairText("甲子日").view(), "甲子");
+    EXPECT_EQ(PairText("12.31").view(), "12.31");
 }
 
-TEST(ShortText, ComparesAndJoinsLikeItsText) {
-    ShortText gan = "甲";
-    const ShortText zhi = std::string("子");
+TEST(InlineText, ComparesAndJoinsLikeItsText) {
+    PairText gan = "甲";
+    const PairText zhi = std::string("子");
     EXPECT_EQ(gan + zhi, "甲子");
     EXPECT_EQ(std::string("流年 ") + gan + zhi, "流年 甲子");
     EXPECT_EQ(gan + "子" + std::string("年"), "甲子年");
@@ -52,5 +56,7 @@ TEST(ShortText, ComparesAndJoinsLikeItsText) {
     std::ostringstream out;
     out << gan;
     EXPECT_EQ(out.str(), "乙丑");
-    EXPECT_TRUE(ShortText().empty());
+    EXPECT_TRUE(PairText().empty());
+    const ShortText age = "41岁";
+    EXPECT_EQ(gan + " " + age, "乙丑 41岁");
 }
