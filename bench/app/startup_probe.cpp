@@ -124,7 +124,9 @@ protected:
 private:
     // Runs `step` once `ready` holds (checked every 20 ms, for at most 10 s),
     // then lets the window draw for `settleMs`.
-    void when(std::function<bool()> ready, int settleMs, std::function<void()> step, int waitedMs = 0)
+    // Runs `step` settleMs after `ready` holds, asking every pollMs.
+    void when(std::function<bool()> ready, int settleMs, std::function<void()> step, int pollMs = 20,
+              int waitedMs = 0)
     {
         if (!ready()) {
             if (waitedMs > 10'000) {
@@ -132,7 +134,7 @@ private:
                 m_app.exit(2);
                 return;
             }
-            QTimer::singleShot(20, this, [=, this] { when(ready, settleMs, step, waitedMs + 20); });
+            QTimer::singleShot(pollMs, this, [=, this] { when(ready, settleMs, step, pollMs, waitedMs + pollMs); });
             return;
         }
         QTimer::singleShot(settleMs, this, step);
@@ -264,6 +266,8 @@ private:
             m_app.exit(2);
             return;
         }
+        // The rounds ask every millisecond: 600 page moves would otherwise
+        // spend a quarter of the run waiting for the next poll.
         when([=, this] { return stackIdle(m_baseDepth + 1); }, 0, [=, this] {
             QQuickItem* top = stack()->property("currentItem").value<QQuickItem*>();
             QObject* state = top ? top->property(visit.stateProperty).value<QObject*>() : nullptr;
@@ -274,9 +278,9 @@ private:
             }
             castOn(page, state, round == 1 ? kFirstRoundCasts : kLaterCasts, [=, this] {
                 ovantu::ControllerRegistry::instance().put<ovantu::Navigator>()->pop();
-                when([=, this] { return stackIdle(m_baseDepth); }, 0, [=, this] { visitChartPage(round, page + 1); });
+                when([=, this] { return stackIdle(m_baseDepth); }, 0, [=, this] { visitChartPage(round, page + 1); }, 1);
             });
-        });
+        }, 1);
     }
 
     // Casts one chart per turn of the event loop, as taps come, so what the
