@@ -54,13 +54,14 @@ Rectangle {
                 Column {
                     id: yearColumn
                     width: parent.width
+                    // Counted, as the columns are: a new chart keeps the cells.
                     Repeater {
-                        model: column.years
+                        model: column.years.length
                         Rectangle {
                             id: cell
-                            required property var modelData
                             required property int index
-                            readonly property bool picked: cell.modelData.isSelected === true
+                            readonly property var entry: column.years[cell.index] ?? ({})
+                            readonly property bool picked: cell.entry.isSelected === true
                             objectName: "grid_" + column.index + "_" + cell.index
                             width: yearColumn.width
                             height: inner.implicitHeight + (root.showYear ? 3 : 6)
@@ -71,22 +72,24 @@ Rectangle {
                                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                                 Row {
                                     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                                    Repeater {
-                                        model: [cell.modelData.gan ?? "", cell.modelData.zhi ?? ""]
-                                        Text {
-                                            required property string modelData
-                                            text: modelData
-                                            font.pixelSize: 12
-                                            color: cell.picked ? ChartKit.fiveElementColour(modelData, root.textColour)
-                                                               : root.greyColour
-                                        }
+                                    Text {
+                                        text: cell.entry.gan ?? ""
+                                        font.pixelSize: 12
+                                        color: cell.picked ? ChartKit.fiveElementColour(text, root.textColour)
+                                                           : root.greyColour
+                                    }
+                                    Text {
+                                        text: cell.entry.zhi ?? ""
+                                        font.pixelSize: 12
+                                        color: cell.picked ? ChartKit.fiveElementColour(text, root.textColour)
+                                                           : root.greyColour
                                     }
                                 }
                                 Text {
                                     visible: root.showYear
                                     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                                     topPadding: -2
-                                    text: String(cell.modelData.year ?? "")
+                                    text: String(cell.entry.year ?? "")
                                     font.pixelSize: 8
                                     color: root.greyColour
                                 }

@@ -76,15 +76,17 @@ Rectangle {
         Row {
             id: cellsRow
             height: root.scrolls ? 70 : implicitHeight
+            // Counted, not the list itself: a new chart of as many cells
+            // keeps the cells and only changes their texts.
             Repeater {
-                model: root.entries ?? []
+                model: (root.entries ?? []).length
                 Rectangle {
                     id: cell
-                    required property var modelData
                     required property int index
-                    readonly property bool picked: cell.modelData.isSelected === true
+                    readonly property var entry: (root.entries ?? [])[cell.index] ?? ({})
+                    readonly property bool picked: cell.entry.isSelected === true
                     // A blank year row of a short decade: an empty slot that ignores taps.
-                    readonly property bool blank: root.kind === "liunian" && cell.modelData.year === "\u3000"
+                    readonly property bool blank: root.kind === "liunian" && cell.entry.year === "\u3000"
                     readonly property bool minorLuck: root.kind === "dayun" && cell.index === 0
                     objectName: "flow_" + root.kind + "_" + cell.index
                     width: root.cellWidth
@@ -100,28 +102,28 @@ Rectangle {
                         Text {
                             visible: root.kind === "dayun" || root.kind === "liunian"
                             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                            text: String(cell.modelData.year ?? "")
+                            text: String(cell.entry.year ?? "")
                             font.pixelSize: 12
                             color: root.textColour
                         }
                         Text {
                             visible: root.kind === "dayun" || root.kind === "liunian"
                             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                            text: cell.modelData.age ?? ""
+                            text: cell.entry.age ?? ""
                             font.pixelSize: 10
                             color: root.textColour
                         }
                         Text {
                             visible: root.kind === "liuyue"
                             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                            text: cell.modelData.jq ?? ""
+                            text: cell.entry.jq ?? ""
                             font.pixelSize: 10
                             color: cell.picked ? root.textColour : root.greyColour
                         }
                         Text {
                             visible: root.kind === "liuyue" || root.kind === "liuri"
                             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                            text: cell.modelData.dt ?? ""
+                            text: cell.entry.dt ?? ""
                             font.pixelSize: 10
                             color: root.textColour
                         }
@@ -133,7 +135,7 @@ Rectangle {
                                 required property int index
                                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                                 readonly property string character: cell.minorLuck ? (pillarLine.index === 0 ? "小" : "运")
-                                                                                    : (cell.modelData[pillarLine.modelData[0]] ?? "")
+                                                                                    : (cell.entry[pillarLine.modelData[0]] ?? "")
                                 Text {
                                     id: mainChar
                                     objectName: "char"
@@ -145,7 +147,7 @@ Rectangle {
                                 }
                                 Text {
                                     anchors.baseline: mainChar.baseline
-                                    text: cell.minorLuck ? "" : (cell.modelData[pillarLine.modelData[1]] ?? "")
+                                    text: cell.minorLuck ? "" : (cell.entry[pillarLine.modelData[1]] ?? "")
                                     font.pixelSize: 10
                                     color: cell.picked ? root.textColour : root.tenGodGrey
                                 }
@@ -154,7 +156,7 @@ Rectangle {
                         Text {
                             visible: root.kind === "liunian"
                             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                            text: cell.modelData.xy ?? ""
+                            text: cell.entry.xy ?? ""
                             font.pixelSize: 12
                             color: cell.picked ? root.textColour : root.greyColour
                         }

@@ -79,6 +79,7 @@ Rectangle {
                     required property int index
                     readonly property bool shown: root.columnShown(slot.index)
                     readonly property var value: (root.cells ?? [])[slot.index]
+                    readonly property var pillarCharacters: root.kind === "pillar" ? root.characters(slot.value ?? "") : []
                     objectName: "cell_" + root.rowName + "_" + slot.index
                     visible: slot.shown
                     width: slot.shown ? root.slotWidth : 0
@@ -102,32 +103,37 @@ Rectangle {
                             color: root.cellColour(slot.index)
                         }
                         // "pillar": stem over branch
+                        // The lists below are counted, not handed to their
+                        // repeaters: a new chart keeps the texts of a slot
+                        // that has as many, and only changes what they say.
                         Repeater {
-                            model: root.kind === "pillar" ? root.characters(slot.value ?? "") : []
+                            model: root.kind === "pillar" ? slot.pillarCharacters.length : 0
                             Text {
-                                required property string modelData
+                                required property int index
+                                readonly property string character: slot.pillarCharacters[index] ?? ""
                                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-                                text: modelData
+                                text: character
                                 font.pixelSize: 24
                                 font.weight: root.boldNatal && slot.index < 4 ? Font.Bold : Font.Normal
-                                color: ChartKit.fiveElementColour(modelData, root.textColour)
+                                color: ChartKit.fiveElementColour(character, root.textColour)
                             }
                         }
                         // "hidden": t at 13 in its colour, v at 10 in grey
                         Repeater {
-                            model: root.kind === "hidden" ? (slot.value ?? []) : []
+                            model: root.kind === "hidden" ? (slot.value ?? []).length : 0
                             Row {
                                 id: hiddenLine
-                                required property var modelData
+                                required property int index
+                                readonly property var entry: (slot.value ?? [])[index] ?? ({})
                                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                                 Text {
-                                    text: hiddenLine.modelData.t
+                                    text: hiddenLine.entry.t ?? ""
                                     font.pixelSize: 13
-                                    color: ChartKit.fiveElementColour(hiddenLine.modelData.t, root.textColour)
+                                    color: ChartKit.fiveElementColour(text, root.textColour)
                                 }
                                 Text {
                                     anchors.baseline: parent.children[0].baseline
-                                    text: hiddenLine.modelData.v
+                                    text: hiddenLine.entry.v ?? ""
                                     font.pixelSize: 10
                                     color: root.greyColour
                                 }
@@ -136,14 +142,14 @@ Rectangle {
                         // "stars": the names stacked, or only the first
                         Repeater {
                             model: root.kind === "stars"
-                                   ? (root.singleStar ? (slot.value ?? []).slice(0, 1) : (slot.value ?? []))
-                                   : []
+                                   ? (root.singleStar ? Math.min(1, (slot.value ?? []).length) : (slot.value ?? []).length)
+                                   : 0
                             Text {
-                                required property var modelData
+                                required property int index
                                 anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
                                 topPadding: 2
                                 bottomPadding: 4
-                                text: modelData.v
+                                text: ((slot.value ?? [])[index] ?? {}).v ?? ""
                                 font.pixelSize: root.textSize
                                 color: root.greyColour
                             }

@@ -185,6 +185,41 @@ class PagesGuiTest : public QObject {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(w, Qt::LeftButton, {}, centre.toPoint());
     }
+    // Every shown cell says what the page state holds: the pillars, hidden
+    // stems and spirit stars of the columns, and the stem and branch of each
+    // luck and flow cell (the cells are kept from one chart to the next).
+    static void expectCellsShowTheChart(QQuickWindow* w, BaZiChartPageState* s)
+    {
+        for (int c = 0; c < 9; ++c) {
+            QQuickItem* pillar = find(w, QString("cell_pillar_%1").arg(c));
+            if (!pillar || !pillar->isVisible() || pillar->width() <= 0)
+                continue;
+            QCOMPARE(shownTexts(pillar).join(QString()), s->baZiInfo().value(c).trimmed());
+            QStringList hidden, stars;
+            for (const QVariant& cell : s->cangGan().value(c).toList())
+                hidden << cell.toMap().value("t").toString() << cell.toMap().value("v").toString();
+            for (const QVariant& cell : s->shenSha().value(c).toList())
+                stars << cell.toMap().value("v").toString();
+            hidden.removeAll(QString::fromUtf8("\u3000"));
+            stars.removeAll(QString::fromUtf8("\u3000"));
+            QCOMPARE(shownTexts(find(w, QString("cell_cangGan_%1").arg(c))), hidden);
+            QCOMPARE(shownTexts(find(w, QString("cell_shenSha_%1").arg(c))), stars);
+        }
+        const std::pair<const char*, QVariantList> lists[] = {
+            {"dayun", s->daYunList()}, {"liunian", s->liuNianList()}, {"liuyue", s->liuYueList()}};
+        for (const auto& [kind, entries] : lists) {
+            for (int i = 0; i < entries.size(); ++i) {
+                const QVariantMap entry = entries[i].toMap();
+                const QStringList shown = shownTexts(find(w, QString("flow_%1_%2").arg(kind).arg(i)));
+                if (QString(kind) == "dayun" && i == 0)
+                    continue; // 小运 in place of a pillar
+                if (entry.value("gan").toString().trimmed().isEmpty())
+                    continue; // a blank year of a short decade
+                QVERIFY2(shown.contains(entry.value("gan").toString()) && shown.contains(entry.value("zhi").toString()),
+                         qPrintable(QString("%1 %2: %3").arg(kind).arg(i).arg(shown.join(' '))));
+            }
+        }
+    }
     // The tab's fade: 0 to 1 while its content comes in.
     static double panelValue(QQuickWindow* w)
     {
@@ -355,11 +390,17 @@ private slots:
         QTRY_VERIFY(sheet->property("opened").toBool());
         QQuickItem* later = find(w.get(), "castLater");
         QVERIFY(later);
+        const QStringList pillarsBefore = s->baZiInfo();
         tapAt(w.get(), later);
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()));
+        QVERIFY(s->baZiInfo() != pillarsBefore);
+        QTest::qWait(20);
+        expectCellsShowTheChart(w.get(), s);
         QVERIFY(sheet->property("opened").toBool());
         tapAt(w.get(), find(w.get(), "castRestore"));
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
+        QTest::qWait(20);
+        expectCellsShowTheChart(w.get(), s);
         shoot(w.get(), "bazi_more_sheet_light.png");
     }
 
