@@ -230,8 +230,7 @@ BaZiChartResult computeBaZiChart(const cal::DateTime& moment, int gender, cal::Z
     }
 
     // 11. Spirit stars of columns 0 to 5, after columns 4 and 5 are set.
-    for (int c = 0; c < 6; ++c)
-        chart.shenSha[static_cast<std::size_t>(c)] = buildPillarShenSha(c, chart.baZiInfo, chart.kongWang, chart.naYin);
+    buildColumnsShenSha(chart.baZiInfo, chart.kongWang, chart.naYin, std::span(chart.shenSha).first(6));
     for (std::size_t c = 6; c < columnCount; ++c)
         chart.shenSha[c] = {TextValueCell::blank()};
 

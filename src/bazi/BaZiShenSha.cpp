@@ -215,9 +215,36 @@ void appendKeyedNames(std::vector<std::string_view>& names, std::string_view ste
         appendUnique(branch, branchStart);
 }
 
+// What the stars of every column read of the natal pillars, found once for
+// the columns of a chart: the keyed tables' indices, the year and day voids,
+// and the rules of the year's na-yin element and of the month branch.
+struct NatalReadings {
+    KeyedIndices keyed;
+    std::string_view yearVoid;
+    std::string_view dayVoid;
+    std::string_view xueTang;       // by na-yin element
+    std::string_view tongZiByNaYin; // by na-yin element
+    std::string_view tianShe;       // by month branch
+    std::string_view siFei;         // by month branch
+    std::string_view tongZiByMonth; // by month branch
+};
+
+NatalReadings natalReadingsOf(std::span<const std::string> pillars, std::span<const std::string> voids,
+                              std::span<const std::string> naYins) {
+    const int monthBranch = cal::branchIndexOf(characterOf(pillars, 1, 1)); // -1 when unknown
+    const std::string_view element = lastCharacterOf(entryOf(naYins, 0));   // "" for an empty na-yin
+    return {keyedIndicesOf(pillars),
+            entryOf(voids, 0),
+            entryOf(voids, 2),
+            naYinRule(BaZiShenShaTables::xueTangByNaYin(), element),
+            naYinRule(BaZiShenShaTables::tongZiByNaYin(), element),
+            monthText(BaZiShenShaTables::tianSheByMonth(), monthBranch),
+            monthText(BaZiShenShaTables::siFeiByMonth(), monthBranch),
+            monthText(BaZiShenShaTables::tongZiByMonth(), monthBranch)};
+}
+
 template <class AppendKeyed>
-std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pillars,
-                                         std::span<const std::string> voids, std::span<const std::string> naYins,
+std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pillars, const NatalReadings& natal,
                                          AppendKeyed&& appendKeyed) {
     if (c < 0 || c >= columnCount || static_cast<std::size_t>(c) >= pillars.size())
         return {};
@@ -225,8 +252,6 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
     const std::string_view pillar = pillars[column];
     const std::string_view stem = characterOf(pillars, column, 0);
     const std::string_view branch = characterOf(pillars, column, 1);
-    const int monthBranch = cal::branchIndexOf(characterOf(pillars, 1, 1)); // -1 when unknown
-    const std::string_view element = lastCharacterOf(entryOf(naYins, 0)); // "" for an empty na-yin
 
     // The stem's stars, then the branch's (each list without repeats), then
     // the fixed rules. Every name is a table's or a literal, so the lists
@@ -236,15 +261,14 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
     names.clear();
     appendKeyed(names, stem, branch);
 
-    if (contains(entryOf(voids, 0), branch))
+    if (contains(natal.yearVoid, branch))
         names.emplace_back("年空");
-    if (contains(entryOf(voids, 2), branch))
+    if (contains(natal.dayVoid, branch))
         names.emplace_back("日空");
 
-    const std::string_view xueTang = naYinRule(BaZiShenShaTables::xueTangByNaYin(), element);
-    if (!xueTang.empty() && xueTang == pillar)
+    if (!natal.xueTang.empty() && natal.xueTang == pillar)
         names.emplace_back("正学堂");
-    else if (contains(xueTang, branch))
+    else if (contains(natal.xueTang, branch))
         names.emplace_back("学堂");
 
     const int jiaZi = c == 2 || c == 3 ? cal::jiaZiIndexOf(pillar) : -1; // -1 outside the sixty
@@ -266,11 +290,10 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
             if (inSet(day.set, day.mask, jiaZi, pillar))
                 names.emplace_back(day.name);
         }
-        const std::string_view tianShe = monthText(BaZiShenShaTables::tianSheByMonth(), monthBranch);
-        if (!tianShe.empty() && tianShe == pillar)
+        if (!natal.tianShe.empty() && natal.tianShe == pillar)
             names.emplace_back("天赦");
         // Two pillars of two characters each, six bytes apiece.
-        const std::string_view siFei = monthText(BaZiShenShaTables::siFeiByMonth(), monthBranch);
+        const std::string_view siFei = natal.siFei;
         if (!pillar.empty() && pillar.size() == 6 && siFei.size() == 12 &&
             (siFei.substr(0, 6) == pillar || siFei.substr(6) == pillar))
             names.emplace_back("四废日");
@@ -279,8 +302,7 @@ std::vector<TextValueCell> pillarShenSha(int c, std::span<const std::string> pil
             names.emplace_back("八专");
     }
     if (c == 2 || c == 3) {
-        if (contains(monthText(BaZiShenShaTables::tongZiByMonth(), monthBranch), branch) ||
-            contains(naYinRule(BaZiShenShaTables::tongZiByNaYin(), element), branch))
+        if (contains(natal.tongZiByMonth, branch) || contains(natal.tongZiByNaYin, branch))
             names.emplace_back("童子煞");
     }
     static const std::uint64_t jinShen = maskOf(BaZiShenShaTables::jinShenPillars());
@@ -314,14 +336,15 @@ cal::ShenShaResult shenShaByCharacter(std::span<const std::string> pillars) {
     return hits;
 }
 
-std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
-                                              std::span<const std::string> voids,
-                                              std::span<const std::string> naYins) {
-    // Only the column's two characters are read: each table gives the names
-    // on them directly, in the order shenShaByCharacter would collect them.
-    const KeyedIndices k = keyedIndicesOf(pillars);
+namespace {
+
+// The column's stars from the keyed tables, read for its two characters
+// alone: each table gives the names on them directly, in the order
+// shenShaByCharacter would collect them.
+std::vector<TextValueCell> columnShenSha(int c, std::span<const std::string> pillars, const NatalReadings& natal) {
+    const KeyedIndices& k = natal.keyed;
     const int indices[KeyedNames::tableCount] = {k.yearStem, k.yearBranch, k.monthBranch, k.dayStem, k.dayBranch};
-    return pillarShenSha(c, pillars, voids, naYins,
+    return pillarShenSha(c, pillars, natal,
                          [&k, &indices](std::vector<std::string_view>& names, std::string_view stem,
                                         std::string_view branch) {
         const int stemSlot = stem.empty() ? -1 : slotOf(stem);
@@ -355,11 +378,26 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
     });
 }
 
+} // namespace
+
+std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
+                                              std::span<const std::string> voids,
+                                              std::span<const std::string> naYins) {
+    return columnShenSha(c, pillars, natalReadingsOf(pillars, voids, naYins));
+}
+
+void buildColumnsShenSha(std::span<const std::string> pillars, std::span<const std::string> voids,
+                         std::span<const std::string> naYins, std::span<std::vector<TextValueCell>> columns) {
+    const NatalReadings natal = natalReadingsOf(pillars, voids, naYins);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        columns[c] = columnShenSha(static_cast<int>(c), pillars, natal);
+}
+
 std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string> pillars,
                                               std::span<const std::string> voids,
                                               std::span<const std::string> naYins,
                                               const cal::ShenShaResult& hits) {
-    return pillarShenSha(c, pillars, voids, naYins,
+    return pillarShenSha(c, pillars, natalReadingsOf(pillars, voids, naYins),
                          [&hits](std::vector<std::string_view>& names, std::string_view stem, std::string_view branch) {
         appendKeyedNames(names, stem, branch, [&hits](std::string_view character, auto&& take) {
             for (const auto& name : hits.namesOf(character))

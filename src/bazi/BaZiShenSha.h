@@ -37,4 +37,9 @@ std::vector<TextValueCell> buildPillarShenSha(int c, std::span<const std::string
                                               std::span<const std::string> naYins,
                                               const calendar::ShenShaResult& hits);
 
+// The cells of columns 0 to columns.size() - 1, each as the first
+// buildPillarShenSha gives it; what they read of the natal pillars is found once.
+void buildColumnsShenSha(std::span<const std::string> pillars, std::span<const std::string> voids,
+                         std::span<const std::string> naYins, std::span<std::vector<TextValueCell>> columns);
+
 } // namespace ovantu::bazi

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace ovantu::bazi;
 namespace cal = ovantu::calendar;
 
@@ -153,4 +155,27 @@ TEST(BaZiShenSha, NoHitsAndBadInput) {
     EXPECT_TRUE(buildPillarShenSha(3, shortList, {}, {}).empty());
     EXPECT_FALSE(buildPillarShenSha(0, shortList, {}, {}).empty());
     EXPECT_TRUE(shenShaByCharacter({}).empty());
+}
+
+TEST(BaZiShenSha, TheColumnsOfAChartAtOnceAsEachAloneAndAsTheCollectedHits) {
+    // Every year, month, day and hour pillar position of the sixty (stepped so
+    // each meets many others), with a luck and a flow year column: the cells
+    // of all nine columns at once, of each alone, and from the hits of every
+    // character are the same.
+    for (int y = 0; y < 60; y += 7) {
+        for (int d = 0; d < 60; ++d) {
+            Columns c = chartOf({cal::jiaZiAt(y), cal::jiaZiAt(y + d % 12), cal::jiaZiAt(d), cal::jiaZiAt(d * 7 + 3)});
+            c.pillars[4] = cal::jiaZiAt(d + 11);
+            c.pillars[5] = cal::jiaZiAt(y + d);
+            std::array<std::vector<TextValueCell>, columnCount> together;
+            buildColumnsShenSha(c.pillars, c.voids, c.naYins, together);
+            const auto hits = shenShaByCharacter(c.pillars);
+            for (int column = 0; column < columnCount; ++column) {
+                const auto alone = buildPillarShenSha(column, c.pillars, c.voids, c.naYins);
+                ASSERT_EQ(together[static_cast<std::size_t>(column)], alone) << y << " " << d << " " << column;
+                ASSERT_EQ(buildPillarShenSha(column, c.pillars, c.voids, c.naYins, hits), alone)
+                    << y << " " << d << " " << column;
+            }
+        }
+    }
 }
