@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from startup_bench import close_display, display_name, open_display, probe_environment, top
+from startup_bench import close_display, display_name, open_display, parse_probe_args, probe_environment
 
 GROWTH_BOUND_MB = 8.0
 
@@ -44,12 +44,7 @@ def run(probe, display):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--offscreen", action="store_true", help="Qt's offscreen platform, no display")
-    parser.add_argument("--probe", default=os.path.join(top, "build", "bench", "app", "ovantu_startup_probe"))
-    args = parser.parse_args()
-    if not os.access(args.probe, os.X_OK):
-        sys.exit(f"{args.probe} is missing: build first (./scripts/setup.sh)")
+    args = parse_probe_args(argparse.ArgumentParser(description=__doc__.splitlines()[0]))
 
     server, display = None, None
     started = time.monotonic()

@@ -116,14 +116,20 @@ def line(label, value, unit, budget):
     return f"{text}   budget {budget:.2f} {unit}   {'ok' if ok else 'OVER'}", ok
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runs", type=int, default=7)
+def parse_probe_args(parser):
+    """Adds --offscreen and --probe to `parser`, parses, and exits when the probe is not built."""
     parser.add_argument("--offscreen", action="store_true", help="Qt's offscreen platform, no display")
     parser.add_argument("--probe", default=os.path.join(top, "build", "bench", "app", "ovantu_startup_probe"))
     args = parser.parse_args()
     if not os.access(args.probe, os.X_OK):
         sys.exit(f"{args.probe} is missing: build first (./scripts/setup.sh)")
+    return args
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=7)
+    args = parse_probe_args(parser)
 
     server, display = None, None
     cache_home = tempfile.mkdtemp(prefix="ovantu-bench-cache-")

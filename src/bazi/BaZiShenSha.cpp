@@ -153,11 +153,9 @@ public:
 
 private:
     KeyedNames() {
-        const cal::ShenShaTable* tables[tableCount] = {
-            &BaZiShenShaTables::byYearStem(), &BaZiShenShaTables::byYearBranch(),
-            &BaZiShenShaTables::byMonthBranch(), &BaZiShenShaTables::byDayStem(), &BaZiShenShaTables::byDayBranch()};
+        const auto tables = keyedTables({}); // the five tables in their order
         for (int t = 0; t < tableCount; ++t) {
-            const cal::ShenShaTable& table = *tables[t];
+            const cal::ShenShaTable& table = *tables[static_cast<std::size_t>(t)].first;
             std::size_t indices = 0;
             for (const auto& row : table)
                 indices = std::max(indices, row.targets.size());
@@ -186,15 +184,6 @@ private:
     std::vector<std::string> names_;
     std::array<std::vector<std::array<std::vector<std::uint8_t>, slotCount>>, tableCount> ids_;
 };
-
-// The slot of a stem or branch character, -1 for any other text.
-int slotOf(std::string_view character) {
-    if (const int s = cal::stemIndexOf(character); s >= 0)
-        return s;
-    if (const int b = cal::branchIndexOf(character); b >= 0)
-        return 10 + b;
-    return -1;
-}
 
 // Puts the stars the keyed tables give a column on `names`: the stem's, then
 // the branch's, each list without repeats. `namesOn(character, take)` hands
@@ -347,8 +336,8 @@ std::vector<TextValueCell> columnShenSha(int c, std::span<const std::string> pil
     return pillarShenSha(c, pillars, natal,
                          [&k, &indices](std::vector<std::string_view>& names, std::string_view stem,
                                         std::string_view branch) {
-        const int stemSlot = stem.empty() ? -1 : slotOf(stem);
-        const int branchSlot = branch.empty() ? -1 : slotOf(branch);
+        const int stemSlot = stem.empty() ? -1 : cal::characterSlot(stem);
+        const int branchSlot = branch.empty() ? -1 : cal::characterSlot(branch);
         if ((stem.empty() || stemSlot >= 0) && (branch.empty() || branchSlot >= 0)) {
             // Both characters are stems or branches: merge the numbered lists.
             const KeyedNames& keyed = KeyedNames::instance();

@@ -60,7 +60,8 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
 
 namespace {
 
-// 0..9 for a stem, 10..21 for a branch, -1 for any other text.
+} // namespace
+
 int characterSlot(std::string_view character) {
     if (const int s = stemIndexOf(character); s >= 0)
         return s;
@@ -68,8 +69,6 @@ int characterSlot(std::string_view character) {
         return 10 + b;
     return -1;
 }
-
-} // namespace
 
 EvaluatedShenShaTable::EvaluatedShenShaTable(const ShenShaTable& table) {
     std::size_t count = 0;

@@ -48,6 +48,10 @@ ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& re
 // The same for a table indexed by xun in the Liu Ren order (旬丁 and the like).
 ShenShaResult& evaluateShenShaTable(const ShenShaTable& table, ShenShaResult& result, LiuRenXunNumber xun);
 
+// The slot of a target character: 0..9 for a stem, 10..21 for a branch, -1
+// for any other text.
+int characterSlot(std::string_view character);
+
 // A table evaluated once at every index its rows hold, for reading the names
 // on single characters many times (a chart reads its tables for a few
 // characters; a table has up to about a hundred rows).
