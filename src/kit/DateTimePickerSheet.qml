@@ -35,14 +35,15 @@ BottomSheet {
         root.open();
     }
 
-    // Shows every wheel but `except` (the one the user is turning) at the
-    // model's lists and positions.
+    // Shows every wheel at the model's lists and positions, so each shows the
+    // moment 确定 records. The wheel the user is turning (`except`) is left
+    // alone while it stands where the model does.
     function syncWheels(except: int): void {
         const wheels = [yearWheel, monthWheel, dayWheel, hourWheel, minuteWheel];
         const lists = [ctrl.yearTexts, ctrl.monthTexts, ctrl.dayTexts, ctrl.hourTexts, ctrl.minuteTexts];
         const positions = [ctrl.yearIndex, ctrl.monthIndex, ctrl.dayIndex, ctrl.hour, ctrl.minute];
         for (let i = 0; i < wheels.length; ++i) {
-            if (i !== except)
+            if (i !== except || wheels[i].currentIndex !== positions[i])
                 wheels[i].show(lists[i], positions[i]);
         }
     }
@@ -165,7 +166,7 @@ BottomSheet {
                 height: wheelRow.height
                 itemHeight: root.itemHeight
                 textColour: root.itemColour
-                onMoved: index => ctrl.setHour(index)
+                onMoved: index => { ctrl.setHour(index); root.syncWheels(3); }
             }
             PickerWheel {
                 id: minuteWheel
@@ -174,7 +175,7 @@ BottomSheet {
                 height: wheelRow.height
                 itemHeight: root.itemHeight
                 textColour: root.itemColour
-                onMoved: index => ctrl.setMinute(index)
+                onMoved: index => { ctrl.setMinute(index); root.syncWheels(4); }
             }
         }
     }

@@ -52,6 +52,11 @@ QQC2.Tumbler {
         required property int index
         text: modelData
         width: root.availableWidth
+        // The Tumbler gives its items their height only on some changes;
+        // an item made while it ignores them (a new list shown at a new
+        // place) would keep its text's height and crowd the rows together,
+        // with the middle row no longer the current one.
+        height: root.availableHeight / root.visibleItemCount
         color: root.textColour
         font.pixelSize: root.sizeOf ? root.sizeOf(modelData) : root.fontSize
         font.letterSpacing: root.sizeOf ? -0.83 : 0

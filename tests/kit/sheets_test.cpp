@@ -1,3 +1,5 @@
+#include "calendar/LunarDate.h"
+#include "calendar/LunarYearTable.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
@@ -15,13 +17,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
 
 using namespace ovantu;
 using namespace ovantu::kit;
+using calendar::LunarDate;
+using calendar::SolarDate;
 
 namespace {
 
@@ -40,7 +48,7 @@ import Ovantu.Kit
 ApplicationWindow {
     width: 1280; height: 768; visible: true
     color: "#F3F1EC"
-    Text { x: 40; y: 40; text: "页面"; font.pixelSize: 24 }
+    Text { objectName: "pageText"; x: 40; y: 40; text: "页面"; font.pixelSize: 24 }
     DateTimePickerSheet { objectName: "dateSheet" }
     RegionPickerSheet { objectName: "regionSheet" }
     WheelPickerSheet { objectName: "wheelSheet" }
@@ -49,7 +57,57 @@ ApplicationWindow {
 
 QStringList texts(const QVariant& v) { return v.toStringList(); }
 
+enum Wheel { Year, Month, Day, Hour, Minute };
+const char* const kWheelNames[] = {"yearWheel", "monthWheel", "dayWheel", "hourWheel", "minuteWheel"};
+
+// A turn: `rows` notches over one wheel, positive towards later items (the
+// wheel turned towards the user), negative towards earlier ones.
+struct Turn {
+    Wheel wheel;
+    int rows;
+};
+using Turns = QList<Turn>;
+
+// A lunar date (negative month: the leap month) at a time of day.
+qint64 lunarMsOf(int y, int signedMonth, int d, int h, int mi)
+{
+    const SolarDate& s = LunarDate::fromLunar(y, signedMonth, d).solar();
+    return msOf(s.year(), s.month(), s.day(), h, mi);
+}
+
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+// The five texts the wheels show for a moment in a mode.
+QStringList textsOf(qint64 ms, int mode)
+{
+    const SolarDate m = solarDateOfEpochMilliseconds(ms);
+    const QString hour = twoDigits(m.hour()) + QStringLiteral("点");
+    const QString minute = twoDigits(m.minute()) + QStringLiteral("分");
+    if (mode == 0)
+        return {QString::number(m.year()) + QStringLiteral("年"), QString::number(m.month()) + QStringLiteral("月"),
+                QString::number(m.day()) + QStringLiteral("日"), hour, minute};
+    const LunarDate lunar = LunarDate::fromSolar(m);
+    const int month = lunar.month();
+    return {QString::number(lunar.year()) + QStringLiteral("年"),
+            QString(month < 0 ? QStringLiteral("闰") : QString())
+                + QString::fromStdString(std::string(calendar::lunarMonthName(std::abs(month)))) + QStringLiteral("月"),
+            QString::fromStdString(std::string(calendar::lunarDayName(lunar.day()))), hour, minute};
+}
+
+void collectTexts(QQuickItem* item, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickText"))
+            out.append(child);
+        collectTexts(child, out);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Turns)
 
 class SheetsTest : public QObject {
     Q_OBJECT
@@ -92,6 +150,70 @@ class SheetsTest : public QObject {
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QQuickItem* wheel(Wheel w) { return item(sheet("dateSheet"), kWheelNames[w]); }
+
+    // The text a user reads on a wheel: the item drawn at its middle.
+    QString shownOn(QQuickItem* w)
+    {
+        QList<QQuickItem*> texts;
+        collectTexts(w, texts);
+        const qreal middle = w->mapToScene(QPointF(0, w->height() / 2)).y();
+        QString best;
+        qreal nearest = std::numeric_limits<qreal>::max();
+        for (QQuickItem* t : texts) {
+            const qreal y = t->mapToScene(QPointF(0, t->height() / 2)).y();
+            if (std::abs(y - middle) < nearest) {
+                nearest = std::abs(y - middle);
+                best = t->property("text").toString();
+            }
+        }
+        return best;
+    }
+    QStringList shownTexts()
+    {
+        QStringList out;
+        for (int w = Year; w <= Minute; ++w)
+            out.append(shownOn(wheel(Wheel(w))));
+        return out;
+    }
+    qint64 wouldConfirm()
+    {
+        return sheet("dateSheet")->property("controller").value<QObject*>()->property("finalTime").toLongLong();
+    }
+
+    // One notch of a mouse wheel over the wheel's middle.
+    void notch(QQuickItem* w, int angle)
+    {
+        const QPointF centre = w->mapToScene(QPointF(w->width() / 2, w->height() / 2));
+        QTest::mouseMove(m_window, centre.toPoint());
+        QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &event);
+    }
+    // Every wheel at rest.
+    bool atRest()
+    {
+        return QTest::qWaitFor([this] {
+            for (int w = Year; w <= Minute; ++w) {
+                if (wheel(Wheel(w))->property("moving").toBool())
+                    return false;
+            }
+            return true;
+        }, 3000);
+    }
+    void turn(const Turn& t)
+    {
+        QQuickItem* w = wheel(t.wheel);
+        QVERIFY(w);
+        // A few tens of milliseconds apart, as a hand gives them.
+        for (int i = 0; i < std::abs(t.rows); ++i) {
+            notch(w, t.rows > 0 ? -120 : 120);
+            QTest::qWait(60);
+        }
+        QVERIFY(atRest());
+        QTest::qWait(120);
     }
 
 private slots:
@@ -224,6 +346,93 @@ private slots:
         QCOMPARE(confirmed.at(0).at(1).toInt(), 1);
         QCOMPARE(dismissed.count(), 1);
         QCOMPARE(readHistoryTimes().size(), std::size_t(1));
+    }
+
+    void wheelsShowWhatConfirmRecords_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("opening");
+        QTest::addColumn<Turns>("turns");
+        QTest::addColumn<qint64>("recorded");
+
+        QTest::newRow("solar month then day")
+            << 0 << msOf(2024, 3, 6, 9, 30) << Turns{{Month, -1}, {Day, 1}} << msOf(2024, 2, 7, 9, 30);
+        QTest::newRow("solar year then month then day")
+            << 0 << msOf(2023, 1, 31, 8, 10)
+            << Turns{{Year, 1}, {Month, 1}, {Day, -1}, {Hour, 2}, {Minute, -3}, {Month, 2}, {Year, -1}}
+            << msOf(2023, 4, 28, 10, 7);
+        QTest::newRow("solar 29 February")
+            << 0 << msOf(2024, 2, 29, 12, 0)
+            << Turns{{Year, -1}, {Year, 1}, {Day, 1}, {Month, 1}, {Month, -1}, {Year, 4}, {Month, -1}, {Day, 2},
+                     {Month, 1}}
+            << msOf(2028, 2, 29, 12, 0);
+        // The issue seen: 1900年 2月 1日 on the wheels, 1900-01-01 recorded.
+        QTest::newRow("solar range start")
+            << 0 << msOf(1901, 2, 1, 0, 5)
+            << Turns{{Year, -1}, {Month, -1}, {Day, 1}, {Day, -1}, {Year, -3}, {Month, -2}, {Day, -1}}
+            << msOf(1900, 1, 1, 0, 5);
+        // Opening after the maximum opens on it, 2099-12-31 00:00; the hour
+        // and minute wheels are not limited by the range.
+        QTest::newRow("solar range end")
+            << 0 << msOf(2100, 1, 5, 10, 0)
+            << Turns{{Day, -1}, {Month, -1}, {Month, 1}, {Day, 1}, {Year, -1}, {Year, 3}, {Hour, 23}, {Minute, 59},
+                     {Day, 2}, {Month, 1}}
+            << msOf(2099, 12, 31, 23, 59);
+        // 2023 has 闰二月 of 29 days after 二月.
+        QTest::newRow("lunar leap month")
+            << 1 << lunarMsOf(2023, 2, 19, 9, 0)
+            << Turns{{Month, 1}, {Day, 11}, {Year, -1}, {Month, 1}, {Year, 1}, {Month, -1}, {Hour, -2}}
+            << lunarMsOf(2023, -2, 29, 7, 0);
+        // The first lunar year, 1899, holds only 腊月 from 初一 (1900-01-01).
+        QTest::newRow("lunar range start")
+            << 1 << msOf(1900, 2, 15, 6, 0)
+            << Turns{{Year, -1}, {Day, 2}, {Month, 1}, {Month, -1}, {Year, 1}, {Year, -1}, {Day, -3}, {Minute, 1}}
+            << msOf(1900, 1, 1, 6, 1);
+        QTest::newRow("lunar range end")
+            << 1 << msOf(2100, 1, 5, 10, 0)
+            << Turns{{Day, -1}, {Month, -1}, {Month, 1}, {Day, 3}, {Year, -1}, {Year, 1}, {Hour, 1}}
+            << msOf(2099, 12, 31, 1, 0);
+    }
+
+    void wheelsShowWhatConfirmRecords()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, opening);
+        QFETCH(Turns, turns);
+        QFETCH(qint64, recorded);
+        QObject* s = sheet("dateSheet");
+        QSignalSpy confirmed(s, SIGNAL(confirmed(double, int)));
+        QQuickItem* page = findItem(m_window->contentItem(), QStringLiteral("pageText"));
+        QVERIFY(page);
+
+        QVERIFY(QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(opening)), Q_ARG(int, mode)));
+        QTRY_VERIFY(s->property("opened").toBool());
+        QVERIFY(atRest());
+        QCOMPARE(shownTexts(), textsOf(wouldConfirm(), mode));
+
+        const QStringList opened = shownTexts();
+        for (int i = 0; i < turns.size(); ++i) {
+            turn(turns[i]);
+            const QStringList now = shownTexts();
+            QVERIFY2(now == textsOf(wouldConfirm(), mode),
+                     qPrintable(QStringLiteral("after turn %1 the wheels show %2, 确定 would record %3")
+                                    .arg(i + 1)
+                                    .arg(now.join(' '), textsOf(wouldConfirm(), mode).join(' '))));
+            if (i == 0)
+                QVERIFY2(now != opened, "the first turn moves its wheel");
+        }
+        QCOMPARE(wouldConfirm(), recorded);
+        QCOMPARE(shownTexts(), textsOf(recorded, mode));
+
+        const QString pageText = page->property("text").toString();
+        QQuickItem* done = item(s, "rightButton");
+        QVERIFY(done);
+        clickAt(done);
+        QTRY_COMPARE(confirmed.count(), 1);
+        QCOMPARE(qint64(confirmed.at(0).at(0).toDouble()), recorded);
+        QCOMPARE(confirmed.at(0).at(1).toInt(), mode);
+        QTRY_VERIFY(!s->property("visible").toBool());
+        QCOMPARE(page->property("text").toString(), pageText); // the page beneath is as it was
     }
 
     void regionSheetReportsOnlyTurns()
@@ -367,13 +576,6 @@ private slots:
         QObject* s = sheet("dateSheet");
         QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(msOf(2024, 6, 15, 10, 20))), Q_ARG(int, 0));
         settle();
-        auto notchOver = [&](QQuickItem* wheel, int angle) {
-            const QPointF centre = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
-            QTest::mouseMove(m_window, centre.toPoint());
-            QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(m_window, &event);
-        };
         // Five notches a turn, as a hand gives them (a few tens of
         // milliseconds apart, the wheel still gliding from the last one).
         for (const char* name : {"yearWheel", "monthWheel", "dayWheel", "hourWheel", "minuteWheel"}) {
@@ -381,7 +583,7 @@ private slots:
             QVERIFY(wheel);
             const int start = at(wheel);
             for (int i = 1; i <= 5; ++i) {
-                notchOver(wheel, -120);
+                notch(wheel, -120);
                 QTest::qWait(80);
                 QCOMPARE(at(wheel), start + i);
             }

@@ -81,14 +81,21 @@ SolarPickerModel::SolarPickerModel(const SolarDate& current_, const SolarDate& m
     fillYears();
     fillMonths();
     fillDays();
-    yearIndex = current.year() - minimum.year();
-    monthIndex = current.month() - minMonth;
-    dayIndex = current.day() - minDay;
+    computeIndexes();
     hourIndex = hour = current.hour();
     minuteIndex = minute = current.minute();
 }
 
 void SolarPickerModel::clampCurrent() { current = clampInto(current, maximum, minimum); }
+
+// Every wheel is redrawn from these after any turn, so each one always
+// follows `current`, whichever wheel moved it.
+void SolarPickerModel::computeIndexes()
+{
+    yearIndex = current.year() - minimum.year();
+    monthIndex = current.month() - minMonth;
+    dayIndex = current.day() - minDay;
+}
 
 void SolarPickerModel::computeBounds()
 {
@@ -147,10 +154,7 @@ void SolarPickerModel::selectYear(int i)
     clampCurrent();
     fillMonths();
     fillDays();
-    // The other wheels are redrawn from these: the year's own too.
-    yearIndex = current.year() - minimum.year();
-    monthIndex = current.month() - minMonth;
-    dayIndex = current.day() - minDay;
+    computeIndexes();
 }
 
 void SolarPickerModel::selectMonth(int i)
@@ -161,8 +165,9 @@ void SolarPickerModel::selectMonth(int i)
     const int day = std::min(current.day(), daysInMonth(current.year(), month));
     current = atMidnight(current.year(), month, day);
     clampCurrent();
+    fillMonths();
     fillDays();
-    dayIndex = current.day() - minDay;
+    computeIndexes();
 }
 
 void SolarPickerModel::selectDay(int i)
@@ -170,7 +175,7 @@ void SolarPickerModel::selectDay(int i)
     if (!inList(i, dayTexts))
         return;
     current = atMidnight(current.year(), current.month(), minDay + i);
-    dayIndex = i;
+    computeIndexes();
 }
 
 void PickerColumns::setHour(int h)
@@ -325,7 +330,7 @@ void LunarPickerModel::selectDay(int i)
         debugLog(std::string("lunar picker day: ") + e.what());
         return;
     }
-    dayIndex = day - minDay;
+    computeIndexes();
 }
 
 

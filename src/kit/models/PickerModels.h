@@ -69,6 +69,7 @@ public:
 private:
     void clampCurrent();
     void computeBounds();
+    void computeIndexes();
 };
 
 class LunarPickerModel : public PickerColumns {
