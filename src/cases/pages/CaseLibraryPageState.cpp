@@ -1,12 +1,14 @@
 #include "cases/pages/CaseLibraryPageState.h"
 
 #include "base/DebugLog.h"
+#include "calendar/DateTime.h"
 #include "frame/Navigator.h"
 #include "service/ApiRepository.h"
 #include "service/BijiController.h"
 #include "service/TagsController.h"
 #include "service/UserSessionController.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ void printLine(const QString& text)
 
 CaseLibraryPageState::CaseLibraryPageState(QObject* parent)
     : PageState(parent), m_biji(shared<BijiController>()), m_session(shared<UserSessionController>()),
-      m_clock([] { return QDateTime::currentDateTime(); })
+      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     shared<TagsController>(); // the shared tags; not kept
     m_lastUpdated = m_clock();
@@ -126,7 +128,9 @@ QString CaseLibraryPageState::footerText() const
 
 QString CaseLibraryPageState::lastUpdatedText() const
 {
-    return QStringLiteral("最后更新于 ") + m_lastUpdated.toString(QStringLiteral("HH:mm"));
+    // China time, as every moment the application shows, whatever the machine's zone.
+    return QStringLiteral("最后更新于 ")
+        + QString::fromStdString(calendar::formatDateTime(calendar::chinaDateTimeFromEpochMilliseconds(m_lastUpdated), "HH:mm"));
 }
 
 QVariantMap CaseLibraryPageState::caseTabQuery(const QString& showName)

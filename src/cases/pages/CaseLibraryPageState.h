@@ -3,7 +3,6 @@
 #include "cases/pages/CaseListModel.h"
 #include "frame/PageState.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -116,7 +115,8 @@ public:
     // "createdTm" (1 for 笔记, 0 otherwise; sent nowhere).
     static QVariantMap caseTabQuery(const QString& showName);
 
-    void setClockForTesting(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Tests: the present moment in epoch milliseconds.
+    void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
 signals:
     void loggedInChanged();
@@ -156,8 +156,8 @@ private:
     std::uint64_t m_loadQuery = 0;
     // Counts the pulls, so a delayed act of a superseded pull does nothing.
     std::uint64_t m_pullTicket = 0;
-    QDateTime m_lastUpdated;
-    std::function<QDateTime()> m_clock;
+    qint64 m_lastUpdated = 0; // epoch milliseconds of the last refresh
+    std::function<qint64()> m_clock;
 };
 
 } // namespace ovantu

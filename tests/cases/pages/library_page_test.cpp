@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 using namespace ovantu;
@@ -599,6 +600,29 @@ private slots:
         QCOMPARE(changed.count(), 1);
         state.openLogin();
         QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/login/login"));
+    }
+
+    // "最后更新于" carries China time on a machine set to another zone: a
+    // refresh at 2024-07-08 16:08 UTC reads 00:08.
+    void lastUpdatedIsChinaTime()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        ServiceWorld world;
+        State state;
+        state.setClockForTesting([] { return qint64(1720454880000); });
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 1, 3)));
+        state.onRefresh();
+        const bool refreshed = waitHeader(state, State::Succeeded);
+        const QString shown = state.lastUpdatedText();
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QVERIFY(refreshed);
+        QCOMPARE(shown, QStringLiteral("最后更新于 00:08"));
     }
 
     // The overshoot of the list while dragged arms the indicators.
