@@ -6,14 +6,15 @@ import Ovantu.Controls
 
 // The 案例 entry of the home shell: the user's saved cases and notes with
 // chips by system, a search, pull-down refresh and pull-up paging, delete
-// mode and the export. Everything it decides is in its page state.
+// mode and the export. Everything it decides is in its page state; the list
+// pages on a pull up, a wheel turn or a scroll-bar move to its end.
 QQC2.Page {
     id: root
     objectName: "caseLibraryPage"
 
     property var routeArguments: ({})
     readonly property alias pageState: libraryState
-    readonly property alias list: caseList
+    readonly property ListView list: refreshList.view
 
     background: Rectangle {
         color: Theme.pageBackground
@@ -21,7 +22,7 @@ QQC2.Page {
 
     CaseLibraryPageState {
         id: libraryState
-        onScrollToTopRequested: scrollToTop.restart()
+        onScrollToTopRequested: refreshList.scrollToTop()
     }
 
     header: Rectangle {
@@ -162,115 +163,51 @@ QQC2.Page {
             }
         }
 
-        Item {
-            id: listArea
+        RefreshList {
+            id: refreshList
+            objectName: "refreshList"
+            viewName: "caseList"
             width: body.width
             height: body.height - body.topPadding - search.height - chips.height
-            clip: true
+            spacing: 8
+            model: libraryState.cases
+            headerText: libraryState.headerText
+            headerLine: libraryState.lastUpdatedText
+            headerShown: libraryState.headerState !== CaseLibraryPageState.Idle
+            headerHeld: libraryState.headerHeld
+            footerText: libraryState.footerText
+            footerHeld: libraryState.footerHeld
+            empty: libraryState.empty
+            emptyText: "暂无数据～"
+            onOvershoot: (distance) => libraryState.onOvershoot(distance)
+            onReleased: libraryState.onPullReleased()
+            onEndReached: libraryState.onLoad()
+            delegate: Item {
+                id: row
+                required property int index
+                required property var lines
+                required property var caseId
+                required property bool ticked
+                objectName: "caseRow" + row.index
+                width: refreshList.width
+                height: tile.implicitHeight
 
-            ListView {
-                id: caseList
-                objectName: "caseList"
-                anchors.fill: parent
-                spacing: 8
-                topMargin: libraryState.headerHeld ? 48 : 0
-                bottomMargin: libraryState.footerHeld ? 48 : 0
-                boundsBehavior: Flickable.DragAndOvershootBounds
-                model: libraryState.cases
-                onVerticalOvershootChanged: {
-                    if (caseList.dragging)
-                        libraryState.onOvershoot(caseList.verticalOvershoot);
+                CaseTile {
+                    id: tile
+                    objectName: "caseTile" + row.index
+                    width: libraryState.deleteMode ? row.width - tick.width - 15 : row.width
+                    lines: row.lines
+                    onTapped: libraryState.onTapCase(row.index)
                 }
-                onDraggingChanged: {
-                    if (!caseList.dragging)
-                        libraryState.onPullReleased();
-                }
-                delegate: Item {
-                    id: row
-                    required property int index
-                    required property var lines
-                    required property var caseId
-                    required property bool ticked
-                    objectName: "caseRow" + row.index
-                    width: caseList.width
-                    height: tile.implicitHeight
-
-                    CaseTile {
-                        id: tile
-                        objectName: "caseTile" + row.index
-                        width: libraryState.deleteMode ? row.width - tick.width - 15 : row.width
-                        lines: row.lines
-                        onTapped: libraryState.onTapCase(row.index)
-                    }
-                    QQC2.CheckBox {
-                        id: tick
-                        objectName: "tick" + row.index
-                        visible: libraryState.deleteMode
-                        anchors.right: parent.right
-                        anchors.rightMargin: 15
-                        anchors.verticalCenter: parent.verticalCenter
-                        checked: row.ticked
-                        onToggled: libraryState.setTicked(row.caseId, tick.checked)
-                    }
-                }
-
-                NumberAnimation {
-                    id: scrollToTop
-                    target: caseList
-                    property: "contentY"
-                    to: caseList.originY - caseList.topMargin
-                    duration: 200
-                    easing.type: Easing.Bezier
-                    easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
-                }
-            }
-
-            Text {
-                objectName: "emptyText"
-                anchors.centerIn: parent
-                visible: libraryState.empty
-                text: "暂无数据～"
-                font.pixelSize: 14
-                color: Theme.greyText
-            }
-
-            // The pull-down indicator stands just above the list's first row.
-            Column {
-                objectName: "refreshHeader"
-                width: listArea.width
-                height: 48
-                y: caseList.originY - caseList.contentY - 48
-                visible: libraryState.headerState !== CaseLibraryPageState.Idle
-                topPadding: 6
-                spacing: 2
-                Text {
-                    objectName: "headerText"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: libraryState.headerText
-                    font.pixelSize: 14
-                    color: Theme.greyText
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: libraryState.lastUpdatedText
-                    font.pixelSize: 12
-                    color: Theme.greyText
-                }
-            }
-
-            // The pull-up indicator stands just below the list's last row.
-            Item {
-                objectName: "loadFooter"
-                width: listArea.width
-                height: 48
-                y: caseList.originY + caseList.contentHeight - caseList.contentY
-                visible: libraryState.footerText !== ""
-                Text {
-                    objectName: "footerText"
-                    anchors.centerIn: parent
-                    text: libraryState.footerText
-                    font.pixelSize: 14
-                    color: Theme.greyText
+                QQC2.CheckBox {
+                    id: tick
+                    objectName: "tick" + row.index
+                    visible: libraryState.deleteMode
+                    anchors.right: parent.right
+                    anchors.rightMargin: 15
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: row.ticked
+                    onToggled: libraryState.setTicked(row.caseId, tick.checked)
                 }
             }
         }

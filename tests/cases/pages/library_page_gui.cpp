@@ -1,7 +1,8 @@
 // The case library pages on screen (offscreen): the library with its tiles,
 // delete mode with its dialog, logged out and empty, a pull on the list
-// itself, and the note editor and the export page; screenshots of each in
-// both themes under the temp folder, and a readability check of the texts.
+// itself, paging by the mouse wheel, and the note editor and the export
+// page; screenshots of each in both themes under the temp folder, and a
+// readability check of the texts.
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
 #include "QmlWindowTesting.h"
@@ -24,7 +25,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_CasesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
@@ -46,6 +51,17 @@ QQuickItem* findNamed(QQuickItem* root, const QString& name)
         if (QQuickItem* found = findNamed(child, name))
             return found;
     return nullptr;
+}
+
+// Whether a drawn text at or below `item` holds `needle`.
+bool showsText(QQuickItem* item, const QString& needle)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->property("text").toString().contains(needle))
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem* c) { return showsText(c, needle); });
 }
 
 // Visible means drawn: the item and every ancestor visible.
@@ -74,6 +90,16 @@ Json caseJson(std::int64_t caseId, int dataType, const std::string& wenShi, cons
     record["duanYu"] = duanYu;
     record["caseInfo"] = caseInfo;
     return record;
+}
+
+// Page `pageNo` of `total` notes "笔记1" …: `count` of them from `first`.
+Json notesPage(int pageNo, int first, int count, int total)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(caseJson(first + i, 0, "笔记" + std::to_string(first + i), "", nullptr));
+    return Json{{"pageNo", pageNo}, {"totalPage", (total + 9) / 10}, {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list},     {"order", nullptr},              {"condition", nullptr}};
 }
 
 // One stored case of each kind, as the chart pages write them.
@@ -282,6 +308,115 @@ private slots:
         QCOMPARE(m_world->service.last().json()["pageNo"].get<int>(), 1);
         QVERIFY(waitUntil([&] { return state->headerState() == State::Succeeded; }));
         shoot(window.get(), "library-refreshed");
+    }
+
+    // 25 notes under 笔记, the list turned by the mouse wheel alone: each
+    // time it comes to its end it asks once for the next page (2, then 3),
+    // and once all 25 are in it shows "没有更多" below the last and asks for
+    // no page 4. Light and dark.
+    void wheelPagesToTheEnd_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void wheelPagesToTheEnd()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        sharedController<BijiController>();
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
+        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        for (const auto& [pageNo, first, count] : {std::tuple{1, 1, 10}, {2, 11, 10}, {3, 21, 5}})
+            m_world->service.enqueue(
+                FakeReply::envelope(200, QStringLiteral("ok"), notesPage(pageNo, first, count, 25)));
+        QQuickItem* chip = nullptr;
+        for (int i = 0; i < state->tabs().size(); ++i)
+            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("笔记"))
+                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+
+        QQuickItem* list = findNamed(root, "caseList");
+        QVERIFY(list);
+        const auto pagesAsked = [&] {
+            QList<int> pages;
+            for (const RecordedRequest& r : m_world->service.requests())
+                if (r.path.endsWith(QStringLiteral("getTessorCaseList")))
+                    pages.append(r.json()["pageNo"].get<int>());
+            return pages;
+        };
+        QQuickItem* footer = findNamed(root, "loadFooter");
+        QQuickItem* lastTile = nullptr;
+        const auto inSight = [&](QQuickItem* item) {
+            const QRectF r = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+            return shown(item) && r.top() >= -0.5 && r.bottom() <= list->height() + 0.5;
+        };
+        // One notch of a mouse wheel over the list, stamped as a hand gives
+        // them, a few tens of milliseconds apart.
+        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        ulong stamp = 1000;
+        const auto turn = [&](int angle) {
+            QWheelEvent event(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.setTimestamp(stamp += 60);
+            QGuiApplication::sendEvent(window.get(), &event);
+            QTest::qWait(60);
+        };
+        for (int notch = 0; notch < 120; ++notch) {
+            lastTile = findNamed(root, "caseTile24");
+            if (state->footerState() == State::NoMore && lastTile && inSight(lastTile) && inSight(footer))
+                break;
+            turn(-120);
+        }
+        QTest::qWait(200);
+        QCOMPARE(state->cases()->rowCount(), 25);
+        QVERIFY(lastTile && inSight(lastTile));
+        QVERIFY(showsText(lastTile, QStringLiteral("笔记25")));
+        QVERIFY(inSight(footer));
+        QCOMPARE(findNamed(root, "footerText")->property("text").toString(), QStringLiteral("没有更多"));
+        QCOMPARE(pagesAsked(), (QList<int>{1, 2, 3}));
+        QCOMPARE(m_world->service.lastBodyTo(QStringLiteral("/tessorCase/getTessorCaseList"))["dataType"].get<int>(), 0);
+        shoot(window.get(), QStringLiteral("library-wheel-end-") + (dark ? "dark" : "light"));
+
+        // Turned on at the end, the wheel asks for nothing more; nor does
+        // the way back up.
+        for (int notch = 0; notch < 5; ++notch) {
+            turn(notch < 3 ? -120 : 120);
+        }
+        QTest::qWait(300);
+        QCOMPARE(pagesAsked(), (QList<int>{1, 2, 3}));
+    }
+
+    // The scroll bar dragged to its end asks for the next page too.
+    void scrollBarPagesAtTheEnd()
+    {
+        sharedController<BijiController>();
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
+        auto window = show("CaseLibraryPage { anchors.fill: parent }", 1060, 460);
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 12)));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        QTest::qWait(50);
+        QQuickItem* bar = findNamed(root, "scrollBar");
+        QVERIFY(bar && bar->isVisible());
+        const QPoint top = bar->mapToScene(QPointF(bar->width() / 2, 10)).toPoint();
+        const QPoint bottom = bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 2)).toPoint();
+        const auto sent = m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList"));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, top);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), top + (bottom - top) * step / 10, 10);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, bottom, 10);
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList")) == sent + 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(QStringLiteral("/tessorCase/getTessorCaseList"))["pageNo"].get<int>(), 2);
+        QTest::qWait(300);
+        QCOMPARE(m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList")), sent + 1);
     }
 
     // The selected chip tapped again brings the list back to its top.
