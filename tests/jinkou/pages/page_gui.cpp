@@ -200,18 +200,15 @@ private slots:
         auto* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
-        auto* field = window->findChild<QQuickItem*>("numberField");
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        auto* field = findNamed(content, "numberDialogField");
         QVERIFY(field);
-        tap(field);
+        // The field has the keys at once.
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(window.get(), '7');
-        const auto button = [&](const QString& text) {
-            return first(window->contentItem(), [&](QQuickItem* i) {
-                return i->inherits("QQuickButton") && i->isVisible() && i->property("text").toString() == text;
-            });
-        };
-        QQuickItem* cancel = button(QStringLiteral("取消"));
-        QQuickItem* confirm = button(QStringLiteral("确认"));
+        QQuickItem* cancel = findNamed(content, "numberCancel");
+        QQuickItem* confirm = findNamed(content, "numberConfirm");
         QVERIFY(cancel && confirm);
         tap(cancel);
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -223,8 +220,8 @@ private slots:
         // Confirmed: 排盘 hands over the number's hour.
         tap(shown("numberRow"));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        tap(field);
         QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
         QTest::keyClick(window.get(), Qt::Key_End);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
         QTest::keyClick(window.get(), '7');
