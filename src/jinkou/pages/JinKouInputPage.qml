@@ -129,6 +129,7 @@ QQC2.Page {
         anchors.fill: parent
         spacing: 8
 
+        // The segmented control of the three modes.
         QQC2.TabBar {
             id: modes
             objectName: "modeSwitch"
@@ -139,11 +140,13 @@ QQC2.Page {
                 root.forceActiveFocus();
                 pageState.onTabChanged(currentIndex);
             }
-            background: Rectangle { color: "transparent" }
+            background: null
             Repeater {
                 model: ["时间", "干支", "报数"]
-                ThemeTabButton {
+                SegmentButton {
                     required property string modelData
+                    required property int index
+                    objectName: "segment" + index
                     text: modelData
                 }
             }
