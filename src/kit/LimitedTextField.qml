@@ -37,7 +37,11 @@ Rectangle {
 
     // The inner space between the box's edge and the text, on every side.
     readonly property int inset: 12
-    readonly property real labelSpace: root.floatingLabel ? floatingText.implicitHeight + 2 : 0
+    // The room above the text for the raised label: the label's height at
+    // its raised size, raised or not, so the box keeps its height when the
+    // label moves up at the first focus or character.
+    readonly property real labelSpace: root.floatingLabel ? raisedLabel.implicitHeight + 2 : 0
+    readonly property int raisedLabelSize: 11
 
     // While the state's text is being shown, the area's change is not an edit.
     property bool applying: false
@@ -82,8 +86,15 @@ Rectangle {
         x: root.inset
         y: root.raised ? 4 : root.inset + root.labelSpace
         text: root.label
-        font.pixelSize: root.raised ? 11 : root.fontSize
+        font.pixelSize: root.raised ? root.raisedLabelSize : root.fontSize
         color: root.labelColour
+    }
+    // Only measures the raised label.
+    Text {
+        id: raisedLabel
+        visible: false
+        text: root.label
+        font.pixelSize: root.raisedLabelSize
     }
 
     // Scrolls only once the text is taller than maxLines, so until then a

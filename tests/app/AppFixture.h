@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestStore.h"
+#include "VisualTree.h"
 
 #include "app/AppRoot.h"
 #include "frame/Navigator.h"
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A left click at the item's centre, as a user's.
@@ -78,6 +80,35 @@ struct AppFixture {
     bool settle() const
     {
         return QTest::qWaitFor([this] { return stack() && !stack()->property("busy").toBool(); }, 3000);
+    }
+
+    // The module tab `tab` ("金口"), as a user opens it: the rail's seventh
+    // entry, then the tab's button; `keep` is the tab's page once it holds
+    // the item named `panelName`.
+    void openModuleTab(const QString& tab, const QString& panelName, QQuickItem*& keep) const
+    {
+        using ovantu::testing::findItemByName;
+        keep = nullptr;
+        QQuickItem* entry = nullptr;
+        QTRY_VERIFY((entry = findItemByName(window->contentItem(), QStringLiteral("railEntry6"))));
+        QTest::qWait(60);
+        click(entry);
+        QQuickItem* bar = nullptr;
+        QTRY_VERIFY((bar = findItemByName(window->contentItem(), QStringLiteral("moduleTabBar"))) && bar->isVisible());
+        QQuickItem* button = nullptr;
+        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+            if (item->inherits("QQuickTabButton") && item->property("text").toString() == tab)
+                button = item;
+            for (QQuickItem* c : item->childItems())
+                seek(c);
+        };
+        seek(bar);
+        QVERIFY(button);
+        click(button);
+        QQuickItem* page = nullptr;
+        QTRY_VERIFY((page = findItemByName(window->contentItem(), QStringLiteral("moduleTab_") + tab))
+                    && findItemByName(page, panelName));
+        keep = page;
     }
 
     bool saveScreenshot(const QString& path) const

@@ -20,6 +20,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QWheelEvent>
@@ -254,6 +255,60 @@ private slots:
             click(copy);
             QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix)
                                                                       + letters(r.questionLimit) + u'\n'));
+        }
+    }
+
+    // Typing into an empty field changes neither its height nor the place of
+    // what lies below it (保存): the first character, Latin or Chinese, is a
+    // line the empty field already had room for.
+    void firstCharacterMovesNothing_data() { rows(); }
+    void firstCharacterMovesNothing()
+    {
+        QFETCH(QString, row);
+        const FieldRow& r = rowNamed(row);
+        installModules();
+        QVERIFY(app->start());
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        QVERIFY(app->navigator()->pushNamed(QString::fromUtf8(r.route), {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QVERIFY(page);
+        QQuickItem* save = findItemByName(page, QString::fromUtf8(r.saveButton));
+        QVERIFY(save);
+        for (const char* name : {r.questionField, r.judgementField}) {
+            QQuickItem* field = findItemByName(page, QString::fromUtf8(name));
+            QVERIFY(field);
+            QQuickItem* editor = editorIn(field);
+            QVERIFY(editor);
+            scrollIntoView(field);
+            QCOMPARE(editorText(field), QString());
+            // 保存's place against the field's.
+            const auto saveOffset = [&] { return save->mapToScene(QPointF()).y() - field->mapToScene(QPointF()).y(); };
+            const qreal height = field->height();
+            const qreal offset = saveOffset();
+            const auto unmoved = [&](const char* step) {
+                QVERIFY2(field->height() == height,
+                         qPrintable(QStringLiteral("%1 %2: %3 high, %4 before").arg(name, step).arg(field->height()).arg(height)));
+                QVERIFY2(saveOffset() == offset,
+                         qPrintable(QStringLiteral("%1 %2: 保存 moved by %3").arg(name, step).arg(saveOffset() - offset)));
+            };
+            click(editor);
+            QTRY_VERIFY(editor->hasActiveFocus());
+            QTest::qWait(20);
+            unmoved("focused");
+            QTest::keyClick(app->window, 'a');
+            QTest::qWait(20);
+            QCOMPARE(editorText(field), QStringLiteral("a"));
+            unmoved("after its first letter");
+            QTest::keyClick(app->window, Qt::Key_Backspace);
+            // A Chinese character comes from the input method.
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("问"));
+            QGuiApplication::sendEvent(editor, &commit);
+            QTest::qWait(20);
+            QCOMPARE(editorText(field), QStringLiteral("问"));
+            unmoved("after its first Chinese character");
         }
     }
 

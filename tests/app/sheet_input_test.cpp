@@ -11,6 +11,7 @@
 
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "StateSnapshot.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -18,7 +19,6 @@
 #include "frame/SessionSeam.h"
 #include "service/UserSessionController.h"
 
-#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QWheelEvent>
@@ -28,6 +28,7 @@
 using namespace ovantu;
 using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
+using ovantu::testing::snapshotOf;
 using ovantu::testing::visibleText;
 
 namespace {
@@ -146,23 +147,6 @@ QQuickItem* controlUnder(QQuickItem* item, const QPointF& scene, qreal pageArea)
 }
 
 QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
-
-// Everything a user could see change of a page or panel state: its readable
-// values that compare (lists, maps, texts, numbers), by name.
-QVariantMap snapshotOf(QObject* state)
-{
-    QVariantMap out;
-    const QMetaObject* mo = state->metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (!p.isReadable() || (p.metaType().flags() & QMetaType::PointerToQObject))
-            continue;
-        const QVariant v = p.read(state);
-        if (v == v) // a value type without an equality cannot be compared
-            out.insert(QString::fromLatin1(p.name()), v);
-    }
-    return out;
-}
 
 QPoint pointOf(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
 {
@@ -533,28 +517,10 @@ class SheetInputTest : public QObject {
         }
         page = nullptr;
         castTab.clear();
-        // The rail's seventh entry shows the module tabs.
-        QQuickItem* entry = nullptr;
-        QTRY_VERIFY((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))));
-        QTest::qWait(60);
-        click(pointOf(entry));
-        QQuickItem* bar = nullptr;
-        QTRY_VERIFY((bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar")))
-                    && bar->isVisible());
-        QQuickItem* button = nullptr;
-        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
-            if (item->inherits("QQuickTabButton") && item->property("text").toString() == QString::fromUtf8(m.tab))
-                button = item;
-            for (QQuickItem* c : item->childItems())
-                seek(c);
-        };
-        seek(bar);
-        QVERIFY(button);
-        click(pointOf(button));
         QQuickItem* keep = nullptr;
-        const QString tabName = QStringLiteral("moduleTab_") + QString::fromUtf8(m.tab);
-        QTRY_VERIFY((keep = findItemByName(app->window->contentItem(), tabName))
-                    && findItemByName(keep, QString::fromUtf8(m.panelName)));
+        app->openModuleTab(QString::fromUtf8(m.tab), QString::fromUtf8(m.panelName), keep);
+        if (!keep)
+            return;
         QQuickItem* panel = findItemByName(keep, QString::fromUtf8(m.panelName));
         QObject* panelState = panel->property(m.panelState).value<QObject*>();
         QVERIFY(panelState);

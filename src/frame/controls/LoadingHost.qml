@@ -9,9 +9,7 @@ QQC2.Popup {
 
     modal: true
     dim: true
-    QQC2.Overlay.modal: Rectangle {
-        color: "#66000000"
-    }
+    QQC2.Overlay.modal: DialogBarrier {}
     closePolicy: QQC2.Popup.NoAutoClose
     anchors.centerIn: QQC2.Overlay.overlay
     padding: 20

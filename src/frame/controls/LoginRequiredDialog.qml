@@ -16,9 +16,7 @@ QQC2.Popup {
     dim: true
     // The keys go to the dialog, not to a field of the page beneath.
     focus: true
-    QQC2.Overlay.modal: Rectangle {
-        color: "#66000000"
-    }
+    QQC2.Overlay.modal: DialogBarrier {}
     anchors.centerIn: QQC2.Overlay.overlay
     width: 270
     padding: 0

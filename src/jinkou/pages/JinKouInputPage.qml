@@ -129,6 +129,7 @@ QQC2.Page {
         anchors.fill: parent
         spacing: 8
 
+        // The segmented control of the three modes.
         QQC2.TabBar {
             id: modes
             objectName: "modeSwitch"
@@ -139,11 +140,13 @@ QQC2.Page {
                 root.forceActiveFocus();
                 pageState.onTabChanged(currentIndex);
             }
-            background: Rectangle { color: "transparent" }
+            background: null
             Repeater {
                 model: ["时间", "干支", "报数"]
-                ThemeTabButton {
+                SegmentButton {
                     required property string modelData
+                    required property int index
+                    objectName: "segment" + index
                     text: modelData
                 }
             }
@@ -230,7 +233,7 @@ QQC2.Page {
                     InputRow {
                         objectName: "numberRow"
                         label: "报数"
-                        onTapped: numberDialog.openDialog()
+                        onTapped: numberDialog.open()
                         Text { text: "点击输入数字"; font.pixelSize: 15; color: Theme.greyText }
                     }
                     CommonRows {}
@@ -239,52 +242,14 @@ QQC2.Page {
         }
     }
 
-    QQC2.Dialog {
+    Kit.NumberDialog {
         id: numberDialog
         objectName: "numberDialog"
-        parent: QQC2.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        title: "输入数字"
-        closePolicy: QQC2.Popup.NoAutoClose
-
-        function openDialog(): void {
-            numberField.text = pageState.numberText;
-            numberDialog.open();
-            numberField.forceActiveFocus();
-        }
-
-        contentItem: Item {
-            implicitWidth: 240
-            implicitHeight: numberField.implicitHeight
-            PressGuard {}
-            TapHandler { onTapped: numberDialog.forceActiveFocus() }
-            QQC2.TextField {
-                id: numberField
-                objectName: "numberField"
-                width: parent.width
-                placeholderText: "请输入数字"
-                maximumLength: 5
-                inputMethodHints: Qt.ImhDigitsOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
-                onTextEdited: pageState.numberText = text
-            }
-        }
-        footer: QQC2.DialogButtonBox {
-            QQC2.Button {
-                text: "取消"
-                QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.RejectRole
-            }
-            QQC2.Button {
-                text: "确认"
-                QQC2.DialogButtonBox.buttonRole: QQC2.DialogButtonBox.ApplyRole
-            }
-            onRejected: numberDialog.close()
-            onApplied: {
-                if (pageState.confirmNumber(numberField.text))
-                    numberDialog.close();
-            }
+        text: pageState.numberText
+        onEdited: typed => pageState.numberText = typed
+        onConfirmRequested: digits => {
+            if (pageState.confirmNumber(digits))
+                numberDialog.close();
         }
     }
 

@@ -180,8 +180,9 @@ QQC2.Page {
                 value: pageState.numberLine
                 PlainTapButton {
                     objectName: "numberHint"
+                    anchors.verticalCenter: parent.verticalCenter
                     Text { text: "点击输入数字"; font.pixelSize: 15; color: "#9E9E9E" }
-                    onTapped: numberDialog.openOnNumber()
+                    onTapped: numberDialog.open()
                 }
                 // The dice: draws a number 1..12.
                 QQC2.ToolButton {
@@ -218,75 +219,17 @@ QQC2.Page {
         }
     }
 
-    // The number dialog: opens on the current number; 确认 with an empty field
-    // says "请输入数字" and stays open, 取消 leaves the number as it was; a tap
-    // outside does not close it.
-    QQC2.Dialog {
+    // The number dialog: opens on the number as typed; 确认 with an empty
+    // field says "请输入数字" and stays open; 取消 keeps what was typed and the
+    // hour it had.
+    Kit.NumberDialog {
         id: numberDialog
         objectName: "numberDialog"
-        parent: QQC2.Overlay.overlay
-        anchors.centerIn: parent
-        width: 300
-        modal: true
-        focus: true
-        closePolicy: QQC2.Popup.NoAutoClose
-        padding: 20
-        background: Rectangle {
-            color: root.cardColour
-            radius: 12
-            PressGuard {}
-        }
-
-        function openOnNumber(): void {
-            numberField.text = pageState.numberText;
-            numberDialog.open();
-            numberField.forceActiveFocus();
-        }
-
-        header: Text {
-            objectName: "numberDialogTitle"
-            topPadding: 20
-            leftPadding: 20
-            text: "输入数字"
-            font.pixelSize: 20
-            color: root.cardText
-        }
-        contentItem: QQC2.TextField {
-            id: numberField
-            objectName: "numberDialogField"
-            placeholderText: "请输入数字"
-            placeholderTextColor: "#9E9E9E"
-            color: root.cardText
-            maximumLength: 5
-            inputMethodHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
-            background: Rectangle {
-                y: parent.height - 1
-                width: parent.width
-                height: 1
-                color: numberField.activeFocus ? Theme.primary : "#9E9E9E"
-            }
-        }
-        footer: Row {
-            layoutDirection: Qt.RightToLeft
-            rightPadding: 12
-            bottomPadding: 12
-            spacing: 8
-            QQC2.Button {
-                objectName: "numberConfirm"
-                text: "确认"
-                flat: true
-                onClicked: {
-                    if (pageState.confirmNumber(numberField.text))
-                        numberDialog.close();
-                }
-            }
-            QQC2.Button {
-                objectName: "numberCancel"
-                text: "取消"
-                flat: true
-                onClicked: numberDialog.close()
-            }
+        text: pageState.numberText
+        onEdited: typed => pageState.numberText = typed
+        onConfirmRequested: digits => {
+            if (pageState.confirmNumber(digits))
+                numberDialog.close();
         }
     }
 

@@ -46,6 +46,17 @@ QVariantList toVariant(const QList<int>& list)
 // First birth year of the year wheel (position 0).
 constexpr int kFirstNatalYear = 1901;
 
+// What the number field can hold: the digits 0-9 of `text`, at most five.
+QString numberDigits(const QString& text)
+{
+    QString kept;
+    for (QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && kept.size() < 5)
+            kept.append(c);
+    }
+    return kept;
+}
+
 } // namespace
 
 void LiuRenInputPageState::setClockForTesting(std::function<qint64()> c)
@@ -285,10 +296,7 @@ bool LiuRenInputPageState::confirmNumber(const QString& digits)
 
 void LiuRenInputPageState::setNumber(const QString& digits)
 {
-    QString kept;
-    for (QChar c : digits)
-        if (c.isDigit() && kept.size() < 5)
-            kept.append(c);
+    const QString kept = numberDigits(digits);
     m_numberText = kept;
     if (!kept.isEmpty()) {
         const qint64 n = kept.toLongLong();
@@ -297,6 +305,16 @@ void LiuRenInputPageState::setNumber(const QString& digits)
             r = 12;
         m_sc = static_cast<int>(r - 1);
     }
+    emit changed();
+}
+
+void LiuRenInputPageState::setNumberText(const QString& text)
+{
+    // Typing changes the field only: the hour follows at 确认.
+    const QString kept = numberDigits(text);
+    if (kept == m_numberText)
+        return;
+    m_numberText = kept;
     emit changed();
 }
 

@@ -57,7 +57,8 @@ class LiuRenInputPageState : public QObject {
     Q_PROPERTY(QStringList pillarTexts READ pillarTexts NOTIFY changed)
     Q_PROPERTY(QList<int> dry READ dry NOTIFY changed)
     Q_PROPERTY(int sc READ sc NOTIFY changed)
-    Q_PROPERTY(QString numberText READ numberText NOTIFY changed)
+    // The 报数 field as typed; 确认 (confirmNumber) turns it into the hour.
+    Q_PROPERTY(QString numberText READ numberText WRITE setNumberText NOTIFY changed)
     Q_PROPERTY(QString numberLine READ numberLine NOTIFY changed)
     Q_PROPERTY(int castType READ castType NOTIFY changed)
     Q_PROPERTY(int shehai READ shehai NOTIFY changed)
@@ -127,6 +128,7 @@ public:
     QList<int> dry() const { return m_dry; }
     int sc() const { return m_sc; }
     QString numberText() const { return m_numberText; }
+    void setNumberText(const QString& text);
     QString numberLine() const;
     int castType() const { return m_castType; }
     int shehai() const { return m_shehai; }

@@ -24,9 +24,7 @@ QQC2.Popup {
     dim: true
     // The keys go to the dialog, not to a field of the page beneath.
     focus: true
-    QQC2.Overlay.modal: Rectangle {
-        color: "#66000000"
-    }
+    QQC2.Overlay.modal: DialogBarrier {}
     anchors.centerIn: parent
     width: 320
     padding: 0

@@ -24,6 +24,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ReadabilityTesting.h"
@@ -126,6 +127,10 @@ private slots:
         m_store.reset();
     }
 
+    // The mode switch is the shared segmented control: three segments in a
+    // row, each chosen by a click, filled in the theme's primary when chosen
+    // and on the surface variant when not, in both themes; a click shows its
+    // mode's rows. Each mode in both themes under the temp folder.
     void inputPageModes()
     {
         auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }", 900, 700);
@@ -133,14 +138,58 @@ private slots:
         auto* page = findNamed(window->contentItem(), "page");
         auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
         QVERIFY(state);
+        QList<QQuickItem*> segments;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"SegmentButton"))
+                segments << item;
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(page);
+        QCOMPARE(segments.size(), 3);
+        std::sort(segments.begin(), segments.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x();
+        });
+        const QStringList texts{"时间", "干支", "报数"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(segments[i]->property("text").toString(), texts[i]);
+            QCOMPARE(segments[i]->mapToScene(QPointF()).y(), segments[0]->mapToScene(QPointF()).y());
+        }
+        // A row each mode alone shows.
+        const QStringList rows{"timeRow", "pillar0", "numberRow"};
+        const auto shown = [&](const QString& name) {
+            std::function<bool(QQuickItem*)> seek = [&](QQuickItem* item) {
+                if (!item->isVisible())
+                    return false;
+                if (item->objectName() == name)
+                    return true;
+                const auto children = item->childItems();
+                return std::any_of(children.cbegin(), children.cend(), seek);
+            };
+            return seek(page);
+        };
+        auto* theme = sharedController<AppTheme>();
         for (bool dark : {false, true}) {
-            sharedController<AppTheme>()->setDark(dark);
-            const QString theme = dark ? "dark" : "light";
-            for (int mode = 0; mode < 3; ++mode) {
-                state->onTabChanged(mode);
-                shoot(window.get(), QStringLiteral("input-%1-%2").arg(mode).arg(theme));
+            theme->setDark(dark);
+            for (int mode : {1, 2, 0, 2}) {
+                QQuickItem* segment = segments[mode];
+                QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                                  segment->mapToScene(QPointF(segment->width() / 2, segment->height() / 2)).toPoint());
+                QTRY_COMPARE(state->inputMode(), mode);
+                for (int i = 0; i < 3; ++i) {
+                    QCOMPARE(segments[i]->property("checked").toBool(), i == mode);
+                    QCOMPARE(shown(rows[i]), i == mode);
+                }
+                QTest::qWait(50);
+                const QImage grab = window->grabWindow();
+                for (int i = 0; i < 3; ++i) {
+                    // Beside the label, inside the rounded corners.
+                    const QPoint at = segments[i]->mapToScene(QPointF(8, segments[i]->height() / 2)).toPoint();
+                    QCOMPARE(grab.pixelColor(at).rgb(), (i == mode ? theme->primary() : theme->surfaceVariant()).rgb());
+                }
+                QVERIFY(grab.save(QDir::temp().filePath(
+                    QStringLiteral("jinkou-input-%1-%2.png").arg(mode).arg(dark ? "dark" : "light"))));
             }
-            state->onTabChanged(0);
         }
     }
 
@@ -200,18 +249,15 @@ private slots:
         auto* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
-        auto* field = window->findChild<QQuickItem*>("numberField");
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        auto* field = findNamed(content, "numberDialogField");
         QVERIFY(field);
-        tap(field);
+        // The field has the keys at once.
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(window.get(), '7');
-        const auto button = [&](const QString& text) {
-            return first(window->contentItem(), [&](QQuickItem* i) {
-                return i->inherits("QQuickButton") && i->isVisible() && i->property("text").toString() == text;
-            });
-        };
-        QQuickItem* cancel = button(QStringLiteral("取消"));
-        QQuickItem* confirm = button(QStringLiteral("确认"));
+        QQuickItem* cancel = findNamed(content, "numberCancel");
+        QQuickItem* confirm = findNamed(content, "numberConfirm");
         QVERIFY(cancel && confirm);
         tap(cancel);
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -223,8 +269,8 @@ private slots:
         // Confirmed: 排盘 hands over the number's hour.
         tap(shown("numberRow"));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        tap(field);
         QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
         QTest::keyClick(window.get(), Qt::Key_End);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
         QTest::keyClick(window.get(), '7');

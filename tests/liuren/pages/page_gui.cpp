@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
@@ -324,8 +326,10 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
-    // The number dialog: title, the field on the number, an empty 确认 toasts
-    // and stays open, 取消 keeps the number, a tap outside keeps it open.
+    // The number dialog, by clicks and keys: the title, the field with the
+    // keys at once on the number as typed; a tap outside keeps it open; an
+    // empty 确认 toasts and stays open; 确认 sets the hour; 取消 keeps the
+    // digits typed and the hour as it was.
     void numberDialog()
     {
         QQmlComponent component(m_engine);
@@ -345,18 +349,54 @@ private slots:
                 QDir::temp().filePath(QStringLiteral("liurenpages-input-%1.png").arg(dark ? "dark" : "light"))));
         }
         sharedController<AppTheme>()->setDark(false);
-        state->onModeSegmentChanged(2);
-        state->setNumber("7");
+        const auto click = [&](QQuickItem* item) {
+            QVERIFY(item);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        std::function<QQuickItem*(QQuickItem*)> numberSegment = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->inherits("QQuickTabButton") && item->property("text").toString() == QStringLiteral("报数"))
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = numberSegment(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem* segment = numberSegment(input);
+        click(segment);
+        QTRY_COMPARE(state->inputMode(), 2);
+        // The rows laid out again for the mode: the 报数 row under the segments.
+        QTRY_VERIFY(need(window, "numberHint")->mapToScene(QPointF()).y()
+                    > segment->mapToScene(QPointF(0, segment->height())).y());
         auto* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
-        QMetaObject::invokeMethod(dialog, "openOnNumber");
-        QTRY_VERIFY(dialog->property("opened").toBool());
-        auto* field = window->findChild<QQuickItem*>("numberDialogField");
-        QVERIFY(field);
-        QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
-        QCOMPARE(need(window, "numberDialogTitle")->property("text").toString(),
-                 QStringLiteral("输入数字"));
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        auto* field = findItem(content, "numberDialogField");
+        auto* title = findItem(content, "numberDialogTitle");
+        auto* confirm = findItem(content, "numberConfirm");
+        auto* cancel = findItem(content, "numberCancel");
+        QVERIFY(field && title && confirm && cancel);
+        const auto open = [&] {
+            click(need(window, "numberHint"));
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QTRY_VERIFY(field->hasActiveFocus());
+        };
+        const auto type = [&](const char* keys) {
+            for (const char* k = keys; *k; ++k)
+                QTest::keyClick(window, *k);
+        };
+
+        open();
+        QCOMPARE(title->property("text").toString(), QStringLiteral("输入数字"));
+        QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-number-dialog.png")));
+        // 取消 at the left of 确认, side by side.
+        const QRectF a = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        const QRectF b = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
+        QVERIFY(!a.intersects(b));
+        QVERIFY(a.right() <= b.left());
 
         // A tap outside keeps it open.
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
@@ -364,32 +404,37 @@ private slots:
         QVERIFY(dialog->property("opened").toBool());
 
         // An empty 确认: the toast, the dialog stays.
-        field->setProperty("text", QString());
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
-        auto* confirm = window->findChild<QQuickItem*>("numberConfirm");
-        auto* cancel = window->findChild<QQuickItem*>("numberCancel");
-        QVERIFY(confirm && cancel);
-        // The two buttons side by side, not over each other.
-        const QRectF a = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
-        const QRectF b = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
-        QVERIFY(!a.intersects(b));
-        QMetaObject::invokeMethod(confirm, "clicked");
+        click(confirm);
         QTest::qWait(50);
         QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("请输入数字"));
         QVERIFY(dialog->property("opened").toBool());
 
-        // 取消 keeps the number.
-        field->setProperty("text", QStringLiteral("12"));
-        QMetaObject::invokeMethod(cancel, "clicked");
+        // 确认 with a number.
+        click(field);
+        type("7");
+        click(confirm);
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(state->numberText(), QStringLiteral("7"));
+        QCOMPARE(state->sc(), 6);
+        QCOMPARE(state->numberLine(), QStringLiteral("7 (午时)"));
+
+        // 取消 keeps the digits typed; the hour stays the confirmed one's.
+        open();
+        QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
+        QTest::keyClick(window, Qt::Key_Backspace);
+        type("12");
+        click(cancel);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(state->numberText(), QStringLiteral("12"));
         QCOMPARE(state->sc(), 6);
 
-        // 确认 with a number.
-        QMetaObject::invokeMethod(dialog, "openOnNumber");
-        QTRY_VERIFY(dialog->property("opened").toBool());
-        field->setProperty("text", QStringLiteral("13"));
-        QMetaObject::invokeMethod(confirm, "clicked");
+        // Opened again on what was typed; 确认 takes it.
+        open();
+        QCOMPARE(field->property("text").toString(), QStringLiteral("12"));
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        type("13");
+        click(confirm);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(state->numberLine(), QStringLiteral("13 (子时)"));
     }

@@ -1,0 +1,369 @@
+// The 报数 number dialogs of the 金口 and 六壬 input pages in the running
+// app, in both service modes, driven as a user does: a click on the 报数
+// segment and on "点击输入数字" opens the dialog, digits typed at once go into
+// its field and Enter confirms as 确认 does, before a cast and again after
+// one (the chart pushed and popped, or shown in place and left by 重新排盘).
+// A click inside the dialog beside the field drops the field's focus and
+// keys then go nowhere; digits typed before 取消 stay. The page beneath is
+// dimmed dark by the dialogs' barrier in the dark theme and nothing of it
+// changes while the dialog is up; the dialog reads in both themes.
+
+#include "AppFixture.h"
+#include "ReadabilityTesting.h"
+#include "StateSnapshot.h"
+#include "VisualTree.h"
+
+#include "frame/AppTheme.h"
+#include "frame/PreferenceStore.h"
+#include "service/UserSessionController.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <functional>
+
+using namespace ovantu;
+using ovantu::testing::findItemByName;
+using ovantu::testing::snapshotOf;
+using ovantu::testing::visibleText;
+
+namespace {
+
+QPoint pointOf(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
+{
+    return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+}
+
+// The first visible item under `root` that `match` accepts, by the visual
+// tree (a Repeater's delegates have no object parent).
+QQuickItem* firstItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& match)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (match(root))
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = firstItem(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class NumberDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+    QPointer<QQuickItem> panel;   // the module's input page
+    QPointer<QObject> panelState; // its state
+    QPointer<QQuickItem> tabHost; // the module tab
+    QPointer<QObject> dialog;     // the number dialog
+
+    void startApp(bool inPlace, bool dark)
+    {
+        app.reset();
+        app = std::make_unique<AppFixture>();
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), inPlace ? 1 : 0);
+        installModules();
+        QVERIFY(app->start());
+        sharedController<AppTheme>()->setDark(dark);
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        // Logged in: 排盘 casts only then.
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+    }
+
+    void click(const QPoint& at) { QTest::mouseClick(app->window, Qt::LeftButton, {}, at); }
+
+    // Keys typed into the window, one by one.
+    void type(const QString& keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClick(app->window, c.toLatin1());
+    }
+
+    // The module's tab and its input page.
+    void openTab(const QString& tab)
+    {
+        QQuickItem* keep = nullptr;
+        app->openModuleTab(tab, QStringLiteral("inputPage"), keep);
+        if (!keep)
+            return;
+        panel = findItemByName(keep, QStringLiteral("inputPage"));
+        panelState = panel->property("inputState").value<QObject*>();
+        QVERIFY(panelState);
+        for (QQuickItem* p = panel; p; p = p->parentItem()) {
+            if (p->property("hostState").value<QObject*>())
+                tabHost = p;
+        }
+        QVERIFY(tabHost);
+        dialog = panel->findChild<QObject*>(QStringLiteral("numberDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(panel->isVisible());
+        QTest::qWait(50);
+    }
+
+    // The app started, the module's tab and its 报数 mode shown.
+    void showNumberMode(const QString& tab, bool inPlace, bool dark)
+    {
+        startApp(inPlace, dark);
+        if (QTest::currentTestFailed())
+            return;
+        openTab(tab);
+        if (QTest::currentTestFailed())
+            return;
+        chooseNumberMode();
+    }
+
+    // The 报数 segment of the mode switch.
+    void chooseNumberMode()
+    {
+        QQuickItem* segment = firstItem(panel, [](QQuickItem* i) {
+            return i->inherits("QQuickTabButton") && i->property("text").toString() == QStringLiteral("报数");
+        });
+        QVERIFY(segment);
+        click(pointOf(segment));
+        QTRY_COMPARE(panelState->property("inputMode").toInt(), 2);
+        QTest::qWait(50);
+    }
+
+    // Where a toast shows, a little wider; empty while none does.
+    QRect toastBox() const
+    {
+        // The overlay the popups stand on lies under the window's content item.
+        QQuickItem* bubble = findItemByName(app->window->contentItem(), QStringLiteral("toastBubble"));
+        if (!bubble || !bubble->isVisible())
+            return {};
+        return bubble->mapRectToScene(QRectF(0, 0, bubble->width(), bubble->height())).toAlignedRect().adjusted(-4, -4, 4, 4);
+    }
+
+    QQuickItem* dialogContent() const { return dialog->property("contentItem").value<QQuickItem*>(); }
+
+    QQuickItem* field() const
+    {
+        return firstItem(dialogContent(), [](QQuickItem* i) { return i->inherits("QQuickTextInput"); });
+    }
+
+    QString fieldText() const { return field()->property("text").toString(); }
+
+    // A click on "点击输入数字", as a user opens the dialog.
+    void openDialog()
+    {
+        QQuickItem* hint = visibleText(panel, QStringLiteral("点击输入数字"));
+        QVERIFY(hint);
+        const QPoint at = pointOf(hint);
+        QVERIFY2(at.y() > 0 && at.y() < app->window->height(), "the 报数 row lies outside the window");
+        click(at);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+    }
+
+    // 排盘, then back to the input page: the pushed chart page's back
+    // control, or 重新排盘 in place.
+    void castAndComeBack(bool inPlace)
+    {
+        QQuickItem* cast = firstItem(panel, [](QQuickItem* i) { return i->objectName() == u"castButton"; });
+        QVERIFY(cast);
+        click(pointOf(cast));
+        if (inPlace) {
+            QObject* host = tabHost->property("hostState").value<QObject*>();
+            QTRY_VERIFY(host->property("showingChart").toBool());
+            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            QQuickItem* recast = findItemByName(tabHost, QStringLiteral("recastButton"));
+            QVERIFY(recast && recast->isVisible());
+            click(pointOf(recast));
+            QTRY_VERIFY(!host->property("showingChart").toBool());
+            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+        } else {
+            QTRY_COMPARE(app->navigator()->depth(), 2);
+            QVERIFY(app->settle());
+            QQuickItem* back = findItemByName(app->topPage(), QStringLiteral("chartBackButton"));
+            QVERIFY(back);
+            click(pointOf(back));
+            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QVERIFY(app->settle());
+        }
+        QTRY_VERIFY(panel->isVisible());
+        QTest::qWait(50);
+    }
+
+private slots:
+    void cleanup()
+    {
+        app.reset();
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 0);
+    }
+
+    // Digits typed straight after the click that opens the dialog, Backspace
+    // and Enter, before a cast and after one.
+    void typedAtOnceAndConfirmedByEnter_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        for (const char* tab : {"金口", "六壬"}) {
+            for (bool inPlace : {false, true})
+                QTest::addRow("%s-%s", tab, inPlace ? "in-place" : "pushed") << QString::fromUtf8(tab) << inPlace;
+        }
+    }
+    void typedAtOnceAndConfirmedByEnter()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        showNumberMode(tab, inPlace, false);
+        if (QTest::currentTestFailed())
+            return;
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        type(QStringLiteral("130"));
+        QCOMPARE(fieldText(), QStringLiteral("130"));
+        QTest::keyClick(app->window, Qt::Key_Backspace);
+        QCOMPARE(fieldText(), QStringLiteral("13"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        // 13 is the hour 子 on both pages.
+        QCOMPARE(panelState->property("sc").toInt(), 0);
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("13"));
+
+        castAndComeBack(inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fieldText(), QStringLiteral("13"));
+        QTest::keyClick(app->window, Qt::Key_End);
+        QTest::keyClick(app->window, Qt::Key_Backspace);
+        QTest::keyClick(app->window, '5');
+        QCOMPARE(fieldText(), QStringLiteral("15"));
+        // The keypad's Enter too.
+        QTest::keyClick(app->window, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(panelState->property("sc").toInt(), 2);
+    }
+
+    // A click inside the dialog beside the field drops its focus: keys go
+    // neither to the field nor to the page; 取消 keeps the digits typed and
+    // the hour as it was. While the dialog is up the page beneath, dimmed
+    // dark by the barrier, changes nothing; the dialog reads in both themes.
+    void focusCancelDimmingAndReadability_data()
+    {
+        QTest::addColumn<QString>("tab");
+        for (const char* tab : {"金口", "六壬"})
+            QTest::newRow(tab) << QString::fromUtf8(tab);
+    }
+    void focusCancelDimmingAndReadability()
+    {
+        QFETCH(QString, tab);
+        showNumberMode(tab, false, true);
+        if (QTest::currentTestFailed())
+            return;
+        auto* theme = sharedController<AppTheme>();
+        QVERIFY(theme->isDark());
+        const int hourBefore = panelState->property("sc").toInt();
+        // The segments' press effects over.
+        QTest::qWait(1000);
+        const QImage bare = app->window->grabWindow();
+        const QRect toastThen = toastBox();
+        const QVariantMap before = snapshotOf(panelState);
+
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* content = dialogContent();
+        QQuickItem* box = content->parentItem();
+        const QRect dialogBox = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
+        QTest::qWait(100);
+        const QImage dimmed = app->window->grabWindow();
+        const QRect toastNow = toastBox();
+        QVERIFY(dimmed.save(QStringLiteral("/tmp/number-dialog-%1-dark.png").arg(tab)));
+
+        // Dimmed, not lightened: outside the dialog every pixel is the bare
+        // page's under 40 % black.
+        int compared = 0;
+        for (int y = 5; y < bare.height(); y += 37) {
+            for (int x = 5; x < bare.width(); x += 41) {
+                // The toasts stand above every dialog.
+                if (dialogBox.adjusted(-4, -4, 4, 4).contains(x, y) || toastThen.contains(x, y)
+                    || toastNow.contains(x, y))
+                    continue;
+                const QColor was = bare.pixelColor(x, y);
+                const QColor now = dimmed.pixelColor(x, y);
+                for (const auto& [a, b] : {std::pair{was.red(), now.red()}, std::pair{was.green(), now.green()},
+                                           std::pair{was.blue(), now.blue()}}) {
+                    QVERIFY2(qAbs(b - a * 0.6) <= 2.0,
+                             qPrintable(QStringLiteral("at %1,%2: %3 → %4, not 0.6 of it")
+                                            .arg(x).arg(y).arg(was.name(), now.name())));
+                }
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 100);
+
+        QString problems = testsupport::unreadableTexts(app->window, {}, 4,
+                                                        QStringLiteral("number-dialog-%1-readable-dark").arg(tab),
+                                                        content);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // Typed at once; a click on the title drops the field's focus and the
+        // keys after it go nowhere.
+        QTest::keyClick(app->window, '7');
+        QCOMPARE(fieldText(), QStringLiteral("7"));
+        QQuickItem* title = visibleText(content, QStringLiteral("输入数字"));
+        QVERIFY(title);
+        click(pointOf(title));
+        QTRY_VERIFY(!field()->hasActiveFocus());
+        QVERIFY(dialog->property("opened").toBool());
+        type(QStringLiteral("89"));
+        QTest::keyClick(app->window, Qt::Key_Backspace);
+        QCOMPARE(fieldText(), QStringLiteral("7"));
+        // A click on the barrier, at the page's corner, closes nothing.
+        click(QPoint(app->window->width() - 20, app->window->height() - 20));
+        QTest::qWait(100);
+        QVERIFY(dialog->property("opened").toBool());
+        // The field takes a click and keys again.
+        click(pointOf(field()));
+        QTRY_VERIFY(field()->hasActiveFocus());
+        QTest::keyClick(app->window, '2');
+        QCOMPARE(fieldText(), QStringLiteral("72"));
+
+        // Nothing beneath changed but the number as typed.
+        QVariantMap after = snapshotOf(panelState);
+        QCOMPARE(after.take(QStringLiteral("numberText")).toString(), QStringLiteral("72"));
+        after.remove(QStringLiteral("numberLine"));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() == u"numberText" || it.key() == u"numberLine")
+                continue;
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1 changed beneath the dialog").arg(it.key())));
+        }
+
+        // 取消: the digits stay, the hour is the one before.
+        QQuickItem* cancel = visibleText(content, QStringLiteral("取消"));
+        QVERIFY(cancel);
+        QVERIFY(pointOf(cancel).x() < pointOf(visibleText(content, QStringLiteral("确认"))).x());
+        click(pointOf(cancel));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("72"));
+        QCOMPARE(panelState->property("sc").toInt(), hourBefore);
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fieldText(), QStringLiteral("72"));
+        QTRY_VERIFY(field()->hasActiveFocus());
+
+        // The light theme: a picture to look at, and readable but for 确认 in
+        // the light theme's primary, which every dialog's accept label takes
+        // (2.8 : 1 on the dialog's light grey).
+        theme->setDark(false);
+        testsupport::Readability light;
+        light.fixedPairs = {{theme->primary(), QColor(0xF2, 0xF2, 0xF2)}};
+        problems = testsupport::unreadableTexts(app->window, light, 4,
+                                                QStringLiteral("number-dialog-%1-readable-light").arg(tab), content);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+};
+
+QTEST_MAIN(NumberDialogTest)
+#include "number_dialog_test.moc"
