@@ -42,6 +42,30 @@ AppRootStart prepareAppRoot()
     return start;
 }
 
+QString damagedCaseDatabaseNotice(const QString& kept)
+{
+    const QString head = QStringLiteral("案例数据库已损坏，原文件已保留为 ");
+    const QString tail = QStringLiteral("，并已新建数据库");
+    if (head.size() + kept.size() + tail.size() <= ToastService::kMaxTextLength)
+        return head + kept + tail;
+    // The toast would cut the end, the kept file's name: the folder gives way
+    // instead, cut in its middle so that both its start and the folder the
+    // file lies in stay readable.
+    const qsizetype slash = kept.lastIndexOf(QLatin1Char('/'));
+    const QString name = kept.mid(slash + 1);
+    const QString folder = kept.left(slash + 1);
+    const qsizetype room = ToastService::kMaxTextLength - head.size() - tail.size() - name.size() - 1; // 1: "…"
+    if (room < 2)
+        return head + QChar(0x2026) + name + tail;
+    qsizetype front = room / 2;
+    qsizetype back = room - front;
+    if (folder.at(front - 1).isHighSurrogate())
+        --front; // never half of a character outside the basic plane
+    if (folder.at(folder.size() - back).isLowSurrogate())
+        --back;
+    return head + folder.left(front) + QChar(0x2026) + folder.right(back) + name + tail;
+}
+
 void announceDamagedCaseDatabase()
 {
     constexpr auto kVariable = "OVANTU_DAMAGED_DATABASE";
@@ -50,8 +74,7 @@ void announceDamagedCaseDatabase()
     qunsetenv(kVariable);
     if (kept.isEmpty())
         return;
-    sharedController<ToastService>()->show(
-        QStringLiteral("案例数据库已损坏，原文件已保留为 %1，并已新建数据库").arg(kept), kNoticeMs);
+    sharedController<ToastService>()->show(damagedCaseDatabaseNotice(kept), kNoticeMs);
 }
 
 namespace {

@@ -23,12 +23,15 @@ AppRootStart prepareAppRoot();
 // replace the session with a double skip it.
 void installModules();
 
-// Tells the user once, with a toast naming the kept file, that the local
+// Tells the user once, with a toast naming the kept file whole, that the local
 // service found the case database damaged and started a fresh one: the run
 // command hands the application the kept file's path in
 // OVANTU_DAMAGED_DATABASE, which is cleared here, so the notice is not shown
 // again. Does nothing when the variable is not set.
 void announceDamagedCaseDatabase();
+// The notice's text for the kept file `kept`: whole when it fits a toast,
+// else with the middle of the folder left out, never the file's name.
+QString damagedCaseDatabaseNotice(const QString& kept);
 
 // Zh_CN locale and Qt's own Chinese texts for its standard controls.
 void installChineseLocale();

@@ -4,6 +4,11 @@
 
 namespace ovantu {
 
+// The name keepFileAside would move `path` to now: "<path>.damaged-<yyyyMMdd-HHmmss>"
+// (with "-2", "-3", ... when that name is taken). For a caller that must
+// record the name before it moves the file.
+QString freeAsideName(const QString& path);
+
 // Renames the file (or folder) at `path` to "<path>.damaged-<yyyyMMdd-HHmmss>"
 // beside it (with "-2", "-3", ... when that name is taken), so nothing of an
 // unreadable file is lost and a fresh one can take its place. The new path,

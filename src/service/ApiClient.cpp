@@ -174,7 +174,7 @@ void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body
 {
     // Request handler: the headers are read at the moment the request leaves,
     // so a login or logout affects the next call of every client.
-    debugLog(("Request URL: " + path).toStdString());
+    debugLogLazily([&] { return ("Request URL: " + path).toStdString(); });
     QNetworkRequest request(QUrl(joinUrl(m_baseUrl, path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (isAuthorizedPath(path))
@@ -211,7 +211,8 @@ void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QO
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (stop == ReplyStop::TooLarge) {
-        debugLog(QStringLiteral("onError: unknown, reply larger than %1 bytes").arg(kMaxReplyBytes).toStdString());
+        debugLogLazily(
+            [] { return QStringLiteral("onError: unknown, reply larger than %1 bytes").arg(kMaxReplyBytes).toStdString(); });
         fail(TransportFailure::Other, QStringLiteral("reply too large"), context, hasContext, onFailure);
         return;
     }
@@ -219,11 +220,13 @@ void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QO
     if (timedOut || !statusAttribute.isValid() || !isTwoHundred(status)) {
         const TransportFailure kind = classify(reply, timedOut);
         const QString message = timedOut ? QStringLiteral("timeout") : reply->errorString();
-        debugLog(QStringLiteral("onError: %1 status %2 %3")
-                     .arg(QLatin1String(kindName(kind)))
-                     .arg(status)
-                     .arg(message)
-                     .toStdString());
+        debugLogLazily([&] {
+            return QStringLiteral("onError: %1 status %2 %3")
+                .arg(QLatin1String(kindName(kind)))
+                .arg(status)
+                .arg(message)
+                .toStdString();
+        });
         fail(kind, message, context, hasContext, onFailure);
         return;
     }
@@ -233,7 +236,9 @@ void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QO
     // A reply nested deeper than any the service writes is refused before it
     // is parsed: the records copy and write nested values recursively.
     if (!isWithinReadDepth(text)) {
-        debugLog(QStringLiteral("onError: unknown, reply nested deeper than %1").arg(kMaxReadJsonDepth).toStdString());
+        debugLogLazily([] {
+            return QStringLiteral("onError: unknown, reply nested deeper than %1").arg(kMaxReadJsonDepth).toStdString();
+        });
         fail(TransportFailure::Other, QStringLiteral("malformed reply"), context, hasContext, onFailure);
         return;
     }
@@ -252,14 +257,15 @@ void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QO
     if (body.contains("code") && body["code"] == 401) {
         m_session->clearToken();
         m_session->clearUser();
-        debugLog("onResponse===========" + body.dump() + "==========onResponse");
+        // The whole reply, which may be large: built only for a log that prints.
+        debugLogLazily([&] { return "onResponse===========" + body.dump() + "==========onResponse"; });
         serviceFeedback().replaceWithLoginPage();
         return;
     }
     const auto msg = body.find("msg");
     if (msg == body.end() || !msg->is_string()) {
         // Reading `msg` fails: the error handler takes the call as unknown.
-        debugLog("onError: unknown, reply without a text msg: " + body.dump());
+        debugLogLazily([&] { return "onError: unknown, reply without a text msg: " + body.dump(); });
         fail(TransportFailure::Other, QStringLiteral("reply without msg"), context, hasContext, onFailure);
         return;
     }

@@ -169,6 +169,55 @@ private slots:
         QVERIFY(toast->isVisible());
     }
 
+    // Under any data folder the toast names the kept file whole: a long
+    // folder (a home of 40 characters and longer) gives way in its middle,
+    // never the file's name; one that fits is shown whole.
+    void theDamageNoticeNamesTheKeptFileWhole_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("home of 10") << QStringLiteral("/home/user") << true;
+        QTest::newRow("home of 40") << QStringLiteral("/home/") + QString(34, QLatin1Char('h')) << false;
+        QTest::newRow("home of 200") << QStringLiteral("/home/") + QString(194, QLatin1Char('h')) << false;
+        QString astral = QStringLiteral("/home/");
+        while (astral.size() < 60)
+            astral += QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("home of characters outside the basic plane") << astral << false;
+    }
+    void theDamageNoticeNamesTheKeptFileWhole()
+    {
+        QFETCH(QString, home);
+        QFETCH(bool, whole);
+        const QString name = QStringLiteral("ovantu-service.sqlite.damaged-20260102-030405");
+        const QString kept = home + QStringLiteral("/.local/share/Ovantu/Ovantu/service/") + name;
+        AppFixture app;
+        QVERIFY(app.start());
+        QVERIFY(app.settle());
+        qputenv("OVANTU_DAMAGED_DATABASE", kept.toUtf8());
+        auto* toast = sharedController<ToastService>();
+        QSignalSpy shown(toast, &ToastService::shown);
+        announceDamagedCaseDatabase();
+        QCOMPARE(shown.count(), 1);
+        const QString text = shown.at(0).at(0).toString();
+        QVERIFY2(text.size() <= ToastService::kMaxTextLength, qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("案例数据库已损坏，原文件已保留为 /home/")), qPrintable(text));
+        QVERIFY2(text.endsWith(QLatin1Char('/') + name + QStringLiteral("，并已新建数据库")), qPrintable(text));
+        QCOMPARE(text == QStringLiteral("案例数据库已损坏，原文件已保留为 %1，并已新建数据库").arg(kept), whole);
+        if (!whole)
+            QVERIFY2(text.contains(QStringLiteral("…")) && text.contains(QStringLiteral("/service/") + name),
+                     qPrintable(text));
+        for (qsizetype i = 0; i < text.size(); ++i) { // whole characters only
+            if (text.at(i).isHighSurrogate())
+                QVERIFY(i + 1 < text.size() && text.at(i + 1).isLowSurrogate());
+            if (text.at(i).isLowSurrogate())
+                QVERIFY(i > 0 && text.at(i - 1).isHighSurrogate());
+        }
+        QTest::qWait(300);
+        QVERIFY(toast->isVisible());
+        if (QTest::currentDataTag() == QLatin1String("home of 40"))
+            QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/appframe-damaged-database-home40.png")));
+    }
+
     void everyRouteOpens()
     {
         AppFixture app;

@@ -40,6 +40,8 @@ constexpr std::int64_t kLockMs = kDay;
 constexpr int kFreeWrongPasswords = 5;
 constexpr std::int64_t kFirstPasswordWaitMs = 1000;
 constexpr std::int64_t kMaxPasswordWaitMs = 5 * kMinute;
+// A count of wrong passwords with none for this long starts again from zero.
+constexpr std::int64_t kPasswordCountForgottenMs = kHour;
 constexpr std::size_t kMaxConcurrentChecks = 16; // password checks under way, all addresses together
 constexpr int kMaxJsonDepth = 64;
 constexpr std::int64_t kMaxPageSize = 100000; // the export asks for every case in one page
@@ -370,6 +372,8 @@ struct ServiceCore::Context {
     [[noreturn]] static void refuseWrongPassword(ServiceCore& core, const QString& email, std::int64_t now)
     {
         PasswordGuard guard = core.m_store.passwordGuard(email);
+        if (now - guard.lastFailureMs >= kPasswordCountForgottenMs)
+            guard = {};
         ++guard.failures;
         guard.lastFailureMs = now;
         if (guard.failures <= kFreeWrongPasswords) {
@@ -537,6 +541,9 @@ ServiceResponse ServiceCore::dispatch(const ServiceRequest& request, std::option
          [](Context& c, const Json& body) {
              const QString password = textField(body, "password");
              const QString email = validEmail(body);
+             // Rows that bound nothing any more go first, so that tries for
+             // addresses without an account leave none behind for long.
+             c.store().prunePasswordGuards(c.now, c.now - kPasswordCountForgottenMs, kFreeWrongPasswords);
              c.admitPasswordTry(email);
              const QString address = email.toLower();
              if (c.core.m_checking.count(address) > 0)

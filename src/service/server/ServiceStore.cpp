@@ -73,6 +73,12 @@ const char* const kSchema[] = {
     " user_id INTEGER NOT NULL REFERENCES users(user_id) ON DELETE CASCADE,"
     " content_type TEXT NOT NULL,"
     " content BLOB NOT NULL)",
+    // Damaged files kept aside: whether their rows have been copied in yet,
+    // and whether the application has been told of them.
+    "CREATE TABLE IF NOT EXISTS kept_files ("
+    " kept_as TEXT PRIMARY KEY,"
+    " salvaged INTEGER NOT NULL,"
+    " told INTEGER NOT NULL)",
 };
 
 // The tables in an order that keeps the foreign keys satisfied while rows are
@@ -275,6 +281,18 @@ struct Probe {
     QSqlRecord row;
 };
 
+// The row of `table` with `rowid`, when `from` can read it.
+bool readRow(const QString& from, const QString& table, const QStringList& columns, qint64 rowid, QSqlRecord* row)
+{
+    QSqlQuery q(QSqlDatabase::database(from, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3").arg(columns.join(QLatin1Char(',')), table).arg(rowid))
+        || !q.next())
+        return false;
+    *row = q.record();
+    return true;
+}
+
 Probe probe(const QString& from, const QString& table, const QStringList& columns, qint64 after)
 {
     Probe result;
@@ -289,12 +307,7 @@ Probe probe(const QString& from, const QString& table, const QStringList& column
     }
     result.rowid = q.value(0).toLongLong();
     q.finish();
-    if (q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3").arg(columns.join(QLatin1Char(',')), table)
-                   .arg(result.rowid))
-        && q.next()) {
-        result.read = true;
-        result.row = q.record();
-    }
+    result.read = readRow(from, table, columns, result.rowid, &result.row);
     return result;
 }
 
@@ -319,6 +332,19 @@ int copyReadableRows(const QString& from, const QString& to, const QString& tabl
     constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
     constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
     int kept = 0;
+    const auto keep = [&](const QSqlRecord& row) {
+        QSqlQuery q(QSqlDatabase::database(to, false));
+        q.prepare(insert);
+        for (int i = 0; i < row.count(); ++i) {
+            QVariant value = row.value(i);
+            if (value.typeId() == QMetaType::QString)
+                value = storedText(value.toString());
+            q.addBindValue(value);
+        }
+        // A row whose owner was lost breaks a foreign key and stays behind.
+        if (q.exec() && q.numRowsAffected() > 0)
+            ++kept;
+    };
     qint64 after = kLowest;
     while (after < kHighest) {
         Probe found = probe(from, table, columns, after);
@@ -341,24 +367,18 @@ int copyReadableRows(const QString& from, const QString& to, const QString& tabl
                 const qint64 middle = bad + static_cast<qint64>((static_cast<quint64>(good) - static_cast<quint64>(bad)) / 2);
                 (probe(from, table, columns, middle).searched ? good : bad) = middle;
             }
+            // The search from `good` starts past it: the row at `good` itself (the
+            // first of the pages beyond the damage, often) is read on its own.
+            QSqlRecord row;
+            if (good < kHighest && readRow(from, table, columns, good, &row))
+                keep(row);
             after = good;
             continue;
         }
         if (found.rowid == kHighest && !found.read)
             break; // the end of the table
-        if (found.read) {
-            QSqlQuery q(QSqlDatabase::database(to, false));
-            q.prepare(insert);
-            for (int i = 0; i < found.row.count(); ++i) {
-                QVariant value = found.row.value(i);
-                if (value.typeId() == QMetaType::QString)
-                    value = storedText(value.toString());
-                q.addBindValue(value);
-            }
-            // A row whose owner was lost breaks a foreign key and stays behind.
-            if (q.exec() && q.numRowsAffected() > 0)
-                ++kept;
-        }
+        if (found.read)
+            keep(found.row);
         after = found.rowid;
     }
     return kept;
@@ -368,6 +388,10 @@ int copyReadableRows(const QString& from, const QString& to, const QString& tabl
 
 QString OpenReport::summary(const QString& path) const
 {
+    if (!keptAs.isEmpty() && keptEarlier)
+        return QStringLiteral("the database %1 was damaged at an earlier start: kept it as %2 and started a fresh one "
+                              "with the rows that could be read; the application is told now")
+            .arg(path, keptAs);
     if (!keptAs.isEmpty()) {
         const QString line = QStringLiteral("the database %1 was damaged: kept it as %2 and started a fresh one")
                                  .arg(path, keptAs);
@@ -391,13 +415,10 @@ OpenReport ServiceStore::open(const QString& path)
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError(("cannot create the folder of " + path).toStdString());
     OpenReport report;
-    if (info.exists() && !info.isFile()) {
-        // A folder (or anything else that is not a file) in its place.
-        const QString aside = keepFileAside(path);
-        if (aside.isEmpty())
-            throw StoreError(("cannot move aside " + path + ", which is not a file").toStdString());
-        report.keptAs = aside;
-    }
+    placeStaged();
+    const QFileInfo placed(path);
+    if (placed.exists() && !placed.isFile())
+        replaceDamaged(); // a folder (or anything else that is not a file) in its place
     m_waitingForLock = !check(report);
     report.locked = m_waitingForLock;
     return report;
@@ -446,9 +467,10 @@ bool ServiceStore::check(OpenReport& report)
         }
     }
     if (damaged)
-        replaceDamaged(report);
+        replaceDamaged();
     try {
         createSchema();
+        finishSalvage(report);
     } catch (const StoreLocked&) {
         return false;
     }
@@ -474,46 +496,163 @@ void ServiceStore::createSchema()
     });
 }
 
-void ServiceStore::replaceDamaged(OpenReport& report)
+namespace {
+
+ServiceStore::SalvageWatch& salvageWatch()
 {
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
-    const QString aside = keepFileAside(m_path);
-    if (aside.isEmpty())
+    static ServiceStore::SalvageWatch watch;
+    return watch;
+}
+
+// Where a fresh file is made before it takes the damaged one's place.
+QString stagedPath(const QString& path)
+{
+    return path + QStringLiteral(".salvage");
+}
+
+void removeWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+void ServiceStore::setSalvageWatch(SalvageWatch watch)
+{
+    salvageWatch() = std::move(watch);
+}
+
+void ServiceStore::noteTold(const QString& path)
+{
+    static std::atomic<int> counter{0};
+    const QString connection = QStringLiteral("ovantu-service-told-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("UPDATE kept_files SET told = 1 WHERE told = 0"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void ServiceStore::placeStaged()
+{
+    const QString staged = stagedPath(m_path);
+    if (!QFileInfo::exists(staged))
+        return;
+    if (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink()) {
+        // Cut short before the damaged file moved: it is still in place and is replaced anew.
+        removeWithJournal(staged);
+        return;
+    }
+    // Cut short between the two moves: the fresh file names the kept one. A
+    // journal the damaged file left behind must not be read into it.
+    moveSidecars(m_path, freeAsideName(m_path));
+    if (!QDir().rename(staged, m_path))
+        throw StoreError(("cannot move " + staged + " to " + m_path).toStdString());
+}
+
+void ServiceStore::replaceDamaged()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    // The fresh file is made beside the damaged one and names it before
+    // either moves: a start cut short at any point finds either the damaged
+    // file still in place (and begins again) or the fresh one, which says
+    // what is still to be salvaged.
+    const QString staged = stagedPath(m_path);
+    removeWithJournal(staged);
+    const QString aside = freeAsideName(m_path);
+    {
+        ServiceStore fresh;
+        fresh.m_path = staged;
+        fresh.connectFile();
+        fresh.createSchema();
+        run(fresh.m_connection, QStringLiteral("INSERT INTO kept_files (kept_as, salvaged, told) VALUES (?, 0, 0)"),
+            {aside});
+    }
+    if (!QDir().rename(m_path, aside)) {
+        removeWithJournal(staged);
         throw StoreError(("the database " + m_path + " is damaged and cannot be moved aside").toStdString());
+    }
     moveSidecars(m_path, aside);
-    report.keptAs = aside;
+    if (!QDir().rename(staged, m_path))
+        throw StoreError(("cannot move " + staged + " to " + m_path).toStdString());
     connectFile();
-    createSchema();
-    salvageFrom(aside, report);
+}
+
+void ServiceStore::finishSalvage(OpenReport& report)
+{
+    QStringList unsalvaged;
+    {
+        QSqlQuery q = run(m_connection, QStringLiteral("SELECT kept_as FROM kept_files WHERE salvaged = 0 ORDER BY rowid"));
+        while (q.next())
+            unsalvaged.append(q.value(0).toString());
+    }
+    for (const QString& aside : unsalvaged)
+        salvageFrom(aside, report);
+    QSqlQuery untold = run(m_connection,
+                           QStringLiteral("SELECT kept_as FROM kept_files WHERE told = 0 ORDER BY rowid DESC LIMIT 1"));
+    if (untold.next()) {
+        report.keptAs = untold.value(0).toString();
+        report.keptEarlier = unsalvaged.isEmpty();
+    }
 }
 
 void ServiceStore::salvageFrom(const QString& damagedPath, OpenReport& report)
 {
+    const SalvageWatch watch = salvageWatch();
+    struct Ended {
+        const SalvageWatch& watch;
+        const QString& keptAs;
+        ~Ended()
+        {
+            if (watch)
+                watch(keptAs, true);
+        }
+    } ended{watch, damagedPath};
+    if (watch)
+        watch(damagedPath, false);
     // The rows are read from a copy, so the kept file stays exactly as it was.
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("damaged.sqlite"));
-    if (!QFileInfo(damagedPath).isFile() || !scratch.isValid() || !QFile::copy(damagedPath, copy))
-        return;
-    readableLength(copy);
+    const bool readable = QFileInfo(damagedPath).isFile() && scratch.isValid() && QFile::copy(damagedPath, copy);
+    if (readable)
+        readableLength(copy);
     const QString source = m_connection + QStringLiteral("-damaged");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), source);
-        db.setDatabaseName(copy);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            transaction([&] {
-                for (const char* table : kTables) {
-                    const int kept = copyReadableRows(source, m_connection, QString::fromLatin1(table));
-                    if (kept > 0)
-                        report.tablesKept.append(QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(kept));
-                    report.rowsKept += kept;
-                }
-            });
+        QSqlDatabase db;
+        if (readable) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), source);
+            db.setDatabaseName(copy);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         }
-        db.close();
+        const bool opened = readable && db.open();
+        int rowsKept = 0;
+        QStringList tablesKept;
+        transaction([&] {
+            for (const char* table : kTables) {
+                if (!opened)
+                    break;
+                const int kept = copyReadableRows(source, m_connection, QString::fromLatin1(table));
+                if (kept > 0)
+                    tablesKept.append(QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(kept));
+                rowsKept += kept;
+            }
+            run(m_connection, QStringLiteral("UPDATE kept_files SET salvaged = 1 WHERE kept_as = ?"), {damagedPath});
+        });
+        report.rowsKept += rowsKept;
+        report.tablesKept += tablesKept;
+        if (readable)
+            db.close();
     }
-    QSqlDatabase::removeDatabase(source);
+    if (readable)
+        QSqlDatabase::removeDatabase(source);
 }
 
 void ServiceStore::begin()
@@ -690,6 +829,14 @@ void ServiceStore::savePasswordGuard(const QString& email, const PasswordGuard& 
 void ServiceStore::clearPasswordGuard(const QString& email)
 {
     run(m_connection, QStringLiteral("DELETE FROM password_guards WHERE email = ?"), {email});
+}
+
+void ServiceStore::prunePasswordGuards(std::int64_t nowMs, std::int64_t forgottenBeforeMs, int freeFailures)
+{
+    run(m_connection,
+        QStringLiteral("DELETE FROM password_guards WHERE locked_until_ms <= ? AND (last_failure_ms <= ? OR "
+                       "(failures > ? AND NOT EXISTS (SELECT 1 FROM users WHERE users.email = password_guards.email)))"),
+        {qint64(nowMs), qint64(forgottenBeforeMs), freeFailures});
 }
 
 void ServiceStore::deleteTokensOf(std::int64_t userId)

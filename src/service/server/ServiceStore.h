@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -28,7 +29,11 @@ public:
 // What opening the database found.
 struct OpenReport {
     bool locked = false;      // another program holds a lock; the store opens on a later request
-    QString keptAs;           // a damaged file (or folder) kept aside under this name; empty when none
+    // A damaged file (or folder) kept aside under this name, of which the
+    // application has not been told yet (see ServiceStore::noteTold); empty
+    // when none.
+    QString keptAs;
+    bool keptEarlier = false; // `keptAs` was set aside (and salvaged) by an earlier start
     int rowsKept = 0;         // rows copied from the damaged file into the fresh one
     QStringList tablesKept;   // "cases 12", ... for the tables rows were kept of
 
@@ -77,8 +82,9 @@ struct CodeGuard {
     std::int64_t lockedUntilMs = 0;
 };
 
-// Wrong passwords of one address since its last log-in, and the time before
-// which the next try is refused. Times are epoch milliseconds.
+// Wrong passwords of one address since its last log-in (or since it was
+// forgotten), and the time before which the next try is refused. Times are
+// epoch milliseconds.
 struct PasswordGuard {
     int failures = 0;
     std::int64_t lastFailureMs = 0;
@@ -117,14 +123,27 @@ public:
     // checking the integrity of an existing file. A damaged file (or a folder
     // or other non-file in its place) is kept aside beside itself and a fresh
     // file is made, holding every row that can still be read from the damaged
-    // one. A file locked by another program is opened later, by ensureOpen().
-    // Throws StoreError when the file cannot be used at all (no permission,
-    // written by a newer service).
+    // one. The fresh file names the kept one until that salvage is done, so a
+    // salvage cut short (killed, a failing disk) goes on at the next open
+    // instead of leaving an empty database. A file locked by another program
+    // is opened later, by ensureOpen(). Throws StoreError when the file cannot
+    // be used at all (no permission, written by a newer service, a salvage
+    // that fails).
     OpenReport open(const QString& path);
     // Finishes an open that found the file locked; a no-op once open. Throws
     // StoreLocked while the lock lasts.
     OpenReport ensureOpen();
     const QString& path() const { return m_path; }
+
+    // Told, for the whole process, when a salvage begins (`done` false) and
+    // when it has ended, with the name of the kept file: a salvage of a large
+    // file takes a while, and the program's starter waits for it.
+    using SalvageWatch = std::function<void(const QString& keptAs, bool done)>;
+    static void setSalvageWatch(SalvageWatch watch);
+    // The application has been told of the kept files the database at `path`
+    // reported in OpenReport::keptAs: later opens report them no more. Best
+    // effort: when it fails, the next open reports them once more.
+    static void noteTold(const QString& path);
 
     // Runs `work` in one transaction: all of its changes or none.
     template <typename Work>
@@ -175,6 +194,10 @@ public:
     PasswordGuard passwordGuard(const QString& email) const;
     void savePasswordGuard(const QString& email, const PasswordGuard& guard);
     void clearPasswordGuard(const QString& email);
+    // Drops the guards whose last wrong password came at or before
+    // `forgottenBeforeMs`, and those of addresses without an account whose
+    // wait (set after more than `freeFailures`) is over by `nowMs`.
+    void prunePasswordGuards(std::int64_t nowMs, std::int64_t forgottenBeforeMs, int freeFailures);
 
     std::int64_t insertCase(const StoredCase& record);
     std::optional<StoredCase> caseById(std::int64_t caseId) const;
@@ -198,8 +221,17 @@ private:
     // Opens the connection and checks the file; false while it is locked.
     bool check(OpenReport& report);
     void createSchema();
-    // Moves the damaged file aside, starts a fresh one and copies what it can.
-    void replaceDamaged(OpenReport& report);
+    // Moves the damaged file aside and puts a fresh one in its place that
+    // names it as still to be salvaged.
+    void replaceDamaged();
+    // Puts in place the fresh file a replacement cut short left ready, or
+    // drops one it left unfinished.
+    void placeStaged();
+    // Salvages every kept file the database still names as unsalvaged, and
+    // reports the kept file the application has not been told of.
+    void finishSalvage(OpenReport& report);
+    // Copies what it can from the kept file into this (emptied) database and
+    // marks the file salvaged, in one transaction.
     void salvageFrom(const QString& damagedPath, OpenReport& report);
 
     QString m_connection;

@@ -4,8 +4,10 @@
 #include "service/server/ServiceLog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -20,6 +22,31 @@ namespace {
 // Exit statuses the run command tells apart.
 constexpr int kExitPortTaken = 3;
 constexpr int kExitDatabase = 4;
+
+// For tests only: a file holding milliseconds added to the real clock (read at
+// each use, so a test moves the service's time while it runs), and a pause at
+// the start of each salvage (so a test can outlast the starter's deadline or
+// cut a salvage short).
+constexpr auto kTestClockFile = "OVANTU_TEST_CLOCK_FILE";
+constexpr auto kTestSalvagePauseMs = "OVANTU_TEST_SALVAGE_PAUSE_MS";
+
+ServiceCore::Clock serviceClock()
+{
+    const QString file = qEnvironmentVariable(kTestClockFile);
+    if (file.isEmpty())
+        return {};
+    return [file] {
+        QFile offset(file);
+        const qint64 ms = offset.open(QIODevice::ReadOnly) ? offset.readAll().trimmed().toLongLong() : 0;
+        return QDateTime::currentMSecsSinceEpoch() + ms;
+    };
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) >= 0 && file.commit();
+}
 
 } // namespace
 
@@ -47,15 +74,30 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot append to the log file %s\n", line->logFile.toLocal8Bit().constData());
         return 1;
     }
-    LocalService service([&log](const QString& text) { log.write(text); });
+    // A salvage of a large file takes a while: the starter waits while
+    // "<ready file>.salvaging" names the file being salvaged.
+    const QString salvaging = line->readyFile.isEmpty() ? QString() : line->readyFile + QStringLiteral(".salvaging");
+    const int salvagePauseMs = qEnvironmentVariableIntValue(kTestSalvagePauseMs);
+    ServiceStore::setSalvageWatch([&log, salvaging, salvagePauseMs](const QString& keptAs, bool done) {
+        if (done) {
+            if (!salvaging.isEmpty())
+                QFile::remove(salvaging);
+            return;
+        }
+        log.write(QStringLiteral("salvaging the rows of the damaged database kept as %1; this can take a while")
+                      .arg(keptAs));
+        if (!salvaging.isEmpty() && !writeFile(salvaging, keptAs.toUtf8() + '\n'))
+            log.write(QStringLiteral("cannot write %1").arg(salvaging));
+        if (salvagePauseMs > 0)
+            QThread::msleep(static_cast<unsigned long>(salvagePauseMs));
+    });
+    LocalService service([&log](const QString& text) { log.write(text); }, serviceClock());
     QString error;
     if (!service.start(line->service, &error)) {
         log.write(QStringLiteral("not started: ") + error);
         if (!line->readyFile.isEmpty()) {
             // The starter names the cause from here.
-            QSaveFile ready(line->readyFile + QStringLiteral(".failed"));
-            if (ready.open(QIODevice::WriteOnly) && ready.write(error.toUtf8() + '\n') >= 0)
-                ready.commit();
+            writeFile(line->readyFile + QStringLiteral(".failed"), error.toUtf8() + '\n');
         }
         switch (service.failure()) {
         case LocalService::Failure::PortTaken:
@@ -71,13 +113,14 @@ int main(int argc, char* argv[])
     log.write(QStringLiteral("database %1").arg(line->service.databasePath));
     log.write(QStringLiteral("listening on %1").arg(service.baseUrl()));
     if (!line->readyFile.isEmpty()) {
-        QSaveFile ready(line->readyFile);
         QByteArray text = service.baseUrl().toUtf8() + '\n';
         // The starter tells the application about a damaged database kept aside.
         if (!service.openReport().keptAs.isEmpty())
             text += "damaged-database-kept-as " + service.openReport().keptAs.toUtf8() + '\n';
-        if (!ready.open(QIODevice::WriteOnly) || ready.write(text) < 0 || !ready.commit())
+        if (!writeFile(line->readyFile, text))
             log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
+        else if (!service.openReport().keptAs.isEmpty())
+            ServiceStore::noteTold(line->service.databasePath); // the starter tells the application once
     }
     QTimer watch;
     if (line->stopWithPid > 0) {

@@ -13,8 +13,11 @@
 # e-mail verification codes, on this terminal. It also ends by itself within a
 # second should this script be killed before it could stop it.
 #
-# When the service cannot start, this says why and starts the command all the
-# same (it then shows its usual network errors). When the service found its
+# When the service cannot run, start, print its address or answer, this says
+# why and starts the command all the same (it then shows its usual network
+# errors). The service gets 10 seconds to answer (OVANTU_LOCAL_SERVICE_WAIT
+# seconds when set), and as long as it needs while it salvages a damaged
+# database, which this says on the terminal. When the service found its
 # database damaged and kept it aside, the command gets OVANTU_DAMAGED_DATABASE
 # naming the kept file, so that it can tell its user.
 set -euo pipefail
@@ -29,13 +32,35 @@ shift
 if [ -n "${OVANTU_API_BASE_URL:-}" ]; then
   exec "$@"
 fi
-configured=$("$service" --print-api-base-url)
+
+# Says why the service is not there and starts the command without it.
+without_service() {
+  echo "the local service did not start: $1; starting the application without it" >&2
+  shift
+  exec "$@"
+}
+
+wait_seconds=${OVANTU_LOCAL_SERVICE_WAIT:-10}
+if ! [[ "$wait_seconds" =~ ^[0-9]+$ ]] || [ "$wait_seconds" -lt 1 ]; then
+  wait_seconds=10
+fi
+
+asked=0
+configured=$("$service" --print-api-base-url 2>&1) || asked=$?
+if [ "$asked" -ne 0 ]; then
+  reason=$(printf '%s\n' "$configured" | head -n 1)
+  reason=${reason##*: }
+  without_service "$service cannot run (status $asked${reason:+: $reason})" "$@"
+fi
+if [ -z "$configured" ]; then
+  without_service "$service printed no address" "$@"
+fi
 port=$(printf '%s\n' "$configured" | sed -nE 's#^http://(127\.0\.0\.1|localhost):([0-9]+)/?$#\2#p')
 if [ -z "$port" ]; then
   exec "$@"
 fi
 
-work=$(mktemp -d)
+work=$(mktemp -d 2>/dev/null) || without_service "no temporary folder could be made" "$@"
 service_pid=""
 stop_service() {
   if [ -n "$service_pid" ] && kill -0 "$service_pid" 2>/dev/null; then
@@ -53,13 +78,15 @@ readonly exit_port_taken=3
 
 # Starts the service on port $1; succeeds once it has written its address.
 # On failure, $start_status holds the service's exit status.
+# The deadline counts only while the service does not report a salvage.
 start_status=0
 start_service() {
-  rm -f "$work/ready" "$work/ready.failed"
+  rm -f "$work/ready" "$work/ready.failed" "$work/ready.salvaging"
   start_status=0
   "$service" --port "$1" --ready-file "$work/ready" --stop-with $$ &
   service_pid=$!
-  for _ in $(seq 1 100); do
+  local waited=0 said=""
+  while [ "$waited" -lt $((wait_seconds * 10)) ]; do
     if [ -s "$work/ready" ]; then
       return 0
     fi
@@ -67,6 +94,17 @@ start_service() {
       wait "$service_pid" 2>/dev/null || start_status=$?
       service_pid=""
       return 1
+    fi
+    if [ -s "$work/ready.salvaging" ]; then
+      local kept
+      kept=$(head -n 1 "$work/ready.salvaging" 2>/dev/null || true)
+      if [ -n "$kept" ] && [ "$kept" != "$said" ]; then
+        echo "the local service is salvaging its damaged database (kept as $kept); waiting until it is done" >&2
+        said=$kept
+      fi
+      waited=0
+    else
+      waited=$((waited + 1))
     fi
     sleep 0.1
   done
@@ -79,7 +117,7 @@ start_failure() {
   if [ -s "$work/ready.failed" ]; then
     head -n 1 "$work/ready.failed"
   elif [ "$start_status" -eq 124 ]; then
-    echo "it did not answer within 10 seconds"
+    echo "it did not answer within $wait_seconds seconds"
   else
     echo "it ended with status $start_status"
   fi
@@ -110,6 +148,7 @@ else
   fi
   echo "the local service did not start: $(start_failure); starting the application without it" >&2
 fi
+rm -f "$work/ready.salvaging"
 
 status=0
 "$@" || status=$?

@@ -309,6 +309,104 @@ private:
 
 private slots:
 
+    // The wrong-password bound forgets, with the service's clock moved
+    // forward (a test-only file holds the offset): no wait is longer than
+    // five minutes after the last wrong try, a try refused during a wait is
+    // not counted, a count with no wrong try for an hour starts again from
+    // zero, and the row of an address without an account goes once its wait
+    // is over (or its count is forgotten).
+    void theWrongPasswordBoundForgets()
+    {
+        QTemporaryDir dir;
+        const QString clockFile = dir.filePath(QStringLiteral("clock"));
+        qint64 offset = 0;
+        const auto moveClock = [&](qint64 ms) {
+            offset += ms;
+            QFile file(clockFile);
+            return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(offset)) > 0;
+        };
+        QVERIFY(moveClock(0));
+        const QString database = dir.filePath(QStringLiteral("service.sqlite"));
+        qputenv("OVANTU_TEST_CLOCK_FILE", clockFile.toUtf8());
+        ServerProcess server(database);
+        const bool started = server.start();
+        qunsetenv("OVANTU_TEST_CLOCK_FILE");
+        QVERIFY(started);
+        QNetworkAccessManager network;
+        QVERIFY(!openAccount(server, network, QStringLiteral("owner@example.com")).isEmpty());
+        const auto tryPassword = [&](const char* email, const char* password) {
+            const Json reply = postOver(network, server.baseUrl + "/userCenter/emailPwdLogin",
+                                        QByteArray::fromStdString(Json{{"password", password}, {"email", email}}.dump()))
+                                   .json();
+            return reply.value("msg", std::string("code ") + std::to_string(reply.value("code", 0)));
+        };
+        const auto guardRows = [&](const QString& email) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guards"));
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            int rows = -1;
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT COUNT(*) FROM password_guards WHERE email = ?"));
+                q.addBindValue(email);
+                if (q.exec() && q.next())
+                    rows = q.value(0).toInt();
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("guards"));
+            return rows;
+        };
+        const std::string free = "邮箱或密码错误";
+        const auto waitOf = [&](const std::string& text) { return free + "，请" + text + "后再试"; };
+
+        // Twenty wrong passwords, each as soon as it is admitted again, with
+        // refused tries in every wait: the waits double to five minutes and
+        // stay there.
+        const std::vector<std::pair<qint64, std::string>> waits = {
+            {0, ""},         {0, ""},         {0, ""},          {0, ""},          {0, ""},
+            {1000, "1秒"},   {2000, "2秒"},   {4000, "4秒"},    {8000, "8秒"},    {16000, "16秒"},
+            {32000, "32秒"}, {64000, "2分钟"}, {128000, "3分钟"}, {256000, "5分钟"}, {300000, "5分钟"},
+            {300000, "5分钟"}, {300000, "5分钟"}, {300000, "5分钟"}, {300000, "5分钟"}, {300000, "5分钟"},
+        };
+        for (const auto& [wait, text] : waits) {
+            QCOMPARE(tryPassword("owner@example.com", "guess00"), wait == 0 ? free : waitOf(text));
+            if (wait == 0)
+                continue;
+            for (int refused = 0; refused < 3; ++refused)
+                QVERIFY(tryPassword("owner@example.com", "abc123").starts_with("密码错误次数过多"));
+            QVERIFY(moveClock(wait));
+        }
+        // No wait outlasts five minutes after the last wrong try.
+        QVERIFY(tryPassword("owner@example.com", "abc123").starts_with("登录成功"));
+        for (int i = 0; i < 6; ++i)
+            tryPassword("owner@example.com", "guess00");
+        QVERIFY(moveClock(1000));
+
+        // An hour without a wrong try: the count starts again from zero.
+        QVERIFY(moveClock(60 * 60 * 1000));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(tryPassword("owner@example.com", "guess00"), free);
+        QCOMPARE(tryPassword("owner@example.com", "guess00"), waitOf("1秒"));
+        QVERIFY(moveClock(1000));
+        QVERIFY(tryPassword("owner@example.com", "abc123").starts_with("登录成功"));
+
+        // An address without an account: its row goes once its wait is over,
+        // or with its count an hour later.
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(tryPassword("nobody@example.com", "guess00"), free);
+        QCOMPARE(tryPassword("nobody@example.com", "guess00"), waitOf("1秒"));
+        QCOMPARE(guardRows(QStringLiteral("nobody@example.com")), 1);
+        QVERIFY(moveClock(1000));
+        tryPassword("owner@example.com", "abc123");
+        QCOMPARE(guardRows(QStringLiteral("nobody@example.com")), 0);
+        QCOMPARE(tryPassword("stranger@example.com", "guess00"), free);
+        QCOMPARE(guardRows(QStringLiteral("stranger@example.com")), 1);
+        QVERIFY(moveClock(60 * 60 * 1000));
+        tryPassword("owner@example.com", "abc123");
+        QCOMPARE(guardRows(QStringLiteral("stranger@example.com")), 0);
+    }
+
     void refusesABadCommandLine()
     {
         QProcess process;
