@@ -183,7 +183,7 @@ QQC2.Page {
             contentWidth: width
             contentHeight: lowerColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
+            QQC2.ScrollBar.vertical: PageScrollBar {}
 
             // A tap on the rows outside their own tap targets ends editing. It
             // lies beneath the rows: a handler of the Flickable itself would

@@ -76,6 +76,7 @@ QQC2.Page {
         contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
+        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             x: root.leftMargin
