@@ -7,7 +7,8 @@
 // route) and nothing went to the service. Also: typing into the Liu Ren 活时
 // field after a cast changes neither the chart nor the field; on each page in
 // place the tab's 重新/排盘 button covers no control and every text can be
-// seen; the BaZi fields of a pushed chart take a click and typed keys.
+// seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
+// chart take a click and typed keys.
 
 #include "AppFixture.h"
 #include "FakeService.h"
@@ -17,11 +18,15 @@
 #include "frame/AppTheme.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
+#include "kit/display/ShareImage.h"
 #include "service/UserSessionController.h"
 
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <functional>
@@ -741,6 +746,98 @@ private slots:
         hit = controlsUnder();
         QVERIFY2(hit.isEmpty(), qPrintable(QStringLiteral("at the end: ") + hit.join(u", ")));
         scrollPage(false);
+    }
+
+    // 分享 tapped twice, 0.25 s apart: the entry shows at once that the
+    // picture is coming, one capture runs, and one share sheet opens, showing
+    // the picture of the page's own regions; nothing beneath changes.
+    void twoShareTapsOpenOneSheet_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        for (bool inPlace : {true, false}) {
+            for (const char* tab : {"八字", "金口", "梅花"})
+                QTest::addRow("%s %s", tab, inPlace ? "in place" : "pushed") << QString::fromUtf8(tab) << inPlace;
+        }
+    }
+    void twoShareTapsOpenOneSheet()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        stack.clear();
+        QQuickItem* opener = itemAt(page, QStringLiteral("appBarMore|appBarMenu|dateHeader/headerButton"));
+        QVERIFY(opener);
+        click(pointOf(opener));
+        follow();
+        QObject* menu = top();
+        QVERIFY(menu);
+        QQuickItem* entry = itemAt(contentOf(menu), QStringLiteral("shareEntry|menuShare"));
+        QVERIFY(entry);
+        QObject* dialog = nullptr;
+        QObject* capture = nullptr;
+        for (QObject* o : page->findChildren<QObject*>()) {
+            if (isPopup(o) && o->property("dialogState").value<kitdisplay::ShareImageDialogState*>())
+                dialog = o;
+            if (QByteArray(o->metaObject()->className()).endsWith("ChartCapture"))
+                capture = o;
+        }
+        QVERIFY(dialog && capture);
+        auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+        QVERIFY(share);
+        const QMetaObject* mo = capture->metaObject();
+        QMetaMethod capturedSignal;
+        for (int i = 0; i < mo->methodCount(); ++i) {
+            if (mo->method(i).methodType() == QMetaMethod::Signal && mo->method(i).name() == "captured")
+                capturedSignal = mo->method(i);
+        }
+        QSignalSpy captures(capture, capturedSignal);
+        QSignalSpy opened(dialog, SIGNAL(opened()));
+        remember();
+
+        const QPoint at = pointOf(entry);
+        click(at);
+        QQuickItem* busy = findItemByName(entry, QStringLiteral("busyIndicator"));
+        const bool shownComing = busy && busy->isVisible();
+        // The app's loop is held for the 0.25 s, as a slow render holds it on
+        // a real display: the second tap comes while the first picture is
+        // still being taken (offscreen it would be ready in a few ms).
+        QThread::msleep(250);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY2(!busy || busy->isVisible(), "the first picture was ready before the second tap");
+        click(at);
+        // What the user sees meanwhile (the shot's render also lets the
+        // picture be taken).
+        app->window->grabWindow().save(QStringLiteral("/tmp/shots-inplace/share-%1-%2.png")
+                                           .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
+        QSignalSpy inputs(share, &kitdisplay::ShareImageDialogState::inputsChanged);
+        // Long enough for a second capture, had one started, to arrive.
+        QTest::qWait(2000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(captures.count(), 1);
+        QCOMPARE(inputs.count(), 0);
+        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY2(shownComing, "the 分享 entry did not show that the picture was coming");
+        QVERIFY(!busy->isVisible());
+        // The picture of this page's regions: BaZi's upper block above its
+        // lower one, the others their one chart area; 106 px more in place.
+        const bool baZi = tab == u"八字";
+        QQuickItem* first = findItemByName(page, baZi ? QStringLiteral("upperCapture") : QStringLiteral("chartArea"));
+        QQuickItem* second = baZi ? findItemByName(page, QStringLiteral("lowerCapture")) : nullptr;
+        QVERIFY(first && (second || !baZi));
+        const QSize expected(qRound(first->width()) + (inPlace ? 106 : 0),
+                             qRound(first->height()) + (second ? qRound(second->height()) : 0) + 180);
+        QCOMPARE(share->previewSize(), expected);
+        QCOMPARE(share->stacked(), baZi);
+        checkNothingBeneathChanged(QStringLiteral("two 分享 taps"));
+        for (QObject* sheet : {dialog, menu}) {
+            QTest::keyClick(app->window, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+        }
+        follow();
     }
 
     // In place at 1280 × 768 every text of each chart page can be seen: it

@@ -289,13 +289,14 @@ QQC2.Page {
         objectName: "moreSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()
+        sharing: capture.busy
         onShareRequested: root.shareChart()
     }
     CalendarSheet { id: calendarSheet }
     ChartCapture {
         id: capture
-        onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !root.navigated,
-                                                            pageState.shareTitle)
+        onCaptured: (png, none) => shareDialog.showShareImageDialog(png, none, false, !root.navigated,
+                                                                    pageState.shareTitle)
     }
     ShareImageDialog { id: shareDialog; objectName: "shareDialog" }
 

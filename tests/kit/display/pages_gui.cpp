@@ -397,19 +397,43 @@ private slots:
         QVERIFY(QFileInfo(path).fileName().startsWith("梅花排盘_"));
         QVERIFY(toast.last().at(0).toString().contains(QDir::toNativeSeparators(path)));
         QCOMPARE(QImage(path).size(), QSize(300, 380));
+        // A whole request is one change; the preview follows it.
+        QSignalSpy inputs(&s, &ShareImageDialogState::inputsChanged);
+        s.setRequest(solidPng(300, 200, Qt::red), solidPng(280, 150, Qt::blue), true, true, "八字排盘");
+        QCOMPARE(inputs.count(), 1);
+        QCOMPARE(s.previewSize(), QSize(406, 530));
+        QCOMPARE(QImage::fromData(s.composePng(), "PNG").size(), QSize(406, 530));
+        s.setRequest(s.png1(), s.png2(), true, true, "八字排盘");
+        QCOMPARE(inputs.count(), 1);
+        s.setRequest({}, {}, false, false, "八字排盘");
+        QCOMPARE(inputs.count(), 2);
+        QVERIFY(s.previewSource().isEmpty());
+        QVERIFY(!s.checkPicture());
         // A title cannot steer the file elsewhere.
         QCOMPARE(shareFileName("../../etc/x", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), QString("etcx_20240102_030405.png"));
     }
 
+    // A region that is not shown gives empty bytes, later, as a render would;
+    // a call while a capture runs is refused and adds no second signal.
     void captureOfAnUnmountedRegionGivesEmptyBytes()
     {
         ChartCapture capture;
         QSignalSpy done(&capture, &ChartCapture::captured);
+        QSignalSpy busy(&capture, &ChartCapture::busyChanged);
         QQuickItem loose;
-        capture.capture(&loose);
-        capture.capture(nullptr);
-        QTRY_COMPARE(done.count(), 2);
+        QVERIFY(capture.capture(&loose, &loose));
+        QVERIFY(capture.busy());
+        QVERIFY(!capture.capture(nullptr));
+        QCOMPARE(done.count(), 0);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(!capture.busy());
+        QCOMPARE(busy.count(), 2);
         QVERIFY(done.at(0).at(0).toByteArray().isEmpty());
+        QVERIFY(done.at(0).at(1).toByteArray().isEmpty());
+        QVERIFY(capture.capture(nullptr));
+        QTRY_COMPARE(done.count(), 2);
+        QTest::qWait(20);
+        QCOMPARE(done.count(), 2);
     }
 
     void growthPanelKeepsTheEarthRule()
