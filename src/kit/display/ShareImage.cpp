@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 namespace ovantu::kitdisplay {
 
@@ -97,7 +98,10 @@ QString shareFileName(const QString& title, const QDateTime& at)
     }
     if (safe.isEmpty())
         safe = QStringLiteral("chart");
-    return safe + at.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".png");
+    // The stamp is China Standard Time, as the charts and the export names
+    // are, whatever the machine's zone.
+    return safe + at.toTimeZone(QTimeZone(8 * 3600)).toString(QStringLiteral("_yyyyMMdd_HHmmss"))
+        + QStringLiteral(".png");
 }
 
 bool ChartCapture::capture(QQuickItem* first, QQuickItem* second)
@@ -325,7 +329,7 @@ QString ShareImageDialogState::onSaveImage()
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(shareFileName(m_title, QDateTime::currentDateTime()));
+    const QString path = QDir(folder).filePath(shareFileName(m_title, QDateTime::currentDateTimeUtc()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
         debugLog(("save picture: " + file.errorString()).toStdString());

@@ -42,7 +42,8 @@ std::optional<QImage> composeShareImage(const QByteArray& png1, const QByteArray
 // PNG bytes of an image; empty for a null image.
 QByteArray encodePng(const QImage& image);
 // The file name "<title>_yyyyMMdd_HHmmss.png" (title reduced to letters,
-// digits and CJK; "chart" when nothing is left).
+// digits and CJK; "chart" when nothing is left), the stamp being the instant
+// `at` in China Standard Time (UTC+8) whatever zone `at` carries.
 QString shareFileName(const QString& title, const QDateTime& at);
 
 // Captures one drawn region of a page, or two one after the other, as PNG
