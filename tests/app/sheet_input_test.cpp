@@ -6,8 +6,9 @@
 // changed (its state's selections, chart moment and texts, the tab and the
 // route) and nothing went to the service. Also: typing into the Liu Ren 活时
 // field after a cast changes neither the chart nor the field; on each page in
-// place the tab's 重新/排盘 button covers no control; the BaZi fields of a
-// pushed chart take a click and typed keys.
+// place the tab's 重新/排盘 button covers no control and every text can be
+// seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
+// chart take a click and typed keys.
 
 #include "AppFixture.h"
 #include "FakeService.h"
@@ -15,12 +16,18 @@
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
+#include "frame/AppTheme.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
+#include "kit/display/ShareImage.h"
 #include "service/UserSessionController.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <functional>
@@ -569,10 +576,29 @@ class SheetInputTest : public QObject {
         service.clearRequests();
     }
 
+    // One row per chart module, by its tab.
+    static void moduleRows()
+    {
+        QTest::addColumn<QString>("tab");
+        for (const Module& m : kModules)
+            QTest::newRow(m.tab) << QString::fromUtf8(m.tab);
+    }
+
+    // The module's chart page in place; for the first module of the rows on
+    // an app started afresh, so the pages are fresh casts, not those the
+    // probes left.
+    void showFreshInPlace(const QString& tab)
+    {
+        if (tab == QString::fromUtf8(kModules[0].tab))
+            app.reset();
+        showPage(tab, true);
+    }
+
 private slots:
     void initTestCase()
     {
         QDir().mkpath(QStringLiteral("/tmp/shots-sheets"));
+        QDir().mkpath(QStringLiteral("/tmp/shots-inplace"));
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -653,19 +679,11 @@ private slots:
     // In place, the tab's 重新/排盘 button floats over the page's bottom room:
     // it covers no shown, enabled control of the page, with the page's rows
     // at their top and at their end.
-    void recastButtonCoversNoControl_data()
-    {
-        QTest::addColumn<QString>("tab");
-        for (const Module& m : kModules)
-            QTest::newRow(m.tab) << QString::fromUtf8(m.tab);
-    }
+    void recastButtonCoversNoControl_data() { moduleRows(); }
     void recastButtonCoversNoControl()
     {
         QFETCH(QString, tab);
-        // Fresh casts, not the pages the probes left.
-        if (tab == QString::fromUtf8(kModules[0].tab))
-            app.reset();
-        showPage(tab, true);
+        showFreshInPlace(tab);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(recast && recast->isVisible());
@@ -694,6 +712,201 @@ private slots:
         scrollPage(true);
         hit = controlsUnder();
         QVERIFY2(hit.isEmpty(), qPrintable(QStringLiteral("at the end: ") + hit.join(u", ")));
+        scrollPage(false);
+    }
+
+    // 分享 tapped twice, 0.25 s apart: the entry shows at once that the
+    // picture is coming, one capture runs, and one share sheet opens, showing
+    // the picture of the page's own regions; nothing beneath changes.
+    void twoShareTapsOpenOneSheet_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        for (bool inPlace : {true, false}) {
+            for (const char* tab : {"八字", "金口", "梅花"})
+                QTest::addRow("%s %s", tab, inPlace ? "in place" : "pushed") << QString::fromUtf8(tab) << inPlace;
+        }
+    }
+    void twoShareTapsOpenOneSheet()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        stack.clear();
+        QQuickItem* opener = itemAt(page, QStringLiteral("appBarMore|appBarMenu|dateHeader/headerButton"));
+        QVERIFY(opener);
+        click(pointOf(opener));
+        follow();
+        QObject* menu = top();
+        QVERIFY(menu);
+        QQuickItem* entry = itemAt(contentOf(menu), QStringLiteral("shareEntry|menuShare"));
+        QVERIFY(entry);
+        QObject* dialog = nullptr;
+        QObject* capture = nullptr;
+        for (QObject* o : page->findChildren<QObject*>()) {
+            if (isPopup(o) && o->property("dialogState").value<kitdisplay::ShareImageDialogState*>())
+                dialog = o;
+            if (QByteArray(o->metaObject()->className()).endsWith("ChartCapture"))
+                capture = o;
+        }
+        QVERIFY(dialog && capture);
+        auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+        QVERIFY(share);
+        const QMetaObject* mo = capture->metaObject();
+        QMetaMethod capturedSignal;
+        for (int i = 0; i < mo->methodCount(); ++i) {
+            if (mo->method(i).methodType() == QMetaMethod::Signal && mo->method(i).name() == "captured")
+                capturedSignal = mo->method(i);
+        }
+        QSignalSpy captures(capture, capturedSignal);
+        QSignalSpy opened(dialog, SIGNAL(opened()));
+        remember();
+
+        const QPoint at = pointOf(entry);
+        click(at);
+        QQuickItem* busy = findItemByName(entry, QStringLiteral("busyIndicator"));
+        const bool shownComing = busy && busy->isVisible();
+        // The app's loop is held for the 0.25 s, as a slow render holds it on
+        // a real display: the second tap comes while the first picture is
+        // still being taken (offscreen it would be ready in a few ms).
+        QThread::msleep(250);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY2(!busy || busy->isVisible(), "the first picture was ready before the second tap");
+        click(at);
+        // What the user sees meanwhile (the shot's render also lets the
+        // picture be taken).
+        app->window->grabWindow().save(QStringLiteral("/tmp/shots-inplace/share-%1-%2.png")
+                                           .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
+        QSignalSpy inputs(share, &kitdisplay::ShareImageDialogState::inputsChanged);
+        // Long enough for a second capture, had one started, to arrive.
+        QTest::qWait(2000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(captures.count(), 1);
+        QCOMPARE(inputs.count(), 0);
+        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY2(shownComing, "the 分享 entry did not show that the picture was coming");
+        QVERIFY(!busy->isVisible());
+        // The picture of this page's regions: BaZi's upper block above its
+        // lower one, the others their one chart area; 106 px more in place.
+        const bool baZi = tab == u"八字";
+        QQuickItem* first = findItemByName(page, baZi ? QStringLiteral("upperCapture") : QStringLiteral("chartArea"));
+        QQuickItem* second = baZi ? findItemByName(page, QStringLiteral("lowerCapture")) : nullptr;
+        QVERIFY(first && (second || !baZi));
+        const QSize expected(qRound(first->width()) + (inPlace ? 106 : 0),
+                             qRound(first->height()) + (second ? qRound(second->height()) : 0) + 180);
+        QCOMPARE(share->previewSize(), expected);
+        QCOMPARE(share->stacked(), baZi);
+        checkNothingBeneathChanged(QStringLiteral("two 分享 taps"));
+        for (QObject* sheet : {dialog, menu}) {
+            QTest::keyClick(app->window, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+        }
+        follow();
+    }
+
+    // In place at 1280 × 768 every text of each chart page can be seen: it
+    // lies inside the window and clear of the 重新/排盘 button, or in rows
+    // that scroll with a vertical scroll bar shown before any turn of the
+    // wheel. The Liu Ren 直指 link, turned into view by the wheel, opens its
+    // sheet; the Liu Ren page is shot in both themes.
+    void inPlaceRowsCanBeSeen_data() { moduleRows(); }
+    void inPlaceRowsCanBeSeen()
+    {
+        QFETCH(QString, tab);
+        showFreshInPlace(tab);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(app->window->size(), QSize(1280, 768));
+        QVERIFY(recast && recast->isVisible());
+        // The style fades a bar in.
+        QTest::qWait(400);
+        const auto sceneRectOf = [](QQuickItem* item, const QRectF& local) { return item->mapRectToScene(local); };
+        const QRectF button = sceneRectOf(recast, QRectF(0, 0, recast->width(), recast->height()));
+        const QRectF window(QPointF(0, 0), QSizeF(app->window->size()));
+        // A view's vertical bar is shown: a child bar of the view (or of the
+        // scroll view around it) with its handle drawn, along the view's
+        // right edge and most of its height.
+        const auto barShown = [&](QQuickItem* view) {
+            const QRectF box = sceneRectOf(view, QRectF(0, 0, view->width(), view->height()));
+            for (QQuickItem* holder : {view, view->parentItem()}) {
+                if (!holder)
+                    continue;
+                for (QQuickItem* c : holder->childItems()) {
+                    if (!c->inherits("QQuickScrollBar") || c->property("orientation").toInt() != Qt::Vertical)
+                        continue;
+                    auto* handle = c->property("contentItem").value<QQuickItem*>();
+                    const QRectF bar = sceneRectOf(c, QRectF(0, 0, c->width(), c->height()));
+                    if (c->isVisible() && c->property("size").toReal() < 1 && handle && handle->isVisible()
+                        && handle->opacity() > 0.5 && c->opacity() > 0.5 && std::abs(bar.right() - box.right()) <= 2
+                        && bar.height() >= box.height() / 2)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QStringList hidden;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible() || item->opacity() == 0)
+                return;
+            const QString text = item->inherits("QQuickText") ? item->property("text").toString().trimmed() : QString();
+            if (!text.isEmpty()) {
+                QRectF shown = sceneRectOf(item, item->boundingRect());
+                bool scrolls = false;
+                for (QQuickItem* up = item->parentItem(); up && up != page->parentItem(); up = up->parentItem()) {
+                    if (!up->clip() && !up->inherits("QQuickFlickable"))
+                        continue;
+                    const QRectF box = sceneRectOf(up, QRectF(0, 0, up->width(), up->height()));
+                    if (box.adjusted(-1, -1, 1, 1).contains(shown))
+                        continue;
+                    const bool across = shown.bottom() <= box.bottom() + 1 && shown.top() >= box.top() - 1;
+                    const bool vertical = up->inherits("QQuickFlickable")
+                        && up->property("contentHeight").toReal() > up->height() + 1 && barShown(up);
+                    const bool sideways = across && up->inherits("QQuickFlickable")
+                        && up->property("contentWidth").toReal() > up->width() + 1;
+                    if (!vertical && !sideways) {
+                        hidden << QStringLiteral("%1 (cut by %2)").arg(text.left(12), up->metaObject()->className());
+                        return;
+                    }
+                    // Reached by scrolling: what must show is the view itself.
+                    scrolls = scrolls || vertical;
+                    shown = box;
+                }
+                if (!window.adjusted(-1, -1, 1, 1).contains(shown))
+                    hidden << QStringLiteral("%1 (below the window)").arg(text.left(12));
+                else if (!scrolls && shown.intersects(button))
+                    hidden << QStringLiteral("%1 (under the button)").arg(text.left(12));
+            }
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(page);
+        const QString name = QStringLiteral("/tmp/shots-inplace/%1").arg(tab);
+        QVERIFY(app->saveScreenshot(name + QStringLiteral("-dark.png")));
+        if (tab == u"六壬") {
+            sharedController<AppTheme>()->setDark(false);
+            QVERIFY(app->saveScreenshot(name + QStringLiteral("-light.png")));
+            sharedController<AppTheme>()->setDark(true);
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u", ")));
+        if (tab != u"六壬")
+            return;
+        QQuickItem* link = itemAt(page, QStringLiteral("lessonLink"));
+        QVERIFY(link);
+        scrollPage(true, link);
+        QVERIFY(window.contains(pointOf(link)));
+        stack.clear();
+        remember();
+        click(pointOf(link));
+        follow();
+        QObject* sheet = top();
+        QVERIFY2(sheet && sheet->objectName() == u"lessonSheet", "the 直指 link opened nothing");
+        checkNothingBeneathChanged(QStringLiteral("the 直指 link"));
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+        follow();
         scrollPage(false);
     }
 

@@ -50,25 +50,14 @@ QQC2.Page {
         moreSheet.open();
     }
 
-    // The share picture: the upper block, then the lower one, one after the other.
-    property var upperPng: null
-    property int captureStage: 0
+    // The share picture: the upper block, then the lower one, one after the
+    // other; a tap while they are taken does nothing.
     function shareChart(): void {
-        root.captureStage = 1;
-        capture.capture(upperCapture);
+        capture.capture(upperCapture, lowerCapture);
     }
     ChartCapture {
         id: capture
-        onCaptured: (png) => {
-            if (root.captureStage === 1) {
-                root.upperPng = png;
-                root.captureStage = 2;
-                capture.capture(lowerCapture);
-            } else if (root.captureStage === 2) {
-                root.captureStage = 0;
-                shareDialog.showShareImageDialog(root.upperPng, png, true, !root.navigated, "八字排盘");
-            }
-        }
+        onCaptured: (upper, lower) => shareDialog.showShareImageDialog(upper, lower, true, !root.navigated, "八字排盘")
     }
 
     background: Rectangle {
@@ -183,7 +172,7 @@ QQC2.Page {
             contentWidth: width
             contentHeight: lowerColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
+            QQC2.ScrollBar.vertical: PageScrollBar {}
 
             // A tap on the rows outside their own tap targets ends editing. It
             // lies beneath the rows: a handler of the Flickable itself would
@@ -461,6 +450,7 @@ QQC2.Page {
         onOriginal: pageState.castOriginal()
         onLater: pageState.castLater()
         onCalendarRequested: calendarSheet.showCalendarSheet()
+        sharing: capture.busy
         onShareRequested: root.shareChart()
     }
     CalendarSheet {

@@ -14,6 +14,9 @@ BottomSheet {
     signal calendarRequested()
     signal shareRequested()
 
+    // The share picture is being taken: the 分享 entry says so.
+    property bool sharing: false
+
     property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
     height: sheetColumn.implicitHeight + 24
@@ -44,6 +47,7 @@ BottomSheet {
             objectName: "shareEntry"
             width: sheetColumn.width
             label: "分享"
+            busy: root.sharing
             textColour: root.textColour
             onTapped: root.shareRequested()
         }

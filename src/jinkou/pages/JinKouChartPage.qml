@@ -66,6 +66,7 @@ QQC2.Page {
         contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
+        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             x: root.leftMargin
@@ -269,13 +270,14 @@ QQC2.Page {
         objectName: "menuSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()
+        sharing: capture.busy
         onShareRequested: capture.capture(chartArea)
     }
     CalendarSheet { id: calendarSheet }
     ChartCapture {
         id: capture
-        onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !pageState.isNavigated,
-                                                            pageState.shareTitle)
+        onCaptured: (png, none) => shareDialog.showShareImageDialog(png, none, false, !pageState.isNavigated,
+                                                                    pageState.shareTitle)
     }
-    ShareImageDialog { id: shareDialog }
+    ShareImageDialog { id: shareDialog; objectName: "shareDialog" }
 }

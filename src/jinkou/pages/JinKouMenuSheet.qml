@@ -19,6 +19,9 @@ BottomSheet {
     signal calendarRequested()
     signal shareRequested()
 
+    // The share picture is being taken: the 分享 entry says so.
+    property bool sharing: false
+
     function showMenuSheet(): void {
         root.recastRow = root.chartState.recastRowShown;
         root.singleLabel = root.chartState.isSingle ? "多宫" : "单宫";
@@ -66,6 +69,7 @@ BottomSheet {
             objectName: "menuShare"
             Layout.fillWidth: true
             label: "分享"
+            busy: root.sharing
             onTapped: root.shareRequested()
         }
         SheetMenuRow {

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 namespace ovantu::kitdisplay {
 
@@ -97,35 +98,105 @@ QString shareFileName(const QString& title, const QDateTime& at)
     }
     if (safe.isEmpty())
         safe = QStringLiteral("chart");
-    return safe + at.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".png");
+    // The stamp is China Standard Time, as the charts and the export names
+    // are, whatever the machine's zone.
+    return safe + at.toTimeZone(QTimeZone(8 * 3600)).toString(QStringLiteral("_yyyyMMdd_HHmmss"))
+        + QStringLiteral(".png");
 }
 
-void ChartCapture::capture(QQuickItem* item)
+bool ChartCapture::capture(QQuickItem* first, QQuickItem* second)
 {
-    auto fail = [this](const QString& why) {
-        debugLog(why.toStdString());
-        QMetaObject::invokeMethod(this, [this] { emit captured({}); }, Qt::QueuedConnection);
+    if (m_busy)
+        return false;
+    m_wantsSecond = second != nullptr;
+    m_onSecond = false;
+    m_second = second;
+    m_first.clear();
+    setBusy(true);
+    grab(first);
+    return true;
+}
+
+void ChartCapture::grab(QQuickItem* item)
+{
+    auto fail = [this](const char* why) {
+        debugLog(why);
+        // Later, as a render would answer: the caller's handler never runs
+        // inside its own capture() call.
+        QMetaObject::invokeMethod(this, [this] { grabbed({}); }, Qt::QueuedConnection);
     };
     if (!item || !item->window() || item->width() <= 0 || item->height() <= 0) {
-        fail(QStringLiteral("capture: the region is not shown"));
+        fail("capture: the region is not shown");
         return;
     }
-    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-    if (!result) {
-        fail(QStringLiteral("capture: the region cannot be rendered"));
+    m_grab = item->grabToImage();
+    if (!m_grab) {
+        fail("capture: the region cannot be rendered");
         return;
     }
-    connect(result.data(), &QQuickItemGrabResult::ready, this, [this, result] {
-        const QByteArray png = encodePng(result->image());
+    connect(m_grab.data(), &QQuickItemGrabResult::ready, this, [this] {
+        const QByteArray png = encodePng(m_grab->image());
         if (png.isEmpty())
             debugLog("capture: the rendered region gave no picture");
-        emit captured(png);
+        // The result goes once its signal has returned.
+        QMetaObject::invokeMethod(this, [done = std::move(m_grab)] {}, Qt::QueuedConnection);
+        grabbed(png);
     });
+}
+
+void ChartCapture::grabbed(const QByteArray& png)
+{
+    if (m_wantsSecond && !m_onSecond) {
+        m_first = png;
+        m_onSecond = true;
+        // A region that went away meanwhile fails as an unmounted one.
+        grab(m_second.data());
+        return;
+    }
+    const QByteArray first = m_onSecond ? m_first : png;
+    const QByteArray second = m_onSecond ? png : QByteArray();
+    m_first.clear();
+    m_second = nullptr;
+    setBusy(false);
+    emit captured(first, second);
+}
+
+void ChartCapture::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
 }
 
 ShareImageDialogState::ShareImageDialogState(QObject* parent) : QObject(parent)
 {
+    // First the composed picture goes, then the preview is told.
+    connect(this, &ShareImageDialogState::inputsChanged, this, [this] {
+        m_picture.reset();
+        m_previewSource.reset();
+    });
     connect(this, &ShareImageDialogState::inputsChanged, this, &ShareImageDialogState::previewChanged);
+}
+
+void ShareImageDialogState::setRequest(const QByteArray& png1, const QByteArray& png2, bool stacked, bool offset,
+                                       const QString& title)
+{
+    if (png1 == m_png1 && png2 == m_png2 && stacked == m_stacked && offset == m_offset && title == m_title)
+        return;
+    m_png1 = png1;
+    m_png2 = png2;
+    m_stacked = stacked;
+    m_offset = offset;
+    m_title = title;
+    emit inputsChanged();
+}
+
+const std::optional<QImage>& ShareImageDialogState::picture() const
+{
+    if (!m_picture)
+        m_picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
+    return *m_picture;
 }
 
 void ShareImageDialogState::setPng1(const QByteArray& v)
@@ -178,8 +249,8 @@ void ShareImageDialogState::setBackground(const QColor& v)
 
 QByteArray ShareImageDialogState::composePng() const
 {
-    const auto picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
-    return picture ? encodePng(*picture) : QByteArray();
+    const auto& composed = picture();
+    return composed ? encodePng(*composed) : QByteArray();
 }
 
 void ShareImageDialogState::setPreviewCornerRadius(double r)
@@ -187,14 +258,19 @@ void ShareImageDialogState::setPreviewCornerRadius(double r)
     if (qFuzzyCompare(r, m_cornerRadius) || !(r >= 0))
         return;
     m_cornerRadius = r;
+    m_previewSource.reset();
     emit previewChanged();
 }
 
 QString ShareImageDialogState::previewSource() const
 {
-    const auto picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
-    if (!picture)
+    if (m_previewSource)
+        return *m_previewSource;
+    const auto& picture = this->picture();
+    if (!picture) {
+        m_previewSource = QString();
         return {};
+    }
     // The preview's corners are clipped round; the saved and shared pictures stay square.
     QImage rounded(picture->size(), QImage::Format_ARGB32_Premultiplied);
     rounded.fill(Qt::transparent);
@@ -205,18 +281,19 @@ QString ShareImageDialogState::previewSource() const
     p.setClipPath(clip);
     p.drawImage(0, 0, *picture);
     p.end();
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodePng(rounded).toBase64());
+    m_previewSource = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodePng(rounded).toBase64());
+    return *m_previewSource;
 }
 
 QSize ShareImageDialogState::previewSize() const
 {
-    const auto picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
-    return picture ? picture->size() : QSize();
+    const auto& composed = picture();
+    return composed ? composed->size() : QSize();
 }
 
 bool ShareImageDialogState::checkPicture() const
 {
-    if (composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset))
+    if (picture())
         return true;
     sharedController<ToastService>()->show(QStringLiteral("图片生成失败"));
     return false;
@@ -225,14 +302,14 @@ bool ShareImageDialogState::checkPicture() const
 bool ShareImageDialogState::onShareImage()
 {
     debugLog("----CustomButton----");
-    const auto picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
+    const auto& composed = picture();
     auto* toast = sharedController<ToastService>();
-    if (!picture) {
+    if (!composed) {
         toast->show(QStringLiteral("图片生成失败"));
         return false;
     }
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(*picture);
+        clipboard->setImage(*composed);
     toast->show(QStringLiteral("复制成功"));
     return true;
 }
@@ -252,7 +329,7 @@ QString ShareImageDialogState::onSaveImage()
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(shareFileName(m_title, QDateTime::currentDateTime()));
+    const QString path = QDir(folder).filePath(shareFileName(m_title, QDateTime::currentDateTimeUtc()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
         debugLog(("save picture: " + file.errorString()).toStdString());

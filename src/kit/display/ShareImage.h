@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QtQml/qqml.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QQuickItem;
+class QQuickItemGrabResult;
 
 namespace ovantu::kitdisplay {
 
@@ -40,20 +42,41 @@ std::optional<QImage> composeShareImage(const QByteArray& png1, const QByteArray
 // PNG bytes of an image; empty for a null image.
 QByteArray encodePng(const QImage& image);
 // The file name "<title>_yyyyMMdd_HHmmss.png" (title reduced to letters,
-// digits and CJK; "chart" when nothing is left).
+// digits and CJK; "chart" when nothing is left), the stamp being the instant
+// `at` in China Standard Time (UTC+8) whatever zone `at` carries.
 QString shareFileName(const QString& title, const QDateTime& at);
 
-// Captures a drawn region of a page as PNG bytes. Every call ends with one
-// captured() signal; a failure (no item, no window, an empty render) gives
-// empty bytes after a debug-log line.
+// Captures one drawn region of a page, or two one after the other, as PNG
+// bytes. A capture runs from capture() to its one captured() signal; while it
+// runs `busy` is set and further calls are refused, so a second tap on 分享
+// neither restarts nor doubles it. A failure (no item, no window, an empty
+// render) gives empty bytes in that region's place after a debug-log line.
 class ChartCapture : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     using QObject::QObject;
-    Q_INVOKABLE void capture(QQuickItem* item);
+    bool busy() const { return m_busy; }
+    // `second` is captured after `first`, when given; captured() then carries
+    // both, else `first` and empty bytes. False (and nothing done) while a
+    // capture runs.
+    Q_INVOKABLE bool capture(QQuickItem* first, QQuickItem* second = nullptr);
 signals:
-    void captured(const QByteArray& png);
+    void captured(const QByteArray& first, const QByteArray& second);
+    void busyChanged();
+
+private:
+    void grab(QQuickItem* item);
+    void grabbed(const QByteArray& png);
+    void setBusy(bool busy);
+
+    bool m_busy = false;
+    bool m_wantsSecond = false;
+    bool m_onSecond = false;
+    QPointer<QQuickItem> m_second;
+    QByteArray m_first;
+    QSharedPointer<QQuickItemGrabResult> m_grab;
 };
 
 // The share sheet's inputs and actions.
@@ -92,8 +115,12 @@ public:
     void setPreviewCornerRadius(double r);
     QSize previewSize() const;
 
-    // The composed picture as PNG bytes, composed afresh; empty when it
-    // cannot be composed.
+    // The whole request at once: one change, so the preview is composed once
+    // for it rather than once per input.
+    Q_INVOKABLE void setRequest(const QByteArray& png1, const QByteArray& png2, bool stacked, bool offset,
+                                const QString& title);
+
+    // The composed picture as PNG bytes; empty when it cannot be composed.
     Q_INVOKABLE QByteArray composePng() const;
     // Before the sheet opens: false, with a toast, when the inputs give no
     // picture (a failed capture), so no empty sheet is shown.
@@ -121,6 +148,12 @@ private:
     QColor m_background = QColor(0xFFFFFFFF);
     QString m_saveFolder;
     double m_cornerRadius = 10;
+    // The picture of the current inputs and its preview, composed when first
+    // asked for after a change (the preview, its size, the check and the two
+    // buttons all read the same one).
+    const std::optional<QImage>& picture() const;
+    mutable std::optional<std::optional<QImage>> m_picture;
+    mutable std::optional<QString> m_previewSource;
 };
 
 } // namespace ovantu::kitdisplay

@@ -18,11 +18,7 @@ BottomSheet {
     // A capture that gives no picture toasts instead of opening an empty sheet;
     // returns whether the sheet opened.
     function showShareImageDialog(png1, png2, stacked: bool, offset: bool, title: string): bool {
-        share.png1 = png1;
-        share.png2 = png2;
-        share.stacked = stacked;
-        share.offset = offset;
-        share.title = title;
+        share.setRequest(png1, png2, stacked, offset, title);
         if (!share.checkPicture())
             return false;
         root.open();

@@ -14,8 +14,10 @@ import Ovantu.LiuRen
 QQC2.Page {
     id: root
 
-    // Space kept free at the bottom: in place, the tab's 重新/排盘 button
-    // floats there (the tab host sets it).
+    // Space kept free at the bottom of the right column: in place, the tab's
+    // 重新/排盘 button floats in the lower right corner (the tab host sets it).
+    // The left column keeps the page's full height, so its last line (直指
+    // and the lesson type) is not pushed below the window's edge.
     property real bottomRoom: 0
 
     property var routeArguments: ({})
@@ -107,7 +109,6 @@ QQC2.Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.bottomMargin: root.bottomRoom
         spacing: 0
 
         // ---- the white strip of a pushed page ----
@@ -308,6 +309,7 @@ QQC2.Page {
                     height: resultArea.height
                     contentWidth: availableWidth
                     clip: true
+                    QQC2.ScrollBar.vertical: Display.PageScrollBar { view: leftColumn }
 
                     Column {
                         width: leftColumn.availableWidth
@@ -450,7 +452,7 @@ QQC2.Page {
                 Item {
                     x: resultArea.unit * 6
                     width: resultArea.unit * 4
-                    height: resultArea.height
+                    height: resultArea.height - root.bottomRoom
 
                     QQC2.ScrollView {
                         id: fieldsScroll
@@ -459,6 +461,7 @@ QQC2.Page {
                         width: parent.width
                         contentWidth: availableWidth
                         clip: true
+                        QQC2.ScrollBar.vertical: Display.PageScrollBar { view: fieldsScroll }
                         background: Rectangle { color: root.whiteSurface }
 
                         Column {

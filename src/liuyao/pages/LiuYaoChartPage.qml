@@ -73,6 +73,7 @@ QQC2.Page {
         anchors.bottomMargin: root.bottomRoom
         contentHeight: body.implicitHeight + 20
         clip: true
+        QQC2.ScrollBar.vertical: PageScrollBar {}
 
         ColumnLayout {
             id: body

@@ -17,6 +17,9 @@ BottomSheet {
     signal calendarRequested()
     signal shareRequested()
 
+    // The share picture is being taken: the 分享 entry says so.
+    property bool sharing: false
+
     function showMoreSheet(): void {
         root.open();
     }
@@ -53,6 +56,7 @@ BottomSheet {
             objectName: "menuShare"
             Layout.fillWidth: true
             label: "分享"
+            busy: root.sharing
             onTapped: root.shareRequested()
         }
         SheetMenuRow {

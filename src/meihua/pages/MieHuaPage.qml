@@ -76,6 +76,7 @@ QQC2.Page {
         contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
+        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             x: root.leftMargin
@@ -288,13 +289,14 @@ QQC2.Page {
         objectName: "moreSheet"
         chartState: pageState
         onCalendarRequested: calendarSheet.showCalendarSheet()
+        sharing: capture.busy
         onShareRequested: root.shareChart()
     }
     CalendarSheet { id: calendarSheet }
     ChartCapture {
         id: capture
-        onCaptured: png => shareDialog.showShareImageDialog(png, new ArrayBuffer(0), false, !root.navigated,
-                                                            pageState.shareTitle)
+        onCaptured: (png, none) => shareDialog.showShareImageDialog(png, none, false, !root.navigated,
+                                                                    pageState.shareTitle)
     }
     ShareImageDialog { id: shareDialog; objectName: "shareDialog" }
 

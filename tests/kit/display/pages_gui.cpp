@@ -15,6 +15,8 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQmlComponent>
@@ -25,8 +27,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <time.h>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -397,19 +402,88 @@ private slots:
         QVERIFY(QFileInfo(path).fileName().startsWith("梅花排盘_"));
         QVERIFY(toast.last().at(0).toString().contains(QDir::toNativeSeparators(path)));
         QCOMPARE(QImage(path).size(), QSize(300, 380));
+        // A whole request is one change; the preview follows it.
+        QSignalSpy inputs(&s, &ShareImageDialogState::inputsChanged);
+        s.setRequest(solidPng(300, 200, Qt::red), solidPng(280, 150, Qt::blue), true, true, "八字排盘");
+        QCOMPARE(inputs.count(), 1);
+        QCOMPARE(s.previewSize(), QSize(406, 530));
+        QCOMPARE(QImage::fromData(s.composePng(), "PNG").size(), QSize(406, 530));
+        s.setRequest(s.png1(), s.png2(), true, true, "八字排盘");
+        QCOMPARE(inputs.count(), 1);
+        s.setRequest({}, {}, false, false, "八字排盘");
+        QCOMPARE(inputs.count(), 2);
+        QVERIFY(s.previewSource().isEmpty());
+        QVERIFY(!s.checkPicture());
         // A title cannot steer the file elsewhere.
-        QCOMPARE(shareFileName("../../etc/x", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), QString("etcx_20240102_030405.png"));
+        QCOMPARE(shareFileName("../../etc/x", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone(8 * 3600))),
+                 QString("etcx_20240102_030405.png"));
     }
 
+    // A picture's name carries China Standard Time whatever the machine's
+    // zone, here five hours behind UTC: the given instant's, and China's
+    // clock for a saved picture.
+    void sharePictureNamesCarryChinaTime()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "XYZ+5");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QCOMPARE(QDateTime(QDate(2026, 12, 16), QTime(12, 0)).offsetFromUtc(), -5 * 3600);
+        const struct {
+            QDateTime at;
+            const char* name;
+        } cases[] = {
+            {QDateTime(QDate(2026, 12, 16), QTime(7, 55, 7), QTimeZone::utc()), "八字排盘_20261216_155507.png"},
+            // Still the 16th on the machine, already the 17th in China.
+            {QDateTime(QDate(2026, 12, 16), QTime(16, 30), QTimeZone::utc()), "八字排盘_20261217_003000.png"},
+            {QDateTime(QDate(2026, 12, 16), QTime(11, 30)), "八字排盘_20261217_003000.png"},
+            {QDateTime(QDate(2026, 12, 17), QTime(0, 30), QTimeZone(8 * 3600)), "八字排盘_20261217_003000.png"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(shareFileName("八字排盘", c.at), QString::fromUtf8(c.name));
+
+        ShareImageDialogState s;
+        s.setSaveFolderForTesting(m_dir.filePath("China"));
+        s.setTitle("八字排盘");
+        s.setPng1(solidPng(30, 20, Qt::red));
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const QString path = s.onSaveImage();
+        const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+        QVERIFY(!path.isEmpty());
+        const QString stamp = QFileInfo(path).completeBaseName().section(u'_', 1);
+        const QDateTime named(QDate::fromString(stamp.section(u'_', 0, 0), "yyyyMMdd"),
+                              QTime::fromString(stamp.section(u'_', 1, 1), "HHmmss"), QTimeZone(8 * 3600));
+        QVERIFY2(named >= before && named <= after, qPrintable(stamp));
+    }
+
+    // A region that is not shown gives empty bytes, later, as a render would;
+    // a call while a capture runs is refused and adds no second signal.
     void captureOfAnUnmountedRegionGivesEmptyBytes()
     {
         ChartCapture capture;
         QSignalSpy done(&capture, &ChartCapture::captured);
+        QSignalSpy busy(&capture, &ChartCapture::busyChanged);
         QQuickItem loose;
-        capture.capture(&loose);
-        capture.capture(nullptr);
-        QTRY_COMPARE(done.count(), 2);
+        QVERIFY(capture.capture(&loose, &loose));
+        QVERIFY(capture.busy());
+        QVERIFY(!capture.capture(nullptr));
+        QCOMPARE(done.count(), 0);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(!capture.busy());
+        QCOMPARE(busy.count(), 2);
         QVERIFY(done.at(0).at(0).toByteArray().isEmpty());
+        QVERIFY(done.at(0).at(1).toByteArray().isEmpty());
+        QVERIFY(capture.capture(nullptr));
+        QTRY_COMPARE(done.count(), 2);
+        QTest::qWait(20);
+        QCOMPARE(done.count(), 2);
     }
 
     void growthPanelKeepsTheEarthRule()
