@@ -152,7 +152,6 @@ public:
         (void)m_tracker.takeRequest(); // what it kept of the request goes now
         m_pending.clear();
         m_offset = 0;
-        m_socket->setReadBufferSize(0); // everything that comes is dropped at once
         m_socket->readAll();
         write(answer);
     }
