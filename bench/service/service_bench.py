@@ -10,7 +10,13 @@ fresh database (one service per figure, so each peak is its own) and prints:
     long extensions is sent (reconnecting whenever the service cuts a body
     off), and how long the gibibyte took;
   - password guessing: the slowest and the 99th-percentile answer to another
-    client's isLogin while six clients guess the passwords of 30 accounts.
+    client's isLogin while six clients guess the passwords of 30 accounts;
+  - pipelined requests: its peak resident memory and the slowest answer to
+    another client's isLogin while four connections send isLogin requests
+    back to back without ever reading an answer;
+  - unread replies: the same while four waves of 60 connections each ask
+    once for a case list of about 5.7 MiB and never read it, and how many of
+    its sockets are still open after the waves.
 
 Exits 1 when a figure is over its budget, 2 when a run fails. Only loopback
 addresses are used; every loop is bounded in count and time.
@@ -35,6 +41,7 @@ RSS_BUDGET_MB = 100.0
 IS_LOGIN_BUDGET_S = 0.25
 KEY = "2718281828459045"
 GUESS_SECONDS = 20.0
+PIPELINE_SECONDS = 10.0
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -216,6 +223,141 @@ def password_guessing(program, folder):
         service.stop()
 
 
+def seeded_database(program, database):
+    """A database with one user and a session of theirs; the user's id and token."""
+    Service(program, database).stop()  # the service makes the tables
+    token = base64.urlsafe_b64encode(os.urandom(32)).decode().rstrip("=")
+    with sqlite3.connect(database) as db:
+        db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
+                   ("watcher@example.com", pbkdf2_hash("abc123", 1000)))
+        user = db.execute("SELECT user_id FROM users WHERE email = 'watcher@example.com'").fetchone()[0]
+        db.execute("INSERT INTO tokens (token_hash, user_id, expires_ms) VALUES (?, ?, ?)",
+                   (hashlib.sha256(token.encode()).hexdigest(), user, 10 ** 15))
+    return user, token
+
+
+class Watcher:
+    """Another client asking isLogin every 50 ms on a connection of its own
+    (a new one whenever the service closes it); its answer times."""
+
+    def __init__(self, port, token):
+        self.port, self.token = port, token
+        self.times, self.failures, self.reconnects = [], [], 0
+        self.running = True
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        connection = None
+        while self.running:
+            begin = time.monotonic()
+            try:
+                if connection is None:
+                    connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+                answer = post(connection, "/userCenter/isLogin", "{}", self.token)
+                if b'"code":200' not in answer:
+                    self.failures.append(answer[:200])
+            except (OSError, http.client.HTTPException):
+                # A keep-alive connection closed by the service: asked again on a new one.
+                connection = None
+                self.reconnects += 1
+                continue
+            self.times.append(time.monotonic() - begin)
+            time.sleep(0.05)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        if not self.times or self.failures:
+            raise RuntimeError(f"isLogin answered {self.failures[:1]!r}")
+        return max(self.times), len(self.times), self.reconnects
+
+
+def open_sockets(pid):
+    count = 0
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            count += os.readlink(f"/proc/{pid}/fd/{fd}").startswith("socket:")
+        except OSError:
+            pass
+    return count
+
+
+def pipelined_requests(program, folder):
+    database = os.path.join(folder, "pipelined.sqlite")
+    _, token = seeded_database(program, database)
+    service = Service(program, database)
+    try:
+        request = b"POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"
+        piece = request * 1000
+        stop = time.monotonic() + PIPELINE_SECONDS
+        sent = [0] * 4
+
+        def flooder(index):
+            s = socket.create_connection(("127.0.0.1", service.port), timeout=10)
+            s.settimeout(0.2)
+            while time.monotonic() < stop:
+                try:
+                    s.sendall(piece)
+                    sent[index] += len(piece)
+                except socket.timeout:
+                    pass
+                except OSError:
+                    break  # closed by the service
+            s.close()
+
+        time.sleep(0.2)
+        watcher = Watcher(service.port, token)
+        threads = [threading.Thread(target=flooder, args=(i,)) for i in range(4)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        slowest, asked, _ = watcher.stop()
+        return service.peak_mb(), sum(sent) // len(request), slowest, asked
+    finally:
+        service.stop()
+
+
+def unread_replies(program, folder):
+    database = os.path.join(folder, "unread.sqlite")
+    user, token = seeded_database(program, database)
+    note = "案" * 800  # with the rest of a case, about 2.9 KB in the list
+    with sqlite3.connect(database) as db:
+        db.executemany(
+            "INSERT INTO cases (user_id, data_type, wen_shi, duan_yu, view_info, case_info, is_flag, created_ms,"
+            " updated_ms) VALUES (?, 1, ?, '', NULL, ?, '1', ?, ?)",
+            [(user, f"问事{i}", f'{{"note":"{note}"}}', i, i) for i in range(2300)])
+    service = Service(program, database)
+    try:
+        body = b'{"createdTm":1,"pageNo":1,"pageSize":100000,"dataType":1,"wenShi":""}'
+        request = (f"POST /tessorCase/getTessorCaseList HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: {token}\r\n"
+                   f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n").encode() + body
+        probe = socket.create_connection(("127.0.0.1", service.port), timeout=30)
+        probe.sendall(request)
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            reply += probe.recv(65536)
+        length = int(re.search(rb"Content-Length: (\d+)", reply).group(1))
+        probe.close()
+        watcher = Watcher(service.port, token)
+        held = []
+        for _ in range(4):
+            for _ in range(60):
+                s = socket.create_connection(("127.0.0.1", service.port), timeout=10)
+                s.sendall(request)
+                held.append(s)
+            time.sleep(1)
+        time.sleep(2)
+        sockets = open_sockets(service.process.pid)
+        slowest, asked, reconnects = watcher.stop()
+        for s in held:
+            s.close()
+        return service.peak_mb(), length, sockets, slowest, asked, reconnects
+    finally:
+        service.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--service", default=os.path.join(top, "build/src/service/server/ovantu-service"))
@@ -236,6 +378,18 @@ def main():
             print(f"password guessing: six clients, {guessed} guesses in {GUESS_SECONDS:.0f} s; another client's "
                   f"isLogin slowest {slowest * 1000:.0f} ms, p99 {p99 * 1000:.0f} ms over {asked} requests "
                   f"(budget {IS_LOGIN_BUDGET_S * 1000:.0f} ms)")
+            peak, requests, slowest, asked = pipelined_requests(args.service, folder)
+            over |= peak >= RSS_BUDGET_MB or slowest >= IS_LOGIN_BUDGET_S
+            print(f"pipelined requests: four connections sent {requests} isLogin requests in "
+                  f"{PIPELINE_SECONDS:.0f} s without reading, peak RSS {peak:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB); "
+                  f"another client's isLogin slowest {slowest * 1000:.0f} ms over {asked} requests "
+                  f"(budget {IS_LOGIN_BUDGET_S * 1000:.0f} ms)")
+            peak, length, sockets, slowest, asked, reconnects = unread_replies(args.service, folder)
+            over |= peak >= RSS_BUDGET_MB or slowest >= IS_LOGIN_BUDGET_S
+            print(f"unread replies: 4 waves of 60 connections asking for a {length / (1 << 20):.1f} MiB case list "
+                  f"without reading, peak RSS {peak:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB), {sockets} sockets open "
+                  f"after them; another client's isLogin slowest {slowest * 1000:.0f} ms over {asked} requests "
+                  f"(budget {IS_LOGIN_BUDGET_S * 1000:.0f} ms), {reconnects} reconnections")
     except (OSError, RuntimeError) as error:
         print(f"run failed: {error}", file=sys.stderr)
         return 2

@@ -53,8 +53,8 @@ bool LocalService::start(const ServiceOptions& options, QString* error)
     };
     m_core = std::make_unique<ServiceCore>(m_store, options.settings, m_log, m_clock, check);
     m_http = std::make_unique<ServiceHttpServer>(*m_core);
-    // Qt's HTTP server reads a whole body before any handler sees the request;
-    // the guarded listening socket refuses an oversized one while it arrives.
+    // The guarded listening socket reads the requests and refuses an
+    // oversized one while it arrives, before its body is held.
     RequestLimits limits = options.limits;
     limits.maxBodyBytes = options.settings.maxJsonBytes;
     limits.maxUploadBytes = options.settings.maxUploadBytes + ServiceCore::kUploadFormAllowance;

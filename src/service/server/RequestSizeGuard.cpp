@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace ovantu::server {
 namespace {
 
 constexpr qsizetype kMaxChunkLine = 128; // a chunk size and its extensions, with the line end
+constexpr const char* kBusy = "服务繁忙，请稍后重试";
 constexpr int kDrainMs = 2000;                     // how long a refused client may keep sending
+constexpr qint64 kReadChunk = 32 * 1024;           // the socket's read buffer, and what is taken from it at once
+constexpr int kRequestsPerTurn = 16;               // requests of one connection answered in a turn of the event loop
+constexpr int kAcceptsPerTurn = 16;                // connections accepted in a turn of the event loop
+constexpr std::size_t kLargeAnswersKept = 256;     // request targets whose last answer was large
 constexpr std::int64_t kMaxDeclared = std::numeric_limits<std::int64_t>::max() / 16;
 
 // The value of header `name` (lower case) in a head of "\r\n"-separated lines;
@@ -65,36 +71,41 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-// The service's JSON envelope for a refusal made before the core sees the request.
-QByteArray refusal(int status, int code, const char* msg)
+// The method and path of a request head: what the service's answer depends on
+// besides the body and the user.
+QByteArray requestTarget(const QByteArray& head)
 {
-    const QByteArray body = QByteArray(R"({"msg":")") + msg + R"(","code":)" + QByteArray::number(code)
-                            + R"(,"succeed":false,"data":null})";
-    return httpMessage(status, "application/json; charset=utf-8", body, {}, true);
+    const QList<QByteArray> requestLine = head.left(head.indexOf('\n')).split(' ');
+    QByteArray path = requestLine.value(1);
+    if (const qsizetype query = path.indexOf('?'); query >= 0)
+        path.truncate(query);
+    return requestLine.value(0) + ' ' + path;
 }
 
 } // namespace
 
-// Watches one accepted socket. `onArrival` runs before the HTTP server's
-// readyRead slot and looks at the bytes it has not seen yet; `afterServerRead`
-// runs after it and notes what the server left unread, so no byte is counted
-// twice however much the server reads at a time.
+// Reads one accepted socket request by request and writes its answers; keeps
+// the server's books of what the connection holds.
 class GuardedTcpServer::Guard final : public QObject {
 public:
     Guard(GuardedTcpServer* server, QTcpSocket* socket)
         : QObject(socket)
         , m_server(server)
         , m_socket(socket)
-        , m_tracker(server->m_limits)
+        , m_tracker(server->m_limits, true)
         , m_phaseSince(server->m_clock.elapsed())
     {
-        connect(socket, &QTcpSocket::readyRead, this, &Guard::onArrival);
+        socket->setReadBufferSize(kReadChunk);
+        connect(socket, &QTcpSocket::readyRead, this, &Guard::onReadyRead);
+        connect(socket, &QTcpSocket::bytesWritten, this, &Guard::onWritten);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            release();
+            m_socket->deleteLater();
+        });
         server->m_guards.push_back(this);
     }
     ~Guard() override { release(); }
 
-    // Connected once the HTTP server has connected its own readyRead slot.
-    void arm() { connect(m_socket, &QTcpSocket::readyRead, this, &Guard::afterServerRead); }
     // The server is going away before its sockets.
     void detach() { m_server = nullptr; }
 
@@ -105,66 +116,234 @@ public:
     }
     qint64 phaseSince() const { return m_phaseSince; }
 
+    // How readily the connection gives way to a new one, lowest first: one
+    // already refused, one idle between requests, one whose request has not
+    // arrived whole; never one whose request was received and is being
+    // answered, or whose answers wait to be taken.
+    enum class Standing { Refused, Idle, Arriving, Answering };
+    Standing standing() const
+    {
+        if (m_refused)
+            return Standing::Refused;
+        if (m_inFlight || m_socket->bytesToWrite() > 0 || m_tracker.hasRequest())
+            return Standing::Answering;
+        return m_answered > 0 && phase() == RequestSizeTracker::Phase::Idle && m_offset >= m_pending.size()
+                   ? Standing::Idle
+                   : Standing::Arriving;
+    }
+
     // Ends the connection on the server's initiative: a request under way is
     // answered with `status` first, an idle connection just closes.
     void end(int status, const char* msg)
     {
-        if (m_tracker.phase() == RequestSizeTracker::Phase::Idle && m_tracker.unfinishedBytes() == 0) {
+        if (m_tracker.phase() == RequestSizeTracker::Phase::Idle && m_tracker.unfinishedBytes() == 0
+            && m_offset >= m_pending.size())
+            return abort();
+        refuse(httpRefusal(status, status, msg));
+    }
+
+    // Answers with `answer` and closes once the client has had a moment to
+    // read it; what the client still sends meanwhile is dropped unread.
+    void refuse(const QByteArray& answer)
+    {
+        releaseRequest();
+        m_refused = true;
+        m_phaseSince = now();
+        (void)m_tracker.takeRequest(); // what it kept of the request goes now
+        m_pending.clear();
+        m_offset = 0;
+        m_socket->readAll();
+        write(answer);
+    }
+
+    // Closes the socket at once, whatever it holds.
+    void abort()
+    {
+        release();
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+
+    // Called by the sweep: ends the connection whose time is up.
+    void check(qint64 at)
+    {
+        const RequestLimits& limits = m_server->m_limits;
+        if (m_refused) {
+            if (at - m_phaseSince <= kDrainMs)
+                return;
+            if (m_socket->bytesToWrite() > 0)
+                return abort();
+            // Its answer is sent: closed in order, so the client reads it whole.
             release();
             m_socket->disconnectFromHost();
             return;
         }
-        refuse(refusal(status, status, msg));
-    }
-
-    void refuse(const QByteArray& answer)
-    {
-        release();
-        m_refused = true;
-        disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        connect(m_socket, &QTcpSocket::readyRead, this, &Guard::onArrival);
-        if (m_socket->isTransactionStarted())
-            m_socket->commitTransaction();
-        m_socket->readAll();
-        m_socket->write(answer);
-        QPointer<QTcpSocket> socket = m_socket;
-        QTimer::singleShot(kDrainMs, this, [socket] {
-            if (socket)
-                socket->disconnectFromHost();
-        });
+        if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
+            return abort(); // its client has left its answers untaken
+        if (m_inFlight || m_tracker.hasRequest())
+            return;
+        const qint64 waited = at - m_phaseSince;
+        switch (phase()) {
+        case RequestSizeTracker::Phase::Idle:
+            if (waited > limits.idleTimeoutMs && m_writingSince < 0)
+                end(408, "请求超时");
+            break;
+        case RequestSizeTracker::Phase::Head:
+            if (waited > limits.headTimeoutMs)
+                end(408, "请求超时");
+            break;
+        case RequestSizeTracker::Phase::Body:
+            if (waited > limits.bodyTimeoutMs)
+                end(408, "请求超时");
+            break;
+        }
     }
 
 private:
-    void onArrival()
+    qint64 now() const { return m_server ? m_server->m_clock.elapsed() : 0; }
+
+    // True while the connection takes no further request: one is being
+    // answered, or its client leaves more than a little of its answers untaken.
+    bool held() const
+    {
+        return m_inFlight || !m_server
+               || m_socket->bytesToWrite() > m_server->m_limits.freeReplyBytesPerConnection;
+    }
+
+    void onReadyRead()
     {
         if (m_refused) {
             m_socket->readAll(); // dropped unread
             return;
         }
-        const qsizetype available = m_socket->bytesAvailable();
-        if (available <= m_unread)
-            return;
-        const QByteArray fresh = m_socket->peek(available).mid(m_unread);
-        m_unread = available;
-        m_seenBytes = true;
-        const RequestSizeTracker::Phase before = m_tracker.phase();
-        switch (m_tracker.feed(fresh.constData(), fresh.size())) {
-        case RequestSizeTracker::Verdict::Fine:
-            break;
-        case RequestSizeTracker::Verdict::TooLarge:
-            return refuse(refusal(413, 413, "请求内容过大"));
-        case RequestSizeTracker::Verdict::HeadTooLarge:
-            return refuse(refusal(431, 400, "请求头过大"));
-        case RequestSizeTracker::Verdict::Malformed:
-            return refuse(refusal(400, 400, "请求格式不正确"));
-        }
-        if (m_tracker.phase() != before || m_tracker.phase() == RequestSizeTracker::Phase::Idle)
-            m_phaseSince = m_server ? m_server->m_clock.elapsed() : 0;
-        if (!charge())
-            refuse(refusal(503, 503, "服务繁忙，请稍后重试"));
+        readRequests();
     }
 
-    void afterServerRead() { m_unread = std::min(m_unread, m_socket->bytesAvailable()); }
+    void onWritten()
+    {
+        noteUnsent();
+        if (!m_refused && !held() && (m_offset < m_pending.size() || m_socket->bytesAvailable() > 0))
+            later();
+    }
+
+    // Reads on in a later turn of the event loop.
+    void later()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_scheduled = false;
+            if (!m_refused)
+                readRequests();
+        }, Qt::QueuedConnection);
+    }
+
+    // Takes bytes from the socket, at most a read buffer at a time, and
+    // hands each request to the handler as it ends, until one is being
+    // answered; a few requests a turn, so every connection is read in turn.
+    void readRequests()
+    {
+        if (m_reading)
+            return; // an answer given at once, within the handler
+        m_reading = true;
+        int handed = 0;
+        while (!m_refused && !held()) {
+            if (m_tracker.hasRequest()) {
+                if (handed++ == kRequestsPerTurn) {
+                    later();
+                    break;
+                }
+                hand(m_tracker.takeRequest());
+                continue;
+            }
+            if (m_offset >= m_pending.size()) {
+                const qint64 available = m_socket->bytesAvailable();
+                if (available <= 0)
+                    break;
+                m_pending = m_socket->read(std::min<qint64>(available, kReadChunk));
+                m_offset = 0;
+                m_seenBytes = true;
+            }
+            const RequestSizeTracker::Phase before = m_tracker.phase();
+            m_offset += m_tracker.feedRequest(m_pending.constData() + m_offset, m_pending.size() - m_offset);
+            if (m_offset >= m_pending.size()) {
+                m_pending.clear();
+                m_offset = 0;
+            }
+            switch (m_tracker.verdict()) {
+            case RequestSizeTracker::Verdict::Fine:
+                break;
+            case RequestSizeTracker::Verdict::TooLarge:
+                refuse(httpRefusal(413, 413, "请求内容过大"));
+                continue;
+            case RequestSizeTracker::Verdict::HeadTooLarge:
+                refuse(httpRefusal(431, 400, "请求头过大"));
+                continue;
+            case RequestSizeTracker::Verdict::Malformed:
+                refuse(httpRefusal(400, 400, "请求格式不正确"));
+                continue;
+            }
+            if (m_tracker.phase() != before)
+                m_phaseSince = now();
+            if (!charge())
+                refuse(httpRefusal(503, 503, kBusy));
+        }
+        m_reading = false;
+    }
+
+    void hand(ReceivedRequest request)
+    {
+        releaseRequest();
+        m_inFlight = true;
+        m_target = requestTarget(request.head);
+        // A request whose answer was large the last time is refused at once
+        // while that answer would not fit: making it only to drop it would
+        // keep every other connection waiting.
+        const auto large = m_server->m_largeAnswers.find(m_target);
+        if (large != m_server->m_largeAnswers.end() && !fitsReplyBudget(large->second)) {
+            answered(busy(), false);
+            return;
+        }
+        QPointer<Guard> self = this;
+        m_server->m_handler(std::move(request), [self](QByteArray answer) {
+            if (self)
+                self->answered(std::move(answer));
+        });
+    }
+
+    // Writes the answer to the request being answered, or a 503 in its place
+    // when it is large and the reply budget is spent. `made`: the answer is
+    // the handler's, and its size is noted for the next request alike.
+    void answered(QByteArray answer, bool made = true)
+    {
+        if (!m_inFlight || m_refused || !m_server)
+            return;
+        m_inFlight = false;
+        ++m_answered;
+        if (made)
+            noteAnswerSize(answer.size());
+        if (!fitsReplyBudget(answer.size()))
+            answer = busy();
+        write(answer);
+        answer = {};
+        if (m_tracker.phase() == RequestSizeTracker::Phase::Idle)
+            m_phaseSince = now(); // idle from its answer on
+        if (!m_reading)
+            later();
+    }
+
+    void noteAnswerSize(qsizetype size)
+    {
+        auto& large = m_server->m_largeAnswers;
+        if (size <= m_server->m_limits.freeReplyBytesPerConnection) {
+            large.erase(m_target);
+            return;
+        }
+        if (large.size() >= kLargeAnswersKept && !large.contains(m_target))
+            large.clear();
+        large[m_target] = size;
+    }
 
     // Charges the unfinished request's bytes beyond the free allowance to the
     // shared budget; false when they do not fit.
@@ -181,32 +360,112 @@ private:
         return true;
     }
 
+    // True when an answer of `size` bytes fits the reply budget; one always
+    // does while no other connection holds any of it.
+    bool fitsReplyBudget(qsizetype size) const
+    {
+        const RequestLimits& limits = m_server->m_limits;
+        const std::int64_t others = m_server->m_replyCharged - m_replyCharge;
+        const std::int64_t wanted =
+            std::max<std::int64_t>(0, m_heldAnswerBytes + size - limits.freeReplyBytesPerConnection);
+        return wanted <= m_replyCharge || others == 0 || others + wanted <= limits.replyBudgetBytes;
+    }
+
+    void write(const QByteArray& answer)
+    {
+        m_socket->write(answer);
+        m_writtenBytes += answer.size();
+        m_largestWritten = std::max<std::int64_t>(m_largestWritten, answer.size());
+        noteUnsent();
+    }
+
+    // Brings the reply budget and the write deadline up to date with the
+    // bytes the client has not yet taken. The socket keeps an answer whole
+    // until its last byte is sent, so besides the unsent bytes the rest of
+    // the answer being sent is charged: at most the largest written since
+    // the socket last had nothing to send.
+    void noteUnsent()
+    {
+        if (!m_server)
+            return;
+        const qint64 unsent = m_socket->bytesToWrite();
+        if (unsent == 0)
+            m_writtenBytes = m_largestWritten = 0;
+        m_heldAnswerBytes = std::min<std::int64_t>(m_writtenBytes, unsent + m_largestWritten);
+        const std::int64_t wanted =
+            std::max<std::int64_t>(0, m_heldAnswerBytes - m_server->m_limits.freeReplyBytesPerConnection);
+        m_server->m_replyCharged += wanted - m_replyCharge;
+        m_replyCharge = wanted;
+        if (unsent == 0)
+            m_writingSince = -1;
+        else if (m_writingSince < 0)
+            m_writingSince = now();
+    }
+
+    void releaseRequest()
+    {
+        if (m_server)
+            m_server->m_charged -= m_charge;
+        m_charge = 0;
+    }
+
     // Leaves the server's books: no budget held, no longer counted.
     void release()
     {
         if (!m_server)
             return;
-        m_server->m_charged -= m_charge;
-        m_charge = 0;
+        releaseRequest();
+        m_server->m_replyCharged -= m_replyCharge;
+        m_replyCharge = 0;
         auto& guards = m_server->m_guards;
         guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
         m_server = nullptr;
     }
 
+    static QByteArray busy() { return httpRefusal(503, 503, kBusy, false); }
+
     GuardedTcpServer* m_server;
     QTcpSocket* m_socket;
     RequestSizeTracker m_tracker;
-    qsizetype m_unread = 0; // bytes in the socket's buffer already given to the tracker
-    std::int64_t m_charge = 0;
+    QByteArray m_target; // method and path of the request being answered
+    QByteArray m_pending; // bytes taken from the socket and not yet given to the tracker, from m_offset
+    qsizetype m_offset = 0;
+    std::int64_t m_charge = 0;      // of the request budget
+    std::int64_t m_replyCharge = 0; // of the reply budget
+    std::int64_t m_heldAnswerBytes = 0; // memory the socket holds of the answers written
+    std::int64_t m_writtenBytes = 0;    // answers written since the socket last had nothing to send
+    std::int64_t m_largestWritten = 0;  // the largest of them
     qint64 m_phaseSince;
+    qint64 m_writingSince = -1; // since when the client leaves answers untaken
+    int m_answered = 0;
     bool m_seenBytes = false;
     bool m_refused = false;
+    bool m_inFlight = false; // a request was handed over and is not answered yet
+    bool m_reading = false;
+    bool m_scheduled = false;
 };
 
 RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype size)
 {
+    advance(data, size, false);
+    return m_verdict;
+}
+
+qsizetype RequestSizeTracker::feedRequest(const char* data, qsizetype size)
+{
+    return m_ended ? 0 : advance(data, size, true);
+}
+
+ReceivedRequest RequestSizeTracker::takeRequest()
+{
+    m_ended = false;
+    return std::exchange(m_request, {});
+}
+
+qsizetype RequestSizeTracker::advance(const char* data, qsizetype size, bool stopAtEnd)
+{
     qsizetype at = 0;
-    while (m_verdict == Verdict::Fine && at < size) {
+    while (m_verdict == Verdict::Fine && at < size && !(stopAtEnd && m_ended)) {
         const State was = m_state;
         const qsizetype from = at;
         switch (m_state) {
@@ -218,13 +477,20 @@ RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype
                 m_line.clear(); // blank lines before a request line are allowed
             } else if (m_line.endsWith("\r\n\r\n") || m_line.endsWith("\n\n")) {
                 m_verdict = startBody();
+                if (m_keep)
+                    m_request.head = m_line;
                 m_line.clear();
+                m_ended = m_verdict == Verdict::Fine && m_state == State::Head;
             }
             break;
         }
         case State::Body:
-            if (skipRemaining(size, at))
+            if (skipRemaining(size, at)) {
                 m_state = State::Head;
+                m_ended = true;
+            }
+            if (m_keep)
+                m_request.body.append(data + from, at - from);
             break;
         case State::ChunkSize:
         case State::Trailer: {
@@ -234,10 +500,12 @@ RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype
             else if (m_line.size() > m_limits.maxHeadBytes)
                 m_verdict = Verdict::HeadTooLarge;
             else if (m_line.endsWith('\n')) {
-                if (m_state == State::ChunkSize)
+                if (m_state == State::ChunkSize) {
                     m_verdict = chunkSizeLine();
-                else if (m_line.trimmed().isEmpty())
+                } else if (m_line.trimmed().isEmpty()) {
                     m_state = State::Head; // the empty line ends the trailer and the request
+                    m_ended = true;
+                }
                 m_line.clear();
             }
             break;
@@ -247,6 +515,8 @@ RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype
                 m_state = State::ChunkDataEnd;
                 m_remaining = 2;
             }
+            if (m_keep)
+                m_request.body.append(data + from, at - from);
             break;
         case State::ChunkDataEnd: {
             // The CRLF after a chunk's data.
@@ -269,8 +539,10 @@ RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype
         m_requestBytes += consumed;
         if (m_state == State::Head && m_line.isEmpty())
             m_requestBytes = 0; // between two requests
+        if (!m_keep)
+            m_ended = false;
     }
-    return m_verdict;
+    return at;
 }
 
 void RequestSizeTracker::appendLine(const char* data, qsizetype size, qsizetype& at)
@@ -320,6 +592,10 @@ RequestSizeTracker::Verdict RequestSizeTracker::startBody()
         return Verdict::TooLarge;
     m_remaining = length;
     m_state = length > 0 ? State::Body : State::Head;
+    // Room for the declared body at once: memory is only taken as its bytes
+    // arrive, and never twice their number while the buffer grows.
+    if (m_keep)
+        m_request.body.reserve(static_cast<qsizetype>(length));
     return Verdict::Fine;
 }
 
@@ -363,6 +639,13 @@ RequestSizeTracker::Phase RequestSizeTracker::phase() const
     return m_line.isEmpty() ? Phase::Idle : Phase::Head;
 }
 
+QByteArray httpRefusal(int status, int code, const char* msg, bool close)
+{
+    const QByteArray body = QByteArray(R"({"msg":")") + msg + R"(","code":)" + QByteArray::number(code)
+                            + R"(,"succeed":false,"data":null})";
+    return httpMessage(status, "application/json; charset=utf-8", body, {}, close);
+}
+
 QByteArray httpMessage(int status, const QByteArray& contentType, const QByteArray& body,
                        const QList<QPair<QByteArray, QByteArray>>& headers, bool close)
 {
@@ -400,18 +683,43 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    if (static_cast<int>(m_guards.size()) >= std::max(1, m_limits.maxConnections)) {
-        // The new connection takes the place of the one that has waited longest.
-        Guard* oldest = *std::min_element(m_guards.begin(), m_guards.end(), [](const Guard* a, const Guard* b) {
-            return a->phaseSince() < b->phaseSince();
-        });
-        oldest->end(503, "服务繁忙，请稍后重试");
+    // A flood of new connections is taken a few at a time, so the requests
+    // of those already accepted are read in between.
+    if (++m_acceptedThisTurn == kAcceptsPerTurn) {
+        pauseAccepting();
+        QMetaObject::invokeMethod(this, [this] {
+            m_acceptedThisTurn = 0;
+            resumeAccepting();
+        }, Qt::QueuedConnection);
     }
+    const bool room = makeRoom();
     auto* guard = new Guard(this, socket);
-    // The HTTP server takes the socket, and connects its readyRead slot, while
-    // the connection is announced here; the guard's second slot comes after it.
-    addPendingConnection(socket);
-    guard->arm();
+    if (!room)
+        guard->refuse(httpRefusal(503, 503, kBusy));
+}
+
+bool GuardedTcpServer::makeRoom()
+{
+    while (static_cast<int>(m_guards.size()) >= std::max(1, m_limits.maxConnections)) {
+        Guard* chosen = nullptr;
+        for (Guard* guard : m_guards) {
+            if (!chosen || guard->standing() < chosen->standing()
+                || (guard->standing() == chosen->standing() && guard->phaseSince() < chosen->phaseSince()))
+                chosen = guard;
+        }
+        switch (chosen->standing()) {
+        case Guard::Standing::Refused:
+        case Guard::Standing::Idle:
+            chosen->abort();
+            break; // gone: look again
+        case Guard::Standing::Arriving:
+            chosen->end(503, kBusy);
+            return true; // refused: it goes at the next arrival or when its drain ends
+        case Guard::Standing::Answering:
+            return false;
+        }
+    }
+    return true;
 }
 
 void GuardedTcpServer::sweep()
@@ -419,21 +727,8 @@ void GuardedTcpServer::sweep()
     const qint64 now = m_clock.elapsed();
     const std::vector<Guard*> guards = m_guards; // ending one changes the list
     for (Guard* guard : guards) {
-        const qint64 waited = now - guard->phaseSince();
-        switch (guard->phase()) {
-        case RequestSizeTracker::Phase::Idle:
-            if (waited > m_limits.idleTimeoutMs)
-                guard->end(408, "请求超时");
-            break;
-        case RequestSizeTracker::Phase::Head:
-            if (waited > m_limits.headTimeoutMs)
-                guard->end(408, "请求超时");
-            break;
-        case RequestSizeTracker::Phase::Body:
-            if (waited > m_limits.bodyTimeoutMs)
-                guard->end(408, "请求超时");
-            break;
-        }
+        if (std::find(m_guards.begin(), m_guards.end(), guard) != m_guards.end())
+            guard->check(now);
     }
 }
 

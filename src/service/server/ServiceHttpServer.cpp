@@ -1,60 +1,78 @@
 #include "service/server/ServiceHttpServer.h"
 
-#include "service/server/RequestSizeGuard.h"
-
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
+#include <QUrl>
 
 namespace ovantu::server {
+namespace {
+
+// A token of HTTP (a method or a header name): visible characters but separators.
+bool isToken(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        if (c <= ' ' || c >= 127 || QByteArray("\"(),/:;<=>?@[\\]{}").contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ServiceRequest> parseRequestHead(const QByteArray& head)
+{
+    QList<QByteArray> lines = head.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> requestLine = lines.front().split(' ');
+    if (requestLine.size() != 3 || !isToken(requestLine[0])
+        || (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0"))
+        return std::nullopt;
+    const QByteArray& target = requestLine[1];
+    const QUrl url = QUrl::fromEncoded(target);
+    if (target.isEmpty() || !url.isValid() || (!target.startsWith('/') && url.scheme().isEmpty()))
+        return std::nullopt;
+
+    ServiceRequest request;
+    request.method = requestLine[0];
+    request.path = url.path();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        // A folded line (one that starts with a space) is refused as HTTP/1.1 allows.
+        if (colon <= 0 || !isToken(line.left(colon)))
+            return std::nullopt;
+        request.headers.append(qMakePair(line.left(colon), line.mid(colon + 1).trimmed()));
+    }
+    return request;
+}
 
 ServiceHttpServer::ServiceHttpServer(ServiceCore& core, QObject* parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_core(core)
 {
 }
 
-bool ServiceHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+void ServiceHttpServer::bind(GuardedTcpServer* listener)
 {
-    ServiceRequest in;
-    const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    in.method = QByteArray(methods.valueToKey(static_cast<int>(request.method()))).toUpper();
-    in.path = request.url().path();
-    in.headers = request.headers();
-    in.body = request.body();
-
-    auto [box, added] = m_outboxes.try_emplace(socket);
-    if (added) {
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_outboxes.erase(socket); });
-    }
-    const std::uint64_t number = box->second.next++;
-    box->second.answers.emplace_back();
-    const QPointer<QTcpSocket> target = socket;
-    m_core.handle(in, [this, target, number](const ServiceResponse& out) {
-        deliver(target, number, httpMessage(out.httpStatus, out.contentType, out.body, out.headers));
+    listener->setHandler([this](ReceivedRequest received, GuardedTcpServer::Reply reply) {
+        std::optional<ServiceRequest> request = parseRequestHead(received.head);
+        if (!request) {
+            reply(httpRefusal(400, 400, "请求格式不正确", false));
+            return;
+        }
+        request->body = std::move(received.body);
+        received = {};
+        m_core.handle(*request, [reply = std::move(reply)](const ServiceResponse& out) {
+            reply(httpMessage(out.httpStatus, out.contentType, out.body, out.headers));
+        });
     });
-    return true;
-}
-
-void ServiceHttpServer::deliver(const QPointer<QTcpSocket>& socket, std::uint64_t number, QByteArray answer)
-{
-    if (!socket)
-        return; // the client went away meanwhile
-    const auto box = m_outboxes.find(socket.data());
-    if (box == m_outboxes.end() || number < box->second.first)
-        return;
-    Outbox& outbox = box->second;
-    outbox.answers[static_cast<std::size_t>(number - outbox.first)] = std::move(answer);
-    while (!outbox.answers.empty() && outbox.answers.front()) {
-        socket->write(*outbox.answers.front());
-        outbox.answers.pop_front();
-        ++outbox.first;
-    }
-}
-
-void ServiceHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
 } // namespace ovantu::server

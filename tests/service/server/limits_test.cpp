@@ -4,16 +4,27 @@
 #include "service/server/LocalService.h"
 #include "service/server/RequestSizeGuard.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace ovantu::server;
@@ -121,6 +132,16 @@ std::unique_ptr<QTcpSocket> connectTo(const QString& baseUrl)
     return socket;
 }
 
+// A connection holding the first 6 bytes of an isLogin body of 102 (the rest
+// is 94 bytes and `"}`).
+std::unique_ptr<QTcpSocket> unfinishedIsLogin(const QString& baseUrl)
+{
+    auto socket = connectTo(baseUrl);
+    socket->write(postHead(QStringLiteral("/userCenter/isLogin"), "Content-Length: 102") + "{\"a\":\"");
+    socket->waitForBytesWritten(1000);
+    return socket;
+}
+
 // What arrives on `socket` until it holds a whole answer head or closes, or
 // `timeoutMs` pass.
 QByteArray awaitAnswer(QTcpSocket& socket, int timeoutMs = 5000)
@@ -150,6 +171,62 @@ bool closedByService(QTcpSocket& socket, int timeoutMs)
 }
 
 const QByteArray kIsLogin = "POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
+
+// Sockets a process holds open, from /proc (its listening socket among them).
+int socketCount(qint64 pid)
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget().contains(QLatin1String("socket:"));
+    return count;
+}
+
+// A blocking loopback socket of the system's own, for clients on a thread of
+// their own; -1 when it cannot connect. Sends give up after 100 ms.
+int rawConnect(const QString& baseUrl)
+{
+    const QUrl url(baseUrl);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(url.port()));
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    timeval wait{0, 100 * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs `work` on a thread of its own until `stop` is set.
+class Hostile {
+public:
+    explicit Hostile(std::function<void(const std::atomic<bool>& stop)> work)
+        : m_thread([this, work = std::move(work)] { work(m_stop); })
+    {
+    }
+    ~Hostile()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The time one isLogin takes over a fresh connection, and whether it was answered.
+qint64 timedIsLogin(const QString& baseUrl, bool* answered)
+{
+    QElapsedTimer clock;
+    clock.start();
+    *answered = exchange(baseUrl, {kIsLogin}).count(R"("code":401)") == 1;
+    return clock.elapsed();
+}
 
 } // namespace
 
@@ -311,9 +388,7 @@ private slots:
         QVERIFY(server.start());
         std::vector<std::unique_ptr<QTcpSocket>> held;
         for (int i = 0; i < 8; ++i) {
-            held.push_back(connectTo(server.baseUrl));
-            held.back()->write(postHead(QStringLiteral("/userCenter/isLogin"), "Content-Length: 102") + "{\"a\":\"");
-            held.back()->waitForBytesWritten(1000);
+            held.push_back(unfinishedIsLogin(server.baseUrl));
             QTest::qWait(20);
         }
         QElapsedTimer clock;
@@ -385,6 +460,211 @@ private slots:
         qInfo("resident memory: %lld KiB before, peak %lld KiB; %d of 40 refused", baseline, peak, refused);
         QVERIFY2(refused >= 25, QByteArray::number(refused).constData());
         QVERIFY2(peak < baseline + 80 * 1024, QByteArray::number(peak).constData());
+    }
+
+    // Fifty requests sent at once on one connection are answered in their
+    // order. Two connections sending isLogin requests back to back and never
+    // reading an answer leave the service's memory bounded, and another
+    // client's isLogin is answered meanwhile within moments (it waited
+    // seconds while their requests and answers piled up).
+    void pipelinedRequestsAreBounded()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        QCOMPARE(exchange(server.baseUrl, {kIsLogin}).count(R"("code":401)"), 1);
+        const qint64 baseline = residentKiB(pid);
+
+        const QByteArray bare = "POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+        auto socket = connectTo(server.baseUrl);
+        socket->write(bare.repeated(49) + kIsLogin);
+        QByteArray answers;
+        QElapsedTimer clock;
+        clock.start();
+        while (answers.count("HTTP/1.1 200") < 50 && clock.elapsed() < 5000) {
+            socket->waitForReadyRead(100);
+            answers += socket->readAll();
+        }
+        QCOMPARE(answers.count("HTTP/1.1 200"), 50);
+        QCOMPARE(answers.count(R"("code":401)"), 50);
+        QVERIFY(answers.lastIndexOf(R"("msg":"请求格式不正确")") < 0);
+
+        const QByteArray piece = bare.repeated(1000);
+        const QString url = server.baseUrl;
+        const auto pipeline = [&piece, url](const std::atomic<bool>& stop) {
+            const int fd = rawConnect(url);
+            qsizetype at = 0;
+            while (fd >= 0 && !stop) {
+                const ssize_t sent = ::send(fd, piece.constData() + at, piece.size() - at, MSG_NOSIGNAL);
+                if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                    break; // closed by the service
+                at = sent > 0 ? (at + sent) % piece.size() : at;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        };
+        std::vector<std::unique_ptr<Hostile>> pipelines;
+        for (int i = 0; i < 2; ++i)
+            pipelines.push_back(std::make_unique<Hostile>(pipeline));
+        qint64 peak = 0;
+        qint64 slowest = 0;
+        clock.restart();
+        while (clock.elapsed() < 4000) {
+            bool answered = false;
+            slowest = std::max(slowest, timedIsLogin(server.baseUrl, &answered));
+            QVERIFY2(answered, QByteArray::number(clock.elapsed()).constData());
+            peak = std::max(peak, residentKiB(pid));
+            QTest::qWait(50);
+        }
+        pipelines.clear();
+        qInfo("resident memory: %lld KiB before, peak %lld KiB; another client's isLogin at most %lld ms", baseline,
+              peak, slowest);
+        QVERIFY2(peak < baseline + 40 * 1024, QByteArray::number(peak).constData());
+        QVERIFY2(slowest < 2000, QByteArray::number(slowest).constData());
+    }
+
+    // With room for eight connections and a two-second idle deadline: 24
+    // connections each ask for a case list of 6 MB and never read it. The
+    // service holds few such answers (the rest are refused with 503), never
+    // more than nine connections' sockets, and none of them once their
+    // clients have left the answers untaken past the deadline; another client
+    // is answered meanwhile.
+    void unreadRepliesAreBounded()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--max-connections"), QStringLiteral("8"),
+                              QStringLiteral("--idle-timeout"), QStringLiteral("2")});
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        auto network = std::make_unique<QNetworkAccessManager>();
+        const QByteArray token = openAccount(server, *network, QStringLiteral("reader@example.com"));
+        QVERIFY(!token.isEmpty());
+        const std::string note(1500 * 1000, 'n');
+        for (int i = 0; i < 4; ++i) {
+            const Json body{{"dataType", 1}, {"wenShi", "大"}, {"duanYu", ""}, {"caseInfo", Json{{"note", note}}}};
+            QCOMPARE(postOver(*network, server.baseUrl + "/tessorCase/insertTessorCase", bodyOf(body), token)
+                         .json()
+                         .value("code", 0),
+                     200);
+        }
+        network.reset(); // its connections close
+        QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 3000));
+        const qint64 baseline = residentKiB(pid);
+
+        const QByteArray list = R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})";
+        const QByteArray request =
+            postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
+                     "Authorization: " + token + "\r\nContent-Length: " + QByteArray::number(list.size()))
+            + list;
+        std::vector<int> unread;
+        qint64 peak = 0;
+        int mostSockets = 0;
+        for (int i = 0; i < 24; ++i) {
+            const int fd = rawConnect(server.baseUrl);
+            QVERIFY(fd >= 0);
+            unread.push_back(fd);
+            QCOMPARE(::send(fd, request.constData(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+            QTest::qWait(30);
+            peak = std::max(peak, residentKiB(pid));
+            mostSockets = std::max(mostSockets, socketCount(pid));
+        }
+        bool answered = false;
+        const qint64 took = timedIsLogin(server.baseUrl, &answered);
+        QVERIFY(answered);
+        const bool gone = QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 6000);
+        const int left = socketCount(pid);
+        for (const int fd : unread)
+            ::close(fd);
+        qInfo("resident memory: %lld KiB before, peak %lld KiB; at most %d sockets; isLogin took %lld ms", baseline,
+              peak, mostSockets, took);
+        QVERIFY2(peak < baseline + 60 * 1024, QByteArray::number(peak).constData());
+        QVERIFY2(mostSockets <= 1 + 9, QByteArray::number(mostSockets).constData());
+        QVERIFY2(gone, QByteArray::number(left).constData());
+    }
+
+    // While another client opens thousands of connections, every log-in is
+    // answered: a connection whose request was received is never the one
+    // that gives way, however long its password check takes.
+    void receivedRequestsAreAnsweredUnderAConnectionFlood()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        QNetworkAccessManager network;
+        QVERIFY(!openAccount(server, network, QStringLiteral("flooded@example.com")).isEmpty());
+        const QByteArray body = R"({"password":"abc123","email":"flooded@example.com"})";
+        const QByteArray login = postHead(QStringLiteral("/userCenter/emailPwdLogin"),
+                                          "Content-Length: " + QByteArray::number(body.size()))
+                                 + body;
+        std::atomic<int> opened{0};
+        const QString url = server.baseUrl;
+        int loggedIn = 0;
+        {
+            Hostile flood([&opened, url](const std::atomic<bool>& stop) {
+                std::deque<int> open;
+                while (!stop) {
+                    const int fd = rawConnect(url);
+                    if (fd >= 0) {
+                        open.push_back(fd);
+                        ++opened;
+                    }
+                    if (open.size() > 300) {
+                        ::close(open.front());
+                        open.pop_front();
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                for (const int fd : open)
+                    ::close(fd);
+            });
+            QTest::qWait(200);
+            for (int i = 0; i < 8; ++i)
+                loggedIn += exchange(server.baseUrl, {login}).count(R"("code":200)");
+        }
+        qInfo("%d connections opened meanwhile", opened.load());
+        QVERIFY2(opened > 1000, QByteArray::number(opened.load()).constData());
+        QCOMPARE(loggedIn, 8);
+    }
+
+    // With room for eight connections: four hold unfinished heads, then four
+    // are answered and wait idle. A ninth connection takes the place of the
+    // connection idle longest, which closes without an answer; the unfinished
+    // ones are untouched and answered once their requests are complete.
+    void idleConnectionsGiveWayFirst()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--max-connections"), QStringLiteral("8")});
+        QVERIFY(server.start());
+        std::vector<std::unique_ptr<QTcpSocket>> unfinished;
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 4; ++i) {
+            unfinished.push_back(unfinishedIsLogin(server.baseUrl));
+            QTest::qWait(20);
+        }
+        for (int i = 0; i < 4; ++i) {
+            idle.push_back(connectTo(server.baseUrl));
+            idle.back()->write(kIsLogin);
+            QVERIFY(awaitAnswer(*idle.back()).contains(R"("code":401)"));
+            QTest::qWait(20);
+        }
+        auto ninth = connectTo(server.baseUrl);
+        ninth->write(kIsLogin);
+        QVERIFY(awaitAnswer(*ninth).contains(R"("code":401)"));
+        QVERIFY(closedByService(*idle.front(), 2000));
+        for (std::size_t i = 1; i < idle.size(); ++i)
+            QVERIFY(!closedByService(*idle[i], 100));
+        for (auto& socket : unfinished) {
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+            QVERIFY(socket->readAll().isEmpty());
+            socket->write(QByteArray(94, 'b') + "\"}");
+        }
+        for (auto& socket : unfinished) {
+            const QByteArray answer = awaitAnswer(*socket);
+            QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains(R"("code":401)"), answer.constData());
+        }
     }
 
     // Over HTTP: five wrong passwords, then a wait that the refusal names;
