@@ -31,6 +31,19 @@ constexpr auto kB = "second@example.com";
 
 QByteArray bodyOf(const Json& json) { return QByteArray::fromStdString(json.dump()); }
 
+// Waits until the loading overlay of a service call has gone, its fade included:
+// until then it takes the presses meant for the page.
+void waitForNoOverlay(const AppFixture& app)
+{
+    QObject* overlay = nullptr;
+    for (QObject* o : app.window->findChildren<QObject*>()) {
+        if (QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String("LoadingHost")))
+            overlay = o;
+    }
+    QVERIFY(overlay);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay->property("visible").toBool(), 7000);
+}
+
 } // namespace
 
 class ResetOtherAccountTest : public QObject {
@@ -85,6 +98,7 @@ private slots:
         click(findItemByName(login, QStringLiteral("loginButton")));
         QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, 5000);
         QVERIFY(app.settle());
+        waitForNoOverlay(app);
         auto* session = sharedController<UserSessionController>();
         QVERIFY(session->isLoggedIn());
         const qint64 userA = session->userId();
@@ -111,11 +125,13 @@ private slots:
         click(findItemByName(reset, QStringLiteral("codeButton")));
         const QString code = service->codeFor(QString::fromLatin1(kB), QStringLiteral("password reset"));
         QVERIFY(!code.isEmpty());
+        waitForNoOverlay(app);
         typeKeys(findItemByName(reset, QStringLiteral("codeField")), code);
         typeKeys(findItemByName(reset, QStringLiteral("passwordField")), QStringLiteral("new456"));
         click(findItemByName(reset, QStringLiteral("submitButton")));
         QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, 10000);
         QVERIFY(app.settle());
+        waitForNoOverlay(app);
         QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/reset-other-account.png")));
 
         // B's password changed; A's session, user and greeting as they were.

@@ -383,7 +383,10 @@ private slots:
         };
         const QVariantMap liuRenChart = liuRenRecord();
         const auto rowOf = [](QQuickItem* page) { return shownText(child(page, QStringLiteral("pillarsRow"))); };
+        // Each row read while its page is shown.
+        QCOMPARE(railPage(1), liuYao);
         QVERIFY2(rowOf(liuYao).contains(QStringLiteral("乙丑日")), qPrintable(rowOf(liuYao)));
+        QCOMPARE(railPage(2), liuRen);
         QVERIFY2(rowOf(liuRen).contains(QStringLiteral("乙丑日")), qPrintable(rowOf(liuRen)));
 
         flipZiShi(home, true);
@@ -395,11 +398,6 @@ private slots:
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/zishi-rows-liuren.png")));
         QVERIFY2(rowOf(liuRen).contains(QStringLiteral("甲子日")), qPrintable(rowOf(liuRen)));
         QCOMPARE(liuRenRecord(), liuRenChart); // no cast meanwhile
-        // The next cast agrees with the row.
-        click(child(liuRen, QStringLiteral("castButton")));
-        const QStringList cast = liuRenState->property("pillarInfo").toStringList();
-        QVERIFY(cast.size() >= 8);
-        QCOMPARE(cast[4] + cast[5], QStringLiteral("甲子"));
 
         // Picked by hand: the year branch one notch on in the pillar picker, 确定.
         const auto pickByHand = [&](QQuickItem* page) {
@@ -433,6 +431,14 @@ private slots:
         QCOMPARE(rowOf(liuYao), liuYaoPicked);
         QCOMPARE(railPage(2), liuRen);
         QCOMPARE(rowOf(liuRen), liuRenPicked);
+        // The next cast takes the pillars as picked: 甲子日, where the moment
+        // now gives 乙丑日.
+        QCOMPARE(railPage(1), liuYao);
+        click(child(liuYao, QStringLiteral("castButton")));
+        QVERIFY(liuYaoState->property("hasCast").toBool());
+        const QStringList cast = liuYaoState->property("pillarInfo").toStringList();
+        QVERIFY(cast.size() >= 8);
+        QCOMPARE(cast[4] + cast[5], QStringLiteral("甲子"));
     }
 
     void caseEntryShowsTheLibrary()
