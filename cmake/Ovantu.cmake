@@ -35,6 +35,10 @@ function(ovantu_add_gtests prefix)
     # JSON header, which is most of each test file's compile time.
     set_target_properties(${prefix}_${stem} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_precompile_headers(${prefix}_${stem} REUSE_FROM ovantu_gtest_pch)
+    # Qt compiles the tests that link it with -fPIC, and GCC refuses a
+    # precompiled header made with other code-model flags: every user of the
+    # shared header is compiled as it was.
+    target_compile_options(${prefix}_${stem} PRIVATE -fPIC)
   endforeach()
 endfunction()
 
@@ -44,7 +48,7 @@ if(NOT TARGET ovantu_gtest_pch)
   add_library(ovantu_gtest_pch STATIC ${CMAKE_BINARY_DIR}/ovantu_gtest_pch.cpp)
   set_target_properties(ovantu_gtest_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_link_libraries(ovantu_gtest_pch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-  target_compile_options(ovantu_gtest_pch PRIVATE -O0 -g0)
+  target_compile_options(ovantu_gtest_pch PRIVATE -O0 -g0 -fPIC)
   target_precompile_headers(ovantu_gtest_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
     <string> <string_view> <vector> <map> <optional> <array> <algorithm> <memory>)

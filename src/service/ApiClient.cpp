@@ -170,7 +170,7 @@ QString ApiClient::toastText(TransportFailure failure)
 }
 
 void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
-                         ReplyHandler onReply, FailureHandler onFailure, EndHandler onEnd)
+                         ReplyHandler onReply, FailureHandler onFailure, EndHandler onEnd, Refusals refusals)
 {
     // Request handler: the headers are read at the moment the request leaves,
     // so a login or logout affects the next call of every client.
@@ -196,17 +196,17 @@ void ApiClient::postJson(const QString& path, const nlohmann::ordered_json& body
     const QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, stop, guard, hasContext, onReply = std::move(onReply), onFailure = std::move(onFailure),
-             onEnd = std::move(onEnd)] {
+            [this, reply, stop, guard, hasContext, refusals, onReply = std::move(onReply),
+             onFailure = std::move(onFailure), onEnd = std::move(onEnd)] {
                 reply->deleteLater();
-                handleFinished(reply, *stop, guard, hasContext, onReply, onFailure);
+                handleFinished(reply, *stop, guard, hasContext, onReply, onFailure, refusals);
                 if (onEnd && (!hasContext || guard))
                     onEnd();
             });
 }
 
 void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QObject> context, bool hasContext,
-                               const ReplyHandler& onReply, const FailureHandler& onFailure)
+                               const ReplyHandler& onReply, const FailureHandler& onFailure, Refusals refusals)
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -248,7 +248,7 @@ void ApiClient::handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QO
 
     // Response handler.
     const auto& body = passed.body;
-    if (!body.is_object() || (body.contains("code") && body["code"] == 200)) {
+    if (!body.is_object() || (body.contains("code") && body["code"] == 200) || refusals == Refusals::Caller) {
         if (!hasContext || context)
             onReply(passed);
         return;

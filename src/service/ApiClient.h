@@ -45,6 +45,16 @@ struct ReplyLimits {
     static const ReplyLimits& current();
 };
 
+// Who handles a reply whose `code` is not 200.
+enum class Refusals {
+    // The client: the toast of `msg`, or for 401 the logout and the login page.
+    Client,
+    // The caller, for a question whose "no" is itself the answer (does this
+    // session still stand?): every JSON-object reply runs `onReply`, and the
+    // client neither shows a toast nor ends the session for it.
+    Caller,
+};
+
 // Why the client itself ended a call before its reply did.
 enum class ReplyStop { None, TimedOut, TooLarge };
 
@@ -74,7 +84,8 @@ public:
     explicit ApiClient(QObject* parent = nullptr);
 
     void postJson(const QString& path, const nlohmann::ordered_json& body, QObject* context,
-                  ReplyHandler onReply, FailureHandler onFailure = {}, EndHandler onEnd = {});
+                  ReplyHandler onReply, FailureHandler onFailure = {}, EndHandler onEnd = {},
+                  Refusals refusals = Refusals::Client);
 
     // False for exactly the paths that are sent without `Authorization`.
     static bool isAuthorizedPath(const QString& path);
@@ -90,7 +101,7 @@ public:
 
 private:
     void handleFinished(QNetworkReply* reply, ReplyStop stop, QPointer<QObject> context, bool hasContext,
-                        const ReplyHandler& onReply, const FailureHandler& onFailure);
+                        const ReplyHandler& onReply, const FailureHandler& onFailure, Refusals refusals);
     void fail(TransportFailure kind, const QString& message, const QPointer<QObject>& context, bool hasContext,
               const FailureHandler& onFailure);
 

@@ -7,6 +7,8 @@
 #include "service/UserSessionController.h"
 #include "service/records/AccountRules.h"
 
+#include <memory>
+
 namespace ovantu {
 namespace {
 
@@ -114,7 +116,44 @@ void LoginController::keepSession(ApiResponse<UserInfo>& response)
     m_session->saveUser(user);
 }
 
-void LoginController::logInAgain(const QString& email, const QString& password, QObject* context, BoolDone done)
+void LoginController::checkSession(QObject* context, std::function<void(SessionState)> done)
+{
+    // The service's "no" (401) is the answer asked for here, not a logout:
+    // the client passes every refusal on instead of ending the session.
+    auto state = std::make_shared<SessionState>(SessionState::Unknown);
+    serviceFeedback().showLoading();
+    m_repository.client().postJson(
+        QLatin1String(endpoints::isLogin), Json::object(), context,
+        [state](const ApiReply& reply) {
+            const Json& body = reply.body;
+            const auto code = body.is_object() ? body.find("code") : body.end();
+            if (code == body.end() || !code->is_number_integer()) {
+                debugLog("checkSession: a reply without a code");
+                return;
+            }
+            debugLog("checkSession: code " + std::to_string(code->get<std::int64_t>()));
+            if (*code == 200) {
+                *state = SessionState::Stands;
+            } else if (*code == 401) {
+                *state = SessionState::Ended;
+            } else {
+                const auto msg = body.find("msg");
+                serviceFeedback().showToast(msg != body.end() && msg->is_string()
+                                                ? QString::fromStdString(msg->get<std::string>())
+                                                : ApiClient::toastText(TransportFailure::Other));
+            }
+        },
+        logFailure("checkSession"),
+        [state, done] {
+            serviceFeedback().dismissLoading();
+            if (done)
+                done(*state);
+        },
+        Refusals::Caller);
+}
+
+void LoginController::logInAgain(const QString& email, const QString& password, qint64 userId, QObject* context,
+                                 BoolDone done)
 {
     // The client ends a refused code with its own toast and runs neither
     // continuation: only the end handler sees that the log-in did not pass.
@@ -123,14 +162,24 @@ void LoginController::logInAgain(const QString& email, const QString& password, 
     m_repository.client().postJson(
         QLatin1String(endpoints::emailPwdLogin),
         requestbodies::emailLogin(password.toStdString(), email.toStdString()), context,
-        [this, kept](const ApiReply& reply) {
+        [this, kept, userId](const ApiReply& reply) {
+            bool read = false;
             withReadableReply("logInAgain", reply, [&](const Json& body) {
                 ApiResponse<UserInfo> response = readUserResponse(body);
                 logEnvelope(response);
+                if (!response.data)
+                    throw RecordError("login reply without data");
+                read = true;
+                // Someone else's log-in would hand this session to that
+                // user, with the pages' typed texts and the next 保存.
+                if (response.data->userId != userId) {
+                    debugLog("logInAgain: the log-in is of another user; not kept");
+                    return;
+                }
                 keepSession(response);
                 *kept = true;
             });
-            if (!*kept)
+            if (!read)
                 serviceFeedback().showToast(ApiClient::toastText(TransportFailure::Other));
         },
         logFailure("logInAgain"),

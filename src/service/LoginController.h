@@ -49,11 +49,20 @@ public:
     // a masked name; `done` gets that same changed record.
     void loginByEmail(const Json& body, QObject* context, UserDone done);
     void resetPasswordByEmail(const Json& body, QObject* context, IntDone done);
+    // Whether the service still honours the session's token
+    // ("/userCenter/isLogin"). Ended (code 401) leaves the session as it is:
+    // the caller decides what follows. Unknown when no answer came (the
+    // client's toast of the transport failure) or another code did (its `msg`
+    // as a toast).
+    enum class SessionState { Stands, Ended, Unknown };
+    void checkSession(QObject* context, std::function<void(SessionState)> done);
     // A fresh log-in for a session the service has just ended (a password
-    // reset ends every session of the user): stored as loginByEmail stores
-    // it; `done` gets true then and false when the log-in ended any other way,
-    // after the client's toast for a refused code or a transport failure.
-    void logInAgain(const QString& email, const QString& password, QObject* context, BoolDone done);
+    // reset ends every session of the user), kept only when its user is
+    // `userId`, the user of that session: stored then as loginByEmail stores
+    // it and `done` gets true. `done` gets false, with nothing stored, for a
+    // log-in of another user and when the log-in ended any other way (after
+    // the client's toast for a refused code or a transport failure).
+    void logInAgain(const QString& email, const QString& password, qint64 userId, QObject* context, BoolDone done);
     void destroyAccount(const Json& body, QObject* context, IntDone done);
     // No overlay. `failed` runs for every failure (transport, refused code,
     // unreadable reply), so the caller never mistakes one for success.

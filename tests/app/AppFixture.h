@@ -7,6 +7,7 @@
 #include "frame/Navigator.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -23,6 +24,43 @@ inline void click(QQuickItem* item)
     QQuickWindow* window = item->window();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The first text input or editor at or below `item` (the field itself, or the
+// area inside its frame).
+inline QQuickItem* textInputIn(QQuickItem* item)
+{
+    if (!item || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
+        return item;
+    for (QQuickItem* c : item->childItems()) {
+        if (QQuickItem* found = textInputIn(c))
+            return found;
+    }
+    return nullptr;
+}
+
+// Focuses the field by a click, then types `text` as an input method commits
+// it (the way Chinese reaches a field).
+inline void typeInto(QQuickItem* field, const QString& text)
+{
+    QQuickItem* input = textInputIn(field);
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(input->window(), &event);
+}
+
+// Focuses the field by a click, then types Latin text key by key.
+inline void typeKeys(QQuickItem* field, const QString& text)
+{
+    QQuickItem* input = textInputIn(field);
+    QVERIFY(input);
+    click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    for (QChar c : text)
+        QTest::keyClick(input->window(), c.toLatin1());
 }
 
 // The real root page in an offscreen window over a fresh preference store.

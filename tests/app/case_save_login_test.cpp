@@ -12,7 +12,6 @@
 #include "frame/SessionSeam.h"
 #include "service/UserSessionController.h"
 
-#include <QInputMethodEvent>
 #include <QQuickItem>
 
 #include <nlohmann/json.hpp>
@@ -24,43 +23,6 @@ using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// The first text input or editor at or below `item` (the field itself, or the
-// area inside its frame).
-QQuickItem* textInputIn(QQuickItem* item)
-{
-    if (!item || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
-        return item;
-    for (QQuickItem* c : item->childItems()) {
-        if (QQuickItem* found = textInputIn(c))
-            return found;
-    }
-    return nullptr;
-}
-
-// Focuses the field by a click, then types `text` as an input method commits
-// it (the way Chinese reaches a field).
-void typeInto(QQuickItem* field, const QString& text)
-{
-    QQuickItem* input = textInputIn(field);
-    QVERIFY(input);
-    click(input);
-    QTRY_VERIFY(input->hasActiveFocus());
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QCoreApplication::sendEvent(input->window(), &event);
-}
-
-// Types Latin text key by key.
-void typeKeys(QQuickItem* field, const QString& text)
-{
-    QQuickItem* input = textInputIn(field);
-    QVERIFY(input);
-    click(input);
-    QTRY_VERIFY(input->hasActiveFocus());
-    for (QChar c : text)
-        QTest::keyClick(input->window(), c.toLatin1());
-}
 
 // The popup whose QML type is `type`, anywhere under the window.
 QObject* popupOf(QQuickWindow* window, const char* type)

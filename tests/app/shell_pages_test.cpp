@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -69,6 +70,28 @@ QQuickItem* child(QObject* root, const QString& name)
     return nullptr;
 }
 
+// The texts of the visible text items at or below `item`, joined.
+QString shownText(QQuickItem* item)
+{
+    if (!item || !item->isVisible())
+        return {};
+    QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+    for (QQuickItem* c : item->childItems())
+        text += shownText(c);
+    return text;
+}
+
+// The open wheel picker sheet of `page`.
+QObject* openedSheet(QQuickItem* page)
+{
+    for (QObject* o : page->findChildren<QObject*>()) {
+        if (QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String("WheelPickerSheet"))
+            && o->property("visible").toBool())
+            return o;
+    }
+    return nullptr;
+}
+
 // Switches of the function settings page by key.
 bool switchOn(QQuickItem* page, const char* key)
 {
@@ -101,6 +124,24 @@ class ShellPagesTest : public QObject {
         // Views create their delegates at the next polish.
         QTest::qWait(60);
         return app->topPage();
+    }
+
+    // 账号 → 功能设置 → the 早晚子时区分 switch to `on` → back to the home shell.
+    void flipZiShi(QQuickItem* home, bool on)
+    {
+        click(child(home, QStringLiteral("railEntry0")));
+        app->settle();
+        QTest::qWait(60);
+        click(child(home, QStringLiteral("functionSettingsRow")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/settings/function"));
+        app->settle();
+        QQuickItem* settings = app->topPage();
+        QCOMPARE(switchOn(settings, "isZiShi"), !on);
+        click(child(settings, QStringLiteral("switch_isZiShi")));
+        QCOMPARE(switchOn(settings, "isZiShi"), on);
+        click(child(settings, QStringLiteral("backButton")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        app->settle();
     }
 
 private slots:
@@ -303,24 +344,101 @@ private slots:
         QCOMPARE(castAtLateNight(), QStringLiteral("乙丑日 丙子时"));
 
         // 账号 → 功能设置 → the switch → back → 六爻.
-        click(child(home, QStringLiteral("railEntry0")));
-        app->settle();
-        QTest::qWait(60);
-        click(child(home, QStringLiteral("functionSettingsRow")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/settings/function"));
-        app->settle();
-        QQuickItem* settings = app->topPage();
-        QVERIFY(!switchOn(settings, "isZiShi"));
-        click(child(settings, QStringLiteral("switch_isZiShi")));
-        QVERIFY(switchOn(settings, "isZiShi"));
-        click(child(settings, QStringLiteral("backButton")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
-        app->settle();
+        flipZiShi(home, true);
         click(child(home, QStringLiteral("railEntry1")));
         QCOMPARE(child(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>(), liuYao);
         // A chart stands until 重置.
         click(child(liuYao, QStringLiteral("resetButton")));
         QCOMPARE(castAtLateNight(), QStringLiteral("甲子日 丙子时"));
+    }
+
+    // While the 干支 pillars of the 六爻 and 六壬 rail pages come from their
+    // moment, 早晚子时区分 switched in 功能设置 shows in their 干支 rows at once:
+    // at 2026-12-16 23:50 they read 甲子日 before any cast, as the next cast
+    // does. Pillars picked by hand in the pillar picker stay as picked.
+    void ziHourSwitchMovesTheRailPillarRows()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        const auto railPage = [&](int entry) {
+            click(child(home, QStringLiteral("railEntry%1").arg(entry)));
+            QTest::qWait(60);
+            return child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
+        };
+        QQuickItem* liuYao = railPage(1);
+        QQuickItem* liuRen = railPage(2);
+        QVERIFY(liuYao && liuRen);
+        QObject* liuYaoState = liuYao->property("state").value<QObject*>();
+        QObject* liuRenState = liuRen->property("chartState").value<QObject*>();
+        QVERIFY(liuYaoState && liuRenState);
+        // The moment as the date picker's 确定 leaves it (2026-12-16 23:50 CST).
+        const qint64 lateNight = 1797436200000;
+        QVERIFY(QMetaObject::invokeMethod(liuYaoState, "onDateConfirm", Q_ARG(double, double(lateNight)), Q_ARG(int, 0)));
+        QVERIFY(QMetaObject::invokeMethod(liuRenState, "confirmDate", Q_ARG(qint64, lateNight), Q_ARG(int, 0)));
+        const auto liuRenRecord = [liuRenState] {
+            QVariantMap record;
+            QMetaObject::invokeMethod(liuRenState, "chartRecordMap", Q_RETURN_ARG(QVariantMap, record));
+            return record;
+        };
+        const QVariantMap liuRenChart = liuRenRecord();
+        const auto rowOf = [](QQuickItem* page) { return shownText(child(page, QStringLiteral("pillarsRow"))); };
+        // Each row read while its page is shown.
+        QCOMPARE(railPage(1), liuYao);
+        QVERIFY2(rowOf(liuYao).contains(QStringLiteral("乙丑日")), qPrintable(rowOf(liuYao)));
+        QCOMPARE(railPage(2), liuRen);
+        QVERIFY2(rowOf(liuRen).contains(QStringLiteral("乙丑日")), qPrintable(rowOf(liuRen)));
+
+        flipZiShi(home, true);
+        QCOMPARE(railPage(1), liuYao);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/zishi-rows-liuyao.png")));
+        QVERIFY2(rowOf(liuYao).contains(QStringLiteral("甲子日")), qPrintable(rowOf(liuYao)));
+        QVERIFY(!liuYaoState->property("hasCast").toBool());
+        QCOMPARE(railPage(2), liuRen);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/zishi-rows-liuren.png")));
+        QVERIFY2(rowOf(liuRen).contains(QStringLiteral("甲子日")), qPrintable(rowOf(liuRen)));
+        QCOMPARE(liuRenRecord(), liuRenChart); // no cast meanwhile
+
+        // Picked by hand: the year branch one notch on in the pillar picker, 确定.
+        const auto pickByHand = [&](QQuickItem* page) {
+            click(child(page, QStringLiteral("pillarsRow")));
+            QObject* sheet = nullptr;
+            QTRY_VERIFY((sheet = openedSheet(page)) != nullptr);
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            auto* content = sheet->property("contentItem").value<QQuickItem*>();
+            QQuickItem* wheel = child(content, QStringLiteral("wheel0"));
+            QVERIFY(wheel);
+            const QPointF at = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
+            QWheelEvent turn(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(app->window, &turn);
+            QTest::qWait(400);
+            click(child(content, QStringLiteral("rightButton")));
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+        };
+        QCOMPARE(railPage(1), liuYao);
+        const QString liuYaoMoment = rowOf(liuYao);
+        pickByHand(liuYao);
+        const QString liuYaoPicked = rowOf(liuYao);
+        QVERIFY2(liuYaoPicked != liuYaoMoment, qPrintable(liuYaoPicked));
+        QCOMPARE(railPage(2), liuRen);
+        const QString liuRenMoment = rowOf(liuRen);
+        pickByHand(liuRen);
+        const QString liuRenPicked = rowOf(liuRen);
+        QVERIFY2(liuRenPicked != liuRenMoment, qPrintable(liuRenPicked));
+        flipZiShi(home, false);
+        QCOMPARE(railPage(1), liuYao);
+        QCOMPARE(rowOf(liuYao), liuYaoPicked);
+        QCOMPARE(railPage(2), liuRen);
+        QCOMPARE(rowOf(liuRen), liuRenPicked);
+        // The next cast takes the pillars as picked: 甲子日, where the moment
+        // now gives 乙丑日.
+        QCOMPARE(railPage(1), liuYao);
+        click(child(liuYao, QStringLiteral("castButton")));
+        QVERIFY(liuYaoState->property("hasCast").toBool());
+        const QStringList cast = liuYaoState->property("pillarInfo").toStringList();
+        QVERIFY(cast.size() >= 8);
+        QCOMPARE(cast[4] + cast[5], QStringLiteral("甲子"));
     }
 
     void caseEntryShowsTheLibrary()

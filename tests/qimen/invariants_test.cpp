@@ -117,19 +117,23 @@ void checkChain(int hour, int minute) {
         // straight after its regular block.
         EXPECT_TRUE(step == 0 || step == 1) << formatYmdHm(d.moment) << " " << termNameAt(d.term) << " after "
                                             << termNameAt(prev.term);
-        if (step == 0 && d.leap != prev.leap)
+        if (step == 0 && d.leap != prev.leap) {
             EXPECT_TRUE(d.leap && !prev.leap) << formatYmdHm(d.moment);
-        if (step == 1)
+        }
+        if (step == 1) {
             EXPECT_FALSE(prev.leap && d.leap) << formatYmdHm(d.moment);
+        }
         const bool newBlock = step != 0 || d.leap != prev.leap;
         if (newBlock) {
-            if (blockStart != 0)
+            if (blockStart != 0) {
                 EXPECT_EQ(i - blockStart, 15u) << "block ending " << formatYmdHm(prev.moment);
+            }
             blockStart = i;
         }
         if (newBlock || d.yuan != prev.yuan) {
-            if (yuanStart != 0)
+            if (yuanStart != 0) {
                 EXPECT_EQ(i - yuanStart, 5u) << "yuan ending " << formatYmdHm(prev.moment);
+            }
             yuanStart = i;
         }
     }

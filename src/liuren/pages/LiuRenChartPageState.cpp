@@ -95,6 +95,8 @@ LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     m_moment->setClock(m_castDate);
     // A region chosen on any page moves the card's moment and its next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenChartPageState::changed);
+    // 早晚子时区分 changed in 功能设置: the band's 干支 are those its next cast takes.
+    connect(m_settings, &SharedController::updated, this, &LiuRenChartPageState::followSettings);
     CaseRow row;
     row.dataType = 2;
     row.word = "liuren";
@@ -145,8 +147,7 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_notesText.clear();
     m_pillarInfo = toQt(pillarInfoOf(m_moment->clockMilliseconds(), m_settings));
     setMonthWillFromDate(m_moment->clockMilliseconds());
-    const auto list = toStd(m_pillarInfo);
-    pickFrom(list);
+    pickOfMoment(m_moment->clockMilliseconds(), toStd(m_pillarInfo));
     // The cast handed over by the tab host: the route's "result", else the
     // page's own map (an in-place host may hand it as the arguments themselves).
     QVariantMap handed = arguments.value("result").toMap();
@@ -180,7 +181,8 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
     } const saved{m_moment->clockMilliseconds(), m_moment->usesTrueSolar(), m_monthWillIdx, m_monthWillPickerIdx, m_shehai, m_helpmanMode,
                   m_helpmanType, m_sc, m_dry, {m_guazhu[0], m_guazhu[1]}, {m_guaZhuGender[0], m_guaZhuGender[1]},
                   {m_guaZhuChoice[0], m_guaZhuChoice[1]}, {m_nianMing[0], m_nianMing[1]}};
-    const auto restore = [this, &saved] {
+    const bool dryIsPick = m_dryIsPick;
+    const auto restore = [this, &saved, dryIsPick] {
         m_moment->setClock(saved.clock);
         m_moment->setUsesTrueSolar(saved.trueSolar);
         m_monthWillIdx = saved.monthWill;
@@ -190,6 +192,7 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
         m_helpmanType = saved.table;
         m_sc = saved.sc;
         m_dry = saved.dry;
+        m_dryIsPick = dryIsPick;
         for (int row = 0; row < 2; ++row) {
             m_guazhu[row] = saved.guazhu[row];
             m_guaZhuGender[row] = saved.gender[row];
@@ -233,9 +236,9 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
     m_dateText = paddedDateText(moment);
     if (type == 2) {
         setPick(m_dry[0], m_dry[1], m_dry[2], m_dry[3], m_dry[4]);
+        m_pillarsMoment.reset();
     } else {
-        const auto list = pillarInfoOf(moment, m_settings);
-        pickFrom(list);
+        pickOfMoment(moment, pillarInfoOf(moment, m_settings));
     }
     m_resultShown = true;
     return true;
@@ -330,6 +333,7 @@ bool LiuRenChartPageState::setDry(const QList<int>& dry)
         || !inRange(dry[3], 0, 11) || !inRange(dry[4], 0, 11) || dry[2] % 2 != dry[3] % 2)
         return false;
     m_dry = dry;
+    m_dryIsPick = false;
     emit changed();
     return true;
 }
@@ -484,9 +488,28 @@ void LiuRenChartPageState::onCastNow()
 
 void LiuRenChartPageState::selectPillarsOf(qint64 ms)
 {
-    const auto list = pillarInfoOf(ms, m_settings);
-    pickFrom(list);
+    pickOfMoment(ms, pillarInfoOf(ms, m_settings));
     m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
+    m_dryIsPick = true;
+}
+
+void LiuRenChartPageState::pickOfMoment(qint64 ms, const std::vector<std::string>& list)
+{
+    pickFrom(list);
+    m_pillarsMoment = ms;
+}
+
+void LiuRenChartPageState::followSettings()
+{
+    // Pillars picked by hand or handed over stay as they are.
+    if (!m_pillarsMoment)
+        return;
+    const QString before = m_dryText;
+    pickFrom(pillarInfoOf(*m_pillarsMoment, m_settings));
+    if (m_dryIsPick)
+        m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
+    if (m_dryText != before)
+        emit changed();
 }
 
 void LiuRenChartPageState::pickFrom(const std::vector<std::string>& list)
@@ -587,6 +610,7 @@ void LiuRenChartPageState::onPillarsRowTapped()
 {
     m_castType = 2;
     m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
+    m_dryIsPick = true;
 }
 
 void LiuRenChartPageState::confirmPillars(int y, int m, int s, int b, int h)
@@ -594,6 +618,7 @@ void LiuRenChartPageState::confirmPillars(int y, int m, int s, int b, int h)
     // Wheel values are always in range; clamp a value from elsewhere.
     setPick(std::clamp(y, 0, 11), std::clamp(m, 0, 11), std::clamp(s, 0, 9), std::clamp(b, 0, 11),
             std::clamp(h, 0, 11));
+    m_pillarsMoment.reset(); // picked by hand: they stay until a date pick or 重置
     m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
     emit changed();
 }

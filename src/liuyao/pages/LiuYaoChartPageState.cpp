@@ -125,6 +125,10 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
     // A region chosen on any page moves the panel's moment rows and its next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoChartPageState::changed);
+    // 早晚子时区分 changed in 功能设置: the 干支 row of an open panel shows the
+    // pillars its next cast takes.
+    connect(sharedController<SettingsController>(), &SharedController::updated, this,
+            &LiuYaoChartPageState::followSettings);
     CaseRow row;
     row.dataType = 1;
     row.word = "liuyao";
@@ -276,8 +280,23 @@ calendar::DateTime LiuYaoChartPageState::shownMoment() const
     return m_moment->castMoment().value_or(m_moment->clock());
 }
 
+void LiuYaoChartPageState::followSettings()
+{
+    // Pillars picked by hand (or read from a case) stay as they are; a shown
+    // cast locks the panel until 重置, which takes the pillars afresh.
+    if (!m_pillarsFollowMoment || (m_hasCast && !m_isNavigated))
+        return;
+    const std::array<int, 5> before = m_pickerPillars;
+    setPickerPillarsFromMoment();
+    if (m_core.dateMode == 2)
+        m_core.chosenPillars = m_pickerPillars;
+    if (m_pickerPillars != before)
+        emit changed();
+}
+
 void LiuYaoChartPageState::setPickerPillarsFromMoment()
 {
+    m_pillarsFollowMoment = true;
     try {
         const bool ziShi = sharedController<SettingsController>()->isZiShi();
         const auto list = calendar::buildPillarInfoList(calendar::SolarDate::fromDateTime(shownMoment()),
@@ -414,6 +433,7 @@ void LiuYaoChartPageState::onPillarsPicked(int yearBranch, int monthBranch, int 
         return;
     m_pickerPillars = {yearBranch, monthBranch, dayStem, dayBranch, hourBranch};
     m_core.chosenPillars = m_pickerPillars;
+    m_pillarsFollowMoment = false;
     emit changed();
 }
 
@@ -524,6 +544,7 @@ void LiuYaoChartPageState::setChosenPillars(const QVariantList& pillars)
         return; // not five indexes with a day pillar of the sixty
     m_pickerPillars = values;
     m_core.chosenPillars = values;
+    m_pillarsFollowMoment = false;
     emit changed();
 }
 

@@ -190,7 +190,10 @@ signals:
     void changed();
 
 private:
+    // The picker's pillars of the shown moment under the zi-hour setting; they
+    // follow that setting from then on (followSettings) until picked by hand.
     void setPickerPillarsFromMoment();
+    void followSettings();
     // The moment of the panel's rows: the cast moment, or the clock moment
     // while the region cannot correct it (a cast then fails).
     calendar::DateTime shownMoment() const;
@@ -219,6 +222,7 @@ private:
     QString m_dateText;
     int m_pickerMode = 0;
     std::array<int, 5> m_pickerPillars{}; // the five indexes the picker starts from
+    bool m_pillarsFollowMoment = true;    // false once picked by hand or read from a case
     std::array<int, 2> m_guazhuGender{};
     std::array<int, 2> m_guazhuBranch{};
     QString m_question;

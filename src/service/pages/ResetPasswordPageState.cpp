@@ -72,27 +72,40 @@ void ResetPasswordPageState::onResetDone(const IntResponse& reply, const QString
         return;
     m_login->rememberMailAccount(email);
     m_login->rememberMailPassword(password);
-    if (!shared<UserSessionController>()->isLoggedIn()) {
+    auto* session = shared<UserSessionController>();
+    if (!session->isLoggedIn()) {
         closeAfterReset();
         return;
     }
-    // The service has ended every session of the user, this one too: a
-    // fresh log-in with the new password keeps the user logged in on the
-    // pages beneath, their typed texts with them.
-    m_login->logInAgain(email, password, this, [this](bool loggedIn) {
-        if (loggedIn) {
+    // The service ends every session of the address it reset. Whether that
+    // was this session's own address is the service's to say: an address
+    // typed here may be another account's, whose reset leaves this session,
+    // its user and the pages' typed texts exactly as they are.
+    m_login->checkSession(this, [this, email, password, userId = session->userId()](LoginController::SessionState state) {
+        if (state != LoginController::SessionState::Ended) {
+            // Standing, or not known to be ended: the session stays; a call
+            // that finds it ended shows the login page as every call does.
             closeAfterReset();
             return;
         }
-        // The client's toast has said why; the dead session goes and the
-        // login page takes this page's place (unless the client has already
-        // shown it).
-        auto* session = shared<UserSessionController>();
-        session->clearToken();
-        session->clearUser();
-        Navigator* navigator = shared<Navigator>();
-        if (navigator->currentPath() != QLatin1String(AppRoutes::login))
-            navigator->replace(QLatin1String(AppRoutes::login));
+        // Ended with the reset: a fresh log-in with the new password keeps
+        // the user logged in on the pages beneath, their typed texts with
+        // them, provided it is the session's own user.
+        m_login->logInAgain(email, password, userId, this, [this](bool loggedIn) {
+            if (loggedIn) {
+                closeAfterReset();
+                return;
+            }
+            // The client's toast has said why a log-in failed; the dead
+            // session goes and the login page takes this page's place
+            // (unless the client has already shown it).
+            auto* ended = shared<UserSessionController>();
+            ended->clearToken();
+            ended->clearUser();
+            Navigator* navigator = shared<Navigator>();
+            if (navigator->currentPath() != QLatin1String(AppRoutes::login))
+                navigator->replace(QLatin1String(AppRoutes::login));
+        });
     });
 }
 

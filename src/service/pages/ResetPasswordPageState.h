@@ -14,9 +14,11 @@ class LoginController;
 // The state of the reset-password page: e-mail, code and new password, checked
 // in order before the reset is sent; a successful reset remembers the address
 // and the new password and closes the page with true. The service ends every
-// session of the user on a reset, so a logged-in user is logged in again with
-// the new password first; when that fails, the login page takes this page's
-// place after the client's toast.
+// session of the reset address; a logged-in user asks it whether the own
+// session still stands: it does after a reset of another account's address,
+// and everything stays as it was. Only a session the reset ended is logged in
+// again with the new password, and kept only for its own user; otherwise the
+// session ends and the login page takes this page's place.
 class ResetPasswordPageState : public PageState, public CodeSender {
     Q_OBJECT
     Q_INTERFACES(ovantu::CodeSender)

@@ -22,6 +22,14 @@ Json loginUser()
         "nickName":"","roles":[],"avatar":"","token":"T-123","vipType":0,"vipEndTime":0})");
 }
 
+// The user of the session logIn() leaves, as a log-in reply gives it.
+Json sessionUser()
+{
+    Json user = loginUser();
+    user["userId"] = 7;
+    return user;
+}
+
 QString stored(const char* key)
 {
     return PreferenceStore::instance().getString(QString::fromLatin1(key)).value_or(QStringLiteral("<absent>"));
@@ -384,6 +392,10 @@ private slots:
         QVERIFY(world.service.requests().isEmpty());
     }
 
+    // A reset while logged in asks the service whether this session still
+    // stands; here the reset has ended it (401), so the page logs in again
+    // with the new password, keeps that log-in of the session's own user and
+    // closes with true.
     void resetRemembersAndClosesWithTrue()
     {
         ServiceWorld world;
@@ -396,26 +408,86 @@ private slots:
         const QString longPassword = QStringLiteral("abcdefghij1234567890"); // 20: the hint's 16 is no limit
         fillResetForm(state, longPassword);
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
-        // The reset ended the session on the service: the page logs in again
-        // with the new password before it closes.
-        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("登录成功"), loginUser()));
+        world.service.enqueue(FakeReply::envelope(401, QStringLiteral("登录已失效，请重新登录")));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("登录成功"), sessionUser()));
         state.onSubmit();
         QVERIFY(waitUntil([&] { return result.isValid(); }));
         QCOMPARE(result, QVariant(true));
-        QCOMPARE(world.service.requests().size(), 2);
+        QCOMPARE(world.service.requests().size(), 3);
         QCOMPARE(QString::fromStdString(world.service.requests().at(0).json().dump()),
                  QStringLiteral(R"({"flag":1,"password":"%1","email":"abcdef@example.com","emailCode":"4321"})")
                      .arg(longPassword));
+        const RecordedRequest& check = world.service.requests().at(1);
+        QCOMPARE(check.path, QStringLiteral("/userCenter/isLogin"));
+        QCOMPARE(check.header("Authorization"), QByteArray("tok-1"));
         QCOMPARE(world.service.last().path, QStringLiteral("/userCenter/emailPwdLogin"));
         QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
                  QString::fromStdString(requestbodies::emailLogin(longPassword.toStdString(), "abcdef@example.com").dump()));
         QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
+        // The 401 of the question is no logout.
+        QVERIFY(!world.feedback.events.contains(QStringLiteral("login")));
+        QVERIFY(!world.feedback.toasts.contains(QStringLiteral("登录已失效，请重新登录")));
         QCOMPARE(*decryptCredential(stored(sessionkeys::mailAccount)), QStringLiteral("abcdef@example.com"));
         QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), longPassword);
         auto* session = sharedController<UserSessionController>();
         QCOMPARE(session->token(), QStringLiteral("T-123"));
+        QCOMPARE(session->userId(), qint64(7));
         QCOMPARE(QString::fromStdString(session->user().userName), QStringLiteral("abc***@example.com"));
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
+        QVERIFY(world.feedback.events.lastIndexOf(QStringLiteral("dismiss"))
+                > world.feedback.events.lastIndexOf(QStringLiteral("loading")));
+    }
+
+    // The session still stands after the reset (the address was another
+    // account's), or the service could not say: nothing is logged in again;
+    // the session, its user and the pages beneath stay exactly as they were.
+    void resetLeavesAStandingSession_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 a failed exchange, else the code of the envelope
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("stands") << 200 << "";
+        QTest::newRow("no answer") << 0 << "数据异常";
+        QTest::newRow("another code") << 500 << "服务暂时不可用，请稍后重试";
+    }
+    void resetLeavesAStandingSession()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, toast);
+        ServiceWorld world;
+        logIn();
+        auto* session = sharedController<UserSessionController>();
+        QSignalSpy tokenChanges(session, &UserSessionController::tokenChanged);
+        QSignalSpy userChanges(session, &UserSessionController::userChanged);
+        auto* navigator = sharedController<Navigator>();
+        navigator->start(QStringLiteral("/home"));
+        navigator->pushNamed(QStringLiteral("/account/about"));
+        QVariant result;
+        navigator->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {}, [&](const QVariant& r) { result = r; });
+        ResetPasswordPageState state;
+        fillResetForm(state, QStringLiteral("new456"));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        world.service.enqueue(answer == 0 ? FakeReply::raw(500, "down") : FakeReply::envelope(answer, toast, 1));
+        state.onSubmit();
+        QVERIFY(waitUntil([&] { return result.isValid(); }));
+        QCOMPARE(result, QVariant(true));
+        spin(50);
+        QCOMPARE(world.service.requests().size(), 2);
+        QCOMPARE(world.service.last().path, QStringLiteral("/userCenter/isLogin"));
+        QCOMPARE(stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/account/about")}));
+        QCOMPARE(session->token(), QStringLiteral("tok-1"));
+        QCOMPARE(session->userId(), qint64(7));
+        QCOMPARE(QString::fromStdString(session->user().userName), QStringLiteral("someone@example.com"));
+        QCOMPARE(tokenChanges.count(), 0);
+        QCOMPARE(userChanges.count(), 0);
+        QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
+        if (!toast.isEmpty())
+            QVERIFY(world.feedback.toasts.contains(toast));
+        QVERIFY(!world.feedback.events.contains(QStringLiteral("login")));
+        QVERIFY(world.feedback.events.lastIndexOf(QStringLiteral("dismiss"))
+                > world.feedback.events.lastIndexOf(QStringLiteral("loading")));
+        // The typed address and the new password are remembered all the same.
+        QCOMPARE(*decryptCredential(stored(sessionkeys::mailAccount)), QStringLiteral("abcdef@example.com"));
+        QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), QStringLiteral("new456"));
     }
 
     void resetLoggedOutSendsNoLogIn()
@@ -436,21 +508,26 @@ private slots:
         QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
     }
 
-    // The log-in after a reset fails: the client's toast says why, the dead
-    // session goes and the login page takes the reset page's place over the
-    // pages beneath.
+    // The reset ended the session (401) and the log-in again does not give
+    // it back: refused, unreadable, or a log-in of another user (who would
+    // take over the pages' typed texts and the next 保存). The dead session
+    // goes and the login page takes the reset page's place over the pages
+    // beneath, after the client's toast where the log-in failed.
     void failedLogInAgainOpensTheLoginPage_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("msg");
+        QTest::addColumn<bool>("withUser");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << 500 << "邮箱或密码错误" << "邮箱或密码错误";
-        QTest::newRow("no user in the reply") << 200 << "登录成功" << "网络异常，请重试";
+        QTest::newRow("refused") << 500 << "邮箱或密码错误" << false << "邮箱或密码错误";
+        QTest::newRow("no user in the reply") << 200 << "登录成功" << false << "网络异常，请重试";
+        QTest::newRow("another user") << 200 << "登录成功" << true << "";
     }
     void failedLogInAgainOpensTheLoginPage()
     {
         QFETCH(int, code);
         QFETCH(QString, msg);
+        QFETCH(bool, withUser);
         QFETCH(QString, toast);
         ServiceWorld world;
         logIn();
@@ -461,14 +538,20 @@ private slots:
         ResetPasswordPageState state;
         fillResetForm(state, QStringLiteral("abc123"));
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
-        world.service.enqueue(FakeReply::envelope(code, msg));
+        world.service.enqueue(FakeReply::envelope(401, QStringLiteral("登录已失效，请重新登录")));
+        world.service.enqueue(FakeReply::envelope(code, msg, withUser ? loginUser() : Json()));
         state.onSubmit();
         QVERIFY(waitUntil([&] { return navigator->currentPath() == QStringLiteral("/login/login"); }));
+        QCOMPARE(world.service.requests().size(), 3);
         QCOMPARE(stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/account/about"),
                                             QStringLiteral("/login/login")}));
-        QVERIFY(world.feedback.toasts.contains(toast));
+        if (!toast.isEmpty())
+            QVERIFY(world.feedback.toasts.contains(toast));
         QVERIFY(!world.feedback.toasts.contains(QStringLiteral("操作成功")));
-        QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
+        auto* session = sharedController<UserSessionController>();
+        QVERIFY(!session->isLoggedIn());
+        QCOMPARE(session->userId(), qint64(0));
+        QVERIFY(!hasStored(sessionkeys::token));
         QCOMPARE(world.feedback.events.last(), QStringLiteral("dismiss"));
         // The new password is remembered for the login page.
         QCOMPARE(*decryptCredential(stored(sessionkeys::mailPassword)), QStringLiteral("abc123"));

@@ -16,7 +16,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -125,18 +124,8 @@ private slots:
         w.type(w.named(QStringLiteral("emailField")), QString::fromLatin1(kEmail));
         w.tap(w.named(QStringLiteral("codeButton")));
         // The code the service logged for the reset (not the registration's).
-        QString code;
-        const QRegularExpression resetCode(QStringLiteral("e-mail code for %1 \\(password reset\\): (\\d{4})$")
-                                               .arg(QRegularExpression::escape(QString::fromLatin1(kEmail))));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (const QString& line : world.server.lines()) {
-                    if (const auto match = resetCode.match(line); match.hasMatch())
-                        code = match.captured(1);
-                }
-                return !code.isEmpty();
-            },
-            5000));
+        const QString code = world.server.codeFor(QString::fromLatin1(kEmail), QStringLiteral("password reset"));
+        QVERIFY(!code.isEmpty());
         w.type(w.named(QStringLiteral("codeField")), code);
         w.type(w.named(QStringLiteral("passwordField")), QStringLiteral("new456"));
         world.feedback.clear();

@@ -82,11 +82,14 @@ public:
         return m_lines;
     }
 
-    // The code the program logged for `email`, waiting for it to appear.
-    QString codeFor(const QString& email)
+    // The last code the program logged for `email` (for `purpose` alone when
+    // given, e.g. "password reset"), waiting for one to appear.
+    QString codeFor(const QString& email, const QString& purpose = {})
     {
-        const QRegularExpression pattern(QStringLiteral("e-mail code for %1 \\(.*\\): (\\d{4})$")
-                                             .arg(QRegularExpression::escape(email)));
+        const QRegularExpression pattern(
+            QStringLiteral("e-mail code for %1 \\(%2\\): (\\d{4})$")
+                .arg(QRegularExpression::escape(email),
+                     purpose.isEmpty() ? QStringLiteral(".*") : QRegularExpression::escape(purpose)));
         QString code;
         (void)QTest::qWaitFor(
             [&] {
