@@ -1,22 +1,35 @@
 #!/usr/bin/env python3
-"""Start-up time and memory of the application, against their budgets.
+"""Start-up time and memory of the application beside a bare window.
 
 Starts build/bench/app/ovantu_startup_probe (the application with a probe)
-several times, each time in a fresh user folder with a stored login, and
-prints the median of each figure on one line:
+and build/bench/app/ovantu_bare_window_probe (a bare Qt Quick Controls window
+of the same size, 1280 x 768, and style, Material) by turns, several times
+each, every start in a fresh user folder (the application's with a stored
+login), and prints for each figure the median of the application, of the
+bare window, and of the application's ratio to the bare window of the same
+turn:
 
   - first frame: from the process start to the first frame swapped, and the
     processor time the process spent until then (all threads; less
     dependent on the machine's load than the wall-clock figure);
   - resident memory once the home shell is shown;
-  - resident memory after every rail entry and module tab was shown once.
+  - resident memory after every rail entry and module tab was shown once
+    (the bare window: as long after, with nothing to visit), also as the
+    difference to the bare window.
+
+The bounds are the application's against the toolkit's in the same run, so
+that they hold where the toolkit is slow and fail where the application
+grows: the first frame at most 2x the bare window's on a display, 4x on
+Qt's offscreen platform (where the bare window's frame is cheap and the
+application's own start weighs more), and the memory after the visits at
+most 150 MB over the bare window's.
 
 Without a desktop session it runs on a virtual display of its own, as the run
 command does (the display is up before the clock starts); --offscreen uses
-Qt's offscreen platform instead. One unmeasured start comes first: it fills
-the QML cache as the first start on a user's machine does. Exits 1 when a
-median is over its budget, 2 when a run fails.
-Usage: startup_bench.py [--runs N] [--offscreen] [--probe PATH]
+Qt's offscreen platform instead. One unmeasured start of each comes first: it
+fills the QML cache as the first start on a user's machine does. Exits 1 when
+a figure is over its bound, 2 when a run fails.
+Usage: startup_bench.py [--runs N] [--offscreen] [--probe PATH] [--bare PATH]
 """
 
 import argparse
@@ -29,8 +42,10 @@ import sys
 import tempfile
 import time
 
-FIRST_FRAME_BUDGET_S = 0.5
-VISITED_RSS_BUDGET_MB = 150.0
+# The application's first frame against the bare window's, on a display and offscreen.
+FIRST_FRAME_RATIO_BOUND = {"display": 2.0, "offscreen": 4.0}
+# The application's memory after the visits over the bare window's.
+VISITED_RSS_OVER_BARE_BOUND_MB = 150.0
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -89,7 +104,7 @@ def probe_environment(home, cache_home, display):
     return env
 
 
-def run_once(probe, cache_home, display):
+def run_once(probe, cache_home, display, bare=False):
     home = tempfile.mkdtemp(prefix="ovantu-bench-")
     try:
         env = probe_environment(home, cache_home, display)
@@ -100,7 +115,7 @@ def run_once(probe, cache_home, display):
             sys.stderr.write(done.stdout + done.stderr)
             raise RuntimeError(f"the probe failed (exit code {done.returncode})")
         first_frame_s = (int(match.group(1)) - started) / 1e9
-        if int(match.group(5)) == 0:
+        if int(match.group(5)) == 0 and not bare:
             raise RuntimeError("the probe found no module tabs to visit")
         return (first_frame_s, int(match.group(2)) / 1e9, int(match.group(3)) / 1024.0,
                 int(match.group(4)) / 1024.0)
@@ -108,12 +123,19 @@ def run_once(probe, cache_home, display):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def line(label, value, unit, budget):
-    text = f"{label:<28}{value:8.2f} {unit}"
-    if budget is None:
+def figure_line(label, app, bare, unit, ratio, bound=None):
+    """One figure: the application's and the bare window's medians and the
+    median ratio, with its bound when it has one; (text, within bound)."""
+    text = f"{label:<30}{app:9.2f} {unit:<3}{bare:9.2f} {unit:<3}{ratio:8.2f}x"
+    if bound is None:
         return text, True
-    ok = value <= budget
-    return f"{text}   budget {budget:.2f} {unit}   {'ok' if ok else 'OVER'}", ok
+    ok = ratio <= bound
+    return f"{text}   bound {bound:.2f}x   {'ok' if ok else 'OVER'}", ok
+
+
+def difference_line(label, over, bound):
+    ok = over <= bound
+    return f"{label:<30}{over:9.2f} MB   bound {bound:.2f} MB   {'ok' if ok else 'OVER'}", ok
 
 
 def parse_probe_args(parser):
@@ -129,14 +151,22 @@ def parse_probe_args(parser):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--bare", default=os.path.join(top, "build", "bench", "app", "ovantu_bare_window_probe"))
     args = parse_probe_args(parser)
+    if not os.access(args.bare, os.X_OK):
+        sys.exit(f"{args.bare} is missing: build first (./scripts/setup.sh)")
 
     server, display = None, None
     cache_home = tempfile.mkdtemp(prefix="ovantu-bench-cache-")
     try:
         server, display = open_display(args.offscreen)
+        run_once(args.bare, cache_home, display, bare=True)
         run_once(args.probe, cache_home, display)
-        runs = [run_once(args.probe, cache_home, display) for _ in range(args.runs)]
+        # By turns, so that both see the same load of a shared machine.
+        pairs = []
+        for _ in range(args.runs):
+            bare = run_once(args.bare, cache_home, display, bare=True)
+            pairs.append((run_once(args.probe, cache_home, display), bare))
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         print(f"startup_bench: {error}", file=sys.stderr)
         return 2
@@ -144,14 +174,24 @@ def main():
         close_display(server)
         shutil.rmtree(cache_home, ignore_errors=True)
 
+    def median(index, of):
+        return statistics.median(pair[of][index] for pair in pairs)
+
+    def ratio(index):
+        return statistics.median(app[index] / bare[index] for app, bare in pairs)
+
     load = os.getloadavg()[0]
     where = display_name(server, display)
-    print(f"median of {args.runs} starts, {where} (load average {load:.1f} on {os.cpu_count()} cores)")
+    frame_bound = FIRST_FRAME_RATIO_BOUND["offscreen" if not display else "display"]
+    print(f"median of {args.runs} starts each, {where} (load average {load:.1f} on {os.cpu_count()} cores)")
+    print(f"{'':<30}{'application':>11}  {'bare window':>11}  {'ratio':>9}")
     results = [
-        line("first frame", statistics.median(r[0] for r in runs), "s", FIRST_FRAME_BUDGET_S),
-        line("processor time, first frame", statistics.median(r[1] for r in runs), "s", None),
-        line("memory, home shell shown", statistics.median(r[2] for r in runs), "MB", None),
-        line("memory, everything visited", statistics.median(r[3] for r in runs), "MB", VISITED_RSS_BUDGET_MB),
+        figure_line("first frame", median(0, 0), median(0, 1), "s", ratio(0), frame_bound),
+        figure_line("processor time, first frame", median(1, 0), median(1, 1), "s", ratio(1)),
+        figure_line("memory, home shell shown", median(2, 0), median(2, 1), "MB", ratio(2)),
+        figure_line("memory, everything visited", median(3, 0), median(3, 1), "MB", ratio(3)),
+        difference_line("memory visited over bare",
+                        statistics.median(app[3] - bare[3] for app, bare in pairs), VISITED_RSS_OVER_BARE_BOUND_MB),
     ]
     for text, _ in results:
         print(text)

@@ -15,6 +15,7 @@
 // firstRoundRssKb=<n> endRssKb=<n> rounds=<n> casts=<n>": the resident memory
 // after the first round and at the end, each after a garbage collection.
 
+#include "ProbeMeasures.h"
 #include "VisualTree.h"
 
 #include "app/Startup.h"
@@ -24,39 +25,19 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <random>
 
 namespace {
 
-qint64 clockNs(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using ovantu::probe::residentKb;
 
 // One chart page of the memory rounds: its route, the property of its page
 // state, and one cast at a moment (epoch milliseconds) through the state's
@@ -97,28 +78,12 @@ const std::vector<ChartPageVisit>& chartPageVisits()
 
 class StartupProbe : public QObject {
 public:
-    explicit StartupProbe(QGuiApplication& app, bool memory) : m_app(app), m_memory(memory)
+    explicit StartupProbe(QGuiApplication& app, bool memory)
+        : m_app(app), m_memory(memory), m_firstFrame(&app, [this](QQuickWindow* window) {
+              m_window = window;
+              waitForHome();
+          })
     {
-        app.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && !m_window) {
-            if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
-                m_window = window;
-                // frameSwapped comes from the render thread where there is one.
-                connect(window, &QQuickWindow::frameSwapped, this, [this] {
-                    qint64 none = 0;
-                    if (m_firstFrameNs.compare_exchange_strong(none, clockNs(CLOCK_MONOTONIC))) {
-                        m_cpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID);
-                        QMetaObject::invokeMethod(this, [this] { waitForHome(); }, Qt::QueuedConnection);
-                    }
-                }, Qt::DirectConnection);
-            }
-        }
-        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -197,7 +162,7 @@ private:
     void finish()
     {
         std::printf("probe firstFrameNs=%lld cpuNs=%lld homeRssKb=%ld visitedRssKb=%ld tabs=%d\n",
-                    static_cast<long long>(m_firstFrameNs.load()), static_cast<long long>(m_cpuNs.load()),
+                    static_cast<long long>(m_firstFrame.swappedNs()), static_cast<long long>(m_firstFrame.cpuNs()),
                     m_homeRssKb, residentKb(), m_tabBar ? m_tabBar->property("count").toInt() : 0);
         std::fflush(stdout);
         m_window->close();
@@ -298,14 +263,12 @@ private:
 
     QGuiApplication& m_app;
     const bool m_memory;
+    ovantu::probe::FirstFrame m_firstFrame;
     std::mt19937_64 m_random{41};
     int m_baseDepth = 1;
     int m_casts = 0;
     long m_firstRoundRssKb = -1;
     QQuickWindow* m_window = nullptr;
-    std::atomic<qint64> m_firstFrameNs{0};
-    // Processor time of all threads until the first frame.
-    std::atomic<qint64> m_cpuNs{0};
     QQuickItem* m_home = nullptr;
     QObject* m_rail = nullptr;
     QQuickItem* m_tabBar = nullptr;

@@ -30,6 +30,7 @@ const ThemePalette& light()
         .greyText = 0xFF7B7B7B, .lineGrey = 0xFFE8E8E8, .themeSurface = 0xFFFFFFFF,
         .softSurface = 0xFFFAFAFA, .paleSurface = 0xFFF5F5F5, .contrastText = 0xFF000000,
         .boardLine = 0xFFDCDCDC, .railBackground = 0xFFE5E8ED,
+        .railSelected = 0xFF34A471,
     };
     return palette;
 }
@@ -54,6 +55,10 @@ const ThemePalette& dark()
         .greyText = 0xFF959595, .lineGrey = 0xFF4F4F4F, .themeSurface = 0xFF2C3C2C,
         .softSurface = 0xFF2C2C2C, .paleSurface = 0xFF3C3C3C, .contrastText = 0xFFFFFFFF,
         .boardLine = 0xFF6F6F6F, .railBackground = 0xFFE5E8ED,
+        // The rail stays light, so its selected entry keeps the light
+        // theme's primary: the dark one's 0xFFA0A0FF is barely told from
+        // the light rail (1.9 : 1).
+        .railSelected = 0xFF34A471,
     };
     return palette;
 }

@@ -22,7 +22,7 @@ struct ThemePalette {
     QRgb primaryColour, pageBackground, appBarBackground, appBarForeground;
     QRgb raisedButton, popupMenu;
     // ThemeColours.
-    QRgb greyText, lineGrey, themeSurface, softSurface, paleSurface, contrastText, boardLine, railBackground;
+    QRgb greyText, lineGrey, themeSurface, softSurface, paleSurface, contrastText, boardLine, railBackground, railSelected;
 };
 
 namespace AppThemes {
@@ -71,6 +71,7 @@ class AppTheme : public SharedController {
     Q_PROPERTY(QColor contrastText READ contrastText NOTIFY changed)
     Q_PROPERTY(QColor boardLine READ boardLine NOTIFY changed)
     Q_PROPERTY(QColor railBackground READ railBackground NOTIFY changed)
+    Q_PROPERTY(QColor railSelected READ railSelected NOTIFY changed)
 public:
     bool isDark() const { return m_palette->dark; }
     void setDark(bool dark);
@@ -111,6 +112,7 @@ public:
     QColor contrastText() const { return c(m_palette->contrastText); }
     QColor boardLine() const { return c(m_palette->boardLine); }
     QColor railBackground() const { return c(m_palette->railBackground); }
+    QColor railSelected() const { return c(m_palette->railSelected); }
 
     // A text colour the design fixes for its marks (reds, greys), as drawn on
     // a surface that follows the theme: the colour itself in the light theme;

@@ -42,6 +42,10 @@ QQC2.Popup {
     y: root.parent ? root.parent.height - root.height : 0
     width: root.parent ? root.parent.width : 640
     QQC2.Overlay.modal: Rectangle { color: root.barrierColour }
+    // Covered, the sheet keeps its own barrier (the style's modeless dim is
+    // light in the dark theme): the page under a sheet over a menu is dimmed
+    // twice, never lightened.
+    QQC2.Overlay.modeless: Rectangle { color: root.barrierColour }
 
     // A tap that opens the sheet may also end in a handler of the page that
     // takes the focus back (a focus scope hands it to its last field): the

@@ -307,7 +307,8 @@ private slots:
                 ->property("contentItem").value<QObject*>()->property("color").value<QColor>();
         };
         QCOMPARE(label(1), QColor::fromRgba(0xDD000000));
-        QCOMPARE(label(0), QColor::fromRgba(0xFFA0A0FF));
+        // The selected entry keeps the light theme's primary on the light rail.
+        QCOMPARE(label(0), QColor::fromRgba(0xFF34A471));
         QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-dark.png")));
     }
 

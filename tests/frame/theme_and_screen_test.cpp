@@ -34,6 +34,7 @@ private slots:
         QTest::newRow("contrastText") << "contrastText" << 0xFF000000u << 0xFFFFFFFFu;
         QTest::newRow("boardLine") << "boardLine" << 0xFFDCDCDCu << 0xFF6F6F6Fu;
         QTest::newRow("railBackground") << "railBackground" << 0xFFE5E8EDu << 0xFFE5E8EDu;
+        QTest::newRow("railSelected") << "railSelected" << 0xFF34A471u << 0xFF34A471u;
     }
     void themeColours()
     {

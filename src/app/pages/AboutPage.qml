@@ -65,7 +65,7 @@ QQC2.Page {
                             text: "Ovantu排盘"
                             font.family: "fgmrt"
                             font.pixelSize: 20
-                            color: "#474DF0"
+                            color: Theme.mark("#474DF0", Theme.dark)
                         }
                     }
                     Text {

@@ -233,7 +233,7 @@ QQC2.Page {
                     text: "\u203A"
                     font.pixelSize: 16
                     font.bold: true
-                    color: Theme.outlineVariant
+                    color: Theme.mark(Theme.outlineVariant, Theme.dark)
                 }
             }
             onTapped: Navigator.pushNamed("/settings/servicemode", {}, null)

@@ -75,7 +75,9 @@ QQC2.Page {
                             font.letterSpacing: 12
                             // Trailing letter spacing would push the label off centre.
                             leftPadding: 12
-                            color: entry.selected ? Theme.primary : "#DD000000"
+                            // The rail is light in both themes, and so is the
+                            // colour of its selected entry.
+                            color: entry.selected ? Theme.railSelected : "#DD000000"
                         }
                         onClicked: homeState.onTabTap(entry.index)
                     }

@@ -75,7 +75,7 @@ QQC2.Page {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "导出的数据文件保存在您的下载目录中"
             font.pixelSize: 14
-            color: "#E53935"
+            color: Theme.mark("#E53935", Theme.dark)
         }
     }
 }

@@ -40,7 +40,7 @@ QQC2.AbstractButton {
             text: "\u203A"
             font.pixelSize: 16
             font.bold: true
-            color: Theme.outlineVariant
+            color: Theme.mark(Theme.outlineVariant, Theme.dark)
         }
     }
 

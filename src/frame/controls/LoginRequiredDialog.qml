@@ -90,7 +90,8 @@ QQC2.Popup {
                 Text {
                     text: "取消"
                     font.pixelSize: 17
-                    color: Theme.secondary
+                    // The secondary grey in a tone the dark card shows readably.
+                    color: Theme.mark(Theme.secondary, Theme.dark)
                 }
             }
             Rectangle {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // One day of the month grid: the day number and under it the solar term or
 // the lunar day, in a box with the look's decoration; a small 休 / 班 marks a
@@ -63,7 +64,7 @@ Item {
             x: box.width / 2 + number.implicitWidth / 2 + 1
             y: 2
             text: root.holidayMark
-            color: root.holidayMark === "班" ? "#5C6BC0" : "#D53023"
+            color: Theme.mark(root.holidayMark === "班" ? "#5C6BC0" : "#D53023", Theme.dark)
             font.pixelSize: root.compact ? 8 : 12
         }
     }

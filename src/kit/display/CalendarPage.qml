@@ -16,6 +16,9 @@ Item {
     readonly property alias pageState: calendar
 
     readonly property bool dark: Theme.dark
+    // The neighbouring months' days, fainter than the month's own white ones
+    // and still readable on the dark page and card.
+    readonly property color otherMonthDark: Theme.mark("#333333", true)
     readonly property color primary: Theme.primary
     readonly property real rowHeight: root.compact ? 62 : 36 * Adapt.heightFactor
 
@@ -137,7 +140,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         text: modelData
                         font.pixelSize: 13
-                        color: "#919191"
+                        color: Theme.mark("#919191", root.dark)
                     }
                 }
             }
@@ -189,8 +192,8 @@ Item {
                         holidayMark: modelData.holidayMark
                         opacity: modelData.enabled ? 1 : 0.35
                         readonly property int look: !modelData.enabled ? 4 : modelData.selected ? 0 : modelData.today ? 1 : !modelData.inMonth ? 2 : 3
-                        dayNumberColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? "#333333" : "#CACACA") : (root.dark ? "#FFFFFF" : "#333333")
-                        lunarColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? "#333333" : "#CACACA") : (root.dark ? "#FFFFFF" : "#666666")
+                        dayNumberColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? root.otherMonthDark : "#CACACA") : (root.dark ? "#FFFFFF" : "#333333")
+                        lunarColour: look <= 1 ? root.primary : look === 2 ? (root.dark ? root.otherMonthDark : "#CACACA") : (root.dark ? "#FFFFFF" : "#666666")
                         termColour: root.primary
                         backgroundColour: look === 0 ? (root.dark ? "#333333" : "#F1F2F3") : look === 1 ? (root.dark ? "#4A4458" : "#D2D2D2") : "transparent"
                         borderColour: look === 0 ? root.primary : "transparent"
@@ -238,7 +241,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: calendar.holidayName
                         font.pixelSize: 14
-                        color: "#D53023"
+                        color: Theme.mark("#D53023", root.dark)
                     }
                     Text {
                         objectName: "pillarLine"
@@ -246,23 +249,23 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: calendar.pillarLine
                         font.pixelSize: 15
-                        color: "#7A7E83"
+                        color: Theme.mark("#7A7E83", root.dark)
                     }
                     Text {
                         text: "上一个节气：" + (calendar.termInfo.prev || "") + "  " + (calendar.termInfo.prevTm || "")
                         font.pixelSize: 14
-                        color: "#7A7E83"
+                        color: Theme.mark("#7A7E83", root.dark)
                     }
                     Text {
                         text: "下一个节气：" + (calendar.termInfo.next || "") + "  " + (calendar.termInfo.nextTm || "")
                         font.pixelSize: 14
-                        color: "#7A7E83"
+                        color: Theme.mark("#7A7E83", root.dark)
                     }
                     Rectangle { width: parent.width; height: 0.5; color: "#BDBDBD" }
 
                     Repeater {
-                        model: [{ label: "宜", colour: "#689D3A", words: calendar.yiList },
-                                { label: "忌", colour: "#D53023", words: calendar.jiList }]
+                        model: [{ label: "宜", colour: Theme.mark("#689D3A", root.dark), words: calendar.yiList },
+                                { label: "忌", colour: Theme.mark("#D53023", root.dark), words: calendar.jiList }]
                         delegate: Row {
                             id: activityRow
                             required property var modelData
@@ -284,7 +287,7 @@ Item {
                                         required property string modelData
                                         text: modelData
                                         font.pixelSize: 14
-                                        color: root.dark ? "#7A7E83" : "#0A0B07"
+                                        color: root.dark ? Theme.mark("#7A7E83", true) : "#0A0B07"
                                     }
                                 }
                             }

@@ -56,7 +56,8 @@ QQC2.ScrollView {
                                 Text {
                                     text: cell.modelData.branch
                                     font.pixelSize: 16
-                                    color: cell.modelData.red ? "#F44336" : Theme.primary
+                                    // The red stages in the dark theme's readable tone.
+                                    color: cell.modelData.red ? Theme.mark("#F44336", Theme.dark) : Theme.primary
                                 }
                             }
                         }

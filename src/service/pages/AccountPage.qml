@@ -105,7 +105,7 @@ QQC2.Page {
         Text {
             text: "退出登录"
             font.pixelSize: 16
-            color: "#E53935"
+            color: Theme.mark("#E53935", Theme.dark)
             padding: 10
         }
     }

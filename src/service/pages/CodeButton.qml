@@ -28,14 +28,14 @@ PlainTapButton {
         radius: 4
         color: "transparent"
         border.width: 1
-        border.color: codeState.idle ? Theme.primaryColour : Theme.greyText
+        border.color: codeState.idle ? Theme.mark(Theme.primaryColour, Theme.dark) : Theme.greyText
 
         Text {
             id: label
             anchors.centerIn: parent
             text: codeState.label
             font.pixelSize: 12
-            color: codeState.idle ? Theme.primaryColour : Theme.greyText
+            color: codeState.idle ? Theme.mark(Theme.primaryColour, Theme.dark) : Theme.greyText
         }
     }
 }

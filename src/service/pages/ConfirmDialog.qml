@@ -78,7 +78,8 @@ QQC2.Popup {
                 Text {
                     text: root.cancelText
                     font.pixelSize: 17
-                    color: Theme.secondary
+                    // The secondary grey in a tone the dark card shows readably.
+                    color: Theme.mark(Theme.secondary, Theme.dark)
                 }
             }
             Rectangle {

@@ -74,12 +74,12 @@ QQC2.Page {
             radius: 22
             color: "transparent"
             border.width: 1
-            border.color: "#E53935"
+            border.color: Theme.mark("#E53935", Theme.dark)
             Text {
                 anchors.centerIn: parent
                 text: "确认注销"
                 font.pixelSize: 16
-                color: "#E53935"
+                color: Theme.mark("#E53935", Theme.dark)
             }
         }
     }
@@ -91,7 +91,7 @@ QQC2.Page {
         titleSize: 20
         cancelText: "考虑一下"
         acceptText: "确认注销"
-        acceptColour: "#E53935"
+        acceptColour: Theme.mark("#E53935", Theme.dark)
         onCancelled: deletionDialog.close()
         onAccepted: deleteState.confirmDeletion()
 
@@ -107,7 +107,7 @@ QQC2.Page {
             Layout.fillWidth: true
             maximumLength: 16
             placeholderText: "请输入“确认注销”4个汉字"
-            placeholderTextColor: "#E53935"
+            placeholderTextColor: Theme.mark("#E53935", Theme.dark)
             text: deleteState.confirmation
             onTextEdited: deleteState.confirmation = text
         }
