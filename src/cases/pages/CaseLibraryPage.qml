@@ -67,7 +67,7 @@ QQC2.Page {
                 objectName: "confirmDeleteAction"
                 visible: libraryState.deleteMode
                 caption: "确定删除"
-                colour: "#F44336"
+                colour: Theme.mark("#F44336", Theme.dark)
                 onTapped: libraryState.showDeleteDialog()
             }
             AppBarAction {
@@ -218,9 +218,7 @@ QQC2.Page {
         objectName: "deleteDialog"
         modal: true
         dim: true
-        QQC2.Overlay.modal: Rectangle {
-            color: "#66000000"
-        }
+        QQC2.Overlay.modal: DialogBarrier {}
         parent: QQC2.Overlay.overlay
         anchors.centerIn: parent
         width: 270
@@ -280,7 +278,8 @@ QQC2.Page {
                     Text {
                         text: "确定删除"
                         font.pixelSize: 17
-                        color: "#F44336"
+                        // The red in a tone the dark card shows readably.
+                        color: Theme.mark("#F44336", Theme.dark)
                     }
                 }
             }

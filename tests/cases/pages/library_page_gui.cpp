@@ -6,6 +6,7 @@
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
 #include "QmlWindowTesting.h"
+#include "ReadabilityTesting.h"
 #include "calendar/DateTime.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
@@ -273,6 +274,14 @@ private slots:
             return cancel != nullptr;
         }));
         QTest::qWait(300); // the popup's opening transition
+        // The dialog's texts against its card: its marks take the theme's
+        // readable tone on the dark card, and are left out only on the light one.
+        QQuickItem* dialogContent = cancel->parentItem() ? cancel->parentItem()->parentItem() : nullptr;
+        QVERIFY(dialogContent);
+        const QString problems = testsupport::unreadableTexts(
+            window.get(), {{QColor("#F44336"), QColor("#4CAF50"), sharedController<AppTheme>()->primary()}, {}}, 4,
+            "library-delete-dialog-check-" + theme, dialogContent);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
         click(window.get(), cancel);
         QVERIFY(waitUntil([&] { return !state->deleteDialogOpen(); }));
         QCOMPARE(state->tickedCount(), 2);
