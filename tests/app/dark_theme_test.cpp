@@ -143,33 +143,10 @@ class DarkThemeTest : public QObject {
     QQuickItem* castChart(const QString& tab, const char* panelName, const char* panelState,
                           const std::function<void(QObject*)>& cast)
     {
-        QQuickItem* entry = nullptr;
-        if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))); }))
-            return nullptr;
-        QTest::qWait(60);
-        click(entry);
-        QQuickItem* bar = nullptr;
-        if (!QTest::qWaitFor([&] {
-                return (bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar"))) && bar->isVisible();
-            }))
-            return nullptr;
-        QQuickItem* button = nullptr;
-        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
-            if (item->inherits("QQuickTabButton") && item->property("text").toString() == tab)
-                button = item;
-            for (QQuickItem* c : item->childItems())
-                seek(c);
-        };
-        seek(bar);
-        if (!button)
-            return nullptr;
-        click(button);
-        QQuickItem* panel = nullptr;
-        const QString keepName = QStringLiteral("moduleTab_") + tab;
-        if (!QTest::qWaitFor([&] {
-                QQuickItem* keep = findItemByName(app->window->contentItem(), keepName);
-                return keep && (panel = findItemByName(keep, QString::fromLatin1(panelName)));
-            }))
+        QQuickItem* keep = nullptr;
+        app->openModuleTab(tab, QString::fromLatin1(panelName), keep);
+        QQuickItem* panel = keep ? findItemByName(keep, QString::fromLatin1(panelName)) : nullptr;
+        if (!panel)
             return nullptr;
         QObject* state = panel->property(panelState).value<QObject*>();
         if (!state)
