@@ -34,23 +34,6 @@ QQC2.Popup {
     padding: 0
     closePolicy: QQC2.Popup.NoAutoClose
 
-    readonly property color lineColour: Theme.dark ? "#48484A" : "#D1D1D6"
-
-    // One of the two halves of the button row.
-    component Action: PlainTapButton {
-        id: action
-        required property string label
-        required property color labelColour
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.fillHeight: true
-        Text {
-            text: action.label
-            font.pixelSize: 17
-            color: action.labelColour
-        }
-    }
-
     function takeFocus(): void {
         if (root.visible)
             field.forceActiveFocus();
@@ -133,32 +116,14 @@ QQC2.Popup {
                 }
                 onTextEdited: root.edited(field.text)
             }
-            Rectangle {
+            DialogButtons {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: root.lineColour
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 44
-                spacing: 0
-                Action {
-                    objectName: "numberCancel"
-                    label: "取消"
-                    labelColour: Theme.onSurface
-                    onTapped: root.close()
-                }
-                Rectangle {
-                    Layout.preferredWidth: 1
-                    Layout.fillHeight: true
-                    color: root.lineColour
-                }
-                Action {
-                    objectName: "numberConfirm"
-                    label: "确认"
-                    labelColour: Theme.primary
-                    onTapped: root.confirm()
-                }
+                cancelColour: Theme.onSurface
+                acceptText: "确认"
+                cancelName: "numberCancel"
+                acceptName: "numberConfirm"
+                onCancelled: root.close()
+                onAccepted: root.confirm()
             }
         }
     }

@@ -251,37 +251,15 @@ QQC2.Page {
                 font.pixelSize: 13
                 color: Theme.onSurface
             }
-            Rectangle {
+            DialogButtons {
                 width: parent.width
-                height: 1
-                color: Theme.dark ? "#48484A" : "#D1D1D6"
-            }
-            Row {
-                width: parent.width
-                height: 44
-                PlainTapButton {
-                    objectName: "dialogCancel"
-                    width: parent.width / 2
-                    height: parent.height
-                    onTapped: libraryState.closeDeleteDialog()
-                    Text {
-                        text: "取消"
-                        font.pixelSize: 17
-                        color: Theme.primary
-                    }
-                }
-                PlainTapButton {
-                    objectName: "dialogConfirm"
-                    width: parent.width / 2
-                    height: parent.height
-                    onTapped: libraryState.deleteSelected()
-                    Text {
-                        text: "确定删除"
-                        font.pixelSize: 17
-                        // The red in a tone the dark card shows readably.
-                        color: Theme.mark("#F44336", Theme.dark)
-                    }
-                }
+                cancelColour: Theme.primary
+                acceptText: "确定删除"
+                // The red in a tone the dark card shows readably.
+                acceptColour: Theme.mark("#F44336", Theme.dark)
+                acceptName: "dialogConfirm"
+                onCancelled: libraryState.closeDeleteDialog()
+                onAccepted: libraryState.deleteSelected()
             }
         }
     }

@@ -72,44 +72,13 @@ QQC2.Popup {
             font.pixelSize: 13
             color: Theme.onSurface
         }
-        Rectangle {
+        DialogButtons {
             Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.dark ? "#48484A" : "#D1D1D6"
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 44
-            spacing: 0
-
-            PlainTapButton {
-                objectName: "cancelButton"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                onTapped: root.finish(false)
-                Text {
-                    text: "取消"
-                    font.pixelSize: 17
-                    // The secondary grey in a tone the dark card shows readably.
-                    color: Theme.mark(Theme.secondary, Theme.dark)
-                }
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.fillHeight: true
-                color: Theme.dark ? "#48484A" : "#D1D1D6"
-            }
-            PlainTapButton {
-                objectName: "loginButton"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                onTapped: root.finish(true)
-                Text {
-                    text: "去登录"
-                    font.pixelSize: 17
-                    color: Theme.primary
-                }
-            }
+            acceptText: "去登录"
+            cancelName: "cancelButton"
+            acceptName: "loginButton"
+            onCancelled: root.finish(false)
+            onAccepted: root.finish(true)
         }
     }
 }

@@ -57,48 +57,13 @@ QQC2.Popup {
             Layout.rightMargin: 16
             spacing: 10
         }
-        Rectangle {
+        DialogButtons {
             Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.dark ? "#48484A" : "#D1D1D6"
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 44
-            spacing: 0
-
-            // Equal preferred widths: the two halves share the row evenly
-            // whatever their labels.
-            PlainTapButton {
-                objectName: "dialogCancel"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.fillHeight: true
-                onTapped: root.cancelled()
-                Text {
-                    text: root.cancelText
-                    font.pixelSize: 17
-                    // The secondary grey in a tone the dark card shows readably.
-                    color: Theme.mark(Theme.secondary, Theme.dark)
-                }
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.fillHeight: true
-                color: Theme.dark ? "#48484A" : "#D1D1D6"
-            }
-            PlainTapButton {
-                objectName: "dialogAccept"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.fillHeight: true
-                onTapped: root.accepted()
-                Text {
-                    text: root.acceptText
-                    font.pixelSize: 17
-                    color: root.acceptColour
-                }
-            }
+            cancelText: root.cancelText
+            acceptText: root.acceptText
+            acceptColour: root.acceptColour
+            onCancelled: root.cancelled()
+            onAccepted: root.accepted()
         }
     }
 }

@@ -276,7 +276,8 @@ private slots:
         QTest::qWait(300); // the popup's opening transition
         // The dialog's texts against its card: its marks take the theme's
         // readable tone on the dark card, and are left out only on the light one.
-        QQuickItem* dialogContent = cancel->parentItem() ? cancel->parentItem()->parentItem() : nullptr;
+        QObject* dialog = window->findChild<QObject*>("deleteDialog");
+        QQuickItem* dialogContent = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
         QVERIFY(dialogContent);
         const QString problems = testsupport::unreadableTexts(
             window.get(), {{QColor("#F44336"), QColor("#4CAF50"), sharedController<AppTheme>()->primary()}, {}}, 4,
