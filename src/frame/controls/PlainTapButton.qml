@@ -4,7 +4,9 @@ import QtQuick.Controls as QQC2
 
 // A press-fading button without padding: the content is centred, the press
 // fades it to 0.6. A press first takes the keyboard focus from a text field
-// (so the text cursor goes away), then reports the tap.
+// (so the text cursor goes away), then reports the tap. Tab reaches it (a
+// click does not give it the focus, so no unseen focus answers Space), it
+// shows the shared focus mark, and Space, Enter or keypad Enter tap it.
 QQC2.AbstractButton {
     id: root
 
@@ -16,13 +18,21 @@ QQC2.AbstractButton {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(10, holder.width)
     implicitHeight: Math.max(10, holder.height)
     opacity: root.pressed ? 0.6 : 1.0
     hoverEnabled: false
 
-    background: Item {}
+    // Corner radius of the focus mark, for a rounded button.
+    property real focusRadius: 4
+
+    background: Item {
+        FocusMark {
+            shown: root.visualFocus
+            radius: root.focusRadius
+        }
+    }
     contentItem: Item {
         Item {
             id: holder
@@ -52,6 +62,8 @@ QQC2.AbstractButton {
             item.focus = false;
     }
 
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     onPressed: root.dropTextFocus()
     onClicked: root.tapped()
 }
