@@ -10,9 +10,13 @@
 #include "app/pages/ShellStates.h"
 
 #include "app/AppRoot.h"
+#include "calendar/DateTime.h"
+#include "liuren/pages/LiuRenInputPageState.h"
+#include "liuyao/pages/LiuYaoInputPageState.h"
 #include "service/pages/AvatarPageStates.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QDesktopServices>
@@ -99,6 +103,28 @@ bool switchOn(QQuickItem* page, const char* key)
     return s && s->property("checked").toBool();
 }
 
+// The sheet of `page` whose class name starts with `type` and that is shown.
+QObject* shownSheet(QQuickItem* page, const char* type)
+{
+    for (QObject* o : page->findChildren<QObject*>()) {
+        if (QString::fromLatin1(o->metaObject()->className()).startsWith(QLatin1String(type))
+            && o->property("visible").toBool())
+            return o;
+    }
+    return nullptr;
+}
+
+const QStringList kShanghai{"上海市", "上海城区", "黄浦区", "121.48461", "31.23162"};
+const QStringList kUrumqi{"新疆维吾尔自治区", "乌鲁木齐市", "天山区", "87.6", "43.8"};
+
+// The 干支 row's text of a chart's pillar info list, as the rail pages write it.
+QString rowTextOf(const QStringList& pillars)
+{
+    if (pillars.size() < 8)
+        return pillars.join(QLatin1Char(','));
+    return pillars[1] + "年 " + pillars[3] + "月 " + pillars[4] + pillars[5] + "日 " + pillars[7] + "时";
+}
+
 } // namespace
 
 class ShellPagesTest : public QObject {
@@ -142,6 +168,37 @@ class ShellPagesTest : public QObject {
         click(child(settings, QStringLiteral("backButton")));
         QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
         app->settle();
+    }
+
+    // The 干支 row of a rail page, then the year branch one notch on in the
+    // pillar picker, 确定.
+    void pickYearByHand(QQuickItem* page)
+    {
+        click(child(page, QStringLiteral("pillarsRow")));
+        QObject* sheet = nullptr;
+        QTRY_VERIFY((sheet = openedSheet(page)) != nullptr);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto* content = sheet->property("contentItem").value<QQuickItem*>();
+        QQuickItem* wheel = child(content, QStringLiteral("wheel0"));
+        QVERIFY(wheel);
+        const QPointF at = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
+        QWheelEvent turn(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(app->window, &turn);
+        QTest::qWait(400);
+        click(child(content, QStringLiteral("rightButton")));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+
+    // The 地区 row of a chart page, then 确定 on the region sheet as it opens.
+    void confirmOwnRegion(QQuickItem* page)
+    {
+        click(child(page, QStringLiteral("regionRow")));
+        QObject* sheet = nullptr;
+        QTRY_VERIFY((sheet = shownSheet(page, "RegionPickerSheet")) != nullptr);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        click(child(sheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("rightButton")));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
 private slots:
@@ -401,22 +458,7 @@ private slots:
         QCOMPARE(liuRenRecord(), liuRenChart); // no cast meanwhile
 
         // Picked by hand: the year branch one notch on in the pillar picker, 确定.
-        const auto pickByHand = [&](QQuickItem* page) {
-            click(child(page, QStringLiteral("pillarsRow")));
-            QObject* sheet = nullptr;
-            QTRY_VERIFY((sheet = openedSheet(page)) != nullptr);
-            QTRY_VERIFY(sheet->property("opened").toBool());
-            auto* content = sheet->property("contentItem").value<QQuickItem*>();
-            QQuickItem* wheel = child(content, QStringLiteral("wheel0"));
-            QVERIFY(wheel);
-            const QPointF at = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
-            QWheelEvent turn(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                             Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(app->window, &turn);
-            QTest::qWait(400);
-            click(child(content, QStringLiteral("rightButton")));
-            QTRY_VERIFY(!sheet->property("visible").toBool());
-        };
+        const auto pickByHand = [this](QQuickItem* page) { pickYearByHand(page); };
         QCOMPARE(railPage(1), liuYao);
         const QString liuYaoMoment = rowOf(liuYao);
         pickByHand(liuYao);
@@ -440,6 +482,114 @@ private slots:
         const QStringList cast = liuYaoState->property("pillarInfo").toStringList();
         QVERIFY(cast.size() >= 8);
         QCOMPARE(cast[4] + cast[5], QStringLiteral("甲子"));
+    }
+
+    // While the 干支 pillars of the 六爻 and 六壬 rail pages come from their
+    // moment, the row shows the pillars of the moment the next 立即起卦 /
+    // 立即起课 takes: after a region confirmed on the page (its 地区 row and
+    // 确定) or on another page, with 早晚子时区分 either way, late at night and
+    // before dawn where the true solar time lies in another hour or day.
+    void railPillarRowsShowTheNextCast_data()
+    {
+        QTest::addColumn<int>("entry"); // 1 六爻, 2 六壬
+        QTest::addColumn<bool>("ziShi");
+        QTest::addColumn<QDateTime>("clock");
+        QTest::addColumn<bool>("ownRegion");
+        QTest::addColumn<QStringList>("pageRegion");
+        QTest::addColumn<QStringList>("otherRegion");
+        const auto at = [](int day, int hour, int minute) {
+            return QDateTime::fromMSecsSinceEpoch(
+                calendar::epochMillisecondsOfChinaDateTime({2026, 12, day, hour, minute, 0, 0}), QTimeZone(8 * 3600));
+        };
+        for (int entry : {1, 2}) {
+            const QByteArray page = entry == 1 ? "六爻" : "六壬";
+            QTest::newRow(page + ": own 北京 at 23:05") << entry << false << at(16, 23, 5) << true << QStringList()
+                                                       << QStringList();
+            QTest::newRow(page + ": own, then 上海 elsewhere, at 22:58")
+                << entry << false << at(16, 22, 58) << true << QStringList() << kShanghai;
+            QTest::newRow(page + ": 早晚子时区分, own, then 上海 elsewhere, at 23:50")
+                << entry << true << at(16, 23, 50) << true << QStringList() << kShanghai;
+            QTest::newRow(page + ": 乌鲁木齐 at 04:23") << entry << false << at(17, 4, 23) << false << kUrumqi
+                                                     << QStringList();
+        }
+    }
+    void railPillarRowsShowTheNextCast()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, ziShi);
+        QFETCH(QDateTime, clock);
+        QFETCH(bool, ownRegion);
+        QFETCH(QStringList, pageRegion);
+        QFETCH(QStringList, otherRegion);
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        if (ziShi)
+            flipZiShi(home, true);
+        click(child(home, QStringLiteral("railEntry%1").arg(entry)));
+        QTest::qWait(60);
+        auto* page = child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
+        QVERIFY(page);
+        QObject* state = page->property(entry == 1 ? "state" : "chartState").value<QObject*>();
+        QVERIFY(state);
+        // The moment as the date picker's 确定 leaves it.
+        if (entry == 1)
+            QVERIFY(QMetaObject::invokeMethod(state, "onDateConfirm", Q_ARG(double, double(clock.toMSecsSinceEpoch())),
+                                              Q_ARG(int, 0)));
+        else
+            QVERIFY(QMetaObject::invokeMethod(state, "confirmDate", Q_ARG(qint64, clock.toMSecsSinceEpoch()),
+                                              Q_ARG(int, 0)));
+        const auto rowOf = [page] { return shownText(child(page, QStringLiteral("pillarsRow"))); };
+        if (ownRegion)
+            confirmOwnRegion(page);
+        if (!pageRegion.isEmpty()) // the region sheet's 确定 with that region on its wheels
+            QVERIFY(QMetaObject::invokeMethod(state, entry == 1 ? "onRegionConfirm" : "confirmRegion",
+                                              Q_ARG(QStringList, pageRegion)));
+        if (!otherRegion.isEmpty()) {
+            // Confirmed on the module's input page, which shares the region.
+            if (entry == 1)
+                liuyaopages::LiuYaoInputPageState().onRegionConfirm(otherRegion);
+            else
+                liurenpages::LiuRenInputPageState().confirmRegion(otherRegion);
+        }
+        const QString row = rowOf();
+        QVERIFY(!row.isEmpty());
+        click(child(page, QStringLiteral("castButton")));
+        QTRY_VERIFY(state->property(entry == 1 ? "hasCast" : "resultShown").toBool());
+        // The row: its label, then the pillars.
+        const QString cast = rowTextOf(state->property("pillarInfo").toStringList());
+        QVERIFY2(row.endsWith(cast), qPrintable(row + QStringLiteral(" / cast ") + cast));
+    }
+
+    // Pillars picked by hand stay through a region confirmed on another page.
+    void railPillarRowsKeepAHandPick()
+    {
+        QVERIFY(app->start());
+        QQuickItem* home = open(QStringLiteral("/home"));
+        QVERIFY(home);
+        for (int entry : {1, 2}) {
+            click(child(home, QStringLiteral("railEntry%1").arg(entry)));
+            QTest::qWait(60);
+            auto* page = child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
+            QVERIFY(page);
+            QObject* state = page->property(entry == 1 ? "state" : "chartState").value<QObject*>();
+            const qint64 lateNight = 1797436200000; // 2026-12-16 23:50 CST
+            if (entry == 1)
+                QVERIFY(QMetaObject::invokeMethod(state, "onDateConfirm", Q_ARG(double, double(lateNight)), Q_ARG(int, 0)));
+            else
+                QVERIFY(QMetaObject::invokeMethod(state, "confirmDate", Q_ARG(qint64, lateNight), Q_ARG(int, 0)));
+            // Own region, so the page casts at true solar time.
+            confirmOwnRegion(page);
+            pickYearByHand(page);
+            const QString picked = shownText(child(page, QStringLiteral("pillarsRow")));
+            liurenpages::LiuRenInputPageState().confirmRegion(entry == 1 ? kUrumqi : kShanghai);
+            QCOMPARE(shownText(child(page, QStringLiteral("pillarsRow"))), picked);
+            click(child(page, QStringLiteral("castButton")));
+            QTRY_VERIFY(state->property(entry == 1 ? "hasCast" : "resultShown").toBool());
+            const QStringList cast = state->property("pillarInfo").toStringList();
+            QVERIFY(cast.size() >= 8);
+            QVERIFY2(picked.contains(cast[4] + cast[5] + "日"), qPrintable(picked + " / " + rowTextOf(cast)));
+        }
     }
 
     void caseEntryShowsTheLibrary()

@@ -95,8 +95,11 @@ LiuRenChartPageState::LiuRenChartPageState(QObject* parent)
     m_moment->setClock(m_castDate);
     // A region chosen on any page moves the card's moment and its next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenChartPageState::changed);
-    // 早晚子时区分 changed in 功能设置: the band's 干支 are those its next cast takes.
-    connect(m_settings, &SharedController::updated, this, &LiuRenChartPageState::followSettings);
+    // 早晚子时区分 changed in 功能设置, a date picked, 真时 switched on, a region
+    // confirmed here or on another page: the band's 干支 are those its next
+    // cast takes.
+    connect(m_settings, &SharedController::updated, this, &LiuRenChartPageState::followCastMoment);
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuRenChartPageState::followCastMoment);
     CaseRow row;
     row.dataType = 2;
     row.word = "liuren";
@@ -147,7 +150,7 @@ void LiuRenChartPageState::initState(const QVariantMap& arguments, const QVarian
     m_notesText.clear();
     m_pillarInfo = toQt(pillarInfoOf(m_moment->clockMilliseconds(), m_settings));
     setMonthWillFromDate(m_moment->clockMilliseconds());
-    pickOfMoment(m_moment->clockMilliseconds(), toStd(m_pillarInfo));
+    pickOfCastMoment();
     // The cast handed over by the tab host: the route's "result", else the
     // page's own map (an in-place host may hand it as the arguments themselves).
     QVariantMap handed = arguments.value("result").toMap();
@@ -236,9 +239,9 @@ bool LiuRenChartPageState::applyHanded(const QVariantMap& result)
     m_dateText = paddedDateText(moment);
     if (type == 2) {
         setPick(m_dry[0], m_dry[1], m_dry[2], m_dry[3], m_dry[4]);
-        m_pillarsMoment.reset();
+        m_pillarsFollowMoment = false;
     } else {
-        pickOfMoment(moment, pillarInfoOf(moment, m_settings));
+        pickOfCastMoment(); // the handed moment, held without 真时
     }
     m_resultShown = true;
     return true;
@@ -425,6 +428,11 @@ bool LiuRenChartPageState::loadRecord(const liuren::LiuRenChartInput& record)
         m_moment->setUsesTrueSolar(previousTrueSolar);
         m_castType = previousType;
         emit changed();
+    } else if (dryNeeded) {
+        // The band shows the case's given pillars, not those of its moment.
+        setPick(m_dry[0], m_dry[1], m_dry[2], m_dry[3], m_dry[4]);
+        m_pillarsFollowMoment = false;
+        emit changed();
     }
     return ok;
 }
@@ -486,26 +494,28 @@ void LiuRenChartPageState::onCastNow()
     emit changed();
 }
 
-void LiuRenChartPageState::selectPillarsOf(qint64 ms)
+void LiuRenChartPageState::selectPillarsOfCastMoment()
 {
-    pickOfMoment(ms, pillarInfoOf(ms, m_settings));
+    pickOfCastMoment();
     m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
     m_dryIsPick = true;
 }
 
-void LiuRenChartPageState::pickOfMoment(qint64 ms, const std::vector<std::string>& list)
+void LiuRenChartPageState::pickOfCastMoment()
 {
-    pickFrom(list);
-    m_pillarsMoment = ms;
+    // chartDate: the clock moment, or with 真时 its true solar time, as 立即起课
+    // casts it.
+    pickFrom(pillarInfoOf(chartDate(), m_settings));
+    m_pillarsFollowMoment = true;
 }
 
-void LiuRenChartPageState::followSettings()
+void LiuRenChartPageState::followCastMoment()
 {
-    // Pillars picked by hand or handed over stay as they are.
-    if (!m_pillarsMoment)
+    // Pillars picked by hand, handed over or read from a case stay as they are.
+    if (!m_pillarsFollowMoment)
         return;
     const QString before = m_dryText;
-    pickFrom(pillarInfoOf(*m_pillarsMoment, m_settings));
+    pickOfCastMoment();
     if (m_dryIsPick)
         m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
     if (m_dryText != before)
@@ -545,7 +555,7 @@ void LiuRenChartPageState::onReset()
     m_helpmanType = 1;
     m_sc = 0;
     setMonthWillFromDate(m_moment->clockMilliseconds());
-    selectPillarsOf(m_moment->clockMilliseconds());
+    selectPillarsOfCastMoment();
     for (int row = 0; row < 2; ++row) {
         m_guazhu[row] = {0, 0, 0};
         m_nianMing[row] = QStringList{"", "", ""};
@@ -602,7 +612,7 @@ void LiuRenChartPageState::confirmDate(qint64 ms, int mode)
     m_datePickerMode = mode;
     m_castType = 4;
     setMonthWillFromDate(ms);
-    selectPillarsOf(ms);
+    selectPillarsOfCastMoment();
     emit changed();
 }
 
@@ -618,7 +628,7 @@ void LiuRenChartPageState::confirmPillars(int y, int m, int s, int b, int h)
     // Wheel values are always in range; clamp a value from elsewhere.
     setPick(std::clamp(y, 0, 11), std::clamp(m, 0, 11), std::clamp(s, 0, 9), std::clamp(b, 0, 11),
             std::clamp(h, 0, 11));
-    m_pillarsMoment.reset(); // picked by hand: they stay until a date pick or 重置
+    m_pillarsFollowMoment = false; // picked by hand: they stay until a date pick or 重置
     m_dry = {m_pick[0], m_pick[1], m_pick[2], m_pick[3], m_pick[4]};
     emit changed();
 }

@@ -270,12 +270,15 @@ private:
     void showEmptyChart();
     void setDataTypeText(const liuren::LiuRenChartInput& record);
     void applyPlate();
-    // The band's pillars (and the given pillars a 干支 cast takes) of a moment.
-    void selectPillarsOf(qint64 epochMilliseconds);
-    // The band's pillars from `list`, the pillar info of `ms`; they follow the
-    // zi-hour setting from then on (followSettings) until picked by hand.
-    void pickOfMoment(qint64 ms, const std::vector<std::string>& list);
-    void followSettings();
+    // The band's pillars (and the given pillars a 干支 cast takes) of the
+    // moment the next cast takes.
+    void selectPillarsOfCastMoment();
+    // The band's pillars of the moment the next cast takes (chartDate: with
+    // 真时 its true solar time); from then on they follow that moment and the
+    // zi-hour setting (followCastMoment) until picked by hand, handed over or
+    // read from a case.
+    void pickOfCastMoment();
+    void followCastMoment();
     void setPick(int y, int m, int s, int b, int h);
     // The five selections of a pillar info list.
     void pickFrom(const std::vector<std::string>& list);
@@ -300,8 +303,9 @@ private:
     QString m_castTypeText;
     QList<int> m_dry{0, 0, 0, 0, 0};
     int m_pick[5] = {0, 0, 0, 0, 0};
-    // The moment the band's pillars come from; none once picked by hand.
-    std::optional<qint64> m_pillarsMoment;
+    // The band's pillars are those of the moment the next cast takes; false
+    // once picked by hand, handed over or read from a case.
+    bool m_pillarsFollowMoment = false;
     // The given pillars are the band's (not handed over or read from a case).
     bool m_dryIsPick = false;
     QString m_dryText = QStringLiteral("子年 子月 甲子日 子时");

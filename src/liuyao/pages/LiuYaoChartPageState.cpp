@@ -125,10 +125,12 @@ LiuYaoChartPageState::LiuYaoChartPageState(QObject* parent)
     connect(&m_shaker, &CoinShaker::changed, this, &LiuYaoChartPageState::changed);
     // A region chosen on any page moves the panel's moment rows and its next cast.
     connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoChartPageState::changed);
-    // 早晚子时区分 changed in 功能设置: the 干支 row of an open panel shows the
-    // pillars its next cast takes.
+    // 早晚子时区分 changed in 功能设置, a date picked, a region confirmed here or
+    // on another page: the 干支 row of an open panel shows the pillars its
+    // next cast takes.
     connect(sharedController<SettingsController>(), &SharedController::updated, this,
-            &LiuYaoChartPageState::followSettings);
+            &LiuYaoChartPageState::followCastMoment);
+    connect(m_moment, &kitdisplay::CastingMoment::changed, this, &LiuYaoChartPageState::followCastMoment);
     CaseRow row;
     row.dataType = 1;
     row.word = "liuyao";
@@ -280,7 +282,7 @@ calendar::DateTime LiuYaoChartPageState::shownMoment() const
     return m_moment->castMoment().value_or(m_moment->clock());
 }
 
-void LiuYaoChartPageState::followSettings()
+void LiuYaoChartPageState::followCastMoment()
 {
     // Pillars picked by hand (or read from a case) stay as they are; a shown
     // cast locks the panel until 重置, which takes the pillars afresh.

@@ -190,10 +190,11 @@ signals:
     void changed();
 
 private:
-    // The picker's pillars of the shown moment under the zi-hour setting; they
-    // follow that setting from then on (followSettings) until picked by hand.
+    // The picker's pillars of the shown moment (the one the next cast takes)
+    // under the zi-hour setting; they follow that moment and that setting from
+    // then on (followCastMoment) until picked by hand or read from a case.
     void setPickerPillarsFromMoment();
-    void followSettings();
+    void followCastMoment();
     // The moment of the panel's rows: the cast moment, or the clock moment
     // while the region cannot correct it (a cast then fails).
     calendar::DateTime shownMoment() const;
