@@ -42,8 +42,10 @@ void LoginController::onInit()
 
 void LoginController::rememberMailAccount(const QString& account)
 {
-    remember(sessionkeys::mailAccount, account);
-    m_mailAccount = account;
+    // Stored as it is sent, without surrounding white space.
+    const QString address = account.trimmed();
+    remember(sessionkeys::mailAccount, address);
+    m_mailAccount = address;
     emit rememberedChanged();
 }
 

@@ -28,6 +28,7 @@
 
 using namespace ovantu;
 using ovantu::testing::FakeService;
+using ovantu::testing::FakeReply;
 using ovantu::testing::RecordedRequest;
 
 namespace {
@@ -592,6 +593,71 @@ private slots:
         }
     }
 
+    // A press made the moment a service call has answered reaches the page:
+    // the back arrow of 重置密码, pressed as the code request's answer takes
+    // the loading overlay down, goes back to the login page.
+    void pressAfterTheAnswerReachesThePage()
+    {
+        QVERIFY(app->start());
+        open(QStringLiteral("/login/login"));
+        app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {});
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QCOMPARE(page->objectName(), QStringLiteral("resetPasswordPage"));
+        typeKeys(child(page, QStringLiteral("emailField")), QStringLiteral("abcdef@example.com"));
+        service.holdRepliesTo(QStringLiteral("/userCenter/sendEmailCode"));
+        service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+        click(child(page, QStringLiteral("codeButton")));
+        auto* loading = sharedController<LoadingOverlay>();
+        QTRY_VERIFY(loading->isVisible());
+        QQuickItem* back = child(page, QStringLiteral("backButton"));
+        QVERIFY(back);
+        bool pressed = false;
+        // At once as the overlay goes, before any frame of a fade.
+        connect(loading, &LoadingOverlay::visibleChanged, this, [&] {
+            if (!loading->isVisible() && !pressed) {
+                pressed = true;
+                click(back);
+            }
+        });
+        service.releaseHeld();
+        QTRY_VERIFY(pressed);
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+    }
+
+    // An address with white space around it (as a paste leaves it) is
+    // checked, sent and stored without it: no "邮箱格式不正确".
+    void addressesAreTrimmedBeforeTheyAreChecked()
+    {
+        QVERIFY(app->start());
+        QStringList toasts;
+        connect(sharedController<ToastService>(), &ToastService::shown, this,
+                [&](const QString& text) { toasts.append(text); });
+        QQuickItem* page = open(QStringLiteral("/login/login"));
+        QCOMPARE(page->objectName(), QStringLiteral("loginPage"));
+        typeKeys(child(page, QStringLiteral("loginEmailField")), QStringLiteral(" abcdef@example.com  "));
+        typeKeys(child(page, QStringLiteral("loginPasswordField")), QStringLiteral("secret9"));
+        click(child(child(page, QStringLiteral("loginAgreement")), QStringLiteral("agreementBox")));
+        service.enqueue(FakeReply::envelope(500, QStringLiteral("密码错误")));
+        click(child(page, QStringLiteral("loginButton")));
+        QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")) == 1);
+        QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
+        QCOMPARE(QString::fromStdString(service.last().json().value("email", std::string())),
+                 QStringLiteral("abcdef@example.com"));
+
+        // 重置密码: the code goes to the address without its blanks.
+        app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {});
+        QVERIFY(app->settle());
+        QQuickItem* reset = app->topPage();
+        typeKeys(child(reset, QStringLiteral("emailField")), QStringLiteral("abcdef@example.com "));
+        service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+        click(child(reset, QStringLiteral("codeButton")));
+        QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")) == 1);
+        QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
+        QCOMPARE(QString::fromStdString(service.last().json().value("email", std::string())),
+                 QStringLiteral("abcdef@example.com"));
+    }
+
     void caseEntryShowsTheLibrary()
     {
         QVERIFY(app->start());
@@ -905,6 +971,24 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
         QVERIFY(child(page, QStringLiteral("modeRadio0"))->property("checked").toBool());
         QVERIFY(!child(page, QStringLiteral("modeRadio1"))->property("checked").toBool());
+    }
+
+    // The window closed while the question is open: the store holds the mode
+    // of before, so the next start does not switch without consent.
+    void serviceModeClosedUnansweredKeepsTheStoredMode()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/servicemode"));
+        QObject* dialog = page->property("confirmDialog").value<QObject*>();
+        click(child(page, QStringLiteral("modeRadio1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 1);
+        // As the window's close button asks it.
+        QVERIFY(app->window->close());
+        QTRY_VERIFY(!app->window->isVisible());
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
     }
 
     void serviceModeContinueEndsAfter1600ms()

@@ -12,6 +12,7 @@
 #include "service/DeviceInfo.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -469,6 +470,42 @@ void ServiceModeState::save(int mode)
     m_settings->setServiceModeVal(mode);
 }
 
+ServiceModeState::~ServiceModeState()
+{
+    // The page goes with the application while the question is open.
+    writeBackUnanswered();
+}
+
+void ServiceModeState::setQuestionOpen(bool open)
+{
+    if (open == m_questionOpen)
+        return;
+    m_questionOpen = open;
+    if (open)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void ServiceModeState::writeBackUnanswered()
+{
+    if (!m_questionOpen)
+        return;
+    setQuestionOpen(false);
+    save(m_previous);
+    PreferenceStore::instance().sync();
+}
+
+bool ServiceModeState::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched->isWindowType()) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->isTopLevel() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            writeBackUnanswered();
+    }
+    return PageState::eventFilter(watched, event);
+}
+
 bool ServiceModeState::select(int mode)
 {
     if (mode == m_selected || (mode != 0 && mode != 1))
@@ -478,11 +515,13 @@ bool ServiceModeState::select(int mode)
     m_selected = mode;
     emit selectedModeChanged();
     save(mode);
+    setQuestionOpen(true);
     return true;
 }
 
 void ServiceModeState::cancel()
 {
+    setQuestionOpen(false);
     m_selected = m_previous;
     emit selectedModeChanged();
     save(m_previous);
@@ -490,6 +529,7 @@ void ServiceModeState::cancel()
 
 void ServiceModeState::continueSwitch()
 {
+    setQuestionOpen(false);
     save(m_selected);
     LoadingOverlay* loading = sharedController<LoadingOverlay>();
     loading->show();

@@ -210,6 +210,7 @@ class ServiceModeState : public PageState {
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY selectedModeChanged)
 public:
     explicit ServiceModeState(QObject* parent = nullptr);
+    ~ServiceModeState() override;
 
     int selectedMode() const { return m_selected; }
     QString confirmText() const;
@@ -222,11 +223,20 @@ public:
 signals:
     void selectedModeChanged();
 
+protected:
+    // A window closed while the question is open answers it as 取消 would
+    // for the store: the mode stored before it is written back, so the next
+    // start does not switch without consent.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void save(int mode);
+    void setQuestionOpen(bool open);
+    void writeBackUnanswered();
     SettingsController* m_settings;
     int m_selected = 0;
     int m_previous = 0;
+    bool m_questionOpen = false;
 };
 
 } // namespace ovantu

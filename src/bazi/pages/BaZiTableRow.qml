@@ -156,11 +156,14 @@ Rectangle {
                         }
                     }
                     Rectangle {
+                        objectName: "natalDivider"
                         visible: root.natalDivider && slot.index === 3
                         anchors.right: parent.right
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
-                        width: 0.5
+                        // Half a unit, but never less than one device pixel:
+                        // a thinner line may cover no pixel centre and vanish.
+                        width: Math.max(0.5, 1 / Screen.devicePixelRatio)
                         color: "#777777"
                     }
                 }

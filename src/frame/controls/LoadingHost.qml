@@ -14,6 +14,9 @@ QQC2.Popup {
     anchors.centerIn: QQC2.Overlay.overlay
     padding: 20
     visible: Loading.visible
+    // Gone the moment the call has answered: a fading overlay would still be
+    // modal and take the next press meant for the page.
+    exit: null
 
     background: Rectangle {
         radius: 10

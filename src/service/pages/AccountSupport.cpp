@@ -54,8 +54,14 @@ void showLoginPageAlone()
     sharedController<Navigator>()->start(QLatin1String(AppRoutes::login));
 }
 
-QString emailProblem(const QString& email)
+QString emailOf(const QString& field)
 {
+    return field.trimmed();
+}
+
+QString emailProblem(const QString& field)
+{
+    const QString email = emailOf(field);
     if (email.isEmpty())
         return QStringLiteral("邮箱不能为空");
     if (!isValidEmail(email.toStdString()))

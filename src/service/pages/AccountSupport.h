@@ -27,7 +27,12 @@ void showLoginPageAlone();
 // The toast of the first failing check of an e-mail field ("邮箱不能为空",
 // "邮箱格式不正确"), of a code field ("验证码不能为空") and of a password field
 // ("密码不能为空", "密码格式不正确"); "" when the field passes.
+// The e-mail check reads the address as emailOf gives it.
 QString emailProblem(const QString& email);
+// The address of an e-mail field as it is checked, sent and stored: without
+// the white space around it (a pasted address often brings a space or a line
+// end the field does not show).
+QString emailOf(const QString& field);
 QString codeProblem(const QString& code);
 QString passwordProblem(const QString& password);
 

@@ -73,7 +73,7 @@ void LoginPageState::onLoginEmail()
         return;
     }
     debugLog("Login with e-mail");
-    const QString email = m_loginEmail;
+    const QString email = account::emailOf(m_loginEmail);
     m_login->loginByEmail(requestbodies::emailLogin(m_loginPassword.toStdString(), email.toStdString()), this,
                           [this, email](const ApiResponse<UserInfo>& reply) { onEmailLoginDone(reply, email); });
 }
@@ -121,7 +121,7 @@ void LoginPageState::onRegisterEmail()
         return;
     }
     debugLog("Reg with e-mail and code");
-    const QString email = m_registerEmail;
+    const QString email = account::emailOf(m_registerEmail);
     const QString password = m_registerPassword;
     m_login->registerByEmail(
         requestbodies::emailRegister(password.toStdString(), email.toStdString(), m_registerCode.toStdString()), this,
@@ -151,7 +151,7 @@ void LoginPageState::sendCode(std::function<void(bool sent)> done)
     // The address and its cipher text stay out of the console and the log.
     std::fputs("--sendEmialCodeData--{\"optType\":1}----\n", stdout);
     std::fflush(stdout);
-    m_login->sendEmailCode(requestbodies::sendEmailCode(m_registerEmail.toStdString(), 1), this, std::move(done));
+    m_login->sendEmailCode(requestbodies::sendEmailCode(account::emailOf(m_registerEmail).toStdString(), 1), this, std::move(done));
 }
 
 void LoginPageState::openDisclaimer()

@@ -49,7 +49,7 @@ void ResetPasswordPageState::sendCode(std::function<void(bool sent)> done)
         done(false);
         return;
     }
-    m_login->sendEmailCode(requestbodies::sendEmailCode(m_email.toStdString(), 3), this, std::move(done));
+    m_login->sendEmailCode(requestbodies::sendEmailCode(account::emailOf(m_email).toStdString(), 3), this, std::move(done));
 }
 
 void ResetPasswordPageState::onSubmit()
@@ -58,7 +58,7 @@ void ResetPasswordPageState::onSubmit()
         || account::toastIfAny(account::passwordProblem(m_password)))
         return;
     debugLog("Reset with e-mail and code");
-    const QString email = m_email;
+    const QString email = account::emailOf(m_email);
     const QString password = m_password;
     m_login->resetPasswordByEmail(
         requestbodies::emailResetPassword(password.toStdString(), email.toStdString(), m_code.toStdString()), this,

@@ -12,12 +12,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+
+#include <cmath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "frame/ScreenAdapter.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/PreferenceStore.h"
@@ -278,6 +282,62 @@ private slots:
         stateOf(inPlace.get())->onLiuRiTap(3);
         shoot(inPlace.get(), "bazi_chart_inplace_dark.png");
         inPlace->setProperty("darkTheme", false);
+    }
+
+    // The line after the hour pillar is drawn at every window size, pushed
+    // and in place: at least one device pixel of its grey across the row at
+    // the main window's 1280 × 768 and the sizes around it.
+    void natalDividerCoversAPixel_data()
+    {
+        QTest::addColumn<bool>("navigated");
+        QTest::addColumn<QSize>("size");
+        for (bool navigated : {true, false})
+            for (const QSize size : {QSize(1280, 768), QSize(1300, 768), QSize(1366, 768), QSize(1600, 900)})
+                QTest::addRow("%s %dx%d", navigated ? "pushed" : "in place", size.width(), size.height())
+                    << navigated << size;
+    }
+    void natalDividerCoversAPixel()
+    {
+        QFETCH(bool, navigated);
+        QFETCH(QSize, size);
+        // The design scaled to the window as the application scales it.
+        auto* adapter = ovantu::sharedController<ovantu::ScreenAdapter>();
+        const QSizeF before = adapter->screenSize();
+        adapter->setScreenSize(QSizeF(size));
+        const auto restore = qScopeGuard([adapter, before] { adapter->setScreenSize(before); });
+        std::unique_ptr<QQuickWindow> w(loadPage(navigated, cst(1990, 5, 17, 8, 30), 1));
+        QVERIFY(w);
+        w->resize(size);
+        // The line: the thin rectangle at the right edge of the hour pillar's slot.
+        const auto lineOf = [&w]() -> QQuickItem* {
+            QQuickItem* slot = find(w.get(), "cell_pillar_3");
+            for (QQuickItem* c : slot ? slot->childItems() : QList<QQuickItem*>{})
+                if (c->inherits("QQuickRectangle") && c->isVisible() && c->width() < 2 && c->height() > 10)
+                    return c;
+            return nullptr;
+        };
+        QQuickItem* divider = nullptr;
+        QTRY_VERIFY((divider = lineOf()) != nullptr);
+        QTRY_COMPARE(w->contentItem()->width(), double(size.width()));
+        QTest::qWait(80);
+        const QImage image = w->grabWindow();
+        const QRectF line = divider->mapRectToScene(QRectF(0, 0, divider->width(), divider->height()));
+        QVERIFY(line.height() > 10);
+        // A renderer that fills the pixels whose centres a rectangle covers
+        // (the hardware renderers) draws the line only where it spans one.
+        const double dpr = w->effectiveDevicePixelRatio();
+        const double left = line.left() * dpr;
+        const double right = line.right() * dpr;
+        QVERIFY2(std::ceil(right - 0.5) > std::ceil(left - 0.5),
+                 qPrintable(QString("device pixels %1..%2 cover no pixel centre").arg(left).arg(right)));
+        const QColor grey("#777777");
+        for (double part : {0.25, 0.5, 0.75}) {
+            const int y = int(line.top() + line.height() * part);
+            int drawn = 0;
+            for (int x = int(std::floor(line.left())) - 1; x <= int(std::ceil(line.right())) + 1; ++x)
+                drawn += image.pixelColor(x, y) == grey;
+            QVERIFY2(drawn >= 1, qPrintable(QString("x %1..%2, y %3").arg(line.left()).arg(line.right()).arg(y)));
+        }
     }
 
     void columnSlotsAndTextSizes()
