@@ -100,7 +100,13 @@ def probe_environment(home, cache_home, display):
         env["DISPLAY"] = display
         env.pop("QT_QPA_PLATFORM", None)
     else:
-        env["QT_QPA_PLATFORM"] = "offscreen"
+        # A full-HD offscreen screen (Qt's own is 800 x 600), so the window
+        # keeps its designed 1280 x 768 as on the display.
+        screen = os.path.join(home, "offscreen-screen.json")
+        with open(screen, "w") as f:
+            f.write('{"screens": [{"name": "screen0", "x": 0, "y": 0, "width": 1920, "height": 1080,'
+                    ' "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}')
+        env["QT_QPA_PLATFORM"] = "offscreen:configfile=" + screen
     return env
 
 

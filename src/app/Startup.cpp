@@ -1,11 +1,14 @@
 #include "app/Startup.h"
 
 #include "app/AppRoot.h"
+#include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
+#include "frame/ScreenAdapter.h"
 #include "frame/WindowPlacement.h"
 #include "base/DebugLog.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -17,11 +20,12 @@
 
 namespace ovantu {
 
-void prepareMainWindow(QWindow& window)
-{
-    window.setWindowStates(Qt::WindowNoState);
-    window.resize(kMainWindowSize);
+namespace {
 
+// The work area of the screen under the pointer (the primary one when no
+// screen holds it), in the windows' logical pixels.
+QRect pointerWorkArea()
+{
     QList<ScreenArea> areas;
     const QList<QScreen*> screens = QGuiApplication::screens();
     int primary = 0;
@@ -30,10 +34,59 @@ void prepareMainWindow(QWindow& window)
         if (screens[i] == QGuiApplication::primaryScreen())
             primary = i;
     }
-    const QRect area = workAreaForPointer(areas, primary, QCursor::pos());
-    if (area.isValid())
-        window.setPosition(centredPosition(window.size(), area));
-    window.setMinimumSize(kMainWindowSize);
+    return workAreaForPointer(areas, primary, QCursor::pos());
+}
+
+// Sizes the window to fit `area` with its frame as known now, and centres
+// the framed window in it.
+void fitWindow(QWindow& window, const QRect& area)
+{
+    const QMargins frame = window.frameMargins();
+    const QSize size = fittedWindowSize(area, frame);
+    // The pages scale down into a window the screen makes smaller.
+    sharedController<ScreenAdapter>()->setMinimumWindow(QSizeF(size));
+    window.setMinimumSize(size);
+    window.resize(size);
+    if (area.isValid()) {
+        const QSize framed = size.grownBy(frame);
+        window.setFramePosition(centredPosition(framed, area));
+    }
+}
+
+// Most window systems tell the frame only once the window is shown: at its
+// first exposure the window is fitted again with the frame it really has.
+class FitOnFirstExposure : public QObject {
+public:
+    FitOnFirstExposure(QWindow& window, const QRect& area) : QObject(&window), m_window(window), m_area(area)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Expose && m_window.isExposed()) {
+            m_window.removeEventFilter(this);
+            if (!m_window.frameMargins().isNull())
+                fitWindow(m_window, m_area);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow& m_window;
+    QRect m_area;
+};
+
+} // namespace
+
+void prepareMainWindow(QWindow& window)
+{
+    window.setWindowStates(Qt::WindowNoState);
+    const QRect area = pointerWorkArea();
+    fitWindow(window, area);
+    new FitOnFirstExposure(window, area);
 
     window.show();
     window.requestActivate();

@@ -8,9 +8,10 @@ namespace ovantu {
 // Runs start-up on `app` and its event loop; returns the exit code.
 int runApplication(QGuiApplication& app);
 
-// Leaves full-screen, maximised and minimised states, sets the fixed size,
-// centres the window on the work area of the screen under the pointer and
-// sets the minimum size; then shows and focuses it.
+// Leaves full-screen, maximised and minimised states, sets the size and the
+// minimum size (the designed size, or the work area of the screen under the
+// pointer less the frame where that is smaller), centres the window in that
+// work area; then shows and focuses it.
 void prepareMainWindow(QWindow& window);
 
 } // namespace ovantu

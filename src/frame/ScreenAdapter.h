@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/ControllerRegistry.h"
+#include "frame/WindowPlacement.h"
 
 #include <QSizeF>
 
@@ -10,7 +11,11 @@ namespace ovantu {
 // units and scaled to the window: a width scales by the width factor, a
 // height by the height factor, and text by the smaller of both. In split-
 // screen mode (always on) a window shorter than 700 is scaled as if 700 high,
-// so a squat window does not shrink the heights to nothing.
+// so a squat window does not shrink the heights to nothing. Where the screen
+// cannot hold the main window's designed size (`minimumWindow`, smaller than
+// kMainWindowSize: a laptop screen at 150 %), that floor shrinks by the same
+// ratio, so the whole design scales down evenly into the smaller window and
+// every control stays inside it.
 struct ScreenScale {
     double width = 1.0;
     double height = 1.0;
@@ -20,7 +25,7 @@ struct ScreenScale {
 inline constexpr QSizeF kDesignSize{620.0, 375.0};
 inline constexpr double kSplitScreenMinHeight = 700.0;
 
-ScreenScale screenScaleFor(const QSizeF& windowSize);
+ScreenScale screenScaleFor(const QSizeF& windowSize, const QSizeF& minimumWindow = QSizeF(kMainWindowSize));
 
 // The shared adapter the root page feeds with the window size.
 class ScreenAdapter : public SharedController {
@@ -37,6 +42,9 @@ public:
     double heightFactor() const { return m_scale.height; }
     double textFactor() const { return m_scale.text; }
     QSizeF designSize() const { return kDesignSize; }
+    // The main window's minimum size as start-up fitted it to the screen.
+    QSizeF minimumWindow() const { return m_minimumWindow; }
+    void setMinimumWindow(const QSizeF& size);
 
     // Design units to logical pixels.
     Q_INVOKABLE double w(double units) const { return units * m_scale.width; }
@@ -48,6 +56,7 @@ signals:
 
 private:
     QSizeF m_size = kDesignSize;
+    QSizeF m_minimumWindow = QSizeF(kMainWindowSize);
     ScreenScale m_scale = screenScaleFor(kDesignSize);
 };
 

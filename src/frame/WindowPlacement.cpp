@@ -11,6 +11,15 @@ QPoint centredPosition(const QSize& size, const QRect& workArea)
     return {x, y};
 }
 
+QSize fittedWindowSize(const QRect& workArea, const QMargins& frame)
+{
+    if (!workArea.isValid())
+        return kMainWindowSize;
+    const QSize room = workArea.size().shrunkBy(frame);
+    // Never below a size the pages can be laid out in at all.
+    return kMainWindowSize.boundedTo(room).expandedTo(QSize(320, 200));
+}
+
 QRect workAreaForPointer(const QList<ScreenArea>& screens, int primary, const QPoint& pointer)
 {
     for (const ScreenArea& s : screens) {

@@ -1,15 +1,22 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 namespace ovantu {
 
-// Fixed main-window geometry: the start size is also the minimum size, so the
-// window can grow but never shrink below it.
+// The main window's designed geometry: the start size is also the minimum
+// size, so the window can grow but never shrink below it.
 inline constexpr QSize kMainWindowSize{1280, 768};
+
+// The start and minimum size on a screen: kMainWindowSize, or where the
+// work area less the window frame is smaller (a laptop screen at 150 %), that
+// area, each side on its own, so the whole window with its frame stays on
+// the screen. The design scales into the smaller window (ScreenAdapter).
+QSize fittedWindowSize(const QRect& workArea, const QMargins& frame);
 
 // Top-left position that centres a window of `size` in `workArea`. A window
 // larger than the work area is pinned to its top-left corner so the title bar

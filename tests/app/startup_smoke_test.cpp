@@ -1,9 +1,12 @@
 #include "app/Startup.h"
 #include "frame/WindowPlacement.h"
 
+#include "OffscreenScreen.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +20,10 @@ private slots:
         char name[] = "ovantu";
         char* argv[] = {name, nullptr};
         QStandardPaths::setTestModeEnabled(true);
+        // A full-HD screen holds the designed window whole.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(ovantu::testing::useOffscreenScreen(dir, QSize(1920, 1080)));
         QGuiApplication app(argc, argv);
         QSize size, minimum;
         bool visible = false;

@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(log, QStringList{"---_+_+_+_+_+_+_+-----0"});
     }
 
+    // A screen that cannot hold the designed main window: start-up fits the
+    // window to it, and the design scales down evenly into that window.
+    void screenScaleOfAFittedWindow_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QSizeF>("minimum");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("150 % on 1600 × 1000") << QSizeF(1066, 640) << QSizeF(1066, 640) << 1066.0 / 620
+                                            << 640.0 / 375;
+        QTest::newRow("150 % on 1920 × 1080") << QSizeF(1280, 690) << QSizeF(1280, 690) << 1280.0 / 620
+                                            << 690.0 / 375;
+        QTest::newRow("enlarged from there") << QSizeF(1280, 768) << QSizeF(1066, 640) << 1280.0 / 620
+                                           << 768.0 / 375;
+    }
+    void screenScaleOfAFittedWindow()
+    {
+        QFETCH(QSizeF, window);
+        QFETCH(QSizeF, minimum);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const ScreenScale s = screenScaleFor(window, minimum);
+        QCOMPARE(s.width, width);
+        QCOMPARE(s.height, height);
+        QCOMPARE(s.text, std::min(width, height));
+        // Every height of the design's 375 units lies inside the window.
+        QVERIFY(375 * s.height <= window.height());
+        ScreenAdapter adapter;
+        adapter.setMinimumWindow(minimum);
+        adapter.setScreenSize(window);
+        QCOMPARE(adapter.heightFactor(), height);
+    }
+
     void screenScale_data()
     {
         QTest::addColumn<QSizeF>("window");

@@ -26,6 +26,27 @@ private slots:
         QCOMPARE(centredPosition(size, area), expected);
     }
 
+    // The designed size where the screen holds it with its frame; each side
+    // of the work area less the frame where that is smaller.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("full hd") << QRect(0, 0, 1920, 1040) << QMargins(1, 30, 1, 1) << QSize(1280, 768);
+        QTest::newRow("1920 × 1080 at 150 %") << QRect(0, 0, 1280, 690) << QMargins(1, 30, 1, 1) << QSize(1278, 659);
+        QTest::newRow("1600 × 1000 at 150 %") << QRect(0, 0, 1067, 667) << QMargins() << QSize(1067, 667);
+        QTest::newRow("frame not known yet") << QRect(0, 0, 1280, 768) << QMargins() << QSize(1280, 768);
+        QTest::newRow("no screen") << QRect() << QMargins() << QSize(1280, 768);
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, expected);
+        QCOMPARE(fittedWindowSize(area, frame), expected);
+    }
+
     void picksScreenUnderPointer()
     {
         const QList<ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},

@@ -1,0 +1,31 @@
+#pragma once
+
+// An offscreen platform whose one screen has a given size in device pixels
+// (Qt's own offscreen screen is 800 × 600). Call before the application
+// object is made; the configuration file lives in `dir`.
+
+#include <QByteArray>
+#include <QFile>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace ovantu::testing {
+
+inline bool useOffscreenScreen(const QTemporaryDir& dir, const QSize& devicePixels)
+{
+    const QString path = dir.filePath(QStringLiteral("offscreen-screen.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(QStringLiteral(R"({"screens": [{"name": "screen0", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(devicePixels.width())
+                   .arg(devicePixels.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+    return true;
+}
+
+} // namespace ovantu::testing
