@@ -42,7 +42,7 @@ QRect pointerWorkArea()
 void fitWindow(QWindow& window, const QRect& area)
 {
     const QMargins frame = window.frameMargins();
-    const QSize size = fittedWindowSize(area, frame);
+    const QSize size = fittedWindowSize(area, frame, window.screen() ? window.screen()->devicePixelRatio() : 1.0);
     // The pages scale down into a window the screen makes smaller.
     sharedController<ScreenAdapter>()->setMinimumWindow(QSizeF(size));
     window.setMinimumSize(size);

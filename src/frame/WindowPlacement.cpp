@@ -1,6 +1,7 @@
 #include "frame/WindowPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovantu {
 
@@ -11,11 +12,16 @@ QPoint centredPosition(const QSize& size, const QRect& workArea)
     return {x, y};
 }
 
-QSize fittedWindowSize(const QRect& workArea, const QMargins& frame)
+QSize fittedWindowSize(const QRect& workArea, const QMargins& frame, double devicePixelRatio)
 {
     if (!workArea.isValid())
         return kMainWindowSize;
-    const QSize room = workArea.size().shrunkBy(frame);
+    // Whole logical pixels whose device pixels the screen surely holds.
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto whole = [ratio](int logical) {
+        return int(std::floor(std::floor(logical * ratio + 1e-9) / ratio + 1e-9));
+    };
+    const QSize room = QSize(whole(workArea.width()), whole(workArea.height())).shrunkBy(frame);
     // Never below a size the pages can be laid out in at all.
     return kMainWindowSize.boundedTo(room).expandedTo(QSize(320, 200));
 }

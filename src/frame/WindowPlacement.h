@@ -16,7 +16,9 @@ inline constexpr QSize kMainWindowSize{1280, 768};
 // work area less the window frame is smaller (a laptop screen at 150 %), that
 // area, each side on its own, so the whole window with its frame stays on
 // the screen. The design scales into the smaller window (ScreenAdapter).
-QSize fittedWindowSize(const QRect& workArea, const QMargins& frame);
+// `devicePixelRatio` is the screen's: at a fractional ratio its logical work
+// area is rounded and may be half a device pixel larger than the screen.
+QSize fittedWindowSize(const QRect& workArea, const QMargins& frame, double devicePixelRatio = 1.0);
 
 // Top-left position that centres a window of `size` in `workArea`. A window
 // larger than the work area is pinned to its top-left corner so the title bar

@@ -86,6 +86,11 @@ private slots:
                                 .arg(m_window->frameGeometry().height())
                                 .arg(available.width())
                                 .arg(available.height())));
+        // In device pixels too: the screen's logical 1066.7 × 666.7 are
+        // reported rounded up.
+        const QRect frame = m_window->frameGeometry();
+        QVERIFY((frame.x() + frame.width()) * 1.5 <= 1600);
+        QVERIFY((frame.y() + frame.height()) * 1.5 <= 1000);
         // The minimum is the same fitted size: the window can grow, never
         // shrink below it.
         QCOMPARE(m_window->minimumSize(), m_window->size());

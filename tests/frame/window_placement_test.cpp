@@ -32,19 +32,25 @@ private slots:
     {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<double>("ratio");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("full hd") << QRect(0, 0, 1920, 1040) << QMargins(1, 30, 1, 1) << QSize(1280, 768);
-        QTest::newRow("1920 × 1080 at 150 %") << QRect(0, 0, 1280, 690) << QMargins(1, 30, 1, 1) << QSize(1278, 659);
-        QTest::newRow("1600 × 1000 at 150 %") << QRect(0, 0, 1067, 667) << QMargins() << QSize(1067, 667);
-        QTest::newRow("frame not known yet") << QRect(0, 0, 1280, 768) << QMargins() << QSize(1280, 768);
-        QTest::newRow("no screen") << QRect() << QMargins() << QSize(1280, 768);
+        QTest::newRow("full hd") << QRect(0, 0, 1920, 1040) << QMargins(1, 30, 1, 1) << 1.0 << QSize(1280, 768);
+        QTest::newRow("1920 × 1080 at 150 %") << QRect(0, 0, 1280, 690) << QMargins(1, 30, 1, 1) << 1.5
+                                            << QSize(1278, 659);
+        // 1066.7 × 666.7 logical pixels, which the screen reports rounded up.
+        QTest::newRow("1600 × 1000 at 150 %") << QRect(0, 0, 1067, 667) << QMargins() << 1.5 << QSize(1066, 666);
+        QTest::newRow("1366 × 768 at 125 %") << QRect(0, 0, 1093, 584) << QMargins(0, 28, 0, 0) << 1.25
+                                           << QSize(1092, 556);
+        QTest::newRow("frame not known yet") << QRect(0, 0, 1280, 768) << QMargins() << 1.0 << QSize(1280, 768);
+        QTest::newRow("no screen") << QRect() << QMargins() << 1.0 << QSize(1280, 768);
     }
     void fitsTheScreen()
     {
         QFETCH(QRect, area);
         QFETCH(QMargins, frame);
+        QFETCH(double, ratio);
         QFETCH(QSize, expected);
-        QCOMPARE(fittedWindowSize(area, frame), expected);
+        QCOMPARE(fittedWindowSize(area, frame, ratio), expected);
     }
 
     void picksScreenUnderPointer()
