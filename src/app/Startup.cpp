@@ -38,7 +38,7 @@ QRect pointerWorkArea()
 }
 
 // Sizes the window to fit `area` with its frame as known now, and centres
-// the framed window in it.
+// it there (with its frame, once that is known).
 void fitWindow(QWindow& window, const QRect& area)
 {
     const QMargins frame = window.frameMargins();
@@ -47,10 +47,12 @@ void fitWindow(QWindow& window, const QRect& area)
     sharedController<ScreenAdapter>()->setMinimumWindow(QSizeF(size));
     window.setMinimumSize(size);
     window.resize(size);
-    if (area.isValid()) {
-        const QSize framed = size.grownBy(frame);
-        window.setFramePosition(centredPosition(framed, area));
-    }
+    if (!area.isValid())
+        return;
+    if (frame.isNull())
+        window.setPosition(centredPosition(size, area));
+    else
+        window.setFramePosition(centredPosition(size.grownBy(frame), area));
 }
 
 // Most window systems tell the frame only once the window is shown: at its
@@ -67,7 +69,10 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::Expose && m_window.isExposed()) {
             m_window.removeEventFilter(this);
-            if (!m_window.frameMargins().isNull())
+            // Only a window that with its frame would pass the work area moves.
+            const QMargins frame = m_window.frameMargins();
+            const double ratio = m_window.screen() ? m_window.screen()->devicePixelRatio() : 1.0;
+            if (!frame.isNull() && fittedWindowSize(m_area, frame, ratio) != m_window.size())
                 fitWindow(m_window, m_area);
             deleteLater();
         }

@@ -77,6 +77,7 @@ private slots:
         QScreen* screen = m_window->screen();
         QVERIFY(screen);
         QCOMPARE(screen->devicePixelRatio(), 1.5);
+        QVERIFY(!m_window->frameMargins().isNull());
         const QRect available = screen->availableGeometry();
         QVERIFY2(available.contains(m_window->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3×%4 in %5×%6")
@@ -164,9 +165,10 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // A 1600 × 1000 screen at 150 %, as a laptop at that scale shows it.
+    // A 1600 × 1000 screen at 150 %, as a laptop at that scale shows it,
+    // with window frames.
     QTemporaryDir dir;
-    if (!dir.isValid() || !ovantu::testing::useOffscreenScreen(dir, QSize(1600, 1000)))
+    if (!dir.isValid() || !ovantu::testing::useOffscreenScreen(dir, QSize(1600, 1000), true))
         return 1;
     qputenv("QT_SCALE_FACTOR", "1.5");
     QStandardPaths::setTestModeEnabled(true);

@@ -12,16 +12,18 @@
 
 namespace ovantu::testing {
 
-inline bool useOffscreenScreen(const QTemporaryDir& dir, const QSize& devicePixels)
+// With `frames` every window has the offscreen platform's window frame.
+inline bool useOffscreenScreen(const QTemporaryDir& dir, const QSize& devicePixels, bool frames = false)
 {
     const QString path = dir.filePath(QStringLiteral("offscreen-screen.json"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(QStringLiteral(R"({"screens": [{"name": "screen0", "x": 0, "y": 0, "width": %1, "height": %2,)"
-                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+    file.write(QStringLiteral(R"({"windowFrameMargins": %3, "screens": [{"name": "screen0", "x": 0, "y": 0,)"
+                              R"( "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                    .arg(devicePixels.width())
                    .arg(devicePixels.height())
+                   .arg(frames ? QStringLiteral("true") : QStringLiteral("false"))
                    .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
