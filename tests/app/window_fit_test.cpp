@@ -32,6 +32,8 @@ QRectF sceneRect(QQuickItem* item)
 
 class WindowFitTest : public QObject {
     Q_OBJECT
+    // The test's own folder, for its screenshots too.
+    QString m_folder;
     std::unique_ptr<TestStore> m_store;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
@@ -45,6 +47,11 @@ class WindowFitTest : public QObject {
                && r.right() <= m_window->width() && r.bottom() <= m_window->height()
                && QRectF(m_window->screen()->availableGeometry()).contains(onScreen);
     }
+
+    QString shot(const QString& name) const { return QDir(m_folder).filePath(name); }
+
+public:
+    explicit WindowFitTest(const QString& folder) : m_folder(folder) {}
 
 private slots:
     void initTestCase()
@@ -108,7 +115,7 @@ private slots:
         QQuickItem* login = findItemByName(m_window->contentItem(), QStringLiteral("loginButton"));
         QVERIFY(login && inside(login));
         QTest::qWait(50);
-        QVERIFY(m_window->grabWindow().save(QDir::temp().filePath(QStringLiteral("window-fit-login.png"))));
+        QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-login.png"))));
     }
 
     void libraryActionsLieInsideTheWindow()
@@ -129,10 +136,10 @@ private slots:
                                                     .arg(m_window->width())));
         }
         QTest::qWait(50);
-        QVERIFY(m_window->grabWindow().save(QDir::temp().filePath(QStringLiteral("window-fit-library.png"))));
+        QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library.png"))));
         sharedController<AppTheme>()->setDark(true);
         QTest::qWait(50);
-        QVERIFY(m_window->grabWindow().save(QDir::temp().filePath(QStringLiteral("window-fit-library-dark.png"))));
+        QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library-dark.png"))));
         sharedController<AppTheme>()->setDark(false);
     }
 
@@ -157,8 +164,7 @@ private slots:
                                                         .arg(sceneRect(button).bottom())));
             }
             QTest::qWait(50);
-            QVERIFY(m_window->grabWindow().save(
-                QDir::temp().filePath(QStringLiteral("window-fit-rail%1.png").arg(entry))));
+            QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-rail%1.png").arg(entry))));
         }
     }
 };
@@ -173,7 +179,7 @@ int main(int argc, char* argv[])
     qputenv("QT_SCALE_FACTOR", "1.5");
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
-    WindowFitTest test;
+    WindowFitTest test(dir.path());
     return QTest::qExec(&test, argc, argv);
 }
 
