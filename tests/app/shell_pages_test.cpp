@@ -13,6 +13,7 @@
 #include "calendar/DateTime.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"
+#include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
 
 #include <QDateTime>
@@ -638,12 +639,20 @@ private slots:
         typeKeys(child(page, QStringLiteral("loginEmailField")), QStringLiteral(" abcdef@example.com  "));
         typeKeys(child(page, QStringLiteral("loginPasswordField")), QStringLiteral("secret9"));
         click(child(child(page, QStringLiteral("loginAgreement")), QStringLiteral("agreementBox")));
-        service.enqueue(FakeReply::envelope(500, QStringLiteral("密码错误")));
+        service.enqueue(FakeReply::envelope(200, QStringLiteral("登录成功"), nlohmann::ordered_json::parse(R"(
+            {"userId":12,"userName":"abcdef@example.com","deptId":0,"deptName":null,"nickName":"","roles":[],
+             "avatar":"","token":"T-123","vipType":0,"vipEndTime":0})")));
         click(child(page, QStringLiteral("loginButton")));
         QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")) == 1);
         QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
-        QCOMPARE(QString::fromStdString(service.last().json().value("email", std::string())),
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin"))
+                                            .value("email", std::string())),
                  QStringLiteral("abcdef@example.com"));
+        // Stored as sent: the next visit of the login page shows it so.
+        QTRY_VERIFY(toasts.contains(QStringLiteral("登录成功")));
+        QCOMPARE(sharedController<LoginController>()->mailAccount(), QStringLiteral("abcdef@example.com"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QVERIFY(app->settle());
 
         // 重置密码: the code goes to the address without its blanks.
         app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {});
@@ -654,7 +663,8 @@ private slots:
         click(child(reset, QStringLiteral("codeButton")));
         QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")) == 1);
         QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
-        QCOMPARE(QString::fromStdString(service.last().json().value("email", std::string())),
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/sendEmailCode"))
+                                            .value("email", std::string())),
                  QStringLiteral("abcdef@example.com"));
     }
 
