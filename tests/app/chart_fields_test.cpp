@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(editorText(judgement), letters(r.judgementLimit));
         QCOMPARE(state->property(r.judgementProperty).toString(), letters(r.judgementLimit));
         QCOMPARE(editorText(question), letters(r.questionLimit));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/chart-fields-%1.png").arg(QString::fromUtf8(r.kind ? r.kind : "note"))));
+        QVERIFY(app->saveScreenshot(QStringLiteral("chart-fields-%1.png").arg(QString::fromUtf8(r.kind ? r.kind : "note"))));
 
         // 保存 sends what the fields show.
         const int before = service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase"));

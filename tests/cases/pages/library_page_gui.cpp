@@ -3,6 +3,7 @@
 // itself, paging by the mouse wheel, and the note editor and the export
 // page; screenshots of each in both themes under the temp folder, and a
 // readability check of the texts.
+#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
 #include "QmlWindowTesting.h"
@@ -160,7 +161,7 @@ class LibraryPageGuiTest : public QObject {
     void shoot(QQuickWindow* window, const QString& name)
     {
         QTest::qWait(80);
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("cases-" + name + ".png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("cases-" + name + ".png")));
     }
 
     // Every text readable on its ground, but the colours the design fixes
