@@ -769,9 +769,9 @@ private slots:
         exits.clock.start();
         state->continueSwitch();
         QVERIFY(sharedController<LoadingOverlay>()->isVisible());
-        QTest::qWait(1200);
-        QVERIFY(exits.codes.isEmpty());
-        QTRY_COMPARE(exits.codes, QList<int>{0});
+        // Not before 1600 ms (the time of the exit is recorded), however
+        // long the wait for it takes on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, 10000);
         QVERIFY(exits.elapsedAtExit >= 1590);
         QVERIFY(!sharedController<LoadingOverlay>()->isVisible());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);

@@ -38,7 +38,7 @@ private slots:
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->currentTicket(), second);
         overlay->dismissAfter(second, 10);
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
     }
 
     void safetyDismissalOfAStillShowingOverlay()
@@ -47,7 +47,7 @@ private slots:
         QSignalSpy spy(overlay, &LoadingOverlay::visibleChanged);
         overlay->showWithSafetyDismissal(30);
         QVERIFY(overlay->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
         QCOMPARE(spy.count(), 2);
         overlay->dismiss(); // harmless when none is showing
         QCOMPARE(spy.count(), 2);
@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(shown.count(), 2);
         QCOMPARE(toast->text(), QString("密码不能为空"));
         QVERIFY(toast->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
     }
 
     // A text of any length (a service's message) shows at most 120

@@ -140,6 +140,8 @@ void CaseExportPageTest::refusedQueryWritesNothing()
     QSignalSpy failed(&state, &CaseExportPageState::exportFailed);
     state.exportLiuYaoCases();
     QVERIFY(world.service.waitForRequests(1));
+    // The refusal handled (its toast), then long enough for a file to show.
+    QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 10000));
     QTest::qWait(200);
     QCOMPARE(exported.size(), 0);
     QCOMPARE(failed.size(), 0);

@@ -444,7 +444,7 @@ private slots:
         click(window.get(), findNamed(window->contentItem(), "chip0"));
         QVERIFY(waitUntil([&] {
             return qAbs(list->property("contentY").toReal() - list->property("originY").toReal()) < 0.5;
-        }, 1000));
+        }, 10000));
     }
 
     void loggedOutAndEmpty_data()

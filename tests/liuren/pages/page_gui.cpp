@@ -517,9 +517,8 @@ private slots:
         inputState->onCastLiuRen();
         auto* host = tab->property("hostState").value<QObject*>();
         QVERIFY(host);
-        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 2000);
-        QTest::qWait(400);
-        QVERIFY(!input->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), 10000); // past the fade-out
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-tab-chart.png")));
         sharedController<SettingsController>()->setServiceModeVal(0);
     }

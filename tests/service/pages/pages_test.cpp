@@ -6,6 +6,7 @@
 #include "service/pages/LoginPageState.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -149,10 +150,13 @@ private slots:
         auto* dialog = page.item("page")->property("logoutDialog").value<QObject*>();
         QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
         QVERIFY(page.screenshot(QStringLiteral("accountpages-logout-dialog.png")));
+        QElapsedTimer clock;
+        clock.start();
         page.click("dialogAccept");
-        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }, 1000));
-        QVERIFY(hasStored(sessionkeys::token)); // the session goes 0.3 s later
-        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 2000));
+        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }, 10000));
+        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 10000));
+        // The session goes 0.3 s later: the clock is read once it is seen gone.
+        QVERIFY2(clock.elapsed() >= 290, QByteArray::number(clock.elapsed()));
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
     }
 
