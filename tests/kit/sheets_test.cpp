@@ -414,6 +414,9 @@ private slots:
         const QStringList opened = shownTexts();
         for (int i = 0; i < turns.size(); ++i) {
             turn(turns[i]);
+            // The wheels and what 确定 would record agree once the turn has
+            // settled, which a busy machine can hold back past a fixed wait.
+            (void)QTest::qWaitFor([&] { return shownTexts() == textsOf(wouldConfirm(), mode); }, 5000);
             const QStringList now = shownTexts();
             QVERIFY2(now == textsOf(wouldConfirm(), mode),
                      qPrintable(QStringLiteral("after turn %1 the wheels show %2, 确定 would record %3")

@@ -196,6 +196,10 @@ class LibraryPageGuiTest : public QObject {
         state->onTabChanged(0);
         if (!waitUntil([&] { return state->cases()->rowCount() == 6; }))
             return {};
+        // The list makes its tiles at its next polish, which a busy machine
+        // can hold back past any fixed wait.
+        if (!waitUntil([&] { return findNamed(window->contentItem(), "caseTile0") != nullptr; }, 10000))
+            return {};
         QTest::qWait(50);
         return window;
     }
