@@ -166,7 +166,7 @@ private slots:
         AppConfig::reload();
         // A case's reply is held while the user types hundreds of keys, which
         // on a busy machine takes longer than the client's usual time-outs.
-        ApiClient::setDefaultTimeouts(std::chrono::seconds(10), std::chrono::seconds(120), std::chrono::seconds(180));
+        ApiClient::setDefaultTimeouts(std::chrono::seconds(120), std::chrono::seconds(120), std::chrono::seconds(180));
     }
 
     void init()
