@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFolder.h"
 #include "TestStore.h"
 #include "VisualTree.h"
 
@@ -149,9 +150,9 @@ struct AppFixture {
         keep = page;
     }
 
-    bool saveScreenshot(const QString& path) const
+    bool saveScreenshot(const QString& name) const
     {
         QTest::qWait(50);
-        return window->grabWindow().save(path);
+        return window->grabWindow().save(ovantu::testsupport::shotFile(name));
     }
 };

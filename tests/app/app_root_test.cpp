@@ -122,16 +122,16 @@ private slots:
         if (theme.isValid() && theme.toInt() != 0)
             return;
         const QString name = dark ? "dark" : "light";
-        QVERIFY(app.saveScreenshot("/tmp/appframe-root-" + name + ".png"));
+        QVERIFY(app.saveScreenshot("appframe-root-" + name + ".png"));
         // The shared overlays on top of the page.
         sharedController<ToastService>()->show("至少保留1个模块");
         sharedController<BaseController>()->showLoginRequiredDialog();
         QTest::qWait(300);
-        QVERIFY(app.saveScreenshot("/tmp/appframe-dialog-" + name + ".png"));
+        QVERIFY(app.saveScreenshot("appframe-dialog-" + name + ".png"));
         sharedController<BaseController>()->closeLoginRequiredDialog(false);
         sharedController<LoadingOverlay>()->show();
         QTest::qWait(300);
-        QVERIFY(app.saveScreenshot("/tmp/appframe-loading-" + name + ".png"));
+        QVERIFY(app.saveScreenshot("appframe-loading-" + name + ".png"));
     }
 
     // The run command names a damaged case database it kept aside: the
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(qEnvironmentVariableIsEmpty("OVANTU_DAMAGED_DATABASE"));
         QTest::qWait(300);
         QVERIFY(toast->isVisible());
-        QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/appframe-damaged-database-%1.png")
+        QVERIFY(app.saveScreenshot(QStringLiteral("appframe-damaged-database-%1.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         // Still up after the usual two seconds of a toast.
         QTest::qWait(2500);
@@ -215,7 +215,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(toast->isVisible());
         if (QTest::currentDataTag() == QLatin1String("home of 40"))
-            QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/appframe-damaged-database-home40.png")));
+            QVERIFY(app.saveScreenshot(QStringLiteral("appframe-damaged-database-home40.png")));
     }
 
     void everyRouteOpens()

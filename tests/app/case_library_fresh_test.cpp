@@ -187,7 +187,7 @@ private slots:
         QVERIFY(state);
         QVERIFY(waitFor([] { return listedIds().size() == 10u; }));
         QCOMPARE(listedIds(), std::vector<std::int64_t>(liuYao.rbegin(), liuYao.rbegin() + 10));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-start.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-start.png")));
 
         // 奇门, then page 2 by pulls up on the list.
         click(findItemByName(libraryPage(), QStringLiteral("chip2")));
@@ -233,7 +233,7 @@ private slots:
             QObject* s = chart->property("state").value<QObject*>();
             return s && !s->property("caseLoading").toBool() && s->property("canSave").toBool();
         }));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-opened.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-opened.png")));
         click(findItemByName(chart, QStringLiteral("chartBackButton")));
         QTRY_COMPARE(app->navigator()->paths(), QStringList{QStringLiteral("/home")});
         QVERIFY(app->settle());
@@ -258,7 +258,7 @@ private slots:
         QTest::qWait(100);
         QQuickItem* saveButton = findItemByName(qiMenPage, QStringLiteral("qimenSaveButton"));
         QVERIFY(saveButton && saveButton->isEnabled() && saveButton->isVisible());
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-qimen.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-qimen.png")));
         click(saveButton);
         QVERIFY(waitFor([qiMenState] { return qiMenState->property("caseId").toLongLong() != 0; }));
         const std::int64_t saved = qiMenState->property("caseId").toLongLong();
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(state->currentTab(), 2);
         QCOMPARE(state->pageNo(), 1);
         QCOMPARE(sharedController<BijiController>()->totalRowCount(), 26);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-after-save.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-after-save.png")));
     }
 };
 

@@ -132,7 +132,7 @@ private slots:
         QTRY_VERIFY(dialog->property("opened").toBool());
         auto* dialogContent = dialog->property("contentItem").value<QQuickItem*>();
         QVERIFY(showsText(dialogContent, QStringLiteral("需要先登录才能操作")));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/case-save-login-%1.png").arg(path.section(u'/', 1, 1))));
+        QVERIFY(app->saveScreenshot(QStringLiteral("case-save-login-%1.png").arg(path.section(u'/', 1, 1))));
         QTest::qWait(100);
         QCOMPARE(int(service.requests().size()), sent);
         QCOMPARE(app->navigator()->currentPath(), path);

@@ -16,6 +16,7 @@
 #include "frame/AppConfig.h"
 #include "frame/SettingsController.h"
 #include "frame/SessionSeam.h"
+#include "service/ApiClient.h"
 #include "service/UserSessionController.h"
 
 #include <QClipboard>
@@ -163,6 +164,9 @@ private slots:
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
+        // A case's reply is held while the user types hundreds of keys, which
+        // on a busy machine takes longer than the client's usual time-outs.
+        ApiClient::setDefaultTimeouts(std::chrono::seconds(120), std::chrono::seconds(120), std::chrono::seconds(180));
     }
 
     void init()
@@ -234,7 +238,7 @@ private slots:
         QCOMPARE(editorText(judgement), letters(r.judgementLimit));
         QCOMPARE(state->property(r.judgementProperty).toString(), letters(r.judgementLimit));
         QCOMPARE(editorText(question), letters(r.questionLimit));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/chart-fields-%1.png").arg(QString::fromUtf8(r.kind ? r.kind : "note"))));
+        QVERIFY(app->saveScreenshot(QStringLiteral("chart-fields-%1.png").arg(QString::fromUtf8(r.kind ? r.kind : "note"))));
 
         // 保存 sends what the fields show.
         const int before = service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase"));

@@ -6,6 +6,7 @@
 // menu is the bare page dimmed twice, once by the covered menu's barrier and
 // once by the share sheet's, never lightened.
 
+#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
 #include "ReadabilityTesting.h"
@@ -199,7 +200,6 @@ private slots:
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
-        QDir().mkpath(QStringLiteral("/tmp/shots-dark"));
     }
     void cleanup() { closeAndStop(); }
     void cleanupTestCase() { setSessionTokenSource({}); }
@@ -325,7 +325,7 @@ private slots:
         QObject* menu = popupNamed(QStringLiteral("moreSheet"));
         QVERIFY2(menu, "the menu closed under the share sheet");
         const QImage dimmed = app->window->grabWindow().convertToFormat(QImage::Format_RGB32);
-        dimmed.save(QStringLiteral("/tmp/shots-dark/share-over-menu.png"));
+        dimmed.save(ovantu::testsupport::shotFile(QStringLiteral("shots-dark/share-over-menu.png")));
 
         // The window above the share sheet: neither sheet covers it.
         QQuickItem* sheet = popupItem(share);

@@ -8,6 +8,7 @@
 // dimmed dark by the dialogs' barrier in the dark theme and nothing of it
 // changes while the dialog is up; the dialog reads in both themes.
 
+#include "TestFolder.h"
 #include "AppFixture.h"
 #include "ReadabilityTesting.h"
 #include "StateSnapshot.h"
@@ -277,7 +278,7 @@ private slots:
         QTest::qWait(100);
         const QImage dimmed = app->window->grabWindow();
         const QRect toastNow = toastBox();
-        QVERIFY(dimmed.save(QStringLiteral("/tmp/number-dialog-%1-dark.png").arg(tab)));
+        QVERIFY(dimmed.save(ovantu::testsupport::shotFile(QStringLiteral("number-dialog-%1-dark.png").arg(tab))));
 
         // Dimmed, not lightened: outside the dialog every pixel is the bare
         // page's under 40 % black.

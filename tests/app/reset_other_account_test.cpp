@@ -132,7 +132,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, 10000);
         QVERIFY(app.settle());
         waitForNoOverlay(app);
-        QVERIFY(app.saveScreenshot(QStringLiteral("/tmp/reset-other-account.png")));
+        QVERIFY(app.saveScreenshot(QStringLiteral("reset-other-account.png")));
 
         // B's password changed; A's session, user and greeting as they were.
         QCOMPARE(postOver(network, url("/userCenter/emailPwdLogin"),

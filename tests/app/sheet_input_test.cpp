@@ -10,6 +10,7 @@
 // seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
 // chart take a click and typed keys.
 
+#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
 #include "StateSnapshot.h"
@@ -262,7 +263,7 @@ class SheetInputTest : public QObject {
             // in the dark theme in place.
             QTest::qWait(20);
             const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
-            app->window->grabWindow().save(QStringLiteral("/tmp/shots-sheets/%1-%2.png").arg(name).arg(++shots));
+            app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/%1-%2.png").arg(name).arg(++shots)));
         }
     }
 
@@ -597,8 +598,6 @@ class SheetInputTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-sheets"));
-        QDir().mkpath(QStringLiteral("/tmp/shots-inplace"));
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -777,8 +776,8 @@ private slots:
         click(at);
         // What the user sees meanwhile (the shot's render also lets the
         // picture be taken).
-        app->window->grabWindow().save(QStringLiteral("/tmp/shots-inplace/share-%1-%2.png")
-                                           .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed")));
+        app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-inplace/share-%1-%2.png")
+                                           .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"))));
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
         QSignalSpy inputs(share, &kitdisplay::ShareImageDialogState::inputsChanged);
         // Long enough for a second capture, had one started, to arrive.
@@ -883,7 +882,7 @@ private slots:
                 walk(child);
         };
         walk(page);
-        const QString name = QStringLiteral("/tmp/shots-inplace/%1").arg(tab);
+        const QString name = QStringLiteral("shots-inplace/%1").arg(tab);
         QVERIFY(app->saveScreenshot(name + QStringLiteral("-dark.png")));
         if (tab == u"六壬") {
             sharedController<AppTheme>()->setDark(false);

@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
 
@@ -296,8 +297,8 @@ private slots:
             QVERIFY(done);
             QCOMPARE(done->property("contentItem").value<QObject*>()->property("color").value<QColor>(), accent);
             if (entry == 2)
-                QVERIFY(app->saveScreenshot(dark ? QStringLiteral("/tmp/homeshell-liuren-date-dark.png")
-                                                 : QStringLiteral("/tmp/homeshell-liuren-date.png")));
+                QVERIFY(app->saveScreenshot(dark ? QStringLiteral("homeshell-liuren-date-dark.png")
+                                                 : QStringLiteral("homeshell-liuren-date.png")));
             QMetaObject::invokeMethod(dateSheet, "close");
             QTRY_VERIFY(!dateSheet->property("visible").toBool());
         }
@@ -333,7 +334,7 @@ private slots:
         QTRY_VERIFY(picker->property("visible").toBool());
         QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
         QTest::qWait(300);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-avatar-file-dialog.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-avatar-file-dialog.png")));
         if (QCoreApplication::translate("QFileDialog", "Files of type:") != QLatin1String("Files of type:"))
             QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("文件类型："));
         // The filter box is wide enough for its text.
@@ -368,7 +369,7 @@ private slots:
         QCOMPARE(label(1), QColor::fromRgba(0xDD000000));
         // The selected entry keeps the light theme's primary on the light rail.
         QCOMPARE(label(0), QColor::fromRgba(0xFF34A471));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-dark.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-home-dark.png")));
     }
 
     void homeShellScreenshotLight()
@@ -376,9 +377,9 @@ private slots:
         QVERIFY(app->start());
         QQuickItem* home = open(QStringLiteral("/home"));
         QVERIFY(home);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-light.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-home-light.png")));
         click(child(home, QStringLiteral("railEntry5")));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-home-calendar.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-home-calendar.png")));
     }
 
     // 早晚子时区分 switched on in 功能设置 while the Liu Yao rail page lives
@@ -451,11 +452,11 @@ private slots:
 
         flipZiShi(home, true);
         QCOMPARE(railPage(1), liuYao);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/zishi-rows-liuyao.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("zishi-rows-liuyao.png")));
         QVERIFY2(rowOf(liuYao).contains(QStringLiteral("甲子日")), qPrintable(rowOf(liuYao)));
         QVERIFY(!liuYaoState->property("hasCast").toBool());
         QCOMPARE(railPage(2), liuRen);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/zishi-rows-liuren.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("zishi-rows-liuren.png")));
         QVERIFY2(rowOf(liuRen).contains(QStringLiteral("甲子日")), qPrintable(rowOf(liuRen)));
         QCOMPARE(liuRenRecord(), liuRenChart); // no cast meanwhile
 
@@ -677,7 +678,7 @@ private slots:
         QVERIFY(library);
         QCOMPARE(library->objectName(), QStringLiteral("caseLibraryPage"));
         QVERIFY(library->property("pageState").value<QObject*>());
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-cases.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-cases.png")));
     }
 
     void seventhEntryShowsTheModuleTabs()
@@ -699,7 +700,7 @@ private slots:
         QVERIFY(panel);
         QVERIFY(panel->property("state").value<QObject*>());
         QVERIFY(!child(meihua, QStringLiteral("moduleName")));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-tabs.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-module-tabs.png")));
 
         // An edit of the module order applies from the next start: the tabs,
         // the shown one and its page stay as they are.
@@ -747,7 +748,7 @@ private slots:
         QQuickItem* page = open(QStringLiteral("/init"));
         QObject* dialog = page->property("consentDialog").value<QObject*>();
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-consent.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-consent.png")));
         QMetaObject::invokeMethod(dialog, "accepted");
         QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
         QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isAgree"), false), true);
@@ -788,7 +789,7 @@ private slots:
         const QString url = urls.urls.first().toString();
         QVERIFY2(url.startsWith(AppConfig::instance().value(QStringLiteral("privacyUrl")) + QStringLiteral("?t=")),
                  qPrintable(url));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-about.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-about.png")));
     }
 
     void functionSettingsOnAnEmptyStore()
@@ -796,7 +797,7 @@ private slots:
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/settings/function"));
         QVERIFY(page);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-function-settings.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-function-settings.png")));
         const QStringList on{QStringLiteral("isDunGan"), QStringLiteral("isSetTipInfo"),
                              QStringLiteral("isXinMenWangFei"), QStringLiteral("isShiErZhangSheng")};
         for (const char* name : {"isZiShi", "isSunday", "ordinaryZiTi", "isYcDirectView", "isQkhqb", "isColor",
@@ -844,7 +845,7 @@ private slots:
         PreferenceStore::instance().setInt(QStringLiteral("theme"), 0);
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/settings/function"));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-function-settings-dark.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-function-settings-dark.png")));
         QObject* state = page->property("pageState").value<QObject*>();
         QString label;
         QMetaObject::invokeMethod(state, "menuLabel", Q_RETURN_ARG(QString, label), Q_ARG(QString, "isJkjhjValue"));
@@ -861,7 +862,7 @@ private slots:
         PreferenceStore::instance().setString(QStringLiteral("dynamicColorKan"), QStringLiteral("#123456"));
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/settings/meihuacolor"));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-colours.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-colours.png")));
         auto* state = page->property("pageState").value<TrigramColourState*>();
         QVERIFY(state);
         const QStringList expected{"f4de22", "f4de22", "d34242", "1aad19", "1aad19", "123456", "c68b51", "c68b51"};
@@ -897,7 +898,7 @@ private slots:
         QVERIFY(spectrum);
         QTest::qWait(100);
         const QImage shot = app->window->grabWindow();
-        QVERIFY(shot.save(QStringLiteral("/tmp/homeshell-colour-picker.png")));
+        QVERIFY(shot.save(ovantu::testsupport::shotFile(QStringLiteral("homeshell-colour-picker.png"))));
         const QPointF groove = spectrum->mapToScene(QPointF(0, spectrum->height() / 2));
         auto hueAt = [&](qreal fraction) {
             return shot.pixelColor((groove + QPointF(spectrum->width() * fraction, 0)).toPoint()).hsvHueF();
@@ -915,7 +916,7 @@ private slots:
         auto* state = page->property("pageState").value<ModuleSettingsState*>();
         const QStringList defaults{"日历", "梅花", "六壬", "奇门", "六爻", "八字", "金口", "紫微"};
         QCOMPARE(state->rows(), defaults);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-module-order.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-module-order.png")));
         state->onReorder(0, 3);
         QCOMPARE(state->rows(), (QStringList{"梅花", "六壬", "日历", "奇门", "六爻", "八字", "金口", "紫微"}));
         LibraryLogic* logic = sharedController<LibraryLogic>();
@@ -962,7 +963,7 @@ private slots:
         QVERIFY(!state->select(0));
         click(child(page, QStringLiteral("modeRadio1")));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/homeshell-service-mode.png")));
+        QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-service-mode.png")));
         // The question on one line at 1280×768.
         QQuickItem* question = child(app->window->contentItem(), QStringLiteral("confirmText"));
         QVERIFY(question);
@@ -1012,9 +1013,9 @@ private slots:
         exits.clock.start();
         state->continueSwitch();
         QVERIFY(sharedController<LoadingOverlay>()->isVisible());
-        QTest::qWait(1200);
-        QVERIFY(exits.codes.isEmpty());
-        QTRY_COMPARE(exits.codes, QList<int>{0});
+        // Not before 1600 ms (the time of the exit is recorded), however
+        // long the wait for it takes on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, 10000);
         QVERIFY(exits.elapsedAtExit >= 1590);
         QVERIFY(!sharedController<LoadingOverlay>()->isVisible());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace ovantu;
 
@@ -18,11 +19,14 @@ private slots:
         auto* overlay = sharedController<LoadingOverlay>();
         const int first = overlay->showWithSafetyDismissal(60);
         overlay->dismiss(); // the first call ends
-        const int second = overlay->showWithSafetyDismissal(400);
+        const int second = overlay->showWithSafetyDismissal(3000);
         QVERIFY(first != second);
-        QTest::qWait(120);
+        // A later timer fires after the first call's, however slow the machine.
+        bool pastFirst = false;
+        QTimer::singleShot(200, [&] { pastFirst = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(pastFirst, 10000);
         QVERIFY2(overlay->isVisible(), "the first call's timer left the second overlay alone");
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
     }
 
     void overlappingCallsWithoutDismissal()
@@ -34,7 +38,7 @@ private slots:
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->currentTicket(), second);
         overlay->dismissAfter(second, 10);
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
     }
 
     void safetyDismissalOfAStillShowingOverlay()
@@ -43,7 +47,7 @@ private slots:
         QSignalSpy spy(overlay, &LoadingOverlay::visibleChanged);
         overlay->showWithSafetyDismissal(30);
         QVERIFY(overlay->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
         QCOMPARE(spy.count(), 2);
         overlay->dismiss(); // harmless when none is showing
         QCOMPARE(spy.count(), 2);
@@ -59,7 +63,7 @@ private slots:
         QCOMPARE(shown.count(), 2);
         QCOMPARE(toast->text(), QString("密码不能为空"));
         QVERIFY(toast->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
     }
 
     // A text of any length (a service's message) shows at most 120

@@ -91,7 +91,10 @@ private slots:
         QTRY_COMPARE(host.panelValue(), 1.0);
         QSignalSpy switched(&host, &TabHostState::showingChartChanged);
         host.togglePanel();
-        QTest::qWait(100);
+        // The second call comes while the fade is under way (its first step
+        // taken, the switch not yet made), however slow the machine.
+        QVERIFY(QTest::qWaitFor([&] { return host.panelValue() < 1.0; }, 5000));
+        QVERIFY(!host.showingChart());
         host.togglePanel();
         QTRY_COMPARE(host.panelValue(), 1.0);
         QTest::qWait(100);

@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "calendar/LunarDate.h"
 #include "calendar/LunarYearTable.h"
 #include "frame/AppTheme.h"
@@ -140,11 +141,11 @@ class SheetsTest : public QObject {
     }
     int at(QQuickItem* wheel) { return wheel->property("currentIndex").toInt(); }
     void settle() { QTest::qWait(450); }
-    void shoot(const QString& path)
+    void shoot(const QString& name)
     {
         const QImage image = m_window->grabWindow();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(path));
+        QVERIFY(image.save(ovantu::testsupport::shotFile(name)));
     }
     void clickAt(QQuickItem* target)
     {
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(at(month), 1);
         QCOMPARE(at(day), 28);
         QCOMPARE(at(hour), 9);
-        shoot("/tmp/inputkit_date_solar.png");
+        shoot("inputkit_date_solar.png");
 
         turn(year, 123); // 2023: the 29th becomes the 28th
         QCOMPARE(at(day), 27);
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(s->property("controller").value<QObject*>()->property("mode").toInt(), 1);
         QCOMPARE(texts(month->property("model")).at(at(month)), QString("二月"));
         QCOMPARE(texts(day->property("model")).at(at(day)), QString("初九"));
-        shoot("/tmp/inputkit_date_lunar.png");
+        shoot("inputkit_date_lunar.png");
 
         // Dragging a wheel down turns it back and leaves the sheet open.
         {
@@ -413,6 +414,9 @@ private slots:
         const QStringList opened = shownTexts();
         for (int i = 0; i < turns.size(); ++i) {
             turn(turns[i]);
+            // The wheels and what 确定 would record agree once the turn has
+            // settled, which a busy machine can hold back past a fixed wait.
+            (void)QTest::qWaitFor([&] { return shownTexts() == textsOf(wouldConfirm(), mode); }, 5000);
             const QStringList now = shownTexts();
             QVERIFY2(now == textsOf(wouldConfirm(), mode),
                      qPrintable(QStringLiteral("after turn %1 the wheels show %2, 确定 would record %3")
@@ -463,7 +467,7 @@ private slots:
         turn(province, 12); // 福建省 has at least six cities: the position stays
         QCOMPARE(at(city), 5);
         settle();
-        shoot("/tmp/inputkit_region.png");
+        shoot("inputkit_region.png");
         turn(province, 0); // 北京市: one city
         QCOMPARE(at(city), 0);
         QCOMPARE(texts(city->property("model")), QStringList{"北京城区"});
@@ -488,7 +492,7 @@ private slots:
         QQuickItem* branch = item(s, "wheel1");
         QVERIFY(stem && branch);
         QCOMPARE(at(branch), 4); // 午 in 干 子 寅 辰 午 申 戌
-        shoot("/tmp/inputkit_stem_branch.png");
+        shoot("inputkit_stem_branch.png");
         turn(stem, 2); // 乙
         QCOMPARE(at(branch), 0);
         QCOMPARE(texts(branch->property("model")).at(1), QString("丑"));
@@ -497,7 +501,7 @@ private slots:
         QQuickItem* done = item(s, "rightButton");
         QVERIFY(!done->isEnabled());
         QVERIFY(done->opacity() < 0.5);
-        shoot("/tmp/inputkit_stem_branch_placeholder.png");
+        shoot("inputkit_stem_branch_placeholder.png");
         clickAt(done);
         settle();
         QCOMPARE(accepted.count(), 0);
@@ -527,7 +531,7 @@ private slots:
         turn(dayStem, 1);
         QCOMPARE(texts(dayBranch->property("model")).at(at(dayBranch)), QString("卯"));
         settle();
-        shoot("/tmp/inputkit_four_pillars.png");
+        shoot("inputkit_four_pillars.png");
         clickAt(item(s, "rightButton"));
         settle();
         QCOMPARE(accepted.at(1).at(0).toList(), (QVariantList{0, 2, 1, 3, 11}));

@@ -2,6 +2,7 @@
 // style: a typed line shows whole inside the box, with and without the
 // floating label.
 
+#include "TestFolder.h"
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -81,7 +82,7 @@ ApplicationWindow {
                                                       .arg(line.x()).arg(line.y()).arg(line.height())
                                                       .arg(shown.top()).arg(shown.bottom())));
         QVERIFY(box.contains(shown));
-        window->grabWindow().save(QDir::temp().filePath(
+        window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("kit_text_field_%1.png").arg(floating ? "floating" : "hint")));
     }
 };

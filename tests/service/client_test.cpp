@@ -184,7 +184,10 @@ private slots:
         ServiceWorld world;
         auto* session = sharedController<UserSessionController>();
         session->saveToken(QStringLiteral("tok"));
-        ApiClient::setDefaultTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        // A short wait for the answer that never comes; every other answer
+        // keeps the usual time-outs, which a busy machine needs.
+        if (kind == 1)
+            ApiClient::setDefaultTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         if (kind == 0)
             ServiceWorld::pointAt(FakeService::refusedUrl());
         else if (kind == 1)

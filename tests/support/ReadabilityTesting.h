@@ -1,7 +1,8 @@
 #pragma once
 // A chart page, panel or sheet readable as a user sees it: every visible text
 // against the surface under it (ContrastCheck), less the colours the design
-// fixes for its marks; a picture of the window under /tmp for a look.
+// fixes for its marks; a picture of the window in the test's own folder for a look.
+#include "TestFolder.h"
 #include "ContrastCheck.h"
 
 #include <QDebug>
@@ -29,7 +30,7 @@ struct Readability {
 
 // What is unreadable in `window` ("" when all is readable, or a line saying
 // that fewer than `minimumTexts` texts were seen); saves the window's grab as
-// /tmp/<picture>.png and writes each finding to the test log. With `root`,
+// <picture>.png (shotFile) and writes each finding to the test log. With `root`,
 // only the texts under it (a sheet over the page, whose covered texts do not
 // count).
 inline QString unreadableTexts(QQuickWindow* window, const Readability& design, int minimumTexts,
@@ -37,7 +38,7 @@ inline QString unreadableTexts(QQuickWindow* window, const Readability& design, 
 {
     QTest::qWait(50);
     const QImage grab = window->grabWindow();
-    grab.save(QDir::temp().filePath(picture + QStringLiteral(".png")));
+    grab.save(ovantu::testsupport::shotFile(picture + QStringLiteral(".png")));
     ContrastCheck check;
     QList<ContrastFinding> findings;
     for (const ContrastFinding& f : check.findings(root ? root : window->contentItem(), grab)) {

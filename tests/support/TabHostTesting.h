@@ -11,6 +11,7 @@
 //
 // Each module gives how to cast, how to set and read back an entry of its
 // panel, and what its chart page must hold of a cast.
+#include "TestFolder.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
@@ -89,10 +90,10 @@ public:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // A screenshot under /tmp, e.g. "LiuYaoTabPage-pushed.png".
+    // A screenshot in the test's own folder, e.g. "LiuYaoTabPage-pushed.png".
     void shoot(const QString& what) const
     {
-        window->grabWindow().save(QDir::temp().filePath(m_name + QLatin1Char('-') + what + QStringLiteral(".png")));
+        window->grabWindow().save(ovantu::testsupport::shotFile(m_name + QLatin1Char('-') + what + QStringLiteral(".png")));
     }
 
     QQuickWindow* window = nullptr;

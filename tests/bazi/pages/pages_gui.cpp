@@ -1,7 +1,8 @@
 // The BaZi pages offscreen: the chart page pushed and in place (insets, app
 // bar, more button), its column slots and text sizes, the luck and flow
 // lists, the fields' limits, the share picture, the tab pages in both service
-// modes, and screenshots of the page and the form in both themes (under /tmp).
+// modes, and screenshots of the page and the form in both themes (in the test's own folder).
+#include "TestFolder.h"
 #include "bazi/pages/BaZiChartPageState.h"
 #include "bazi/pages/BaZiInputFormState.h"
 
@@ -172,7 +173,7 @@ class PagesGuiTest : public QObject {
     static void shoot(QQuickWindow* w, const char* name)
     {
         QTest::qWait(80);
-        w->grabWindow().save(QDir::temp().filePath(QString::fromLatin1(name)));
+        w->grabWindow().save(ovantu::testsupport::shotFile(QString::fromLatin1(name)));
     }
     static QList<QQuickItem*> shownCells(QQuickWindow* w, const QString& row)
     {

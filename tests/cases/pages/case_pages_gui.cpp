@@ -1,7 +1,8 @@
 // The five chart pages opened on a case, offscreen in both themes: while the
 // load is pending and after a case that cannot be read (保存 disabled in both).
-// Pictures under /tmp as case_<page>_<state>_<theme>.png.
+// Pictures in the test's own folder as case_<page>_<state>_<theme>.png.
 
+#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ChartPageQml.h"
 #include "VisualTree.h"
@@ -90,7 +91,7 @@ class CasePagesGuiTest : public QObject {
     static void shoot(QQuickWindow* w, const QString& name)
     {
         QTest::qWait(80);
-        QVERIFY(w->grabWindow().save(QDir::temp().filePath(name)));
+        QVERIFY(w->grabWindow().save(ovantu::testsupport::shotFile(name)));
     }
 
 private slots:
@@ -147,7 +148,7 @@ private slots:
             QVERIFY(copy->isEnabled());
         // The picture during the load: the grab spins the loop, so the reply may
         // arrive meanwhile; the picture is taken at once.
-        QVERIFY(w->grabWindow().save(QDir::temp().filePath(QStringLiteral("case_%1_loading_%2.png").arg(name, theme))));
+        QVERIFY(w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("case_%1_loading_%2.png").arg(name, theme))));
 
         QVERIFY(waitUntil([binding] { return !binding->isLoading(); }));
         QVERIFY(k.chartEmpty(state));

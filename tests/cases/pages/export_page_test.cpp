@@ -101,7 +101,12 @@ void CaseExportPageTest::writesTheFileIntoANewDownloadsFolder()
 
     QVERIFY(!toasts.isEmpty());
     const QString toast = toasts.last().at(0).toString();
-    QCOMPARE(toast, QStringLiteral("文件已保存到电脑的下载目录中\n") + path + QStringLiteral("\n已跳过无法读取的案例：1"));
+    QString whole = QStringLiteral("文件已保存到电脑的下载目录中\n") + path + QStringLiteral("\n已跳过无法读取的案例：1");
+    // The path lies in the test's temporary folder, which TMPDIR may make
+    // longer than a toast shows: then the toast ends where toasts are cut.
+    if (whole.size() > ToastService::kMaxTextLength)
+        whole = whole.left(ToastService::kMaxTextLength - 1) + QChar(0x2026);
+    QCOMPARE(toast, whole);
 }
 
 void CaseExportPageTest::downloadsFolderThatCannotBeMade()
@@ -135,6 +140,8 @@ void CaseExportPageTest::refusedQueryWritesNothing()
     QSignalSpy failed(&state, &CaseExportPageState::exportFailed);
     state.exportLiuYaoCases();
     QVERIFY(world.service.waitForRequests(1));
+    // The refusal handled (its toast), then long enough for a file to show.
+    QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 10000));
     QTest::qWait(200);
     QCOMPARE(exported.size(), 0);
     QCOMPARE(failed.size(), 0);

@@ -3,6 +3,7 @@
 // itself, paging by the mouse wheel, and the note editor and the export
 // page; screenshots of each in both themes under the temp folder, and a
 // readability check of the texts.
+#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
 #include "QmlWindowTesting.h"
@@ -160,7 +161,7 @@ class LibraryPageGuiTest : public QObject {
     void shoot(QQuickWindow* window, const QString& name)
     {
         QTest::qWait(80);
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("cases-" + name + ".png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("cases-" + name + ".png")));
     }
 
     // Every text readable on its ground, but the colours the design fixes
@@ -194,6 +195,10 @@ class LibraryPageGuiTest : public QObject {
         State* state = stateOf(window.get());
         state->onTabChanged(0);
         if (!waitUntil([&] { return state->cases()->rowCount() == 6; }))
+            return {};
+        // The list makes its tiles at its next polish, which a busy machine
+        // can hold back past any fixed wait.
+        if (!waitUntil([&] { return findNamed(window->contentItem(), "caseTile0") != nullptr; }, 10000))
             return {};
         QTest::qWait(50);
         return window;
@@ -443,7 +448,7 @@ private slots:
         click(window.get(), findNamed(window->contentItem(), "chip0"));
         QVERIFY(waitUntil([&] {
             return qAbs(list->property("contentY").toReal() - list->property("originY").toReal()) < 0.5;
-        }, 1000));
+        }, 10000));
     }
 
     void loggedOutAndEmpty_data()

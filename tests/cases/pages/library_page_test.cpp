@@ -180,7 +180,11 @@ private slots:
     {
         QFETCH(int, kind);
         ServiceWorld world;
-        ApiClient::setDefaultTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        // A short wait for an answer that never comes (a second for its
+        // first bytes); the other kinds keep the usual time-outs, which a
+        // busy machine needs.
+        if (kind == 0)
+            ApiClient::setDefaultTimeouts(std::chrono::milliseconds(1000), std::chrono::milliseconds(10000));
         State state;
         listFirstPage(world.service, state, 15);
         const auto failure = [kind] {

@@ -2,6 +2,7 @@
 // the six pages shows its toast "排盘失败" over the empty chart, never a chart
 // of the present moment that could pass for the cast asked for, and no 保存.
 
+#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ChartPageQml.h"
 #include "frame/FeedbackServices.h"
@@ -131,7 +132,7 @@ private slots:
         if (!pushed && p.chartShownInPlace)
             QVERIFY2(p.chartShownInPlace(state), "in place the page stays on its prompt");
         QTest::qWait(80);
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath(
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("refused_%1_%2.png").arg(QString::fromLatin1(p.kind).toLower(), pushed ? "pushed" : "inplace"))));
     }
 };

@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "hexagram/pages/HexagramTextContent.h"
 
 #include "frame/AppTheme.h"
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(title->property("text").toString(), QString("坤为地"));
 
         const QImage shot = window.grabWindow();
-        const QString path = QDir::current().filePath("hexagram_text_page.png");
+        const QString path = ovantu::testsupport::shotFile(QStringLiteral("hexagram_text_page.png"));
         QVERIFY(shot.save(path));
         qInfo() << "screenshot" << path;
 
@@ -178,7 +179,7 @@ private slots:
             QCOMPARE(page->property("textColour").value<QColor>(), theme->onSurface());
             QCOMPARE(page->property("containerColour").value<QColor>(), QColor(dark ? 0xFF2C2C2C : 0xFFFFFFFF));
             QCOMPARE(page->property("primaryColour").value<QColor>(), QColor(dark ? 0xFFA0A0FF : 0xFF34A471));
-            window->grabWindow().save(QDir::temp().filePath(dark ? "hexagram_route_dark.png" : "hexagram_route_light.png"));
+            window->grabWindow().save(ovantu::testsupport::shotFile(dark ? "hexagram_route_dark.png" : "hexagram_route_light.png"));
 
             const char* button = dark ? "closeButton" : "backButton";
             auto* item = page->findChild<QQuickItem*>(button);

@@ -2,6 +2,7 @@
 // the chart page pushed and in place with the board and the single palace,
 // the board's marks and fonts, the menu sheet, and the 金口 tab in both
 // service modes; screenshots in both themes under the temp folder.
+#include "TestFolder.h"
 #include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
@@ -101,7 +102,7 @@ class PageGuiTest : public QObject {
     void shoot(QQuickWindow* window, const QString& name)
     {
         QTest::qWait(50);
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("jinkou-" + name + ".png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("jinkou-" + name + ".png")));
     }
 
     JinKouChartPageState* chartStateOf(QQuickItem* page)
@@ -187,7 +188,7 @@ private slots:
                     const QPoint at = segments[i]->mapToScene(QPointF(8, segments[i]->height() / 2)).toPoint();
                     QCOMPARE(grab.pixelColor(at).rgb(), (i == mode ? theme->primary() : theme->surfaceVariant()).rgb());
                 }
-                QVERIFY(grab.save(QDir::temp().filePath(
+                QVERIFY(grab.save(ovantu::testsupport::shotFile(
                     QStringLiteral("jinkou-input-%1-%2.png").arg(mode).arg(dark ? "dark" : "light"))));
             }
         }

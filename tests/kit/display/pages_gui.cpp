@@ -1,6 +1,7 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
+#include "TestFolder.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
@@ -199,7 +200,7 @@ class PagesTest : public QObject {
             (void)QTest::qWaitForWindowExposed(window);
         return window;
     }
-    static QString shotPath(const char* name) { return QDir::temp().filePath(QString::fromLatin1(name)); }
+    static QString shotPath(const char* name) { return ovantu::testsupport::shotFile(QString::fromLatin1(name)); }
 
 private slots:
     void initTestCase()

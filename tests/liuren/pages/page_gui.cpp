@@ -1,5 +1,6 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "TestFolder.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
@@ -141,17 +142,17 @@ private slots:
         auto* state = qvariant_cast<LiuRenChartPageState*>(page->property("chartState"));
         QVERIFY(state);
         QVERIFY(!state->resultShown());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-open.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-open.png")));
         state->onCastNow();
         QTest::qWait(50);
         QVERIFY(state->resultShown());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-cast.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-cast.png")));
         auto* sheet = window->findChild<QObject*>("lessonSheet");
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "openOn", Q_ARG(QVariant, QVariant(state->siKe())));
         QTest::qWait(300);
         QVERIFY(sheet->property("visible").toBool());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-lesson.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-lesson.png")));
         // A downward drag of the title bar closes it.
         auto* bar = need(window, "titleBar");
         const QPoint start = bar->mapToScene(QPointF(bar->width() / 3, bar->height() / 2)).toPoint();
@@ -259,7 +260,7 @@ private slots:
             QMetaObject::invokeMethod(field, "clear");
         }
 
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath(
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("liurenpages-%1-%2.png").arg(navigated ? "pushed" : "inplace", dark ? "dark" : "light"))));
         sharedController<AppTheme>()->setDark(false);
     }
@@ -275,7 +276,7 @@ private slots:
             QTest::qWait(50);
             QVERIFY(need(window, "placeholder")->isVisible());
             QVERIFY(window->grabWindow().save(
-                QDir::temp().filePath(QStringLiteral("liurenpages-band-%1.png").arg(dark ? "dark" : "light"))));
+                ovantu::testsupport::shotFile(QStringLiteral("liurenpages-band-%1.png").arg(dark ? "dark" : "light"))));
         }
         sharedController<AppTheme>()->setDark(false);
     }
@@ -346,7 +347,7 @@ private slots:
             sharedController<AppTheme>()->setDark(dark);
             QTest::qWait(50);
             QVERIFY(window->grabWindow().save(
-                QDir::temp().filePath(QStringLiteral("liurenpages-input-%1.png").arg(dark ? "dark" : "light"))));
+                ovantu::testsupport::shotFile(QStringLiteral("liurenpages-input-%1.png").arg(dark ? "dark" : "light"))));
         }
         sharedController<AppTheme>()->setDark(false);
         const auto click = [&](QQuickItem* item) {
@@ -391,7 +392,7 @@ private slots:
         open();
         QCOMPARE(title->property("text").toString(), QStringLiteral("输入数字"));
         QCOMPARE(field->property("text").toString(), QString());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-number-dialog.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-number-dialog.png")));
         // 取消 at the left of 确认, side by side.
         const QRectF a = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
         const QRectF b = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
@@ -495,7 +496,7 @@ private slots:
         QTest::qWait(400); // past the 300 ms fade-in
         auto* input = window->findChild<QQuickItem*>("inputPage");
         QVERIFY(input && input->isVisible());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-input.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-input.png")));
     }
 
     void comparisonModeShowsTheChartInPlace()
@@ -516,10 +517,9 @@ private slots:
         inputState->onCastLiuRen();
         auto* host = tab->property("hostState").value<QObject*>();
         QVERIFY(host);
-        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 2000);
-        QTest::qWait(400);
-        QVERIFY(!input->isVisible());
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-tab-chart.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), 10000); // past the fade-out
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-tab-chart.png")));
         sharedController<SettingsController>()->setServiceModeVal(0);
     }
 };

@@ -1,6 +1,7 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
 // 立即起卦 with a moving line, and the pushed page with its chart at once, in
 // both themes; the line table's colours; the input panel's moment rows.
+#include "TestFolder.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
@@ -331,7 +332,7 @@ private:
         QTest::qWait(50);
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
-        image.save(QDir::temp().filePath(QString::fromUtf8(name)));
+        image.save(ovantu::testsupport::shotFile(QString::fromUtf8(name)));
     }
 };
 

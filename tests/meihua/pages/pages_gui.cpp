@@ -1,8 +1,9 @@
 // The Mei Hua pages offscreen: the chart page pushed and in place (app bar,
 // date header's more button), the captured region, the more sheet, the field
 // limits, the panel's number fields, readability in both themes, screenshots
-// (under /tmp) of the chart page, its more sheet and the six panel pages, and
+// (in the test's own folder) of the chart page, its more sheet and the six panel pages, and
 // the 梅花 tab on the shared module tab host in both service modes.
+#include "TestFolder.h"
 #include "meihua/pages/MeihuaInputPageState.h"
 #include "meihua/pages/MieHuaPageState.h"
 
@@ -110,7 +111,7 @@ void tapAt(QQuickWindow* w, QQuickItem* item)
 void shoot(QQuickWindow* w, const QString& name)
 {
     QTest::qWait(120);
-    w->grabWindow().save(QDir::temp().filePath(name));
+    w->grabWindow().save(ovantu::testsupport::shotFile(name));
 }
 
 SettingsController* settings() { return sharedController<SettingsController>(); }

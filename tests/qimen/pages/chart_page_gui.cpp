@@ -1,4 +1,5 @@
-// The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures under /tmp.
+// The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures in the test's own folder.
+#include "TestFolder.h"
 #include "qimen/pages/QiMenChartPageState.h"
 
 #include <functional>
@@ -67,7 +68,7 @@ class ChartPageGuiTest : public QObject {
     }
     static void shoot(QQuickWindow* w, const char* name) {
         QTest::qWait(50);
-        w->grabWindow().save(QDir::temp().filePath(QString::fromLatin1(name)));
+        w->grabWindow().save(ovantu::testsupport::shotFile(QString::fromLatin1(name)));
     }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "service/pages/LoginPageState.h"
 #include "service/pages/ResetPasswordPageState.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(stored(sessionkeys::mailPassword), QString());
         // 0.5 s later the home shell takes the login page's place.
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
-        QVERIFY(waitUntil([] { return stackPaths() == QStringList{QStringLiteral("/home")}; }, 2000));
+        QVERIFY(waitUntil([] { return stackPaths() == QStringList{QStringLiteral("/home")}; }, 10000));
 
         // The next visit shows the address and an empty password.
         LoginPageState next;
@@ -587,10 +588,13 @@ private slots:
         navigator->start(QStringLiteral("/home"));
         navigator->pushNamed(QStringLiteral("/account/about"));
         AccountPageState state;
+        QElapsedTimer clock;
+        clock.start();
         state.confirmLogout();
-        QTest::qWait(100);
-        QVERIFY(hasStored(sessionkeys::token)); // not before 0.3 s
-        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 2000));
+        QVERIFY(hasStored(sessionkeys::token));
+        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 10000));
+        // Not before 0.3 s: the clock is read once the token is seen gone.
+        QVERIFY2(clock.elapsed() >= 290, QByteArray::number(clock.elapsed()));
         QVERIFY(!hasStored(sessionkeys::userData));
         QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
         QVERIFY(hasStored(sessionkeys::mailAccount));
@@ -652,6 +656,14 @@ private slots:
         QCOMPARE(world.service.last().path, QStringLiteral("/userCenter/destroyUser"));
         QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
                  QStringLiteral(R"({"emailCode":"确认注销账号"})"));
+        // The reply's work done, however long a busy machine takes over it;
+        // then long enough for anything it should not do to show.
+        if (cleared)
+            QVERIFY(waitUntil([&] {
+                return deleted.count() == 1 && !hasStored(sessionkeys::token) && !hasStored(sessionkeys::userData) &&
+                       world.feedback.toasts.contains(QStringLiteral("注销成功")) &&
+                       stackPaths() == QStringList{QStringLiteral("/login/login")};
+            }, 10000));
         QTest::qWait(600);
         QCOMPARE(deleted.count(), cleared ? 1 : 0);
         QCOMPARE(world.feedback.toasts.contains(QStringLiteral("注销成功")), cleared);

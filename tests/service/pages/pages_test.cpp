@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "PagesTestSupport.h"
 #include "frame/AppTheme.h"
 #include "service/LoginController.h"
@@ -5,6 +6,7 @@
 #include "service/pages/LoginPageState.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -67,10 +69,10 @@ struct PageWindow {
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
-    bool screenshot(const QString& path) const
+    bool screenshot(const QString& name) const
     {
         QTest::qWait(100);
-        return window->grabWindow().save(path);
+        return window->grabWindow().save(ovantu::testsupport::shotFile(name));
     }
 };
 
@@ -95,7 +97,7 @@ private slots:
         QVERIFY(state);
         QCOMPARE(page.item("loginEmailField")->property("text").toString(), QStringLiteral("someone@example.com"));
         QVERIFY(waitUntil([&] { return page.item("footer")->property("text").toString() != QStringLiteral("Ovantu排盘 vUnknown"); }));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-login.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-login.png")));
 
         // The form column keeps 360 units from both window edges.
         QQuickItem* field = page.item("loginEmailField");
@@ -110,7 +112,7 @@ private slots:
         QCOMPARE(state->mode(), LoginPageState::Register);
         QCOMPARE(page.item("formTitle")->property("text").toString(), QStringLiteral("账号注册"));
         QVERIFY(page.item("registerCodeButton")->isVisible());
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-register.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-register.png")));
     }
 
     void codeFieldStripsLettersTypedOrPasted()
@@ -139,19 +141,22 @@ private slots:
         PageWindow page;
         QVERIFY(page.load(QStringLiteral("AccountPage")));
         QCOMPARE(page.item("greeting")->property("text").toString(), QStringLiteral("您好，abc***@example.com"));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-account.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-account.png")));
         sharedController<AppTheme>()->setDark(true);
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-account-dark.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-account-dark.png")));
         sharedController<AppTheme>()->setDark(false);
 
         page.click("logoutButton");
         auto* dialog = page.item("page")->property("logoutDialog").value<QObject*>();
         QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-logout-dialog.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-logout-dialog.png")));
+        QElapsedTimer clock;
+        clock.start();
         page.click("dialogAccept");
-        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }, 1000));
-        QVERIFY(hasStored(sessionkeys::token)); // the session goes 0.3 s later
-        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 2000));
+        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }, 10000));
+        QVERIFY(waitUntil([] { return !hasStored(sessionkeys::token); }, 10000));
+        // The session goes 0.3 s later: the clock is read once it is seen gone.
+        QVERIFY2(clock.elapsed() >= 290, QByteArray::number(clock.elapsed()));
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
     }
 
@@ -170,7 +175,7 @@ private slots:
         QCOMPARE(field->property("text").toString().size(), 16);
         field->setProperty("text", QString());
         QMetaObject::invokeMethod(field, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("确认注销 ")));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-delete-dialog.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-delete-dialog.png")));
         page.click("dialogAccept");
         QCOMPARE(world.feedback.toasts, QStringList{QStringLiteral("输入错误，请检查后重试")});
         QVERIFY(dialog->property("opened").toBool());
@@ -182,7 +187,7 @@ private slots:
         PageWindow page;
         QVERIFY(page.load(QStringLiteral("ResetPasswordPage")));
         QVERIFY(page.item("codeButton")->isVisible());
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-reset.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-reset.png")));
         page.click("codeButton");
         QCOMPARE(world.feedback.toasts, QStringList{QStringLiteral("邮箱不能为空")});
     }
@@ -201,13 +206,13 @@ private slots:
 
         PageWindow page;
         QVERIFY(page.load(QStringLiteral("AvatarPage")));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-avatar.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-avatar.png")));
         QMetaObject::invokeMethod(page.item("page"), "openCropPage", Q_ARG(QString, path));
         QVERIFY(waitUntil([&] { return page.item("avatarCropPage") != nullptr; }));
         auto* crop = qobject_cast<AvatarCropPageState*>(page.item("avatarCropPage")->property("pageState").value<QObject*>());
         QVERIFY(crop);
         QVERIFY(waitUntil([&] { return crop->isLoaded(); }));
-        QVERIFY(page.screenshot(QStringLiteral("/tmp/accountpages-crop.png")));
+        QVERIFY(page.screenshot(QStringLiteral("accountpages-crop.png")));
         // The frame on screen is square.
         QQuickItem* frame = page.item("cropFrame");
         QVERIFY(qAbs(frame->width() - frame->height()) < 0.5);
