@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #endif
 
 #include <algorithm>
@@ -178,6 +179,18 @@ public:
 private:
     qint64 now() const { return m_server ? m_server->m_clock.elapsed() : 0; }
 
+    // Tells the client of a refused connection, once its answer is sent,
+    // that nothing follows it; what the client still sends is read and
+    // dropped until the connection closes.
+    void endSending()
+    {
+#ifdef Q_OS_UNIX
+        if (!m_sendingEnded)
+            ::shutdown(static_cast<int>(m_socket->socketDescriptor()), SHUT_WR);
+#endif
+        m_sendingEnded = true;
+    }
+
     // Bytes the system holds for the socket that it has not read yet.
     qint64 kernelBytesAvailable() const
     {
@@ -217,6 +230,8 @@ private:
     void onWritten()
     {
         noteUnsent();
+        if (m_refused && m_socket->bytesToWrite() == 0)
+            endSending();
         if (m_closing && m_socket->bytesToWrite() == 0)
             return close();
         if (!m_refused && !m_closing && !held() && (m_offset < m_pending.size() || m_socket->bytesAvailable() > 0))
@@ -465,6 +480,7 @@ private:
     int m_answered = 0;
     bool m_seenBytes = false;
     bool m_refused = false;
+    bool m_sendingEnded = false; // a refused connection's answer is sent, and its end
     bool m_closing = false;   // its last answer is written; it closes once that is sent
     bool m_keepAlive = true;  // the request being answered lets the connection go on
     bool m_headOnly = false;  // the request being answered is a HEAD request
