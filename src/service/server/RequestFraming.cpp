@@ -114,67 +114,62 @@ struct RequestFraming::Parser {
         lineLength = 0;
     }
 
-    // Parses what is pending until the parser needs more or the request ends.
-    void parse()
+    // Parses `size` bytes from `data` until the parser needs more or the
+    // request ends; how many it took.
+    qsizetype parse(const char* data, qsizetype size)
     {
-        while (verdict == Verdict::Fine && !ended && !pending.isEmpty()) {
+        qsizetype at = 0;
+        while (verdict == Verdict::Fine && !ended && at < size) {
             if (!parser->got_some()) {
                 // Blank lines before a request line are passed over.
-                qsizetype blank = 0;
-                while (blank < pending.size()
-                       && (pending[blank] == '\n'
-                           || (pending[blank] == '\r' && blank + 1 < pending.size() && pending[blank + 1] == '\n')))
-                    blank += pending[blank] == '\r' ? 2 : 1;
-                pending.remove(0, blank);
-                if (pending.isEmpty() || pending == "\r")
-                    return;
+                while (at < size && (data[at] == '\n' || (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')))
+                    at += data[at] == '\r' ? 2 : 1;
+                if (at == size || (at + 1 == size && data[at] == '\r'))
+                    break;
             }
             const qsizetype bodyBefore = parser->get().body().size();
+            given = data + at;
             error_code ec;
-            const std::size_t took = parser->put(boost::asio::const_buffer(pending.constData(),
-                                                                            static_cast<std::size_t>(pending.size())),
-                                                 ec);
+            givenEnd = data + size;
+            const auto took = static_cast<qsizetype>(
+                parser->put(boost::asio::const_buffer(given, static_cast<std::size_t>(size - at)), ec));
             if (!headDone)
-                head.append(pending.constData(), static_cast<qsizetype>(took));
+                head.append(given, took);
             else
-                bodyConsumed += static_cast<std::int64_t>(took);
-            consumed += static_cast<std::int64_t>(took);
-            pending.remove(0, static_cast<qsizetype>(took));
+                bodyConsumed += took;
+            consumed += took;
+            at += took;
             const qsizetype grown = parser->get().body().size() - bodyBefore;
             chunkLeft = std::max<std::int64_t>(0, chunkLeft - grown);
-            if (took > 0)
-                lineScanned = lineLength = 0; // what is pending starts a new line
-            if (ec == http::error::need_more) {
-                checkPending();
-                return;
-            }
+            if (ec == http::error::need_more)
+                break;
             if (ec) {
                 verdict = ec == http::error::body_limit     ? Verdict::TooLarge
                           : ec == http::error::header_limit ? Verdict::HeadTooLarge
                                                             : Verdict::Malformed;
-                return;
+                break;
             }
             if (!headDone && parser->is_header_done()) {
                 headDone = true;
-                verdict = acceptHead();
+                verdict = acceptHead(at == size);
                 if (verdict != Verdict::Fine)
-                    return;
+                    break;
             }
             if (parser->is_done()) {
                 finishRequest();
-                return;
+                break;
             }
-            if (took == 0) {
-                checkPending();
-                return;
-            }
+            if (took == 0)
+                break;
         }
-        checkPending();
+        if (at > 0)
+            lineScanned = lineLength = 0; // what is left starts a new line
+        return at;
     }
 
     // The rules the parser leaves to its caller, from the parsed head; the
     // request's path and limits.
-    Verdict acceptHead()
+    Verdict acceptHead(bool nothingAfter)
     {
         const auto& message = parser->get();
         request = {};
@@ -210,7 +205,7 @@ struct RequestFraming::Parser {
         parser->body_limit(static_cast<std::uint64_t>(limit));
         const auto expect = message.find(http::field::expect);
         // Asked only while none of the body has come yet.
-        continueWanted = !parser->is_done() && pending.isEmpty() && message.version() >= 11 && expect != message.end()
+        continueWanted = !parser->is_done() && nothingAfter && message.version() >= 11 && expect != message.end()
                          && boost::beast::iequals(expect->value(), "100-continue");
         return Verdict::Fine;
     }
@@ -262,13 +257,13 @@ struct RequestFraming::Parser {
     std::function<void(std::uint64_t, boost::beast::string_view, error_code&)> onChunkHeader =
         [this](std::uint64_t size, boost::beast::string_view extensions, error_code& ec) {
             ec = {};
-            // The parser was given `pending` from its start: the line end of
-            // the chunk before, if any, and the size line.
-            const char* line = pending.constData() + (expectCrlf ? 2 : 0);
+            // What the parser was given starts with the line end of the
+            // chunk before, if any, and the size line.
+            const char* line = given + (expectCrlf ? 2 : 0);
             const char* lineEnd = extensions.data() + extensions.size() + 2;
             if (lineEnd - line > kMaxChunkLine)
                 ec = http::error::bad_chunk_extension;
-            const char* last = pending.constData() + pending.size();
+            const char* last = givenEnd;
             for (const char* trailer = lineEnd; size == 0 && !ec && trailer < last;) {
                 const char* end = std::find(trailer, last, '\n');
                 if (end - trailer + 1 > kMaxChunkLine)
@@ -281,6 +276,8 @@ struct RequestFraming::Parser {
             expectCrlf = size > 0;
         };
     QByteArray pending; // bytes taken and not yet parsed
+    const char* given = nullptr;    // what the parser is being given
+    const char* givenEnd = nullptr;
     QByteArray head;    // the bytes of the head parsed so far
     ReceivedRequest request;
     Verdict verdict = Verdict::Fine;
@@ -307,15 +304,30 @@ qsizetype RequestFraming::feed(const char* data, qsizetype size)
 {
     if (d->ended || d->verdict != Verdict::Fine || size <= 0)
         return 0;
-    d->pending.append(data, size);
-    d->parse();
-    if (!d->ended)
-        return size;
-    // What follows the request stays with the caller for the next one; it is
-    // all among the new bytes, since the parser takes what it can at once.
-    const qsizetype left = std::min(d->pending.size(), size);
-    d->pending.clear();
-    return size - left;
+    // What follows a request that ends stays with the caller for the next
+    // one; it is all among the new bytes, since the parser takes what it can
+    // at once. The bytes the parser leaves are kept until more come; while
+    // none are kept, the parser reads from the caller's bytes directly.
+    qsizetype taken = size;
+    if (d->pending.isEmpty()) {
+        const qsizetype at = d->parse(data, size);
+        if (d->ended)
+            taken = at;
+        else if (d->verdict == Verdict::Fine)
+            d->pending = QByteArray(data + at, size - at);
+    } else {
+        const qsizetype before = d->pending.size();
+        d->pending.append(data, size);
+        const qsizetype at = d->parse(d->pending.constData(), d->pending.size());
+        if (d->ended) {
+            taken = std::max<qsizetype>(0, at - before);
+            d->pending.clear();
+        } else {
+            d->pending.remove(0, at);
+        }
+    }
+    d->checkPending();
+    return taken;
 }
 
 RequestFraming::Verdict RequestFraming::verdict() const
@@ -328,12 +340,27 @@ bool RequestFraming::hasRequest() const
     return d->ended;
 }
 
+
 ReceivedRequest RequestFraming::takeRequest()
 {
     d->ended = false;
     ReceivedRequest taken = std::move(d->request);
     d->request = {};
     return taken;
+}
+
+void RequestFraming::discard()
+{
+    d->parser.reset();
+    d->pending = {};
+    d->head = {};
+    d->request = {};
+    d->ended = false;
+    d->headDone = false;
+    d->continueWanted = false;
+    d->consumed = d->bodyConsumed = 0;
+    if (d->verdict == Verdict::Fine)
+        d->verdict = Verdict::Malformed; // nothing more can be read in order
 }
 
 bool RequestFraming::takeContinue()

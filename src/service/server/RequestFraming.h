@@ -80,6 +80,10 @@ public:
     bool hasRequest() const;
     // The request that ended; the framing goes on with the next one.
     ReceivedRequest takeRequest();
+    // Lets go of all it holds of the request under way and of any that
+    // waits to be taken; it reads no further (a Fine verdict becomes
+    // Malformed: what comes next cannot be read in order).
+    void discard();
     // True once for each accepted head whose client waits for "100 Continue"
     // before it sends the body.
     bool takeContinue();

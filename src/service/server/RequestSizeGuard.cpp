@@ -119,7 +119,7 @@ public:
         releaseRequest();
         m_refused = true;
         m_phaseSince = now();
-        (void)m_framing.takeRequest(); // what it kept of the request goes now
+        m_framing.discard(); // what it kept of the request goes now
         m_pending.clear();
         m_offset = 0;
         m_socket->readAll();
