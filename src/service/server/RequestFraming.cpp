@@ -60,8 +60,6 @@ struct ByteArrayBody {
     };
 };
 
-using Parser = http::request_parser<ByteArrayBody>;
-
 // The elements of a comma-separated header list, lower case, empty ones left out.
 QList<QByteArray> listElements(const QList<QByteArray>& values)
 {
@@ -186,7 +184,9 @@ struct RequestFraming::Parser {
                 lengths.append(value);
             request.headers.append(qMakePair(name, value));
         }
-        if (hasFoldedLine(head))
+        const bool folded = hasFoldedLine(head);
+        head = {}; // read: its fields are the parser's now
+        if (folded)
             return Verdict::Malformed;
         if (!codings.isEmpty() && (listElements(codings) != QList<QByteArray>{"chunked"} || message.version() < 11))
             return Verdict::Malformed;
