@@ -15,8 +15,10 @@ fresh database (one service per figure, so each peak is its own) and prints:
     another client's isLogin while four connections send isLogin requests
     back to back without ever reading an answer;
   - unread replies: the same while four waves of 60 connections each ask
-    once for a case list of about 5.7 MiB and never read it, and how many of
-    its sockets are still open after the waves.
+    once for a case list of about 5.7 MiB and never read it, its path
+    spelled four ways in turn (plain, with a fragment, with a
+    percent-escape, in absolute form), and how many of its sockets are
+    still open after the waves.
 
 Exits 1 when a figure is over its budget, 2 when a run fails. Only loopback
 addresses are used; every loop is bounded in count and time.
@@ -331,10 +333,18 @@ def unread_replies(program, folder):
     service = Service(program, database)
     try:
         body = b'{"createdTm":1,"pageNo":1,"pageSize":100000,"dataType":1,"wenShi":""}'
-        request = (f"POST /tessorCase/getTessorCaseList HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: {token}\r\n"
-                   f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n").encode() + body
+
+        def request(target):
+            return (f"POST {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: {token}\r\n"
+                    f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n").encode() + body
+
+        # One path, spelled four ways: each is the same answer to the service.
+        spellings = [lambda n: "/tessorCase/getTessorCaseList",
+                     lambda n: f"/tessorCase/getTessorCaseList#{n}",
+                     lambda n: "/tessorCase/get%54essorCaseList",
+                     lambda n: f"http://127.0.0.1:{service.port}/tessorCase/getTessorCaseList"]
         probe = socket.create_connection(("127.0.0.1", service.port), timeout=30)
-        probe.sendall(request)
+        probe.sendall(request("/tessorCase/getTessorCaseList"))
         reply = b""
         while b"\r\n\r\n" not in reply:
             reply += probe.recv(65536)
@@ -342,10 +352,10 @@ def unread_replies(program, folder):
         probe.close()
         watcher = Watcher(service.port, token)
         held = []
-        for _ in range(4):
-            for _ in range(60):
+        for wave in range(4):
+            for n in range(60):
                 s = socket.create_connection(("127.0.0.1", service.port), timeout=10)
-                s.sendall(request)
+                s.sendall(request(spellings[n % len(spellings)](wave * 60 + n)))
                 held.append(s)
             time.sleep(1)
         time.sleep(2)
@@ -387,7 +397,7 @@ def main():
             peak, length, sockets, slowest, asked, reconnects = unread_replies(args.service, folder)
             over |= peak >= RSS_BUDGET_MB or slowest >= IS_LOGIN_BUDGET_S
             print(f"unread replies: 4 waves of 60 connections asking for a {length / (1 << 20):.1f} MiB case list "
-                  f"without reading, peak RSS {peak:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB), {sockets} sockets open "
+                  f"(its path spelled four ways) without reading, peak RSS {peak:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB), {sockets} sockets open "
                   f"after them; another client's isLogin slowest {slowest * 1000:.0f} ms over {asked} requests "
                   f"(budget {IS_LOGIN_BUDGET_S * 1000:.0f} ms), {reconnects} reconnections")
     except (OSError, RuntimeError) as error:

@@ -2,6 +2,11 @@
 
 #include <QPointer>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -9,46 +14,12 @@
 namespace ovantu::server {
 namespace {
 
-constexpr qsizetype kMaxChunkLine = 128; // a chunk size and its extensions, with the line end
 constexpr const char* kBusy = "服务繁忙，请稍后重试";
 constexpr int kDrainMs = 2000;                     // how long a refused client may keep sending
 constexpr qint64 kReadChunk = 32 * 1024;           // the socket's read buffer, and what is taken from it at once
 constexpr int kRequestsPerTurn = 16;               // requests of one connection answered in a turn of the event loop
 constexpr int kAcceptsPerTurn = 16;                // connections accepted in a turn of the event loop
-constexpr std::size_t kLargeAnswersKept = 256;     // request targets whose last answer was large
-constexpr std::int64_t kMaxDeclared = std::numeric_limits<std::int64_t>::max() / 16;
-
-// The value of header `name` (lower case) in a head of "\r\n"-separated lines;
-// `count` is set to how often it appears.
-QByteArray headerValue(const QList<QByteArray>& lines, const QByteArray& name, int& count)
-{
-    QByteArray value;
-    count = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon <= 0)
-            continue;
-        if (lines[i].left(colon).trimmed().toLower() == name) {
-            value = lines[i].mid(colon + 1).trimmed();
-            ++count;
-        }
-    }
-    return value;
-}
-
-// A decimal length as HTTP writes it: digits only.
-std::int64_t declaredLength(const QByteArray& text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return -1;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+constexpr std::size_t kLargeAnswersKept = 256;     // routed paths whose last answer was large
 
 QByteArray reasonPhrase(int status)
 {
@@ -71,17 +42,6 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-// The method and path of a request head: what the service's answer depends on
-// besides the body and the user.
-QByteArray requestTarget(const QByteArray& head)
-{
-    const QList<QByteArray> requestLine = head.left(head.indexOf('\n')).split(' ');
-    QByteArray path = requestLine.value(1);
-    if (const qsizetype query = path.indexOf('?'); query >= 0)
-        path.truncate(query);
-    return requestLine.value(0) + ' ' + path;
-}
-
 } // namespace
 
 // Reads one accepted socket request by request and writes its answers; keeps
@@ -92,7 +52,7 @@ public:
         : QObject(socket)
         , m_server(server)
         , m_socket(socket)
-        , m_tracker(server->m_limits, true)
+        , m_framing(server->m_limits)
         , m_phaseSince(server->m_clock.elapsed())
     {
         socket->setReadBufferSize(kReadChunk);
@@ -110,36 +70,46 @@ public:
     void detach() { m_server = nullptr; }
 
     // A connection that has sent nothing yet is waiting for its first head.
-    RequestSizeTracker::Phase phase() const
+    RequestFraming::Phase phase() const
     {
-        return m_seenBytes ? m_tracker.phase() : RequestSizeTracker::Phase::Head;
+        return m_seenBytes ? m_framing.phase() : RequestFraming::Phase::Head;
     }
     qint64 phaseSince() const { return m_phaseSince; }
 
     // How readily the connection gives way to a new one, lowest first: one
-    // already refused, one idle between requests, one whose request has not
-    // arrived whole; never one whose request was received and is being
-    // answered, or whose answers wait to be taken.
+    // already refused or closing, one idle between requests with nothing of
+    // a next request come, one whose request has not arrived whole or not
+    // been read; never one whose request was received and is being answered,
+    // or whose answers wait to be taken.
     enum class Standing { Refused, Idle, Arriving, Answering };
     Standing standing() const
     {
-        if (m_refused)
+        if (m_refused || m_closing)
             return Standing::Refused;
-        if (m_inFlight || m_socket->bytesToWrite() > 0 || m_tracker.hasRequest())
+        if (m_inFlight || m_socket->bytesToWrite() > 0 || m_framing.hasRequest())
             return Standing::Answering;
-        return m_answered > 0 && phase() == RequestSizeTracker::Phase::Idle && m_offset >= m_pending.size()
-                   ? Standing::Idle
-                   : Standing::Arriving;
+        return m_answered > 0 && nothingWaiting() ? Standing::Idle : Standing::Arriving;
     }
 
-    // Ends the connection on the server's initiative: a request under way is
-    // answered with `status` first, an idle connection just closes.
+    // Ends the connection on the server's initiative: one with a request
+    // under way, or with bytes of one waiting unread, or one not read yet, is
+    // answered with `status` before it closes; an idle connection just
+    // closes.
     void end(int status, const char* msg)
     {
-        if (m_tracker.phase() == RequestSizeTracker::Phase::Idle && m_tracker.unfinishedBytes() == 0
-            && m_offset >= m_pending.size())
-            return abort();
+        if (m_seenBytes && nothingWaiting())
+            return close();
         refuse(httpRefusal(status, status, msg));
+    }
+
+    // Closes a connection that holds nothing unread, in order: what was
+    // written to it still reaches its client.
+    void close()
+    {
+        if (m_socket->bytesToWrite() > 0 || kernelBytesAvailable() > 0)
+            return abort(); // closing would reset it anyway
+        release();
+        m_socket->disconnectFromHost();
     }
 
     // Answers with `answer` and closes once the client has had a moment to
@@ -149,7 +119,7 @@ public:
         releaseRequest();
         m_refused = true;
         m_phaseSince = now();
-        (void)m_tracker.takeRequest(); // what it kept of the request goes now
+        m_framing.discard(); // what it kept of the request goes now
         m_pending.clear();
         m_offset = 0;
         m_socket->readAll();
@@ -178,21 +148,28 @@ public:
             m_socket->disconnectFromHost();
             return;
         }
+        if (m_closing) {
+            if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
+                return abort(); // its client has left its last answer untaken
+            if (m_socket->bytesToWrite() == 0)
+                close();
+            return;
+        }
         if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
             return abort(); // its client has left its answers untaken
-        if (m_inFlight || m_tracker.hasRequest())
+        if (m_inFlight || m_framing.hasRequest())
             return;
         const qint64 waited = at - m_phaseSince;
         switch (phase()) {
-        case RequestSizeTracker::Phase::Idle:
+        case RequestFraming::Phase::Idle:
             if (waited > limits.idleTimeoutMs && m_writingSince < 0)
                 end(408, "请求超时");
             break;
-        case RequestSizeTracker::Phase::Head:
+        case RequestFraming::Phase::Head:
             if (waited > limits.headTimeoutMs)
                 end(408, "请求超时");
             break;
-        case RequestSizeTracker::Phase::Body:
+        case RequestFraming::Phase::Body:
             if (waited > limits.bodyTimeoutMs)
                 end(408, "请求超时");
             break;
@@ -201,6 +178,37 @@ public:
 
 private:
     qint64 now() const { return m_server ? m_server->m_clock.elapsed() : 0; }
+
+    // Tells the client of a refused connection, once its answer is sent,
+    // that nothing follows it; what the client still sends is read and
+    // dropped until the connection closes.
+    void endSending()
+    {
+#ifdef Q_OS_UNIX
+        if (!m_sendingEnded)
+            ::shutdown(static_cast<int>(m_socket->socketDescriptor()), SHUT_WR);
+#endif
+        m_sendingEnded = true;
+    }
+
+    // Bytes the system holds for the socket that it has not read yet.
+    qint64 kernelBytesAvailable() const
+    {
+#ifdef Q_OS_UNIX
+        int bytes = 0;
+        if (::ioctl(static_cast<int>(m_socket->socketDescriptor()), FIONREAD, &bytes) == 0)
+            return bytes;
+#endif
+        return 0;
+    }
+
+    // True between two requests when nothing of a next one has come: not in
+    // what was read, nor in the socket's buffer, nor in the system's.
+    bool nothingWaiting() const
+    {
+        return phase() == RequestFraming::Phase::Idle && m_framing.unfinishedBytes() == 0
+               && m_offset >= m_pending.size() && m_socket->bytesAvailable() == 0 && kernelBytesAvailable() == 0;
+    }
 
     // True while the connection takes no further request: one is being
     // answered, or its client leaves more than a little of its answers untaken.
@@ -212,7 +220,7 @@ private:
 
     void onReadyRead()
     {
-        if (m_refused) {
+        if (m_refused || m_closing) {
             m_socket->readAll(); // dropped unread
             return;
         }
@@ -222,7 +230,11 @@ private:
     void onWritten()
     {
         noteUnsent();
-        if (!m_refused && !held() && (m_offset < m_pending.size() || m_socket->bytesAvailable() > 0))
+        if (m_refused && m_socket->bytesToWrite() == 0)
+            endSending();
+        if (m_closing && m_socket->bytesToWrite() == 0)
+            return close();
+        if (!m_refused && !m_closing && !held() && (m_offset < m_pending.size() || m_socket->bytesAvailable() > 0))
             later();
     }
 
@@ -234,7 +246,7 @@ private:
         m_scheduled = true;
         QMetaObject::invokeMethod(this, [this] {
             m_scheduled = false;
-            if (!m_refused)
+            if (!m_refused && !m_closing)
                 readRequests();
         }, Qt::QueuedConnection);
     }
@@ -248,13 +260,13 @@ private:
             return; // an answer given at once, within the handler
         m_reading = true;
         int handed = 0;
-        while (!m_refused && !held()) {
-            if (m_tracker.hasRequest()) {
+        while (!m_refused && !m_closing && !held()) {
+            if (m_framing.hasRequest()) {
                 if (handed++ == kRequestsPerTurn) {
                     later();
                     break;
                 }
-                hand(m_tracker.takeRequest());
+                hand(m_framing.takeRequest());
                 continue;
             }
             if (m_offset >= m_pending.size()) {
@@ -265,29 +277,35 @@ private:
                 m_offset = 0;
                 m_seenBytes = true;
             }
-            const RequestSizeTracker::Phase before = m_tracker.phase();
-            m_offset += m_tracker.feedRequest(m_pending.constData() + m_offset, m_pending.size() - m_offset);
+            const RequestFraming::Phase before = m_framing.phase();
+            m_offset += m_framing.feed(m_pending.constData() + m_offset, m_pending.size() - m_offset);
             if (m_offset >= m_pending.size()) {
                 m_pending.clear();
                 m_offset = 0;
             }
-            switch (m_tracker.verdict()) {
-            case RequestSizeTracker::Verdict::Fine:
+            switch (m_framing.verdict()) {
+            case RequestFraming::Verdict::Fine:
                 break;
-            case RequestSizeTracker::Verdict::TooLarge:
+            case RequestFraming::Verdict::TooLarge:
                 refuse(httpRefusal(413, 413, "请求内容过大"));
                 continue;
-            case RequestSizeTracker::Verdict::HeadTooLarge:
+            case RequestFraming::Verdict::HeadTooLarge:
                 refuse(httpRefusal(431, 400, "请求头过大"));
                 continue;
-            case RequestSizeTracker::Verdict::Malformed:
+            case RequestFraming::Verdict::Malformed:
                 refuse(httpRefusal(400, 400, "请求格式不正确"));
                 continue;
             }
-            if (m_tracker.phase() != before)
+            if (m_framing.phase() != before)
                 m_phaseSince = now();
-            if (!charge())
+            if (!charge()) {
                 refuse(httpRefusal(503, 503, kBusy));
+                continue;
+            }
+            // The head is accepted: a client that waits before sending the
+            // body is told to go on.
+            if (m_framing.takeContinue())
+                write("HTTP/1.1 100 Continue\r\n\r\n");
         }
         m_reading = false;
     }
@@ -296,7 +314,9 @@ private:
     {
         releaseRequest();
         m_inFlight = true;
-        m_target = requestTarget(request.head);
+        m_target = request.method + ' ' + request.path.toUtf8();
+        m_keepAlive = request.keepAlive;
+        m_headOnly = request.method == "HEAD";
         // A request whose answer was large the last time is refused at once
         // while that answer would not fit: making it only to drop it would
         // keep every other connection waiting.
@@ -325,9 +345,15 @@ private:
             noteAnswerSize(answer.size());
         if (!fitsReplyBudget(answer.size()))
             answer = busy();
-        write(answer);
-        answer = {};
-        if (m_tracker.phase() == RequestSizeTracker::Phase::Idle)
+        write(shaped(std::move(answer)));
+        if (!m_keepAlive) {
+            // Its client asked for the connection to end with this answer.
+            m_closing = true;
+            if (m_socket->bytesToWrite() == 0)
+                close();
+            return;
+        }
+        if (m_framing.phase() == RequestFraming::Phase::Idle)
             m_phaseSince = now(); // idle from its answer on
         if (!m_reading)
             later();
@@ -352,7 +378,7 @@ private:
         if (!m_server)
             return true;
         const std::int64_t wanted = std::max<std::int64_t>(
-            0, m_tracker.unfinishedBytes() - m_server->m_limits.freeBytesPerConnection);
+            0, m_framing.unfinishedBytes() - m_server->m_limits.freeBytesPerConnection);
         if (wanted > m_charge && m_server->m_charged - m_charge + wanted > m_server->m_limits.bufferBudgetBytes)
             return false;
         m_server->m_charged += wanted - m_charge;
@@ -424,10 +450,24 @@ private:
 
     static QByteArray busy() { return httpRefusal(503, 503, kBusy, false); }
 
+    // The answer as its request asked for it: the headers alone for HEAD,
+    // and "Connection: close" when the connection ends with it.
+    QByteArray shaped(QByteArray answer) const
+    {
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return answer;
+        if (m_headOnly)
+            answer.truncate(end + 4);
+        if (!m_keepAlive && !answer.left(end + 2).contains("\r\nConnection: close\r\n"))
+            answer.insert(end, "\r\nConnection: close");
+        return answer;
+    }
+
     GuardedTcpServer* m_server;
     QTcpSocket* m_socket;
-    RequestSizeTracker m_tracker;
-    QByteArray m_target; // method and path of the request being answered
+    RequestFraming m_framing;
+    QByteArray m_target; // method and routed path of the request being answered
     QByteArray m_pending; // bytes taken from the socket and not yet given to the tracker, from m_offset
     qsizetype m_offset = 0;
     std::int64_t m_charge = 0;      // of the request budget
@@ -440,204 +480,14 @@ private:
     int m_answered = 0;
     bool m_seenBytes = false;
     bool m_refused = false;
+    bool m_sendingEnded = false; // a refused connection's answer is sent, and its end
+    bool m_closing = false;   // its last answer is written; it closes once that is sent
+    bool m_keepAlive = true;  // the request being answered lets the connection go on
+    bool m_headOnly = false;  // the request being answered is a HEAD request
     bool m_inFlight = false; // a request was handed over and is not answered yet
     bool m_reading = false;
     bool m_scheduled = false;
 };
-
-RequestSizeTracker::Verdict RequestSizeTracker::feed(const char* data, qsizetype size)
-{
-    advance(data, size, false);
-    return m_verdict;
-}
-
-qsizetype RequestSizeTracker::feedRequest(const char* data, qsizetype size)
-{
-    return m_ended ? 0 : advance(data, size, true);
-}
-
-ReceivedRequest RequestSizeTracker::takeRequest()
-{
-    m_ended = false;
-    return std::exchange(m_request, {});
-}
-
-qsizetype RequestSizeTracker::advance(const char* data, qsizetype size, bool stopAtEnd)
-{
-    qsizetype at = 0;
-    while (m_verdict == Verdict::Fine && at < size && !(stopAtEnd && m_ended)) {
-        const State was = m_state;
-        const qsizetype from = at;
-        switch (m_state) {
-        case State::Head: {
-            appendLine(data, size, at);
-            if (m_line.size() > m_limits.maxHeadBytes) {
-                m_verdict = Verdict::HeadTooLarge;
-            } else if (m_line == "\r\n" || m_line == "\n") {
-                m_line.clear(); // blank lines before a request line are allowed
-            } else if (m_line.endsWith("\r\n\r\n") || m_line.endsWith("\n\n")) {
-                m_verdict = startBody();
-                if (m_keep)
-                    m_request.head = m_line;
-                m_line.clear();
-                m_ended = m_verdict == Verdict::Fine && m_state == State::Head;
-            }
-            break;
-        }
-        case State::Body:
-            if (skipRemaining(size, at)) {
-                m_state = State::Head;
-                m_ended = true;
-            }
-            if (m_keep)
-                m_request.body.append(data + from, at - from);
-            break;
-        case State::ChunkSize:
-        case State::Trailer: {
-            appendLine(data, size, at);
-            if (m_line.size() > kMaxChunkLine && m_state == State::ChunkSize)
-                m_verdict = Verdict::Malformed;
-            else if (m_line.size() > m_limits.maxHeadBytes)
-                m_verdict = Verdict::HeadTooLarge;
-            else if (m_line.endsWith('\n')) {
-                if (m_state == State::ChunkSize) {
-                    m_verdict = chunkSizeLine();
-                } else if (m_line.trimmed().isEmpty()) {
-                    m_state = State::Head; // the empty line ends the trailer and the request
-                    m_ended = true;
-                }
-                m_line.clear();
-            }
-            break;
-        }
-        case State::ChunkData:
-            if (skipRemaining(size, at)) {
-                m_state = State::ChunkDataEnd;
-                m_remaining = 2;
-            }
-            if (m_keep)
-                m_request.body.append(data + from, at - from);
-            break;
-        case State::ChunkDataEnd: {
-            // The CRLF after a chunk's data.
-            const char c = data[at++];
-            if (c == '\n')
-                m_state = State::ChunkSize;
-            else if (c != '\r' || --m_remaining == 0)
-                m_verdict = Verdict::Malformed;
-            break;
-        }
-        }
-        // Every byte after the head counts against the body limit: chunk data,
-        // chunk-size lines with their extensions, line ends and trailers alike.
-        const qsizetype consumed = at - from;
-        if (was != State::Head) {
-            m_bodyBytes += consumed;
-            if (m_verdict == Verdict::Fine && m_bodyBytes > m_limit)
-                m_verdict = Verdict::TooLarge;
-        }
-        m_requestBytes += consumed;
-        if (m_state == State::Head && m_line.isEmpty())
-            m_requestBytes = 0; // between two requests
-        if (!m_keep)
-            m_ended = false;
-    }
-    return at;
-}
-
-void RequestSizeTracker::appendLine(const char* data, qsizetype size, qsizetype& at)
-{
-    const char* end = std::find(data + at, data + size, '\n');
-    const qsizetype take = (end == data + size ? size : end - data + 1) - at;
-    m_line.append(data + at, take);
-    at += take;
-}
-
-bool RequestSizeTracker::skipRemaining(qsizetype size, qsizetype& at)
-{
-    const qsizetype take = static_cast<qsizetype>(std::min<std::int64_t>(m_remaining, size - at));
-    at += take;
-    m_remaining -= take;
-    return m_remaining == 0;
-}
-
-RequestSizeTracker::Verdict RequestSizeTracker::startBody()
-{
-    const QList<QByteArray> lines = m_line.trimmed().split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    const QByteArray method = requestLine.value(0);
-    QByteArray path = requestLine.value(1);
-    path = path.left(path.indexOf('?') >= 0 ? path.indexOf('?') : path.size());
-    m_limit = method == "POST" && path == "/oss" ? m_limits.maxUploadBytes : m_limits.maxBodyBytes;
-    m_bodyBytes = 0;
-
-    int encodings = 0;
-    const QByteArray encoding = headerValue(lines, "transfer-encoding", encodings).toLower();
-    if (encodings > 0) {
-        if (!encoding.endsWith("chunked"))
-            return Verdict::Malformed;
-        m_state = State::ChunkSize;
-        return Verdict::Fine;
-    }
-    int lengths = 0;
-    const QByteArray lengthText = headerValue(lines, "content-length", lengths);
-    if (lengths == 0) {
-        m_state = State::Head;
-        return Verdict::Fine;
-    }
-    const std::int64_t length = declaredLength(lengthText);
-    if (lengths > 1 || length < 0)
-        return length > kMaxDeclared || lengthText.size() > 18 ? Verdict::TooLarge : Verdict::Malformed;
-    if (length > m_limit)
-        return Verdict::TooLarge;
-    m_remaining = length;
-    m_state = length > 0 ? State::Body : State::Head;
-    // Room for the declared body at once: memory is only taken as its bytes
-    // arrive, and never twice their number while the buffer grows.
-    if (m_keep)
-        m_request.body.reserve(static_cast<qsizetype>(length));
-    return Verdict::Fine;
-}
-
-RequestSizeTracker::Verdict RequestSizeTracker::chunkSizeLine()
-{
-    QByteArray sizeText = m_line.trimmed();
-    const qsizetype extension = sizeText.indexOf(';');
-    if (extension >= 0)
-        sizeText = sizeText.left(extension).trimmed();
-    if (sizeText.isEmpty())
-        return Verdict::Malformed;
-    if (sizeText.size() > 15)
-        return Verdict::TooLarge; // far beyond any limit
-    std::int64_t chunk = 0;
-    for (const char c : sizeText) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (digit < 0)
-            return Verdict::Malformed;
-        chunk = chunk * 16 + digit;
-    }
-    if (chunk == 0) {
-        m_state = State::Trailer;
-        return Verdict::Fine;
-    }
-    // Refused as soon as the chunk could not fit: its line and data on top of
-    // what the body already holds.
-    if (m_bodyBytes + m_line.size() + chunk > m_limit)
-        return Verdict::TooLarge;
-    m_remaining = chunk;
-    m_state = State::ChunkData;
-    return Verdict::Fine;
-}
-
-RequestSizeTracker::Phase RequestSizeTracker::phase() const
-{
-    if (m_state != State::Head)
-        return Phase::Body;
-    return m_line.isEmpty() ? Phase::Idle : Phase::Head;
-}
 
 QByteArray httpRefusal(int status, int code, const char* msg, bool close)
 {
@@ -710,7 +560,7 @@ bool GuardedTcpServer::makeRoom()
         switch (chosen->standing()) {
         case Guard::Standing::Refused:
         case Guard::Standing::Idle:
-            chosen->abort();
+            chosen->close();
             break; // gone: look again
         case Guard::Standing::Arriving:
             chosen->end(503, kBusy);

@@ -6,13 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 
-#include <optional>
-
 namespace ovantu::server {
-
-// The request line and headers of a request head as the core takes them;
-// nothing when the head is not HTTP/1.x.
-std::optional<ServiceRequest> parseRequestHead(const QByteArray& head);
 
 // Hands every HTTP request a guarded listening socket receives to the core and
 // gives back its answer. An answer may come later (a log-in's password check

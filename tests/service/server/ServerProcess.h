@@ -5,18 +5,23 @@
 #include <nlohmann/json.hpp>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace ovantu::server::testing {
 
 // The `ovantu-service` program on a free loopback port (--port 0) over a
-// given database file, with its log lines collected as it writes them.
+// given database file, with its log lines collected as it writes them. The
+// log goes to a file of its own rather than a pipe: a test busy waiting on a
+// socket leaves a pipe unread, and a service that logs every request would
+// stop on it once it is full.
 class ServerProcess {
 public:
     ServerProcess(QString databasePath, QStringList extraArguments = {})
@@ -38,6 +43,8 @@ public:
                                            QStringLiteral("2718281828459045")}
                                + m_extra);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_logRead = 0;
+        m_process.setStandardOutputFile(m_logDir.filePath(QStringLiteral("service.log")));
         m_process.start();
         if (!m_process.waitForStarted(5000))
             return false;
@@ -73,7 +80,12 @@ public:
     // Every log line so far.
     const QStringList& lines()
     {
-        m_pending += m_process.readAllStandardOutput();
+        QFile log(m_logDir.filePath(QStringLiteral("service.log")));
+        if (log.open(QIODevice::ReadOnly) && log.seek(m_logRead)) {
+            const QByteArray added = log.readAll();
+            m_logRead += added.size();
+            m_pending += added;
+        }
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             m_lines.append(QString::fromUtf8(m_pending.left(end)));
@@ -109,6 +121,8 @@ public:
 private:
     QString m_databasePath;
     QStringList m_extra;
+    QTemporaryDir m_logDir;
+    qint64 m_logRead = 0; // bytes of the log read so far
     QProcess m_process;
     QByteArray m_pending;
     QStringList m_lines;

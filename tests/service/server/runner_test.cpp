@@ -97,6 +97,9 @@ QProcessEnvironment environmentIn(const QTemporaryDir& dir)
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    // The wrapper's own folder too: one killed leaves it behind.
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     return env;
 }
 
