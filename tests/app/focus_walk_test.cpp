@@ -160,6 +160,8 @@ private slots:
                 << "/settings/meihuacolor" << "" << QPoint(640, 740) << dark;
             QTest::newRow(qPrintable(QStringLiteral("module order") + theme))
                 << "/settings/navigate" << "" << QPoint(640, 740) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("avatar") + theme))
+                << "/avatar/avatar" << "" << QPoint(640, 600) << dark;
             QTest::newRow(qPrintable(QStringLiteral("about") + theme))
                 << "/about/about" << "" << QPoint(640, 740) << dark;
         }
@@ -348,6 +350,28 @@ private slots:
         // The log-in form comes back, filled.
         QTRY_VERIFY(named(QStringLiteral("loginEmailField"))->isVisible());
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
+    }
+
+    // The module order by keyboard: the handle is a Tab stop, Down and Up
+    // move its module as a drag by one row does, and the focus stays on it.
+    void moduleOrderMovesByKeys()
+    {
+        startApp(false, QStringLiteral("/settings/navigate"));
+        QQuickItem* page = app->topPage();
+        QObject* state = page->property("pageState").value<QObject*>();
+        QVERIFY(state);
+        QCOMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"日历", "梅花", "六壬"}));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
+        QVERIFY(tabTo(QStringLiteral("handleButton_日历"), 6));
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
+        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
+        QVERIFY(ovantu::testsupport::shownFocusMark(app->window));
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "六壬", "日历"}));
+        QTest::keyClick(app->window, Qt::Key_Up);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
+        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
     }
 };
 
