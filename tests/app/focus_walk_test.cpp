@@ -373,6 +373,34 @@ private slots:
         QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
         QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
     }
+
+    // A click on empty space leaves nothing focused, whether the focus came
+    // by Tab or by a click into a field, and the next Tab starts at the rail.
+    void emptyClickLeavesNothingFocused()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(tabTo(QStringLiteral("deleteRow"), 4));
+        QVERIFY(ovantu::testsupport::shownFocusMark(app->window));
+        // Below the account rows, left of the logout button: no control.
+        const QPoint empty(400, 740);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QTRY_VERIFY(!ovantu::testsupport::shownFocusMark(app->window));
+        QVERIFY(!named(QStringLiteral("deleteRow"))->hasActiveFocus());
+        QVERIFY(tabTo(QStringLiteral("railGroup"), 1));
+
+        // From a field: the 重置密码 page's e-mail field, then a click beside it.
+        click(named(QStringLiteral("resetRow")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QVERIFY(app->settle());
+        QQuickItem* email = named(QStringLiteral("emailField"));
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        QTRY_VERIFY(!email->hasActiveFocus());
+        QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
+        QVERIFY(tabTo(QStringLiteral("backButton"), 1));
+    }
 };
 
 QTEST_MAIN(FocusWalkTest)
