@@ -154,6 +154,13 @@ QtObject {
         }
     }
 
+    // Whether a field holds a focus that came by Tab or Shift+Tab, the focus
+    // its mark shows (a click into a field shows its cursor only).
+    function byKeyboard(field) {
+        return field.activeFocus
+               && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason);
+    }
+
     // Takes the keyboard focus from a text field or editor (the items with a
     // text cursor), so that its cursor and input panel go away.
     function dropTextFocus(window) {
