@@ -106,10 +106,15 @@ class FocusWalkTest : public QObject {
         return false;
     }
 
+    // Saves what the window shows when OVANTU_SHOTS names a folder (to look
+    // at the marks); a plain run writes nothing.
     void shoot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-focus"));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-focus/%1.png").arg(name)));
+        const QString folder = qEnvironmentVariable("OVANTU_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QVERIFY(app->saveScreenshot(QStringLiteral("%1/%2.png").arg(folder, name)));
     }
 
 private slots:
@@ -122,6 +127,8 @@ private slots:
                                 FakeReply::envelope(200, QStringLiteral("登录成功"), ovantu::testing::fakeLoginUser()));
         service.setDefaultReply(QStringLiteral("/userCenter/emailCodePwdReg"),
                                 FakeReply::envelope(200, QStringLiteral("注册成功"), ovantu::testing::fakeLoginUser()));
+        service.setDefaultReply(QStringLiteral("/userCenter/emailCodeResetPwd"),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
         service.setDefaultReply(QStringLiteral("/userCenter/sendEmailCode"),
                                 FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
     }
@@ -400,6 +407,34 @@ private slots:
         QTRY_VERIFY(!email->hasActiveFocus());
         QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
         QVERIFY(tabTo(QStringLiteral("backButton"), 1));
+    }
+
+    // 重置密码 by keyboard alone after one click into the e-mail field: Tab
+    // passes 获取验证码 on the way, Enter in the password field sends.
+    void resetPasswordByKeyboard()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {}));
+        QVERIFY(app->settle());
+        QQuickItem* email = named(QStringLiteral("emailField"));
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        typeText(QStringLiteral("abcdef@example.com"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("codeField"))->hasActiveFocus());
+        typeText(QStringLiteral("5678"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), named(QStringLiteral("codeButton")));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("passwordField"))->hasActiveFocus());
+        typeText(QStringLiteral("secret99"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailCodeResetPwd")).dump()),
+                 QStringLiteral(R"({"flag":1,"password":"secret99","email":"abcdef@example.com","emailCode":"5678"})"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
     }
 };
 
