@@ -278,6 +278,9 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Space);
         QTest::qWait(100);
         QCOMPARE(bar->property("currentIndex").toInt(), 1);
+        // Tab comes back into the bar on the current module's tab.
+        QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
+        QTRY_COMPARE(focused()->property("text").toString(), QStringLiteral("梅花"));
     }
 
     // Log-in by keyboard alone after one click into the e-mail field, sent by
