@@ -23,6 +23,7 @@ QQC2.Page {
     CaseLibraryPageState {
         id: libraryState
         onScrollToTopRequested: refreshList.scrollToTop()
+        onFirstPageShown: refreshList.showFirstRow()
     }
 
     header: Rectangle {
@@ -57,6 +58,7 @@ QQC2.Page {
                 onTapped: libraryState.openExport()
             }
             AppBarAction {
+                id: deleteModeAction
                 objectName: "deleteModeAction"
                 visible: !libraryState.deleteMode
                 caption: "删除案例"
@@ -64,6 +66,7 @@ QQC2.Page {
                 onTapped: libraryState.enterDeleteMode()
             }
             AppBarAction {
+                id: confirmDeleteAction
                 objectName: "confirmDeleteAction"
                 visible: libraryState.deleteMode
                 caption: "确定删除"
@@ -117,6 +120,12 @@ QQC2.Page {
             background: Rectangle {
                 radius: 8
                 color: Theme.primaryContainer
+                FocusMark {
+                    // A text field is no Control: its focus reason tells a Tab from a click.
+                    shown: search.activeFocus && (search.focusReason === Qt.TabFocusReason
+                                                  || search.focusReason === Qt.BacktabFocusReason)
+                    radius: 8
+                }
             }
             text: libraryState.searchText
             onTextEdited: libraryState.searchText = search.text
@@ -133,6 +142,27 @@ QQC2.Page {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: libraryState.tabs
+            // One Tab stop: it starts on the selected chip, Left and Right
+            // move along the row, Space and Enter tap the chip marked.
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            onActiveFocusChanged: {
+                if (!chips.activeFocus)
+                    return;
+                const tabs = libraryState.tabs;
+                for (let i = 0; i < tabs.length; ++i)
+                    if (tabs[i].isSelected)
+                        chips.currentIndex = i;
+            }
+            onCurrentIndexChanged: if (chips.activeFocus) chips.positionViewAtIndex(chips.currentIndex, ListView.Contain)
+            Keys.onSpacePressed: chips.tapCurrent()
+            Keys.onReturnPressed: chips.tapCurrent()
+            Keys.onEnterPressed: chips.tapCurrent()
+            function tapCurrent(): void {
+                const tabs = libraryState.tabs;
+                if (chips.currentIndex >= 0 && chips.currentIndex < tabs.length)
+                    libraryState.onTabChanged(tabs[chips.currentIndex].index, "");
+            }
             delegate: Item {
                 id: chip
                 required property var modelData
@@ -145,12 +175,17 @@ QQC2.Page {
                     anchors.verticalCenter: parent.verticalCenter
                     width: chipText.implicitWidth + 28
                     height: 28
+                    focusPolicy: Qt.NoFocus
                     onTapped: libraryState.onTabChanged(chip.modelData.index, "")
                     Rectangle {
                         width: chipButton.width
                         height: 28
                         radius: 15
                         color: Theme.primaryContainer
+                        FocusMark {
+                            shown: chips.activeFocus && chip.ListView.isCurrentItem
+                            radius: 15
+                        }
                         Text {
                             id: chipText
                             anchors.centerIn: parent
@@ -182,6 +217,11 @@ QQC2.Page {
             onOvershoot: (distance) => libraryState.onOvershoot(distance)
             onReleased: libraryState.onPullReleased()
             onEndReached: libraryState.onLoad()
+            // In delete mode the keys act on a row's tick, unless moved to its tile.
+            property bool tileColumn: false
+            // The list is one Tab stop: Up and Down move the marked row, Space
+            // and Enter do what a click on its marked part does; in delete
+            // mode Left and Right move the mark between the tile and its tick.
             delegate: Item {
                 id: row
                 required property int index
@@ -192,11 +232,33 @@ QQC2.Page {
                 width: refreshList.width
                 height: tile.implicitHeight
 
+                readonly property bool keyed: row.ListView.isCurrentItem && refreshList.view.activeFocus
+                readonly property bool tickKeyed: libraryState.deleteMode && !refreshList.tileColumn
+
+                function activate(): void {
+                    if (row.tickKeyed)
+                        libraryState.setTicked(row.caseId, !row.ticked);
+                    else
+                        libraryState.onTapCase(row.index);
+                }
+                Keys.onSpacePressed: row.activate()
+                Keys.onReturnPressed: row.activate()
+                Keys.onEnterPressed: row.activate()
+                Keys.onLeftPressed: (event) => {
+                    event.accepted = libraryState.deleteMode;
+                    refreshList.tileColumn = true;
+                }
+                Keys.onRightPressed: (event) => {
+                    event.accepted = libraryState.deleteMode;
+                    refreshList.tileColumn = false;
+                }
+
                 CaseTile {
                     id: tile
                     objectName: "caseTile" + row.index
                     width: libraryState.deleteMode ? row.width - tick.width - 15 : row.width
                     lines: row.lines
+                    marked: row.keyed && !row.tickKeyed
                     onTapped: libraryState.onTapCase(row.index)
                 }
                 QQC2.CheckBox {
@@ -206,8 +268,14 @@ QQC2.Page {
                     anchors.right: parent.right
                     anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
+                    // The list holds the keys; a click leaves no unseen focus here.
+                    focusPolicy: Qt.NoFocus
                     checked: row.ticked
                     onToggled: libraryState.setTicked(row.caseId, tick.checked)
+                    FocusMark {
+                        shown: row.keyed && row.tickKeyed
+                        radius: 4
+                    }
                 }
             }
         }
@@ -225,7 +293,29 @@ QQC2.Page {
         padding: 0
         closePolicy: QQC2.Popup.CloseOnEscape
         visible: libraryState.deleteDialogOpen
-        onClosed: libraryState.closeDeleteDialog()
+        // The question holds the keyboard while it is open: its 取消 has the
+        // focus (the safe answer to a question that deletes), Tab goes only
+        // between its two buttons, and nothing beneath gets a key. When it
+        // closes, the focus goes back to where it was when it opened.
+        focus: true
+        property Item opener: null
+        property bool openerMarked: false
+        onAboutToShow: {
+            deleteDialog.opener = root.Window.activeFocusItem;
+            deleteDialog.openerMarked = deleteDialog.opener !== null && deleteDialog.opener.visualFocus === true;
+        }
+        onOpened: deleteButtons.focusCancel()
+        onClosed: {
+            libraryState.closeDeleteDialog();
+            // 确定删除 of the app bar leaves with the delete mode; 删除案例
+            // takes its place.
+            let back = deleteDialog.opener;
+            if (back === confirmDeleteAction && !confirmDeleteAction.visible)
+                back = deleteModeAction;
+            deleteDialog.opener = null;
+            if (back && back.visible)
+                back.forceActiveFocus(deleteDialog.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
 
         background: Rectangle {
             radius: 14
@@ -252,7 +342,15 @@ QQC2.Page {
                 color: Theme.onSurface
             }
             DialogButtons {
+                id: deleteButtons
                 width: parent.width
+
+                // The first of the two buttons in the focus chain is 取消.
+                function focusCancel(): void {
+                    const first = deleteButtons.nextItemInFocusChain(true);
+                    if (first)
+                        first.forceActiveFocus(Qt.TabFocusReason);
+                }
                 cancelColour: Theme.primary
                 acceptText: "确定删除"
                 // The red in a tone the dark card shows readably.

@@ -76,6 +76,41 @@ QPoint centreOf(QQuickItem* item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// The rows of a test run in both themes.
+void themeRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// One notch of a mouse wheel over the middle of `item` at a time, stamped
+// as a hand gives them, a few tens of milliseconds apart.
+class Wheel {
+public:
+    explicit Wheel(QQuickItem* item) : m_window(item->window()), m_at(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))) {}
+    void turn(int angle)
+    {
+        QWheelEvent event(m_at, m_window->mapToGlobal(m_at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        event.setTimestamp(m_stamp += 60);
+        QGuiApplication::sendEvent(m_window, &event);
+        QTest::qWait(60);
+    }
+
+private:
+    QQuickWindow* m_window;
+    QPointF m_at;
+    ulong m_stamp = 1000;
+};
+
+// Types `text` (plain ASCII) key by key into the window, as a keyboard does.
+void type(QQuickWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
 void click(QQuickWindow* window, QQuickItem* item)
 {
     QVERIFY(item);
@@ -145,6 +180,65 @@ Json mixedPage()
     return page;
 }
 
+// A first page of notes with the given case ids, "note <id>" each.
+Json notesWithIds(const std::vector<int>& ids)
+{
+    Json list = Json::array();
+    for (const int id : ids)
+        list.push_back(caseJson(id, 0, "note " + std::to_string(id), "", nullptr));
+    const int total = static_cast<int>(ids.size());
+    return Json{{"pageNo", 1}, {"totalPage", 1},  {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list}, {"order", nullptr}, {"condition", nullptr}};
+}
+
+// Liu Ren cases LR-01 … LR-27 (case ids 1 … 27), newest first, as the
+// service lists them: those whose question starts with `prefix`, page
+// `pageNo` of ten.
+Json liuRenPage(const std::string& prefix, int pageNo)
+{
+    liuren::LiuRenChartInput input;
+    input.type = 2;
+    input.time = 1720454880000;
+    input.dry = {0, 1, 0, 0, 2};
+    input.yj = 3;
+    std::vector<int> matching;
+    for (int id = 27; id >= 1; --id) {
+        const std::string question = (id < 10 ? "LR-0" : "LR-") + std::to_string(id);
+        if (question.rfind(prefix, 0) == 0)
+            matching.push_back(id);
+    }
+    Json list = Json::array();
+    const int total = static_cast<int>(matching.size());
+    for (int i = (pageNo - 1) * 10; i < std::min(total, pageNo * 10); ++i) {
+        const int id = matching[static_cast<std::size_t>(i)];
+        list.push_back(caseJson(id, 2, (id < 10 ? "LR-0" : "LR-") + std::to_string(id), "", input.toJson()));
+    }
+    return Json{{"pageNo", pageNo}, {"totalPage", (total + 9) / 10}, {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list},     {"order", nullptr},              {"condition", nullptr}};
+}
+
+// Collects what Qt and QML print while it lives.
+class PrintedLines {
+public:
+    PrintedLines() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&PrintedLines::record); }
+    ~PrintedLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (s_lines && type != QtDebugMsg)
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class LibraryPageGuiTest : public QObject {
@@ -182,12 +276,18 @@ class LibraryPageGuiTest : public QObject {
         return page ? qvariant_cast<State*>(page->property("pageState")) : nullptr;
     }
 
-    // The page over the mixed list, logged in.
-    std::unique_ptr<QQuickWindow> libraryWithCases()
+    // The page, logged in, before any list.
+    std::unique_ptr<QQuickWindow> loggedInLibrary()
     {
         sharedController<BijiController>(); // made logged out: its start lists nothing
         sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        return show("CaseLibraryPage { anchors.fill: parent }");
+    }
+
+    // The page over the mixed list, logged in.
+    std::unique_ptr<QQuickWindow> libraryWithCases()
+    {
+        auto window = loggedInLibrary();
         if (!window)
             return window;
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
@@ -219,12 +319,7 @@ private slots:
         m_world.reset();
     }
 
-    void listAndDeleteMode_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void listAndDeleteMode_data() { themeRows(); }
     void listAndDeleteMode()
     {
         QFETCH(bool, dark);
@@ -293,6 +388,203 @@ private slots:
         QCOMPARE(state->tickedCount(), 0);
     }
 
+    // The delete question owns the keyboard: it takes the focus on 取消 when
+    // it opens, Tab and Shift+Tab go only between its two buttons, Space on
+    // 取消 and Escape close it with nothing sent, Space on 确定删除 sends
+    // exactly the ticked ids, and no key reaches the ticks beneath.
+    void deleteDialogOwnsTheKeys()
+    {
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        m_world->service.enqueue(
+            FakeReply::envelope(200, QStringLiteral("ok"), notesWithIds({27, 26, 25, 24, 23, 22, 21, 20, 19, 18})));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        const QString deletePath = QStringLiteral("/tessorCase/deleteTessorCaseBatch");
+
+        click(window.get(), findNamed(root, "deleteModeAction"));
+        QVERIFY(waitUntil([&] { return shown(findNamed(root, "tick3")); }));
+        // The app bar laid out anew: 确定删除 before 取消删除.
+        QQuickItem* confirmAction = findNamed(root, "confirmDeleteAction");
+        QQuickItem* cancelAction = findNamed(root, "cancelDeleteAction");
+        QVERIFY(waitUntil([&] { return confirmAction->x() + confirmAction->width() <= cancelAction->x(); }));
+        click(window.get(), findNamed(root, "tick3")); // note 24
+        click(window.get(), findNamed(root, "tick5")); // note 22
+        const QSet<qint64> chosen{24, 22};
+        QCOMPARE(state->ticked(), chosen);
+        const auto ticksAsChosen = [&] {
+            if (state->ticked() != chosen)
+                return false;
+            for (int row = 0; row < 10; ++row) {
+                QQuickItem* tick = findNamed(root, QStringLiteral("tick%1").arg(row));
+                if (!tick || tick->property("checked").toBool() != (row == 3 || row == 5))
+                    return false;
+            }
+            return true;
+        };
+
+        QObject* dialog = window->findChild<QObject*>("deleteDialog");
+        QVERIFY(dialog);
+        const auto dialogButton = [&](const char* name) {
+            QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+            return findNamed(content, QString::fromLatin1(name));
+        };
+        const auto focusIs = [&](const char* name) {
+            return window->activeFocusItem() && window->activeFocusItem() == dialogButton(name);
+        };
+        const auto openByClick = [&] {
+            click(window.get(), findNamed(root, "confirmDeleteAction"));
+            QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        };
+        const auto waitClosed = [&] {
+            QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool() && !state->deleteDialogOpen(); }));
+        };
+
+        // Opened: the focus is on its 取消; Tab and Shift+Tab stay inside.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        for (const auto& [key, modifiers, expected] :
+             {std::tuple{Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Tab, Qt::NoModifier, "dialogCancel"},
+              {Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Backtab, Qt::ShiftModifier, "dialogCancel"},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "dialogConfirm"},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "dialogCancel"}}) {
+            QTest::keyClick(window.get(), key, modifiers);
+            QVERIFY2(waitUntil([&, expected = expected] { return focusIs(expected); }), expected);
+            QVERIFY(ticksAsChosen());
+        }
+        // Space on 取消: closed, nothing sent.
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        waitClosed();
+        QVERIFY(ticksAsChosen());
+        QCOMPARE(m_world->service.requestsTo(deletePath), 0);
+        QVERIFY(state->deleteMode());
+
+        // Escape: closed, nothing sent.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        waitClosed();
+        QVERIFY(ticksAsChosen());
+        QCOMPARE(m_world->service.requestsTo(deletePath), 0);
+
+        // Tab to 确定删除 and Space: exactly the two ticked ids are sent.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusIs("dialogConfirm"); }));
+        QVERIFY(ticksAsChosen());
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(deletePath) == 1; }));
+        waitClosed();
+        std::vector<std::int64_t> sent = m_world->service.lastBodyTo(deletePath)["caseIds"].get<std::vector<std::int64_t>>();
+        std::sort(sent.begin(), sent.end());
+        QCOMPARE(sent, (std::vector<std::int64_t>{22, 24}));
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
+        QTest::qWait(300);
+        QCOMPARE(m_world->service.requestsTo(deletePath), 1);
+    }
+
+    // 27 Liu Ren cases wheeled to their end, then a new query: a search
+    // shows its matches from the first row, a search that matches nothing
+    // shows "暂无数据～", and a chip tap from the end shows its first row
+    // and asks for page 1 only; nothing is printed on the way. Screenshots
+    // of the search from the end in both themes.
+    void newQueryShowsItsFirstRow_data() { themeRows(); }
+    void newQueryShowsItsFirstRow()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        PrintedLines printed;
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        QQuickItem* list = findNamed(root, "caseList");
+        QVERIFY(list);
+        const QString listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+        const auto pagesAskedSince = [&](qsizetype from) {
+            QList<int> pages;
+            const auto& requests = m_world->service.requests();
+            for (qsizetype i = from; i < requests.size(); ++i)
+                if (requests[i].path.endsWith(listPath))
+                    pages.append(requests[i].json()["pageNo"].get<int>());
+            return pages;
+        };
+        Wheel wheel(list);
+        // The row's tile lies at the top of the list's view.
+        const auto firstRowAtTop = [&] {
+            QQuickItem* tile = findNamed(root, "caseTile0");
+            if (!shown(tile))
+                return false;
+            const QRectF r = tile->mapRectToItem(list, QRectF(0, 0, tile->width(), tile->height()));
+            return r.top() >= -0.5 && r.top() < 8.5 && r.bottom() <= list->height();
+        };
+        const auto tileOf = [&](int row) { return findNamed(root, QStringLiteral("caseTile%1").arg(row)); };
+        const auto wheelToTheEnd = [&] {
+            for (int notch = 0; notch < 120 && state->footerState() != State::NoMore; ++notch)
+                wheel.turn(-120);
+            QVERIFY(waitUntil([&] { return state->footerState() == State::NoMore; }));
+            QCOMPARE(state->cases()->rowCount(), 27);
+            QVERIFY(!firstRowAtTop());
+        };
+
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 1)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 2)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 3)));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        wheelToTheEnd();
+
+        // A search from the end: its 8 matches from the first.
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR-2", 1)));
+        QQuickItem* search = findNamed(root, "searchField");
+        click(window.get(), search);
+        type(window.get(), "LR-2");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
+        QVERIFY(waitUntil(firstRowAtTop));
+        QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        QTest::qWait(300);
+        QVERIFY(firstRowAtTop());
+        shoot(window.get(), QStringLiteral("library-search-from-end-") + (dark ? "dark" : "light"));
+
+        // A search that matches nothing: the empty text.
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR-9", 1)));
+        click(window.get(), search);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        type(window.get(), "-9");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 0; }));
+        QVERIFY(waitUntil([&] { return shown(findNamed(root, "emptyText")); }));
+
+        // All again, to the end, then a chip tap: its first row, page 1 only.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (int pageNo = 1; pageNo <= 3; ++pageNo)
+            m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", pageNo)));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        wheelToTheEnd();
+        QQuickItem* chip = nullptr;
+        for (int i = 0; i < state->tabs().size(); ++i)
+            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("六壬"))
+                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        QVERIFY(chip);
+        const auto before = m_world->service.requests().size();
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 1)));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        QVERIFY(waitUntil(firstRowAtTop));
+        QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        QTest::qWait(500);
+        QVERIFY(firstRowAtTop());
+        QCOMPARE(pagesAskedSince(before), (QList<int>{1}));
+        QVERIFY2(printed.lines().isEmpty(), qPrintable(printed.lines().join('\n')));
+    }
+
     // A drag down past the top on the list itself refreshes it.
     void pullDownOnTheList()
     {
@@ -324,19 +616,12 @@ private slots:
     // time it comes to its end it asks once for the next page (2, then 3),
     // and once all 25 are in it shows "没有更多" below the last and asks for
     // no page 4. Light and dark.
-    void wheelPagesToTheEnd_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void wheelPagesToTheEnd_data() { themeRows(); }
     void wheelPagesToTheEnd()
     {
         QFETCH(bool, dark);
         sharedController<AppTheme>()->setDark(dark);
-        sharedController<BijiController>();
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        auto window = loggedInLibrary();
         QVERIFY(window);
         State* state = stateOf(window.get());
         QQuickItem* root = window->contentItem();
@@ -365,17 +650,8 @@ private slots:
             const QRectF r = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
             return shown(item) && r.top() >= -0.5 && r.bottom() <= list->height() + 0.5;
         };
-        // One notch of a mouse wheel over the list, stamped as a hand gives
-        // them, a few tens of milliseconds apart.
-        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        ulong stamp = 1000;
-        const auto turn = [&](int angle) {
-            QWheelEvent event(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            event.setTimestamp(stamp += 60);
-            QGuiApplication::sendEvent(window.get(), &event);
-            QTest::qWait(60);
-        };
+        Wheel wheel(list);
+        const auto turn = [&](int angle) { wheel.turn(angle); };
         for (int notch = 0; notch < 120; ++notch) {
             lastTile = findNamed(root, "caseTile24");
             if (state->footerState() == State::NoMore && lastTile && inSight(lastTile) && inSight(footer))
@@ -446,12 +722,7 @@ private slots:
         }, 1000));
     }
 
-    void loggedOutAndEmpty_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void loggedOutAndEmpty_data() { themeRows(); }
     void loggedOutAndEmpty()
     {
         QFETCH(bool, dark);
@@ -484,12 +755,7 @@ private slots:
         QVERIFY(sharedController<Navigator>()->currentArguments().isEmpty());
     }
 
-    void editorAndExportPages_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void editorAndExportPages_data() { themeRows(); }
     void editorAndExportPages()
     {
         QFETCH(bool, dark);
