@@ -755,6 +755,48 @@ private slots:
         QVERIFY(sharedController<Navigator>()->currentArguments().isEmpty());
     }
 
+    // In the note's 标题 and 内容, Tab and Shift+Tab move to the next and
+    // the previous control and type nothing; Enter stays a new line; what
+    // 保存 sends holds no tab.
+    void noteFieldsPassTabOn()
+    {
+        auto window = show("BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        auto* state = qvariant_cast<BijiDetailPageState*>(findNamed(root, "page")->property("pageState"));
+        QVERIFY(state);
+        QQuickItem* title = findNamed(root, "titleFieldArea");
+        QQuickItem* content = findNamed(root, "contentFieldArea");
+        QVERIFY(title && content);
+        const auto focusOn = [&](QQuickItem* item) { return window->activeFocusItem() == item; };
+
+        click(window.get(), title);
+        QVERIFY(waitUntil([&] { return focusOn(title); }));
+        type(window.get(), "abc");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        type(window.get(), "x");
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusOn(content); }));
+        type(window.get(), "def");
+        QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        type(window.get(), "g");
+        QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusOn(title); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusOn(content); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return window->activeFocusItem() && !focusOn(content) && !focusOn(title); }));
+        QCOMPARE(state->title(), QStringLiteral("abc\nx"));
+        QCOMPARE(state->content(), QStringLiteral("def\ng"));
+
+        click(window.get(), findNamed(root, "saveButton"));
+        const QString insertPath = QStringLiteral("/tessorCase/insertTessorCase");
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(insertPath) == 1; }));
+        const Json sent = m_world->service.lastBodyTo(insertPath);
+        QCOMPARE(sent["wenShi"].get<std::string>(), std::string("abc\nx"));
+        QCOMPARE(sent["duanYu"].get<std::string>(), std::string("def\ng"));
+    }
+
     void editorAndExportPages_data() { themeRows(); }
     void editorAndExportPages()
     {
