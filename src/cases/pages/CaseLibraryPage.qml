@@ -63,7 +63,14 @@ QQC2.Page {
                 visible: !libraryState.deleteMode
                 caption: "删除案例"
                 colour: "#9E9E9E"
-                onTapped: libraryState.enterDeleteMode()
+                // Pressed by a key, the focus stays in the app bar: on the
+                // action that takes this one's place.
+                onTapped: {
+                    const keyed = deleteModeAction.visualFocus;
+                    libraryState.enterDeleteMode();
+                    if (keyed)
+                        confirmDeleteAction.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
             AppBarAction {
                 id: confirmDeleteAction
@@ -74,11 +81,17 @@ QQC2.Page {
                 onTapped: libraryState.showDeleteDialog()
             }
             AppBarAction {
+                id: cancelDeleteAction
                 objectName: "cancelDeleteAction"
                 visible: libraryState.deleteMode
                 caption: "取消删除"
                 colour: "#4CAF50"
-                onTapped: libraryState.cancelDelete()
+                onTapped: {
+                    const keyed = cancelDeleteAction.visualFocus;
+                    libraryState.cancelDelete();
+                    if (keyed)
+                        deleteModeAction.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
         }
     }
@@ -261,7 +274,7 @@ QQC2.Page {
                     marked: row.keyed && !row.tickKeyed
                     onTapped: libraryState.onTapCase(row.index)
                 }
-                QQC2.CheckBox {
+                TickBox {
                     id: tick
                     objectName: "tick" + row.index
                     visible: libraryState.deleteMode

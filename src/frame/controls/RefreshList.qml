@@ -60,13 +60,12 @@ Item {
         bottomMargin: root.footerHeld ? 48 : 0
         boundsBehavior: Flickable.DragAndOvershootBounds
 
-        // The list is one Tab stop. Up and Down move its current row (the
-        // row the page marks while the list has the focus), which is kept in
-        // sight; the current row takes the other keys first (Space, Enter).
-        // The focus arrives on the first row in sight.
+        // The list is one Tab stop. The focus arrives on the first row in
+        // sight, the current row (the page marks it while the list has the
+        // focus, and its delegate takes the keys first: Space, Enter); Up and
+        // Down move it, and it is kept in sight.
         activeFocusOnTab: true
         keyNavigationEnabled: true
-        Keys.forwardTo: view.currentItem ? [view.currentItem] : []
         onActiveFocusChanged: {
             if (!view.activeFocus || view.count === 0)
                 return;

@@ -445,6 +445,7 @@ private slots:
         // Opened: the focus is on its 取消; Tab and Shift+Tab stay inside.
         openByClick();
         QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        shoot(window.get(), "library-delete-dialog-keys");
         for (const auto& [key, modifiers, expected] :
              {std::tuple{Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Tab, Qt::NoModifier, "dialogCancel"},
               {Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Backtab, Qt::ShiftModifier, "dialogCancel"},
@@ -795,6 +796,99 @@ private slots:
         const Json sent = m_world->service.lastBodyTo(insertPath);
         QCOMPARE(sent["wenShi"].get<std::string>(), std::string("abc\nx"));
         QCOMPARE(sent["duanYu"].get<std::string>(), std::string("def\ng"));
+    }
+
+    // The library by keyboard: Tab goes 新建笔记, 导出案例, 删除案例, the
+    // search, the chips (one stop, Left and Right inside, Enter taps), the
+    // list (one stop, Up and Down inside, Enter opens the marked case), and
+    // back to 新建笔记; the mark shows on the chip and on the row that has
+    // the keys. In delete mode Space ticks the marked row and Left moves the
+    // mark to its tile.
+    void libraryByKeyboard_data() { themeRows(); }
+    void libraryByKeyboard()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = dark ? "dark" : "light";
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        const auto focusIn = [&](const QString& name) {
+            for (QQuickItem* f = window->activeFocusItem(); f; f = f->parentItem())
+                if (f->objectName() == name)
+                    return true;
+            return false;
+        };
+        const auto tab = [&](const QString& expected) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            return waitUntil([&] { return focusIn(expected); });
+        };
+        // The window's pixels over `item` and a rim of 4 around it.
+        const auto around = [&](QQuickItem* item) {
+            const QRect r = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
+            return window->grabWindow().copy(r);
+        };
+        const auto listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+
+        // A click on the app bar's empty middle leaves nothing with the keys.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        for (const char* stop : {"newNoteAction", "exportAction", "deleteModeAction", "searchField", "chipRow"})
+            QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QQuickItem* chip1 = findNamed(root, "chip1");
+        const QImage chip1Plain = around(chip1);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        QVERIFY(waitUntil([&] { return focusIn("chip1"); }));
+        QVERIFY(waitUntil([&] { return around(chip1) != chip1Plain; })); // the mark
+        shoot(window.get(), "library-key-chip-" + theme);
+        const auto asked = m_world->service.requestsTo(listPath);
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(listPath) == asked + 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(listPath)["dataType"].get<int>(), 2); // 六壬
+        QVERIFY(state->tabs().at(1).toMap().value("isSelected").toBool());
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 6; }));
+
+        QQuickItem* tile1 = findNamed(root, "caseTile1");
+        const QImage tile1Plain = around(tile1);
+        QVERIFY(tab("caseRow0"));
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow1"); }));
+        QVERIFY(waitUntil([&] { return around(tile1) != tile1Plain; }));
+        shoot(window.get(), "library-key-row-" + theme);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));
+        QVERIFY(waitUntil([&] { return around(tile1) == tile1Plain; })); // the mark moved on
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/qimen/detail"));
+        QCOMPARE(sharedController<Navigator>()->currentArguments().value("id").toLongLong(), 3);
+        sharedController<Navigator>()->pop();
+        QVERIFY(tab("newNoteAction")); // round to the first stop
+
+        // Delete mode from the keyboard: the focus goes on to 确定删除, which
+        // takes 删除案例's place; in the list the marked row's tick by Space,
+        // its tile by Left.
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(tab("deleteModeAction"));
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->deleteMode() && focusIn("confirmDeleteAction"); }));
+        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow0"})
+            QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));
+        QQuickItem* tick2 = findNamed(root, "tick2");
+        QVERIFY(waitUntil([&] { return around(tick2) != around(findNamed(root, "tick1")); })); // the mark
+        shoot(window.get(), "library-key-tick-" + theme);
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked() == QSet<qint64>{3}; }));
+        QVERIFY(waitUntil([&] { return tick2->property("checked").toBool(); }));
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked().isEmpty(); }));
+        QTest::keyClick(window.get(), Qt::Key_Left);
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/qimen/detail"));
+        QVERIFY(state->ticked().isEmpty());
     }
 
     void editorAndExportPages_data() { themeRows(); }
