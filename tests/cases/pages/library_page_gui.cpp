@@ -84,6 +84,14 @@ void themeRows()
     QTest::newRow("dark") << true;
 }
 
+// The theme of the running row of themeRows(), applied; its name.
+QString applyTheme()
+{
+    const QString theme = QString::fromLatin1(QTest::currentDataTag());
+    sharedController<AppTheme>()->setDark(theme == QStringLiteral("dark"));
+    return theme;
+}
+
 // One notch of a mouse wheel over the middle of `item` at a time, stamped
 // as a hand gives them, a few tens of milliseconds apart.
 class Wheel {
@@ -322,9 +330,7 @@ private slots:
     void listAndDeleteMode_data() { themeRows(); }
     void listAndDeleteMode()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         auto window = libraryWithCases();
         QVERIFY(window);
         State* state = stateOf(window.get());
@@ -495,8 +501,7 @@ private slots:
     void newQueryShowsItsFirstRow_data() { themeRows(); }
     void newQueryShowsItsFirstRow()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = applyTheme();
         PrintedLines printed;
         auto window = loggedInLibrary();
         QVERIFY(window);
@@ -549,7 +554,7 @@ private slots:
         QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
         QTest::qWait(300);
         QVERIFY(firstRowAtTop());
-        shoot(window.get(), QStringLiteral("library-search-from-end-") + (dark ? "dark" : "light"));
+        shoot(window.get(), "library-search-from-end-" + theme);
 
         // A search that matches nothing: the empty text.
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR-9", 1)));
@@ -620,8 +625,7 @@ private slots:
     void wheelPagesToTheEnd_data() { themeRows(); }
     void wheelPagesToTheEnd()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
+        const QString theme = applyTheme();
         auto window = loggedInLibrary();
         QVERIFY(window);
         State* state = stateOf(window.get());
@@ -667,7 +671,7 @@ private slots:
         QCOMPARE(findNamed(root, "footerText")->property("text").toString(), QStringLiteral("没有更多"));
         QCOMPARE(pagesAsked(), (QList<int>{1, 2, 3}));
         QCOMPARE(m_world->service.lastBodyTo(QStringLiteral("/tessorCase/getTessorCaseList"))["dataType"].get<int>(), 0);
-        shoot(window.get(), QStringLiteral("library-wheel-end-") + (dark ? "dark" : "light"));
+        shoot(window.get(), "library-wheel-end-" + theme);
 
         // Turned on at the end, the wheel asks for nothing more; nor does
         // the way back up.
@@ -726,9 +730,7 @@ private slots:
     void loggedOutAndEmpty_data() { themeRows(); }
     void loggedOutAndEmpty()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         auto window = show("CaseLibraryPage { anchors.fill: parent }");
         QVERIFY(window);
         QQuickItem* root = window->contentItem();
@@ -807,9 +809,7 @@ private slots:
     void libraryByKeyboard_data() { themeRows(); }
     void libraryByKeyboard()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         auto window = libraryWithCases();
         QVERIFY(window);
         State* state = stateOf(window.get());
@@ -894,9 +894,7 @@ private slots:
     void editorAndExportPages_data() { themeRows(); }
     void editorAndExportPages()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         {
             auto window = show("BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
             QVERIFY(window);
