@@ -57,28 +57,19 @@ QQC2.Page {
                 colour: "#9E9E9E"
                 onTapped: libraryState.openExport()
             }
+            // 删除案例, and in delete mode 确定删除 in its place: one button,
+            // so the keyboard focus stays on it when the mode changes.
             AppBarAction {
-                id: deleteModeAction
-                objectName: "deleteModeAction"
-                visible: !libraryState.deleteMode
-                caption: "删除案例"
-                colour: "#9E9E9E"
-                // Pressed by a key, the focus stays in the app bar: on the
-                // action that takes this one's place.
+                id: deleteAction
+                objectName: libraryState.deleteMode ? "confirmDeleteAction" : "deleteModeAction"
+                caption: libraryState.deleteMode ? "确定删除" : "删除案例"
+                colour: libraryState.deleteMode ? Theme.mark("#F44336", Theme.dark) : "#9E9E9E"
                 onTapped: {
-                    const keyed = deleteModeAction.visualFocus;
-                    libraryState.enterDeleteMode();
-                    if (keyed)
-                        confirmDeleteAction.forceActiveFocus(Qt.TabFocusReason);
+                    if (libraryState.deleteMode)
+                        libraryState.showDeleteDialog();
+                    else
+                        libraryState.enterDeleteMode();
                 }
-            }
-            AppBarAction {
-                id: confirmDeleteAction
-                objectName: "confirmDeleteAction"
-                visible: libraryState.deleteMode
-                caption: "确定删除"
-                colour: Theme.mark("#F44336", Theme.dark)
-                onTapped: libraryState.showDeleteDialog()
             }
             AppBarAction {
                 id: cancelDeleteAction
@@ -86,11 +77,12 @@ QQC2.Page {
                 visible: libraryState.deleteMode
                 caption: "取消删除"
                 colour: "#4CAF50"
+                // Pressed by a key, it hands the focus to 删除案例 as it goes.
                 onTapped: {
                     const keyed = cancelDeleteAction.visualFocus;
                     libraryState.cancelDelete();
                     if (keyed)
-                        deleteModeAction.forceActiveFocus(Qt.TabFocusReason);
+                        deleteAction.forceActiveFocus(Qt.TabFocusReason);
                 }
             }
         }
@@ -320,11 +312,7 @@ QQC2.Page {
         onOpened: deleteButtons.focusCancel()
         onClosed: {
             libraryState.closeDeleteDialog();
-            // 确定删除 of the app bar leaves with the delete mode; 删除案例
-            // takes its place.
-            let back = deleteDialog.opener;
-            if (back === confirmDeleteAction && !confirmDeleteAction.visible)
-                back = deleteModeAction;
+            const back = deleteDialog.opener;
             deleteDialog.opener = null;
             if (back && back.visible)
                 back.forceActiveFocus(deleteDialog.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
@@ -358,11 +346,15 @@ QQC2.Page {
                 id: deleteButtons
                 width: parent.width
 
-                // The first of the two buttons in the focus chain is 取消.
+                // The first of the two buttons in the focus chain is 取消. It
+                // shows the mark at every opening: the focus it kept inside
+                // the dialog from the last one came back without a Tab.
                 function focusCancel(): void {
                     const first = deleteButtons.nextItemInFocusChain(true);
-                    if (first)
-                        first.forceActiveFocus(Qt.TabFocusReason);
+                    if (!first)
+                        return;
+                    first.focus = false;
+                    first.forceActiveFocus(Qt.TabFocusReason);
                 }
                 cancelColour: Theme.primary
                 acceptText: "确定删除"

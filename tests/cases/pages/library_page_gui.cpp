@@ -591,6 +591,54 @@ private slots:
         QVERIFY2(printed.lines().isEmpty(), qPrintable(printed.lines().join('\n')));
     }
 
+    // Opened from the keyboard, the delete question gives the focus back to
+    // 确定删除 when it closes, and the focus stays on that button (删除案例
+    // again) once the cases are deleted; Enter presses the focused button.
+    void deleteDialogGivesTheFocusBack()
+    {
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QObject* dialog = window->findChild<QObject*>("deleteDialog");
+        QVERIFY(dialog);
+        const auto focusNamed = [&](const QString& name) {
+            QQuickItem* f = window->activeFocusItem();
+            return f && f->objectName() == name && f->property("visualFocus").toBool();
+        };
+        const auto key = [&](Qt::Key k, const QString& expected, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(window.get(), k, modifiers);
+            return waitUntil([&] { return focusNamed(expected); });
+        };
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        QVERIFY(key(Qt::Key_Tab, "newNoteAction"));
+        QVERIFY(key(Qt::Key_Tab, "exportAction"));
+        QVERIFY(key(Qt::Key_Tab, "deleteModeAction"));
+        QVERIFY(key(Qt::Key_Return, "confirmDeleteAction"));
+        QVERIFY(state->deleteMode());
+        QVERIFY(key(Qt::Key_Tab, "cancelDeleteAction"));
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the search
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the chips
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the list, on its first row's tick
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked() == QSet<qint64>{1}; }));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusNamed("confirmDeleteAction"); }));
+
+        QVERIFY(key(Qt::Key_Return, "dialogCancel"));
+        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY(key(Qt::Key_Escape, "confirmDeleteAction"));
+        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+        QVERIFY(key(Qt::Key_Return, "dialogCancel"));
+        QVERIFY(key(Qt::Key_Tab, "dialogConfirm"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const QString deletePath = QStringLiteral("/tessorCase/deleteTessorCaseBatch");
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(deletePath) == 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(deletePath)["caseIds"].dump(), std::string("[1]"));
+        QVERIFY(waitUntil([&] { return !state->deleteMode() && !dialog->property("visible").toBool(); }));
+        QVERIFY(waitUntil([&] { return focusNamed("deleteModeAction"); }));
+    }
+
     // A drag down past the top on the list itself refreshes it.
     void pullDownOnTheList()
     {
