@@ -939,6 +939,54 @@ private slots:
         QVERIFY(state->ticked().isEmpty());
     }
 
+    // The note editor and the export page by Tab and Shift+Tab from a click
+    // on empty space: every control in reading order, round to the first,
+    // each showing the focus mark; in both themes.
+    void editorAndExportByTab_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("stops");
+        QTest::addColumn<bool>("dark");
+        const QStringList editor{"backButton", "saveButton", "titleFieldArea", "contentFieldArea"};
+        const QStringList exports{"backButton", "export1", "export2", "export4"};
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("editor-%s", theme) << "BijiDetailPage" << editor << dark;
+            QTest::addRow("export-%s", theme) << "CaseExportPage" << exports << dark;
+        }
+    }
+    void editorAndExportByTab()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, stops);
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        auto window = show(page + " { anchors.fill: parent }");
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        // Empty space: below the last control, in the middle.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, window->height() - 20));
+        QTest::qWait(50);
+        const QImage plain = window->grabWindow();
+        const auto markShown = [&](QQuickItem* item) {
+            const QRect r = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
+            return window->grabWindow().copy(r) != plain.copy(r);
+        };
+        const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QStringList& order) {
+            for (const QString& name : order) {
+                QTest::keyClick(window.get(), key, modifiers);
+                QVERIFY2(waitUntil([&] {
+                    return window->activeFocusItem() && window->activeFocusItem()->objectName() == name;
+                }), qPrintable(name));
+                QVERIFY2(waitUntil([&] { return markShown(findNamed(root, name)); }), qPrintable(name));
+            }
+        };
+        walk(Qt::Key_Tab, Qt::NoModifier, stops + QStringList{stops.first()});
+        shoot(window.get(), page + "-tab-" + (dark ? "dark" : "light"));
+        QStringList back(stops.rbegin(), stops.rend());
+        walk(Qt::Key_Backtab, Qt::ShiftModifier, back);
+    }
+
     void editorAndExportPages_data() { themeRows(); }
     void editorAndExportPages()
     {
