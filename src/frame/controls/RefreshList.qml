@@ -91,10 +91,10 @@ Item {
         // A reach of the end is reported once the change that made it has
         // settled, and only while the list still stands at its end: the
         // page's answer changes the footer, and with it the list's extent,
-        // which must not happen inside that change. A move to the top
-        // (a new query) cancels a reach still waiting.
-        // A reach by the wheel or the scroll bar keeps the footer it brings
-        // in sight; a short first page leaves the view where it is.
+        // which must not happen inside that change. A move to the top (a new
+        // query) cancels a reach still waiting. A reach by the wheel or the
+        // scroll bar keeps the footer it brings in sight; a short first page
+        // leaves the view where it is.
         function reachEnd(follow: bool): void {
             if (view.dragMove || view.count === 0)
                 return;
@@ -105,7 +105,10 @@ Item {
         function reportEnd(): void {
             if (view.dragMove || view.count === 0 || toTop.running)
                 return;
-            if (!view.atYEnd && view.verticalOvershoot <= 0)
+            // Rows that came since are laid out first: the end they moved on
+            // is not reached.
+            view.forceLayout();
+            if (!view.atYEnd)
                 return;
             view.followFooter = view.followOnReport;
             root.endReached();

@@ -493,7 +493,8 @@ private slots:
         QCOMPARE(m_world->service.requestsTo(deletePath), 1);
     }
 
-    // 27 Liu Ren cases wheeled to their end, then a new query: a search
+    // The page at 1060 × 768, its place in a 1280 × 768 window beside the
+    // rail. 27 Liu Ren cases wheeled to their end, then a new query: a search
     // shows its matches from the first row, a search that matches nothing
     // shows "暂无数据～", and a chip tap from the end shows its first row
     // and asks for page 1 only; nothing is printed on the way. Screenshots
