@@ -137,66 +137,49 @@ QQC2.Page {
             onAccepted: libraryState.onSearch(search.text)
         }
 
-        ListView {
-            id: chips
-            objectName: "chipRow"
+        // The chips are one Tab stop: Left and Right move along the row,
+        // Space and Enter tap the chip that shows the mark.
+        FocusGroup {
             x: 12
             width: body.width - 24
             height: 40
-            orientation: ListView.Horizontal
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: libraryState.tabs
-            // One Tab stop: it starts on the selected chip, Left and Right
-            // move along the row, Space and Enter tap the chip marked.
-            activeFocusOnTab: true
-            keyNavigationEnabled: true
-            onActiveFocusChanged: {
-                if (!chips.activeFocus)
-                    return;
-                const tabs = libraryState.tabs;
-                for (let i = 0; i < tabs.length; ++i)
-                    if (tabs[i].isSelected)
-                        chips.currentIndex = i;
-            }
-            onCurrentIndexChanged: if (chips.activeFocus) chips.positionViewAtIndex(chips.currentIndex, ListView.Contain)
-            Keys.onSpacePressed: chips.tapCurrent()
-            Keys.onReturnPressed: chips.tapCurrent()
-            Keys.onEnterPressed: chips.tapCurrent()
-            function tapCurrent(): void {
-                const tabs = libraryState.tabs;
-                if (chips.currentIndex >= 0 && chips.currentIndex < tabs.length)
-                    libraryState.onTabChanged(tabs[chips.currentIndex].index, "");
-            }
-            delegate: Item {
-                id: chip
-                required property var modelData
-                required property int index
-                objectName: "chip" + chip.index
-                width: chipButton.width + 8
-                height: chips.height
-                PlainTapButton {
-                    id: chipButton
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: chipText.implicitWidth + 28
-                    height: 28
-                    focusPolicy: Qt.NoFocus
-                    onTapped: libraryState.onTabChanged(chip.modelData.index, "")
-                    Rectangle {
-                        width: chipButton.width
+
+            ListView {
+                id: chips
+                objectName: "chipRow"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                // By count, so a chip tap rebuilds no chip: the one that has
+                // the keyboard keeps it.
+                model: libraryState.tabs.length
+                delegate: Item {
+                    id: chip
+                    required property int index
+                    readonly property var modelData: libraryState.tabs[chip.index]
+                    objectName: "chip" + chip.index
+                    width: chipButton.width + 8
+                    height: chips.height
+                    PlainTapButton {
+                        id: chipButton
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: chipText.implicitWidth + 28
                         height: 28
-                        radius: 15
-                        color: Theme.primaryContainer
-                        FocusMark {
-                            shown: chips.activeFocus && chip.ListView.isCurrentItem
+                        focusRadius: 15
+                        onTapped: libraryState.onTabChanged(chip.modelData.index, "")
+                        Rectangle {
+                            width: chipButton.width
+                            height: 28
                             radius: 15
-                        }
-                        Text {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: chip.modelData.showName
-                            font.pixelSize: 14
-                            color: chip.modelData.isSelected ? Theme.primary : (Theme.dark ? "#FFFFFF" : "#515151")
+                            color: Theme.primaryContainer
+                            Text {
+                                id: chipText
+                                anchors.centerIn: parent
+                                text: chip.modelData.showName
+                                font.pixelSize: 14
+                                color: chip.modelData.isSelected ? Theme.primary : (Theme.dark ? "#FFFFFF" : "#515151")
+                            }
                         }
                     }
                 }

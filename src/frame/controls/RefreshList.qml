@@ -60,11 +60,11 @@ Item {
         bottomMargin: root.footerHeld ? 48 : 0
         boundsBehavior: Flickable.DragAndOvershootBounds
 
-        // The list is one Tab stop. The focus arrives on the first row in
-        // sight, the current row (the page marks it while the list has the
-        // focus, and its delegate takes the keys first: Space, Enter); Up and
-        // Down move it, and it is kept in sight.
-        activeFocusOnTab: true
+        // The list is one Tab stop while it has rows. The focus arrives on
+        // the first row in sight, the current row (the page marks it while
+        // the list has the focus, and its delegate takes the keys first:
+        // Space, Enter); Up and Down move it, and it is kept in sight.
+        activeFocusOnTab: view.count > 0
         keyNavigationEnabled: true
         onActiveFocusChanged: {
             if (!view.activeFocus || view.count === 0)

@@ -5,6 +5,7 @@
 // readability check of the texts.
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
+#include "FocusWalk.h"
 #include "QmlWindowTesting.h"
 #include "ReadabilityTesting.h"
 #include "calendar/DateTime.h"
@@ -285,17 +286,17 @@ class LibraryPageGuiTest : public QObject {
     }
 
     // The page, logged in, before any list.
-    std::unique_ptr<QQuickWindow> loggedInLibrary()
+    std::unique_ptr<QQuickWindow> loggedInLibrary(const QString& beside = {})
     {
         sharedController<BijiController>(); // made logged out: its start lists nothing
         sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        return show("CaseLibraryPage { anchors.fill: parent }");
+        return show(beside + "CaseLibraryPage { anchors.fill: parent }");
     }
 
     // The page over the mixed list, logged in.
-    std::unique_ptr<QQuickWindow> libraryWithCases()
+    std::unique_ptr<QQuickWindow> libraryWithCases(const QString& beside = {})
     {
-        auto window = loggedInLibrary();
+        auto window = loggedInLibrary(beside);
         if (!window)
             return window;
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
@@ -986,6 +987,66 @@ private slots:
         shoot(window.get(), page + "-tab-" + (dark ? "dark" : "light"));
         QStringList back(stops.rbegin(), stops.rend());
         walk(Qt::Key_Backtab, Qt::ShiftModifier, back);
+    }
+
+    // The table of the library's pages for the Tab walk: from a click on
+    // empty space Tab reaches every control a click can use (the chips and
+    // the list as one stop each) with the focus mark, readable, and comes
+    // back; Shift+Tab walks back. The window keeps the focus as the
+    // application's does (FocusKeeper). (The delete question keeps the focus
+    // inside while open: its own test walks it.)
+    void tabWalksTheLibraryPages_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QPoint>("emptySpot");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("library %s", theme) << "library" << QPoint(530, 24) << dark;
+            QTest::addRow("library delete mode %s", theme) << "delete" << QPoint(530, 24) << dark;
+            QTest::addRow("library empty %s", theme) << "empty" << QPoint(530, 24) << dark;
+            QTest::addRow("library logged out %s", theme) << "loggedOut" << QPoint(530, 24) << dark;
+            QTest::addRow("note editor %s", theme) << "editor" << QPoint(530, 700) << dark;
+            QTest::addRow("note editor with a note %s", theme) << "note" << QPoint(530, 700) << dark;
+            QTest::addRow("export %s", theme) << "export" << QPoint(530, 700) << dark;
+        }
+    }
+    void tabWalksTheLibraryPages()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QPoint, emptySpot);
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        std::unique_ptr<QQuickWindow> window;
+        const QString keeper = QStringLiteral("FocusKeeper {}\n");
+        if (setup == "library" || setup == "delete") {
+            window = libraryWithCases(keeper);
+            QVERIFY(window);
+            if (setup == "delete") {
+                click(window.get(), findNamed(window->contentItem(), "deleteModeAction"));
+                QVERIFY(waitUntil([&] { return shown(findNamed(window->contentItem(), "tick0")); }));
+            }
+        } else if (setup == "empty") {
+            window = loggedInLibrary(keeper);
+        } else if (setup == "loggedOut") {
+            window = show(keeper + "CaseLibraryPage { anchors.fill: parent }");
+        } else if (setup == "editor" || setup == "note") {
+            window = show(keeper + "BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
+            QVERIFY(window);
+            if (setup == "note") {
+                auto* state = qvariant_cast<BijiDetailPageState*>(
+                    findNamed(window->contentItem(), "page")->property("pageState"));
+                state->setTitle(QStringLiteral("读书笔记"));
+                state->setContent(QStringLiteral("第一行。\n第二行。"));
+            }
+        } else {
+            window = show(keeper + "CaseExportPage { anchors.fill: parent }");
+        }
+        QVERIFY(window);
+        QTest::qWait(60); // views create their delegates at the next polish
+        const testsupport::FocusWalkReport walk = testsupport::walkFocus(window.get(), emptySpot);
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QVERIFY(walk.stops.size() >= 2);
     }
 
     void editorAndExportPages_data() { themeRows(); }
