@@ -5,10 +5,12 @@
 // case saved on the Qi Men page is listed as soon as 案例 is shown again.
 
 #include "AppFixture.h"
+#include "FocusWalk.h"
 #include "VisualTree.h"
 
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/AppConfig.h"
+#include "frame/AppTheme.h"
 #include "qimen/QiMenChartInput.h"
 #include "service/ApiRepository.h"
 #include "service/BijiController.h"
@@ -16,6 +18,7 @@
 #include "service/UserSessionController.h"
 #include "service/server/LocalService.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <optional>
@@ -179,6 +182,34 @@ private slots:
         liuYao.clear();
     }
 
+    // 案例 in the home shell by keyboard: from a click on the library's
+    // empty app bar, Tab walks the rail (one stop), then the page's
+    // controls (the chips and the list one stop each) with the focus mark,
+    // and comes back; Shift+Tab walks back. Light and dark.
+    void libraryInTheShellByTab_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void libraryInTheShellByTab()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        click(findItemByName(home(), QStringLiteral("railEntry4")));
+        QVERIFY(waitFor([] { return listedIds().size() == 10u; }));
+        QTest::qWait(60); // the rows' delegates come at the next polish
+        const testsupport::FocusWalkReport walk = testsupport::walkFocus(app->window, QPoint(750, 24));
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QStringList names;
+        for (const auto& stop : walk.stops)
+            names << (stop ? stop->objectName() : QString());
+        QCOMPARE(names.value(0), QStringLiteral("railGroup"));
+        QVERIFY2(names.contains(QStringLiteral("caseList")) && names.contains(QStringLiteral("searchField")),
+                 qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light"))));
+    }
+
     void libraryStaysFreshAndKeepsItsPlace()
     {
         // The start listed the first Liu Yao page: the newest first.
@@ -187,7 +218,7 @@ private slots:
         QVERIFY(state);
         QVERIFY(waitFor([] { return listedIds().size() == 10u; }));
         QCOMPARE(listedIds(), std::vector<std::int64_t>(liuYao.rbegin(), liuYao.rbegin() + 10));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-start.png")));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-start.png"))));
 
         // 奇门, then page 2 by pulls up on the list.
         click(findItemByName(libraryPage(), QStringLiteral("chip2")));
@@ -233,7 +264,7 @@ private slots:
             QObject* s = chart->property("state").value<QObject*>();
             return s && !s->property("caseLoading").toBool() && s->property("canSave").toBool();
         }));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-opened.png")));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-opened.png"))));
         click(findItemByName(chart, QStringLiteral("chartBackButton")));
         QTRY_COMPARE(app->navigator()->paths(), QStringList{QStringLiteral("/home")});
         QVERIFY(app->settle());
@@ -258,7 +289,7 @@ private slots:
         QTest::qWait(100);
         QQuickItem* saveButton = findItemByName(qiMenPage, QStringLiteral("qimenSaveButton"));
         QVERIFY(saveButton && saveButton->isEnabled() && saveButton->isVisible());
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-qimen.png")));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-qimen.png"))));
         click(saveButton);
         QVERIFY(waitFor([qiMenState] { return qiMenState->property("caseId").toLongLong() != 0; }));
         const std::int64_t saved = qiMenState->property("caseId").toLongLong();
@@ -268,7 +299,7 @@ private slots:
         QCOMPARE(state->currentTab(), 2);
         QCOMPARE(state->pageNo(), 1);
         QCOMPARE(sharedController<BijiController>()->totalRowCount(), 26);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/library-fresh-after-save.png")));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-after-save.png"))));
     }
 };
 
