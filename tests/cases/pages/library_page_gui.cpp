@@ -641,6 +641,31 @@ private slots:
         QVERIFY(waitUntil([&] { return focusNamed("deleteModeAction"); }));
     }
 
+    // A first page that does not fill the view leaves the wheel nothing to
+    // turn: the next page is asked for at once, and the list is shown from
+    // its first row; a page that fills it is the only one asked (above).
+    void shortFirstPageAsksForTheNext()
+    {
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 15)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(2, 11, 5, 15)));
+        QQuickItem* chip = nullptr;
+        for (int i = 0; i < state->tabs().size(); ++i)
+            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("笔记"))
+                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 15; }));
+        const QString listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+        QCOMPARE(m_world->service.requestsTo(listPath), 2);
+        QCOMPARE(m_world->service.lastBodyTo(listPath)["pageNo"].get<int>(), 2);
+        QQuickItem* list = findNamed(root, "caseList");
+        QQuickItem* first = findNamed(root, "caseTile0");
+        QVERIFY(waitUntil([&] { return qAbs(first->mapToItem(list, QPointF(0, 0)).y()) < 0.5; }));
+    }
+
     // A drag down past the top on the list itself refreshes it.
     void pullDownOnTheList()
     {
