@@ -285,6 +285,16 @@ class LibraryPageGuiTest : public QObject {
         return page ? qvariant_cast<State*>(page->property("pageState")) : nullptr;
     }
 
+    // The library's chip that shows `name`.
+    QQuickItem* chipNamed(QQuickWindow* window, const QString& name)
+    {
+        const QVariantList tabs = stateOf(window)->tabs();
+        for (int i = 0; i < tabs.size(); ++i)
+            if (tabs.at(i).toMap().value("showName") == name)
+                return findNamed(window->contentItem(), QStringLiteral("chip%1").arg(i));
+        return nullptr;
+    }
+
     // The page, logged in, before any list.
     std::unique_ptr<QQuickWindow> loggedInLibrary(const QString& beside = {})
     {
@@ -576,10 +586,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
         wheelToTheEnd();
-        QQuickItem* chip = nullptr;
-        for (int i = 0; i < state->tabs().size(); ++i)
-            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("六壬"))
-                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("六壬"));
         QVERIFY(chip);
         const auto before = m_world->service.requests().size();
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 1)));
@@ -652,10 +659,7 @@ private slots:
         QQuickItem* root = window->contentItem();
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 15)));
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(2, 11, 5, 15)));
-        QQuickItem* chip = nullptr;
-        for (int i = 0; i < state->tabs().size(); ++i)
-            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("笔记"))
-                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("笔记"));
         click(window.get(), chip);
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 15; }));
         const QString listPath = QStringLiteral("/tessorCase/getTessorCaseList");
@@ -708,10 +712,7 @@ private slots:
         for (const auto& [pageNo, first, count] : {std::tuple{1, 1, 10}, {2, 11, 10}, {3, 21, 5}})
             m_world->service.enqueue(
                 FakeReply::envelope(200, QStringLiteral("ok"), notesPage(pageNo, first, count, 25)));
-        QQuickItem* chip = nullptr;
-        for (int i = 0; i < state->tabs().size(); ++i)
-            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("笔记"))
-                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("笔记"));
         click(window.get(), chip);
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
 
