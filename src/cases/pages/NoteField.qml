@@ -47,7 +47,7 @@ Item {
         }
         // A field of a form: Tab and Shift+Tab move to the next and the
         // previous control and never type into the text; Enter stays a new line.
-        Keys.onTabPressed: (event) => area.moveFocus(event, true)
+        Keys.onTabPressed: (event) => area.moveFocus(event, !(event.modifiers & Qt.ShiftModifier))
         Keys.onBacktabPressed: (event) => area.moveFocus(event, false)
         function moveFocus(event: KeyEvent, forward: bool): void {
             event.accepted = true;
