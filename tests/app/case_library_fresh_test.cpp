@@ -5,10 +5,12 @@
 // case saved on the Qi Men page is listed as soon as 案例 is shown again.
 
 #include "AppFixture.h"
+#include "FocusWalk.h"
 #include "VisualTree.h"
 
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/AppConfig.h"
+#include "frame/AppTheme.h"
 #include "qimen/QiMenChartInput.h"
 #include "service/ApiRepository.h"
 #include "service/BijiController.h"
@@ -16,6 +18,7 @@
 #include "service/UserSessionController.h"
 #include "service/server/LocalService.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <optional>
@@ -177,6 +180,34 @@ private slots:
         clientLog.clear();
         qiMen.clear();
         liuYao.clear();
+    }
+
+    // 案例 in the home shell by keyboard: from a click on the library's
+    // empty app bar, Tab walks the rail (one stop), then the page's
+    // controls (the chips and the list one stop each) with the focus mark,
+    // and comes back; Shift+Tab walks back. Light and dark.
+    void libraryInTheShellByTab_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void libraryInTheShellByTab()
+    {
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        click(findItemByName(home(), QStringLiteral("railEntry4")));
+        QVERIFY(waitFor([] { return listedIds().size() == 10u; }));
+        QTest::qWait(60); // the rows' delegates come at the next polish
+        const testsupport::FocusWalkReport walk = testsupport::walkFocus(app->window, QPoint(750, 24));
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QStringList names;
+        for (const auto& stop : walk.stops)
+            names << (stop ? stop->objectName() : QString());
+        QCOMPARE(names.value(0), QStringLiteral("railGroup"));
+        QVERIFY2(names.contains(QStringLiteral("caseList")) && names.contains(QStringLiteral("searchField")),
+                 qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light"))));
     }
 
     void libraryStaysFreshAndKeepsItsPlace()

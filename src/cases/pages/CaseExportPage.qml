@@ -55,6 +55,7 @@ QQC2.Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 260
                 height: 52
+                focusRadius: 26
                 onTapped: exportState.exportCases(exportButton.modelData.dataType)
                 Rectangle {
                     width: exportButton.width

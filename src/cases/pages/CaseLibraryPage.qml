@@ -23,6 +23,7 @@ QQC2.Page {
     CaseLibraryPageState {
         id: libraryState
         onScrollToTopRequested: refreshList.scrollToTop()
+        onFirstPageShown: refreshList.showFirstRow()
     }
 
     header: Rectangle {
@@ -56,26 +57,33 @@ QQC2.Page {
                 colour: "#9E9E9E"
                 onTapped: libraryState.openExport()
             }
+            // 删除案例, and in delete mode 确定删除 in its place: one button,
+            // so the keyboard focus stays on it when the mode changes.
             AppBarAction {
-                objectName: "deleteModeAction"
-                visible: !libraryState.deleteMode
-                caption: "删除案例"
-                colour: "#9E9E9E"
-                onTapped: libraryState.enterDeleteMode()
+                id: deleteAction
+                objectName: libraryState.deleteMode ? "confirmDeleteAction" : "deleteModeAction"
+                caption: libraryState.deleteMode ? "确定删除" : "删除案例"
+                colour: libraryState.deleteMode ? Theme.mark("#F44336", Theme.dark) : "#9E9E9E"
+                onTapped: {
+                    if (libraryState.deleteMode)
+                        libraryState.showDeleteDialog();
+                    else
+                        libraryState.enterDeleteMode();
+                }
             }
             AppBarAction {
-                objectName: "confirmDeleteAction"
-                visible: libraryState.deleteMode
-                caption: "确定删除"
-                colour: Theme.mark("#F44336", Theme.dark)
-                onTapped: libraryState.showDeleteDialog()
-            }
-            AppBarAction {
+                id: cancelDeleteAction
                 objectName: "cancelDeleteAction"
                 visible: libraryState.deleteMode
                 caption: "取消删除"
                 colour: "#4CAF50"
-                onTapped: libraryState.cancelDelete()
+                // Pressed by a key, it hands the focus to 删除案例 as it goes.
+                onTapped: {
+                    const keyed = cancelDeleteAction.visualFocus;
+                    libraryState.cancelDelete();
+                    if (keyed)
+                        deleteAction.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
         }
     }
@@ -117,46 +125,61 @@ QQC2.Page {
             background: Rectangle {
                 radius: 8
                 color: Theme.primaryContainer
+                FocusMark {
+                    // A text field is no Control: its focus reason tells a Tab from a click.
+                    shown: search.activeFocus && (search.focusReason === Qt.TabFocusReason
+                                                  || search.focusReason === Qt.BacktabFocusReason)
+                    radius: 8
+                }
             }
             text: libraryState.searchText
             onTextEdited: libraryState.searchText = search.text
             onAccepted: libraryState.onSearch(search.text)
         }
 
-        ListView {
-            id: chips
-            objectName: "chipRow"
+        // The chips are one Tab stop: Left and Right move along the row,
+        // Space and Enter tap the chip that shows the mark.
+        FocusGroup {
             x: 12
             width: body.width - 24
             height: 40
-            orientation: ListView.Horizontal
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: libraryState.tabs
-            delegate: Item {
-                id: chip
-                required property var modelData
-                required property int index
-                objectName: "chip" + chip.index
-                width: chipButton.width + 8
-                height: chips.height
-                PlainTapButton {
-                    id: chipButton
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: chipText.implicitWidth + 28
-                    height: 28
-                    onTapped: libraryState.onTabChanged(chip.modelData.index, "")
-                    Rectangle {
-                        width: chipButton.width
+
+            ListView {
+                id: chips
+                objectName: "chipRow"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                // By count, so a chip tap rebuilds no chip: the one that has
+                // the keyboard keeps it.
+                model: libraryState.tabs.length
+                delegate: Item {
+                    id: chip
+                    required property int index
+                    readonly property var modelData: libraryState.tabs[chip.index]
+                    objectName: "chip" + chip.index
+                    width: chipButton.width + 8
+                    height: chips.height
+                    PlainTapButton {
+                        id: chipButton
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: chipText.implicitWidth + 28
                         height: 28
-                        radius: 15
-                        color: Theme.primaryContainer
-                        Text {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: chip.modelData.showName
-                            font.pixelSize: 14
-                            color: chip.modelData.isSelected ? Theme.primary : (Theme.dark ? "#FFFFFF" : "#515151")
+                        focusRadius: 15
+                        onTapped: libraryState.onTabChanged(chip.modelData.index, "")
+                        Rectangle {
+                            width: chipButton.width
+                            height: 28
+                            radius: 15
+                            color: Theme.primaryContainer
+                            Text {
+                                id: chipText
+                                anchors.centerIn: parent
+                                text: chip.modelData.showName
+                                font.pixelSize: 14
+                                color: chip.modelData.isSelected ? Theme.primary : (Theme.dark ? "#FFFFFF" : "#515151")
+                            }
                         }
                     }
                 }
@@ -182,6 +205,11 @@ QQC2.Page {
             onOvershoot: (distance) => libraryState.onOvershoot(distance)
             onReleased: libraryState.onPullReleased()
             onEndReached: libraryState.onLoad()
+            // In delete mode the keys act on a row's tick, unless moved to its tile.
+            property bool tileColumn: false
+            // The list is one Tab stop: Up and Down move the marked row, Space
+            // and Enter do what a click on its marked part does; in delete
+            // mode Left and Right move the mark between the tile and its tick.
             delegate: Item {
                 id: row
                 required property int index
@@ -192,22 +220,50 @@ QQC2.Page {
                 width: refreshList.width
                 height: tile.implicitHeight
 
+                readonly property bool keyed: row.ListView.isCurrentItem && refreshList.view.activeFocus
+                readonly property bool tickKeyed: libraryState.deleteMode && !refreshList.tileColumn
+
+                function activate(): void {
+                    if (row.tickKeyed)
+                        libraryState.setTicked(row.caseId, !row.ticked);
+                    else
+                        libraryState.onTapCase(row.index);
+                }
+                Keys.onSpacePressed: row.activate()
+                Keys.onReturnPressed: row.activate()
+                Keys.onEnterPressed: row.activate()
+                Keys.onLeftPressed: (event) => {
+                    event.accepted = libraryState.deleteMode;
+                    refreshList.tileColumn = true;
+                }
+                Keys.onRightPressed: (event) => {
+                    event.accepted = libraryState.deleteMode;
+                    refreshList.tileColumn = false;
+                }
+
                 CaseTile {
                     id: tile
                     objectName: "caseTile" + row.index
                     width: libraryState.deleteMode ? row.width - tick.width - 15 : row.width
                     lines: row.lines
+                    marked: row.keyed && !row.tickKeyed
                     onTapped: libraryState.onTapCase(row.index)
                 }
-                QQC2.CheckBox {
+                TickBox {
                     id: tick
                     objectName: "tick" + row.index
                     visible: libraryState.deleteMode
                     anchors.right: parent.right
                     anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
+                    // The list holds the keys; a click leaves no unseen focus here.
+                    focusPolicy: Qt.NoFocus
                     checked: row.ticked
                     onToggled: libraryState.setTicked(row.caseId, tick.checked)
+                    FocusMark {
+                        shown: row.keyed && row.tickKeyed
+                        radius: 4
+                    }
                 }
             }
         }
@@ -225,7 +281,25 @@ QQC2.Page {
         padding: 0
         closePolicy: QQC2.Popup.CloseOnEscape
         visible: libraryState.deleteDialogOpen
-        onClosed: libraryState.closeDeleteDialog()
+        // The question holds the keyboard while it is open: its 取消 has the
+        // focus (the safe answer to a question that deletes), Tab goes only
+        // between its two buttons, and nothing beneath gets a key. When it
+        // closes, the focus goes back to where it was when it opened.
+        focus: true
+        property Item opener: null
+        property bool openerMarked: false
+        onAboutToShow: {
+            deleteDialog.opener = root.Window.activeFocusItem;
+            deleteDialog.openerMarked = deleteDialog.opener !== null && deleteDialog.opener.visualFocus === true;
+        }
+        onOpened: deleteButtons.focusCancel()
+        onClosed: {
+            libraryState.closeDeleteDialog();
+            const back = deleteDialog.opener;
+            deleteDialog.opener = null;
+            if (back && back.visible)
+                back.forceActiveFocus(deleteDialog.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
 
         background: Rectangle {
             radius: 14
@@ -252,7 +326,19 @@ QQC2.Page {
                 color: Theme.onSurface
             }
             DialogButtons {
+                id: deleteButtons
                 width: parent.width
+
+                // The first of the two buttons in the focus chain is 取消. It
+                // shows the mark at every opening: the focus it kept inside
+                // the dialog from the last one came back without a Tab.
+                function focusCancel(): void {
+                    const first = deleteButtons.nextItemInFocusChain(true);
+                    if (!first)
+                        return;
+                    first.focus = false;
+                    first.forceActiveFocus(Qt.TabFocusReason);
+                }
                 cancelColour: Theme.primary
                 acceptText: "确定删除"
                 // The red in a tone the dark card shows readably.

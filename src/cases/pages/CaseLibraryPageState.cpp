@@ -242,7 +242,10 @@ void CaseLibraryPageState::onTabChanged(int index, const QString& text)
     supersedeRunning();
     m_biji->selectTab(index);
     m_biji->setDataType(q.value(QStringLiteral("dataType")).toInt());
-    queryPage(1, [](int) {});
+    queryPage(1, [this](int end) {
+        if (static_cast<BijiController::ListEnd>(end) == BijiController::ListEnd::Applied)
+            emit firstPageShown();
+    });
     if (m_pageNo != 1) {
         m_pageNo = 1;
         emit pagingChanged();
@@ -309,6 +312,7 @@ void CaseLibraryPageState::onRefresh()
             if (how == BijiController::ListEnd::Applied) {
                 m_lastUpdated = m_clock();
                 setHeader(Succeeded);
+                emit firstPageShown();
             } else if (how == BijiController::ListEnd::Failed) {
                 setHeader(Failed);
             } else {

@@ -127,6 +127,9 @@ signals:
     void deleteChanged();
     // The list should scroll to its top (200 ms, ease).
     void scrollToTopRequested();
+    // The first page of this page's own new query (a chip, a search, a
+    // refresh) replaced the list: it is shown from its first row.
+    void firstPageShown();
 
 private:
     void onListUpdated();

@@ -10,6 +10,8 @@ Item {
 
     // [{text, isTitle, keepsRightMargin}]
     property var lines: []
+    // The list's keyboard mark is on this tile.
+    property bool marked: false
     signal tapped()
 
     implicitHeight: card.height
@@ -21,6 +23,11 @@ Item {
         height: column.implicitHeight + 28
         radius: 6
         color: Theme.primaryContainer
+
+        FocusMark {
+            shown: root.marked
+            radius: 6
+        }
 
         Column {
             id: column

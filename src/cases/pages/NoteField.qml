@@ -38,6 +38,22 @@ Item {
             color: "transparent"
             border.width: 0.5
             border.color: area.activeFocus ? Theme.primary : "#9E9E9E"
+            FocusMark {
+                // A text area is no Control: its focus reason tells a Tab from a click.
+                shown: area.activeFocus && (area.focusReason === Qt.TabFocusReason
+                                            || area.focusReason === Qt.BacktabFocusReason)
+                radius: 10
+            }
+        }
+        // A field of a form: Tab and Shift+Tab move to the next and the
+        // previous control and never type into the text; Enter stays a new line.
+        Keys.onTabPressed: (event) => area.moveFocus(event, !(event.modifiers & Qt.ShiftModifier))
+        Keys.onBacktabPressed: (event) => area.moveFocus(event, false)
+        function moveFocus(event: KeyEvent, forward: bool): void {
+            event.accepted = true;
+            const next = area.nextItemInFocusChain(forward);
+            if (next)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
         }
         onTextChanged: {
             if (area.text === root.text)

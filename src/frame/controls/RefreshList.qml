@@ -38,6 +38,19 @@ Item {
         toTop.restart();
     }
 
+    // The first page of a new query (a search, a filter, a refresh) is in
+    // the model: shown from its first row, wherever the old list stood. The
+    // jump is no reach of the end; a first page too short to fill the view
+    // leaves the wheel nothing to turn, so the next page is asked for at once.
+    function showFirstRow(): void {
+        toTop.stop();
+        view.followFooter = false;
+        view.forceLayout();
+        view.contentY = view.originY - view.topMargin;
+        if (view.atYEnd)
+            view.reachEnd(false);
+    }
+
     clip: true
 
     ListView {
@@ -47,6 +60,27 @@ Item {
         bottomMargin: root.footerHeld ? 48 : 0
         boundsBehavior: Flickable.DragAndOvershootBounds
 
+        // The list is one Tab stop while it has rows. The focus arrives on
+        // the first row in sight, the current row (the page marks it while
+        // the list has the focus, and its delegate takes the keys first:
+        // Space, Enter); Up and Down move it, and it is kept in sight.
+        activeFocusOnTab: view.count > 0
+        keyNavigationEnabled: true
+        onActiveFocusChanged: {
+            if (!view.activeFocus || view.count === 0)
+                return;
+            const top = view.contentY + view.topMargin;
+            for (let y = top; y < top + 40; y += 4) {
+                const at = view.indexAt(view.width / 2, y);
+                if (at >= 0) {
+                    view.currentIndex = at;
+                    break;
+                }
+            }
+            view.positionViewAtIndex(view.currentIndex, ListView.Contain);
+        }
+        onCurrentIndexChanged: if (view.activeFocus) view.positionViewAtIndex(view.currentIndex, ListView.Contain)
+
         // From a press until the list is at rest again, a move is the drag's
         // (its release and the bounce after it included): only the pull
         // gesture acts on it.
@@ -54,10 +88,29 @@ Item {
         // The footer that a wheel turn asked for stays in sight.
         property bool followFooter: false
 
-        function reachEnd(): void {
+        // A reach of the end is reported once the change that made it has
+        // settled, and only while the list still stands at its end: the
+        // page's answer changes the footer, and with it the list's extent,
+        // which must not happen inside that change. A move to the top (a new
+        // query) cancels a reach still waiting. A reach by the wheel or the
+        // scroll bar keeps the footer it brings in sight; a short first page
+        // leaves the view where it is.
+        function reachEnd(follow: bool): void {
             if (view.dragMove || view.count === 0)
                 return;
-            view.followFooter = true;
+            view.followOnReport = follow;
+            Qt.callLater(view.reportEnd);
+        }
+        property bool followOnReport: false
+        function reportEnd(): void {
+            if (view.dragMove || view.count === 0 || toTop.running)
+                return;
+            // Rows that came since are laid out first: the end they moved on
+            // is not reached.
+            view.forceLayout();
+            if (!view.atYEnd)
+                return;
+            view.followFooter = view.followOnReport;
             root.endReached();
         }
 
@@ -73,11 +126,11 @@ Item {
             if (view.dragging)
                 root.overshoot(view.verticalOvershoot);
             else if (view.verticalOvershoot > 0)
-                view.reachEnd();
+                view.reachEnd(true);
         }
         onAtYEndChanged: {
             if (view.atYEnd && view.contentHeight > 0)
-                view.reachEnd();
+                view.reachEnd(true);
         }
         onBottomMarginChanged: {
             if (view.followFooter && root.footerHeld && !view.dragMove)
@@ -86,9 +139,14 @@ Item {
             view.followFooter = false;
         }
 
+        // Shown for as long as the rows are taller than the view (the
+        // style's bar shows only while the list moves), so a user sees that
+        // more lies below before any turn of the wheel.
         QQC2.ScrollBar.vertical: QQC2.ScrollBar {
+            id: bar
             objectName: "scrollBar"
-            policy: QQC2.ScrollBar.AsNeeded
+            policy: QQC2.ScrollBar.AlwaysOn
+            visible: bar.size < 1
         }
 
         NumberAnimation {

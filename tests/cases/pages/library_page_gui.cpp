@@ -6,6 +6,7 @@
 #include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
+#include "FocusWalk.h"
 #include "QmlWindowTesting.h"
 #include "ReadabilityTesting.h"
 #include "calendar/DateTime.h"
@@ -77,6 +78,49 @@ QPoint centreOf(QQuickItem* item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// The rows of a test run in both themes.
+void themeRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The theme of the running row of themeRows(), applied; its name.
+QString applyTheme()
+{
+    const QString theme = QString::fromLatin1(QTest::currentDataTag());
+    sharedController<AppTheme>()->setDark(theme == QStringLiteral("dark"));
+    return theme;
+}
+
+// One notch of a mouse wheel over the middle of `item` at a time, stamped
+// as a hand gives them, a few tens of milliseconds apart.
+class Wheel {
+public:
+    explicit Wheel(QQuickItem* item) : m_window(item->window()), m_at(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))) {}
+    void turn(int angle)
+    {
+        QWheelEvent event(m_at, m_window->mapToGlobal(m_at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        event.setTimestamp(m_stamp += 60);
+        QGuiApplication::sendEvent(m_window, &event);
+        QTest::qWait(60);
+    }
+
+private:
+    QQuickWindow* m_window;
+    QPointF m_at;
+    ulong m_stamp = 1000;
+};
+
+// Types `text` (plain ASCII) key by key into the window, as a keyboard does.
+void type(QQuickWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
 void click(QQuickWindow* window, QQuickItem* item)
 {
     QVERIFY(item);
@@ -146,6 +190,65 @@ Json mixedPage()
     return page;
 }
 
+// A first page of notes with the given case ids, "note <id>" each.
+Json notesWithIds(const std::vector<int>& ids)
+{
+    Json list = Json::array();
+    for (const int id : ids)
+        list.push_back(caseJson(id, 0, "note " + std::to_string(id), "", nullptr));
+    const int total = static_cast<int>(ids.size());
+    return Json{{"pageNo", 1}, {"totalPage", 1},  {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list}, {"order", nullptr}, {"condition", nullptr}};
+}
+
+// Liu Ren cases LR-01 … LR-27 (case ids 1 … 27), newest first, as the
+// service lists them: those whose question starts with `prefix`, page
+// `pageNo` of ten.
+Json liuRenPage(const std::string& prefix, int pageNo)
+{
+    liuren::LiuRenChartInput input;
+    input.type = 2;
+    input.time = 1720454880000;
+    input.dry = {0, 1, 0, 0, 2};
+    input.yj = 3;
+    std::vector<int> matching;
+    for (int id = 27; id >= 1; --id) {
+        const std::string question = (id < 10 ? "LR-0" : "LR-") + std::to_string(id);
+        if (question.rfind(prefix, 0) == 0)
+            matching.push_back(id);
+    }
+    Json list = Json::array();
+    const int total = static_cast<int>(matching.size());
+    for (int i = (pageNo - 1) * 10; i < std::min(total, pageNo * 10); ++i) {
+        const int id = matching[static_cast<std::size_t>(i)];
+        list.push_back(caseJson(id, 2, (id < 10 ? "LR-0" : "LR-") + std::to_string(id), "", input.toJson()));
+    }
+    return Json{{"pageNo", pageNo}, {"totalPage", (total + 9) / 10}, {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list},     {"order", nullptr},              {"condition", nullptr}};
+}
+
+// Collects what Qt and QML print while it lives.
+class PrintedLines {
+public:
+    PrintedLines() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&PrintedLines::record); }
+    ~PrintedLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (s_lines && type != QtDebugMsg)
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class LibraryPageGuiTest : public QObject {
@@ -183,12 +286,28 @@ class LibraryPageGuiTest : public QObject {
         return page ? qvariant_cast<State*>(page->property("pageState")) : nullptr;
     }
 
-    // The page over the mixed list, logged in.
-    std::unique_ptr<QQuickWindow> libraryWithCases()
+    // The library's chip that shows `name`.
+    QQuickItem* chipNamed(QQuickWindow* window, const QString& name)
+    {
+        const QVariantList tabs = stateOf(window)->tabs();
+        for (int i = 0; i < tabs.size(); ++i)
+            if (tabs.at(i).toMap().value("showName") == name)
+                return findNamed(window->contentItem(), QStringLiteral("chip%1").arg(i));
+        return nullptr;
+    }
+
+    // The page, logged in, before any list.
+    std::unique_ptr<QQuickWindow> loggedInLibrary(const QString& beside = {})
     {
         sharedController<BijiController>(); // made logged out: its start lists nothing
         sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        return show(beside + "CaseLibraryPage { anchors.fill: parent }");
+    }
+
+    // The page over the mixed list, logged in.
+    std::unique_ptr<QQuickWindow> libraryWithCases(const QString& beside = {})
+    {
+        auto window = loggedInLibrary(beside);
         if (!window)
             return window;
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
@@ -224,17 +343,10 @@ private slots:
         m_world.reset();
     }
 
-    void listAndDeleteMode_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void listAndDeleteMode_data() { themeRows(); }
     void listAndDeleteMode()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         auto window = libraryWithCases();
         QVERIFY(window);
         State* state = stateOf(window.get());
@@ -298,6 +410,271 @@ private slots:
         QCOMPARE(state->tickedCount(), 0);
     }
 
+    // The delete question owns the keyboard: it takes the focus on 取消 when
+    // it opens, Tab and Shift+Tab go only between its two buttons, Space on
+    // 取消 and Escape close it with nothing sent, Space on 确定删除 sends
+    // exactly the ticked ids, and no key reaches the ticks beneath.
+    void deleteDialogOwnsTheKeys()
+    {
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        m_world->service.enqueue(
+            FakeReply::envelope(200, QStringLiteral("ok"), notesWithIds({27, 26, 25, 24, 23, 22, 21, 20, 19, 18})));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        const QString deletePath = QStringLiteral("/tessorCase/deleteTessorCaseBatch");
+
+        click(window.get(), findNamed(root, "deleteModeAction"));
+        QVERIFY(waitUntil([&] { return shown(findNamed(root, "tick3")); }));
+        // The app bar laid out anew: 确定删除 before 取消删除.
+        QQuickItem* confirmAction = findNamed(root, "confirmDeleteAction");
+        QQuickItem* cancelAction = findNamed(root, "cancelDeleteAction");
+        QVERIFY(waitUntil([&] { return confirmAction->x() + confirmAction->width() <= cancelAction->x(); }));
+        click(window.get(), findNamed(root, "tick3")); // note 24
+        click(window.get(), findNamed(root, "tick5")); // note 22
+        const QSet<qint64> chosen{24, 22};
+        QCOMPARE(state->ticked(), chosen);
+        const auto ticksAsChosen = [&] {
+            if (state->ticked() != chosen)
+                return false;
+            for (int row = 0; row < 10; ++row) {
+                QQuickItem* tick = findNamed(root, QStringLiteral("tick%1").arg(row));
+                if (!tick || tick->property("checked").toBool() != (row == 3 || row == 5))
+                    return false;
+            }
+            return true;
+        };
+
+        QObject* dialog = window->findChild<QObject*>("deleteDialog");
+        QVERIFY(dialog);
+        const auto dialogButton = [&](const char* name) {
+            QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+            return findNamed(content, QString::fromLatin1(name));
+        };
+        const auto focusIs = [&](const char* name) {
+            return window->activeFocusItem() && window->activeFocusItem() == dialogButton(name);
+        };
+        const auto openByClick = [&] {
+            click(window.get(), findNamed(root, "confirmDeleteAction"));
+            QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        };
+        const auto waitClosed = [&] {
+            QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool() && !state->deleteDialogOpen(); }));
+        };
+
+        // Opened: the focus is on its 取消; Tab and Shift+Tab stay inside.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        shoot(window.get(), "library-delete-dialog-keys");
+        for (const auto& [key, modifiers, expected] :
+             {std::tuple{Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Tab, Qt::NoModifier, "dialogCancel"},
+              {Qt::Key_Tab, Qt::NoModifier, "dialogConfirm"}, {Qt::Key_Backtab, Qt::ShiftModifier, "dialogCancel"},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "dialogConfirm"},
+              {Qt::Key_Backtab, Qt::ShiftModifier, "dialogCancel"}}) {
+            QTest::keyClick(window.get(), key, modifiers);
+            QVERIFY2(waitUntil([&, expected = expected] { return focusIs(expected); }), expected);
+            QVERIFY(ticksAsChosen());
+        }
+        // Space on 取消: closed, nothing sent.
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        waitClosed();
+        QVERIFY(ticksAsChosen());
+        QCOMPARE(m_world->service.requestsTo(deletePath), 0);
+        QVERIFY(state->deleteMode());
+
+        // Escape: closed, nothing sent.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        waitClosed();
+        QVERIFY(ticksAsChosen());
+        QCOMPARE(m_world->service.requestsTo(deletePath), 0);
+
+        // Tab to 确定删除 and Space: exactly the two ticked ids are sent.
+        openByClick();
+        QVERIFY(waitUntil([&] { return focusIs("dialogCancel"); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusIs("dialogConfirm"); }));
+        QVERIFY(ticksAsChosen());
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(deletePath) == 1; }));
+        waitClosed();
+        std::vector<std::int64_t> sent = m_world->service.lastBodyTo(deletePath)["caseIds"].get<std::vector<std::int64_t>>();
+        std::sort(sent.begin(), sent.end());
+        QCOMPARE(sent, (std::vector<std::int64_t>{22, 24}));
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
+        QTest::qWait(300);
+        QCOMPARE(m_world->service.requestsTo(deletePath), 1);
+    }
+
+    // The page at 1060 × 768, its place in a 1280 × 768 window beside the
+    // rail. 27 Liu Ren cases wheeled to their end, then a new query: a search
+    // shows its matches from the first row, a search that matches nothing
+    // shows "暂无数据～", and a chip tap from the end shows its first row
+    // and asks for page 1 only; nothing is printed on the way. Screenshots
+    // of the search from the end in both themes.
+    void newQueryShowsItsFirstRow_data() { themeRows(); }
+    void newQueryShowsItsFirstRow()
+    {
+        const QString theme = applyTheme();
+        PrintedLines printed;
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        QQuickItem* list = findNamed(root, "caseList");
+        QVERIFY(list);
+        const QString listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+        const auto pagesAskedSince = [&](qsizetype from) {
+            QList<int> pages;
+            const auto& requests = m_world->service.requests();
+            for (qsizetype i = from; i < requests.size(); ++i)
+                if (requests[i].path.endsWith(listPath))
+                    pages.append(requests[i].json()["pageNo"].get<int>());
+            return pages;
+        };
+        Wheel wheel(list);
+        // The row's tile lies at the top of the list's view.
+        const auto firstRowAtTop = [&] {
+            QQuickItem* tile = findNamed(root, "caseTile0");
+            if (!shown(tile))
+                return false;
+            const QRectF r = tile->mapRectToItem(list, QRectF(0, 0, tile->width(), tile->height()));
+            return r.top() >= -0.5 && r.top() < 8.5 && r.bottom() <= list->height();
+        };
+        const auto tileOf = [&](int row) { return findNamed(root, QStringLiteral("caseTile%1").arg(row)); };
+        const auto wheelToTheEnd = [&] {
+            for (int notch = 0; notch < 120 && state->footerState() != State::NoMore; ++notch)
+                wheel.turn(-120);
+            QVERIFY(waitUntil([&] { return state->footerState() == State::NoMore; }));
+            QCOMPARE(state->cases()->rowCount(), 27);
+            QVERIFY(!firstRowAtTop());
+        };
+
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 1)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 2)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 3)));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        wheelToTheEnd();
+
+        // A search from the end: its 8 matches from the first.
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR-2", 1)));
+        QQuickItem* search = findNamed(root, "searchField");
+        click(window.get(), search);
+        type(window.get(), "LR-2");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
+        QVERIFY(waitUntil(firstRowAtTop));
+        QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        QTest::qWait(300);
+        QVERIFY(firstRowAtTop());
+        shoot(window.get(), "library-search-from-end-" + theme);
+
+        // A search that matches nothing: the empty text.
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR-9", 1)));
+        click(window.get(), search);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        type(window.get(), "-9");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 0; }));
+        QVERIFY(waitUntil([&] { return shown(findNamed(root, "emptyText")); }));
+
+        // All again, to the end, then a chip tap: its first row, page 1 only.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (int pageNo = 1; pageNo <= 3; ++pageNo)
+            m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", pageNo)));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        wheelToTheEnd();
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("六壬"));
+        QVERIFY(chip);
+        const auto before = m_world->service.requests().size();
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), liuRenPage("LR", 1)));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        QVERIFY(waitUntil(firstRowAtTop));
+        QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        QTest::qWait(500);
+        QVERIFY(firstRowAtTop());
+        QCOMPARE(pagesAskedSince(before), (QList<int>{1}));
+        QVERIFY2(printed.lines().isEmpty(), qPrintable(printed.lines().join('\n')));
+    }
+
+    // Opened from the keyboard, the delete question gives the focus back to
+    // 确定删除 when it closes, and the focus stays on that button (删除案例
+    // again) once the cases are deleted; Enter presses the focused button.
+    void deleteDialogGivesTheFocusBack()
+    {
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QObject* dialog = window->findChild<QObject*>("deleteDialog");
+        QVERIFY(dialog);
+        const auto focusNamed = [&](const QString& name) {
+            QQuickItem* f = window->activeFocusItem();
+            return f && f->objectName() == name && f->property("visualFocus").toBool();
+        };
+        const auto key = [&](Qt::Key k, const QString& expected, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(window.get(), k, modifiers);
+            return waitUntil([&] { return focusNamed(expected); });
+        };
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        QVERIFY(key(Qt::Key_Tab, "newNoteAction"));
+        QVERIFY(key(Qt::Key_Tab, "exportAction"));
+        QVERIFY(key(Qt::Key_Tab, "deleteModeAction"));
+        QVERIFY(key(Qt::Key_Return, "confirmDeleteAction"));
+        QVERIFY(state->deleteMode());
+        QVERIFY(key(Qt::Key_Tab, "cancelDeleteAction"));
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the search
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the chips
+        QTest::keyClick(window.get(), Qt::Key_Tab); // the list, on its first row's tick
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked() == QSet<qint64>{1}; }));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusNamed("confirmDeleteAction"); }));
+
+        QVERIFY(key(Qt::Key_Return, "dialogCancel"));
+        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY(key(Qt::Key_Escape, "confirmDeleteAction"));
+        QVERIFY(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+        QVERIFY(key(Qt::Key_Return, "dialogCancel"));
+        QVERIFY(key(Qt::Key_Tab, "dialogConfirm"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const QString deletePath = QStringLiteral("/tessorCase/deleteTessorCaseBatch");
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(deletePath) == 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(deletePath)["caseIds"].dump(), std::string("[1]"));
+        QVERIFY(waitUntil([&] { return !state->deleteMode() && !dialog->property("visible").toBool(); }));
+        QVERIFY(waitUntil([&] { return focusNamed("deleteModeAction"); }));
+    }
+
+    // A first page that does not fill the view leaves the wheel nothing to
+    // turn: the next page is asked for at once, and the list is shown from
+    // its first row; a page that fills it is the only one asked (above).
+    void shortFirstPageAsksForTheNext()
+    {
+        auto window = loggedInLibrary();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 15)));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(2, 11, 5, 15)));
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("笔记"));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 15; }));
+        const QString listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+        QCOMPARE(m_world->service.requestsTo(listPath), 2);
+        QCOMPARE(m_world->service.lastBodyTo(listPath)["pageNo"].get<int>(), 2);
+        QQuickItem* list = findNamed(root, "caseList");
+        QQuickItem* first = findNamed(root, "caseTile0");
+        QVERIFY(waitUntil([&] { return qAbs(first->mapToItem(list, QPointF(0, 0)).y()) < 0.5; }));
+    }
+
     // A drag down past the top on the list itself refreshes it.
     void pullDownOnTheList()
     {
@@ -329,29 +706,18 @@ private slots:
     // time it comes to its end it asks once for the next page (2, then 3),
     // and once all 25 are in it shows "没有更多" below the last and asks for
     // no page 4. Light and dark.
-    void wheelPagesToTheEnd_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void wheelPagesToTheEnd_data() { themeRows(); }
     void wheelPagesToTheEnd()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        sharedController<BijiController>();
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        auto window = show("CaseLibraryPage { anchors.fill: parent }");
+        const QString theme = applyTheme();
+        auto window = loggedInLibrary();
         QVERIFY(window);
         State* state = stateOf(window.get());
         QQuickItem* root = window->contentItem();
         for (const auto& [pageNo, first, count] : {std::tuple{1, 1, 10}, {2, 11, 10}, {3, 21, 5}})
             m_world->service.enqueue(
                 FakeReply::envelope(200, QStringLiteral("ok"), notesPage(pageNo, first, count, 25)));
-        QQuickItem* chip = nullptr;
-        for (int i = 0; i < state->tabs().size(); ++i)
-            if (state->tabs().at(i).toMap().value("showName") == QStringLiteral("笔记"))
-                chip = findNamed(root, QStringLiteral("chip%1").arg(i));
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("笔记"));
         click(window.get(), chip);
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
 
@@ -370,17 +736,8 @@ private slots:
             const QRectF r = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
             return shown(item) && r.top() >= -0.5 && r.bottom() <= list->height() + 0.5;
         };
-        // One notch of a mouse wheel over the list, stamped as a hand gives
-        // them, a few tens of milliseconds apart.
-        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        ulong stamp = 1000;
-        const auto turn = [&](int angle) {
-            QWheelEvent event(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            event.setTimestamp(stamp += 60);
-            QGuiApplication::sendEvent(window.get(), &event);
-            QTest::qWait(60);
-        };
+        Wheel wheel(list);
+        const auto turn = [&](int angle) { wheel.turn(angle); };
         for (int notch = 0; notch < 120; ++notch) {
             lastTile = findNamed(root, "caseTile24");
             if (state->footerState() == State::NoMore && lastTile && inSight(lastTile) && inSight(footer))
@@ -395,7 +752,7 @@ private slots:
         QCOMPARE(findNamed(root, "footerText")->property("text").toString(), QStringLiteral("没有更多"));
         QCOMPARE(pagesAsked(), (QList<int>{1, 2, 3}));
         QCOMPARE(m_world->service.lastBodyTo(QStringLiteral("/tessorCase/getTessorCaseList"))["dataType"].get<int>(), 0);
-        shoot(window.get(), QStringLiteral("library-wheel-end-") + (dark ? "dark" : "light"));
+        shoot(window.get(), "library-wheel-end-" + theme);
 
         // Turned on at the end, the wheel asks for nothing more; nor does
         // the way back up.
@@ -451,17 +808,10 @@ private slots:
         }, 10000));
     }
 
-    void loggedOutAndEmpty_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void loggedOutAndEmpty_data() { themeRows(); }
     void loggedOutAndEmpty()
     {
-        QFETCH(bool, dark);
-        sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        const QString theme = applyTheme();
         auto window = show("CaseLibraryPage { anchors.fill: parent }");
         QVERIFY(window);
         QQuickItem* root = window->contentItem();
@@ -489,17 +839,251 @@ private slots:
         QVERIFY(sharedController<Navigator>()->currentArguments().isEmpty());
     }
 
-    void editorAndExportPages_data()
+    // In the note's 标题 and 内容, Tab and Shift+Tab move to the next and
+    // the previous control and type nothing; Enter stays a new line; what
+    // 保存 sends holds no tab.
+    void noteFieldsPassTabOn()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        auto window = show("BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        auto* state = qvariant_cast<BijiDetailPageState*>(findNamed(root, "page")->property("pageState"));
+        QVERIFY(state);
+        QQuickItem* title = findNamed(root, "titleFieldArea");
+        QQuickItem* content = findNamed(root, "contentFieldArea");
+        QVERIFY(title && content);
+        const auto focusOn = [&](QQuickItem* item) { return window->activeFocusItem() == item; };
+
+        click(window.get(), title);
+        QVERIFY(waitUntil([&] { return focusOn(title); }));
+        type(window.get(), "abc");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        type(window.get(), "x");
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusOn(content); }));
+        type(window.get(), "def");
+        QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        type(window.get(), "g");
+        QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusOn(title); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusOn(content); }));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return window->activeFocusItem() && !focusOn(content) && !focusOn(title); }));
+        QCOMPARE(state->title(), QStringLiteral("abc\nx"));
+        QCOMPARE(state->content(), QStringLiteral("def\ng"));
+
+        click(window.get(), findNamed(root, "saveButton"));
+        const QString insertPath = QStringLiteral("/tessorCase/insertTessorCase");
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(insertPath) == 1; }));
+        const Json sent = m_world->service.lastBodyTo(insertPath);
+        QCOMPARE(sent["wenShi"].get<std::string>(), std::string("abc\nx"));
+        QCOMPARE(sent["duanYu"].get<std::string>(), std::string("def\ng"));
     }
-    void editorAndExportPages()
+
+    // The library by keyboard: Tab goes 新建笔记, 导出案例, 删除案例, the
+    // search, the chips (one stop, Left and Right inside, Enter taps), the
+    // list (one stop, Up and Down inside, Enter opens the marked case), and
+    // back to 新建笔记; the mark shows on the chip and on the row that has
+    // the keys. In delete mode Space ticks the marked row and Left moves the
+    // mark to its tile.
+    void libraryByKeyboard_data() { themeRows(); }
+    void libraryByKeyboard()
     {
+        const QString theme = applyTheme();
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        const auto focusIn = [&](const QString& name) {
+            for (QQuickItem* f = window->activeFocusItem(); f; f = f->parentItem())
+                if (f->objectName() == name)
+                    return true;
+            return false;
+        };
+        const auto tab = [&](const QString& expected) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            return waitUntil([&] { return focusIn(expected); });
+        };
+        // The window's pixels over `item` and a rim of 4 around it.
+        const auto around = [&](QQuickItem* item) {
+            const QRect r = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
+            return window->grabWindow().copy(r);
+        };
+        const auto listPath = QStringLiteral("/tessorCase/getTessorCaseList");
+
+        // A click on the app bar's empty middle leaves nothing with the keys.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        for (const char* stop : {"newNoteAction", "exportAction", "deleteModeAction", "searchField", "chipRow"})
+            QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QQuickItem* chip1 = findNamed(root, "chip1");
+        const QImage chip1Plain = around(chip1);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        QVERIFY(waitUntil([&] { return focusIn("chip1"); }));
+        QVERIFY(waitUntil([&] { return around(chip1) != chip1Plain; })); // the mark
+        shoot(window.get(), "library-key-chip-" + theme);
+        const auto asked = m_world->service.requestsTo(listPath);
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(listPath) == asked + 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(listPath)["dataType"].get<int>(), 2); // 六壬
+        QVERIFY(state->tabs().at(1).toMap().value("isSelected").toBool());
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 6; }));
+
+        QQuickItem* tile1 = findNamed(root, "caseTile1");
+        const QImage tile1Plain = around(tile1);
+        QVERIFY(tab("caseRow0"));
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow1"); }));
+        QVERIFY(waitUntil([&] { return around(tile1) != tile1Plain; }));
+        shoot(window.get(), "library-key-row-" + theme);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));
+        QVERIFY(waitUntil([&] { return around(tile1) == tile1Plain; })); // the mark moved on
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/qimen/detail"));
+        QCOMPARE(sharedController<Navigator>()->currentArguments().value("id").toLongLong(), 3);
+        sharedController<Navigator>()->pop();
+        QVERIFY(tab("newNoteAction")); // round to the first stop
+
+        // Delete mode from the keyboard: the focus goes on to 确定删除, which
+        // takes 删除案例's place; in the list the marked row's tick by Space,
+        // its tile by Left.
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(tab("deleteModeAction"));
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->deleteMode() && focusIn("confirmDeleteAction"); }));
+        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow0"})
+            QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));
+        QQuickItem* tick2 = findNamed(root, "tick2");
+        QVERIFY(waitUntil([&] { return around(tick2) != around(findNamed(root, "tick1")); })); // the mark
+        shoot(window.get(), "library-key-tick-" + theme);
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked() == QSet<qint64>{3}; }));
+        QVERIFY(waitUntil([&] { return tick2->property("checked").toBool(); }));
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked().isEmpty(); }));
+        QTest::keyClick(window.get(), Qt::Key_Left);
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QCOMPARE(sharedController<Navigator>()->currentPath(), QStringLiteral("/qimen/detail"));
+        QVERIFY(state->ticked().isEmpty());
+    }
+
+    // The note editor and the export page by Tab and Shift+Tab from a click
+    // on empty space: every control in reading order, round to the first,
+    // each showing the focus mark; in both themes.
+    void editorAndExportByTab_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("stops");
+        QTest::addColumn<bool>("dark");
+        const QStringList editor{"backButton", "saveButton", "titleFieldArea", "contentFieldArea"};
+        const QStringList exports{"backButton", "export1", "export2", "export4"};
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("editor-%s", theme) << "BijiDetailPage" << editor << dark;
+            QTest::addRow("export-%s", theme) << "CaseExportPage" << exports << dark;
+        }
+    }
+    void editorAndExportByTab()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, stops);
         QFETCH(bool, dark);
         sharedController<AppTheme>()->setDark(dark);
-        const QString theme = dark ? "dark" : "light";
+        auto window = show(page + " { anchors.fill: parent }");
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        // Empty space: below the last control, in the middle.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, window->height() - 20));
+        QTest::qWait(50);
+        const QImage plain = window->grabWindow();
+        const auto markShown = [&](QQuickItem* item) {
+            const QRect r = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
+            return window->grabWindow().copy(r) != plain.copy(r);
+        };
+        const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QStringList& order) {
+            for (const QString& name : order) {
+                QTest::keyClick(window.get(), key, modifiers);
+                QVERIFY2(waitUntil([&] {
+                    return window->activeFocusItem() && window->activeFocusItem()->objectName() == name;
+                }), qPrintable(name));
+                QVERIFY2(waitUntil([&] { return markShown(findNamed(root, name)); }), qPrintable(name));
+            }
+        };
+        walk(Qt::Key_Tab, Qt::NoModifier, stops + QStringList{stops.first()});
+        shoot(window.get(), page + "-tab-" + (dark ? "dark" : "light"));
+        QStringList back(stops.rbegin(), stops.rend());
+        walk(Qt::Key_Backtab, Qt::ShiftModifier, back);
+    }
+
+    // The table of the library's pages for the Tab walk: from a click on
+    // empty space Tab reaches every control a click can use (the chips and
+    // the list as one stop each) with the focus mark, readable, and comes
+    // back; Shift+Tab walks back. The window keeps the focus as the
+    // application's does (FocusKeeper). (The delete question keeps the focus
+    // inside while open: its own test walks it.)
+    void tabWalksTheLibraryPages_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QPoint>("emptySpot");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            QTest::addRow("library %s", theme) << "library" << QPoint(530, 24) << dark;
+            QTest::addRow("library delete mode %s", theme) << "delete" << QPoint(530, 24) << dark;
+            QTest::addRow("library empty %s", theme) << "empty" << QPoint(530, 24) << dark;
+            QTest::addRow("library logged out %s", theme) << "loggedOut" << QPoint(530, 24) << dark;
+            QTest::addRow("note editor %s", theme) << "editor" << QPoint(530, 700) << dark;
+            QTest::addRow("note editor with a note %s", theme) << "note" << QPoint(530, 700) << dark;
+            QTest::addRow("export %s", theme) << "export" << QPoint(530, 700) << dark;
+        }
+    }
+    void tabWalksTheLibraryPages()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QPoint, emptySpot);
+        QFETCH(bool, dark);
+        sharedController<AppTheme>()->setDark(dark);
+        std::unique_ptr<QQuickWindow> window;
+        const QString keeper = QStringLiteral("FocusKeeper {}\n");
+        if (setup == "library" || setup == "delete") {
+            window = libraryWithCases(keeper);
+            QVERIFY(window);
+            if (setup == "delete") {
+                click(window.get(), findNamed(window->contentItem(), "deleteModeAction"));
+                QVERIFY(waitUntil([&] { return shown(findNamed(window->contentItem(), "tick0")); }));
+            }
+        } else if (setup == "empty") {
+            window = loggedInLibrary(keeper);
+        } else if (setup == "loggedOut") {
+            window = show(keeper + "CaseLibraryPage { anchors.fill: parent }");
+        } else if (setup == "editor" || setup == "note") {
+            window = show(keeper + "BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
+            QVERIFY(window);
+            if (setup == "note") {
+                auto* state = qvariant_cast<BijiDetailPageState*>(
+                    findNamed(window->contentItem(), "page")->property("pageState"));
+                state->setTitle(QStringLiteral("读书笔记"));
+                state->setContent(QStringLiteral("第一行。\n第二行。"));
+            }
+        } else {
+            window = show(keeper + "CaseExportPage { anchors.fill: parent }");
+        }
+        QVERIFY(window);
+        QTest::qWait(60); // views create their delegates at the next polish
+        const testsupport::FocusWalkReport walk = testsupport::walkFocus(window.get(), emptySpot);
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QVERIFY(walk.stops.size() >= 2);
+    }
+
+    void editorAndExportPages_data() { themeRows(); }
+    void editorAndExportPages()
+    {
+        const QString theme = applyTheme();
         {
             auto window = show("BijiDetailPage { objectName: 'page'; anchors.fill: parent }");
             QVERIFY(window);

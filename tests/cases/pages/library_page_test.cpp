@@ -98,6 +98,39 @@ bool waitHeader(const State& state, State::PullState target)
 class LibraryPageTest : public QObject {
     Q_OBJECT
 private slots:
+    // The list is told to show a new query's first page from its top once
+    // that page is in: after a chip tap, a search and a refresh, not after a
+    // further page, and not for a reply a newer query replaced.
+    void firstPageShownOnceItCame()
+    {
+        ServiceWorld world;
+        State state;
+        QSignalSpy shown(&state, &State::firstPageShown);
+        listFirstPage(world.service, state, 25);
+        QTRY_COMPARE(shown.count(), 1);
+
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 25, 11, 10)));
+        state.onLoad();
+        QVERIFY(waitUntil([&] { return listedIds().size() == 20; }));
+        QVERIFY(waitFooter(state, State::Idle));
+
+        world.service.holdRepliesTo(QStringLiteral("/tessorCase/getTessorCaseList"));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 25, 1, 10)));
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 40, 3)));
+        const auto sent = world.service.requests().size();
+        state.onTabChanged(1);
+        state.onSearch(QStringLiteral("abc"));
+        QVERIFY(world.service.waitForRequests(static_cast<int>(sent) + 2));
+        world.service.releaseHeld();
+        QVERIFY(waitUntil([&] { return listedIds() == std::vector<std::int64_t>{40, 41, 42}; }));
+        QTRY_COMPARE(shown.count(), 2); // the chip's reply was replaced by the search's
+
+        world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 40, 3)));
+        state.onRefresh();
+        QVERIFY(waitHeader(state, State::Succeeded));
+        QCOMPARE(shown.count(), 3);
+    }
+
     void chipsAndTheirQueries()
     {
         ServiceWorld world;
