@@ -24,6 +24,20 @@ Item {
 
     TapHandler { onTapped: root.forceActiveFocus() }
 
+    // Enter or keypad Enter on a control of the form that has no Enter of
+    // its own (a radio) casts, as 排盘 does; the rows and buttons keep
+    // theirs. The form itself, focused by a click on empty space, shows no
+    // mark and so takes no key.
+    function castByKey(event: KeyEvent): void {
+        if (root.Window.activeFocusItem === root) {
+            event.accepted = false;
+            return;
+        }
+        formState.submitCast();
+    }
+    Keys.onReturnPressed: event => root.castByKey(event)
+    Keys.onEnterPressed: event => root.castByKey(event)
+
     component FormLine: PlainTapButton {
         id: line
         property string label

@@ -84,7 +84,11 @@ Item {
                         font.pixelSize: root.compact ? 20 : 28
                         font.weight: 500
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: root.openPicker() }
+                        PlainTapButton {
+                            objectName: "monthTitleButton"
+                            anchors.fill: parent
+                            onTapped: root.openPicker()
+                        }
                     }
                     Text {
                         objectName: "previousMonth"
@@ -92,7 +96,10 @@ Item {
                         text: "‹"
                         font.pixelSize: root.compact ? 24 : 32
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: calendar.onPageChanged(-1) }
+                        PlainTapButton {
+                            anchors.fill: parent
+                            onTapped: calendar.onPageChanged(-1)
+                        }
                     }
                     Text {
                         objectName: "nextMonth"
@@ -100,7 +107,10 @@ Item {
                         text: "›"
                         font.pixelSize: root.compact ? 24 : 32
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: calendar.onPageChanged(1) }
+                        PlainTapButton {
+                            anchors.fill: parent
+                            onTapped: calendar.onPageChanged(1)
+                        }
                     }
                 }
 
@@ -122,7 +132,11 @@ Item {
                         font.pixelSize: 14
                         color: root.primary
                     }
-                    TapHandler { onTapped: calendar.onTodayPressed() }
+                    PlainTapButton {
+                        anchors.fill: parent
+                        focusRadius: parent.radius
+                        onTapped: calendar.onTodayPressed()
+                    }
                 }
             }
 
@@ -146,11 +160,57 @@ Item {
             }
 
             // ---- month grid ----
-            Grid {
+            // One Tab stop: the arrow keys move a key cursor over the days
+            // (it starts on the selected day), Space or Enter selects the day
+            // under it as a click does, and the shared focus mark rings it.
+            QQC2.Control {
+                id: dayGrid
+                objectName: "dayGrid"
+                width: parent.width
+                padding: 0
+                focusPolicy: Qt.TabFocus
+                property int cursor: -1
+
+                function selectedIndex(): int {
+                    const cells = calendar.cells;
+                    for (let i = 0; i < cells.length; ++i) {
+                        if (cells[i].selected)
+                            return i;
+                    }
+                    return 0;
+                }
+                // The next enabled day `step` cells away, or the cursor itself
+                // when there is none inside the grid.
+                function move(step: int): void {
+                    const cells = calendar.cells;
+                    for (let i = dayGrid.cursor + step; i >= 0 && i < cells.length; i += step) {
+                        if (cells[i].enabled) {
+                            dayGrid.cursor = i;
+                            return;
+                        }
+                    }
+                }
+                function choose(): void {
+                    const cell = calendar.cells[dayGrid.cursor];
+                    if (cell && cell.enabled)
+                        calendar.onDaySelected(cell.year, cell.month, cell.day);
+                    // A day of a neighbouring month pages the grid: the cursor
+                    // follows the selection.
+                    dayGrid.cursor = dayGrid.selectedIndex();
+                }
+                onActiveFocusChanged: if (dayGrid.activeFocus) dayGrid.cursor = dayGrid.selectedIndex()
+                Keys.onLeftPressed: dayGrid.move(-1)
+                Keys.onRightPressed: dayGrid.move(1)
+                Keys.onUpPressed: dayGrid.move(-7)
+                Keys.onDownPressed: dayGrid.move(7)
+                Keys.onSpacePressed: dayGrid.choose()
+                Keys.onReturnPressed: dayGrid.choose()
+                Keys.onEnterPressed: dayGrid.choose()
+
+                contentItem: Grid {
                 id: grid
                 objectName: "monthGrid"
                 columns: 7
-                width: parent.width
                 transform: Translate { id: shift }
 
                 NumberAnimation {
@@ -181,6 +241,7 @@ Item {
                     delegate: CalendarDayCell {
                         id: cell
                         required property var modelData
+                        required property int index
                         width: grid.width / 7
                         height: root.rowHeight
                         compact: root.compact
@@ -199,11 +260,13 @@ Item {
                         borderColour: look === 0 ? root.primary : "transparent"
                         borderWidth: look === 0 ? 1 : 0
                         radius: look <= 1 ? 10 : 0
+                        keyMarked: dayGrid.visualFocus && dayGrid.cursor === cell.index
                         TapHandler {
                             enabled: cell.modelData.enabled
                             onTapped: calendar.onDaySelected(cell.modelData.year, cell.modelData.month, cell.modelData.day)
                         }
                     }
+                }
                 }
             }
 

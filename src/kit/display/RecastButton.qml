@@ -21,5 +21,12 @@ Rectangle {
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "重新"; font.pixelSize: 12; color: Theme.primary }
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "排盘"; font.pixelSize: 12; color: Theme.primary }
     }
-    TapHandler { id: tap; onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter taps it.
+    PlainTapButton {
+        id: tap
+        objectName: "recastTap"
+        anchors.fill: parent
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 }

@@ -68,8 +68,14 @@ QQC2.Page {
         padding: 0
         topPadding: lv.wide ? 11 : 8
         bottomPadding: lv.wide ? 9 : 8
-        focusPolicy: Qt.NoFocus
-        background: Item {}
+        // Tab reaches the row (a click gives no unseen focus); Space, Enter
+        // or keypad Enter open its picker as a tap does.
+        focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: lv.clicked()
+        Keys.onEnterPressed: lv.clicked()
+        background: Item {
+            FocusMark { shown: lv.visualFocus }
+        }
         contentItem: Row {
             spacing: 10
             Text { text: lv.label; font.pixelSize: 16; font.bold: true; color: lv.textColour }
@@ -93,7 +99,8 @@ QQC2.Page {
         // has the focus when the veil falls (a cast) hands it to the veil,
         // which swallows what is typed.
         MouseArea { anchors.fill: parent }
-        Keys.onPressed: event => event.accepted = true
+        // Tab and Shift+Tab still lead on, so a Tab walk is not caught here.
+        Keys.onPressed: event => event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
         onVisibleChanged: {
             if (!veil.visible)
                 return;
@@ -138,6 +145,8 @@ QQC2.Page {
                     x: 5
                     y: 24
                     width: parent.width - 10
+                    // Under the veil no row is a Tab stop.
+                    enabled: !pageState.resultShown
                     LabelValueRow {
                         objectName: "regionRow"
                         width: parent.width
@@ -182,6 +191,8 @@ QQC2.Page {
                     x: 5
                     y: 24
                     width: parent.width - 10
+                    // Under the veil no row is a Tab stop.
+                    enabled: !pageState.resultShown
                     spacing: 2
                     Row {
                         height: 36
@@ -228,8 +239,14 @@ QQC2.Page {
                             text: pageState.numberText
                             // Under the veil the number stays as cast.
                             readOnly: pageState.resultShown
-                            onTextEdited: pageState.numberText = text
-                            onActiveFocusChanged: pageState.onNumberFocusChanged(activeFocus)
+                            // A click into the field or typing in it chooses the
+                            // live-hour cast; a focus that only passes by Tab
+                            // leaves the cast type as it was.
+                            onPressed: pageState.onNumberFieldUsed()
+                            onTextEdited: {
+                                pageState.numberText = text;
+                                pageState.onNumberFieldUsed();
+                            }
                         }
                         LabelValueRow {
                             objectName: "monthWillRow"
@@ -429,13 +446,19 @@ QQC2.Page {
                             topPadding: 10 * Adapt.heightFactor
                             bottomPadding: 10
                             spacing: 0
-                            Text {
+                            PlainTapButton {
+                                id: lessonLink
                                 objectName: "lessonLink"
                                 visible: !pageState.emptyChart
-                                text: "点击查看直指"
-                                font.pixelSize: 16
-                                color: root.linkColour
-                                TapHandler { onTapped: lessonSheet.openOn(pageState.siKe) }
+                                onTapped: {
+                                    lessonSheet.backToLink = lessonLink.activeFocus;
+                                    lessonSheet.openOn(pageState.siKe);
+                                }
+                                Text {
+                                    text: "点击查看直指"
+                                    font.pixelSize: 16
+                                    color: root.linkColour
+                                }
                             }
                             Text { leftPadding: 20; text: "课体"; font.pixelSize: 16; color: root.darkText }
                             Text {
@@ -535,8 +558,16 @@ QQC2.Page {
     LiuRenLessonSheet {
         id: lessonSheet
         objectName: "lessonSheet"
-        // Nothing of the page keeps the focus once the sheet is gone.
-        onClosed: root.forceActiveFocus()
+        // Opened by a key, the sheet hands the focus back to the link that
+        // opened it; opened by a click, nothing of the page keeps the focus
+        // once the sheet is gone.
+        property bool backToLink: false
+        onClosed: {
+            if (lessonSheet.backToLink)
+                lessonLink.forceActiveFocus(Qt.TabFocusReason);
+            else
+                root.forceActiveFocus();
+        }
     }
     Kit.RegionPickerSheet {
         id: regionSheet
