@@ -584,6 +584,7 @@ QQC2.Page {
     }
     Kit.WheelPickerSheet {
         id: monthWillSheet
+        objectName: "monthWillSheet"
         onAccepted: values => pageState.confirmMonthWill(values[0])
     }
     Kit.WheelPickerSheet {

@@ -85,6 +85,7 @@ QQC2.Page {
             value: pageState.nianMing1Text
             onTapped: natal1Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm1GenderIdx, pageState.nm1YearIdx])
             PersonCheck {
+                objectName: "personCheck1"
                 checked: pageState.isSelectedNm1
                 onToggled: pageState.onNianMingChecked(1, checked)
             }
@@ -94,6 +95,7 @@ QQC2.Page {
             value: pageState.nianMing2Text
             onTapped: natal2Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm2GenderIdx, pageState.nm2YearIdx])
             PersonCheck {
+                objectName: "personCheck2"
                 checked: pageState.isSelectedNm2
                 onToggled: pageState.onNianMingChecked(2, checked)
             }
