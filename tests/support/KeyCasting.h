@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <utility>
 
 namespace ovantu::testing {
 
@@ -87,6 +88,20 @@ inline QVariantMap castBy(QSignalSpy& spy, const std::function<void()>& act)
     if (spy.isEmpty() && !spy.wait(5000))
         return {};
     return spy.takeFirst().value(0).toMap();
+}
+
+// Two casts of one page, whose state emits `spy`'s signal: first by Tab to
+// `button` and `key` (Return or keypad Enter), then by a click on it. Each
+// map is empty when its cast did not come.
+inline std::pair<QVariantMap, QVariantMap> castByKeysThenClick(QQuickWindow* window, QSignalSpy& spy,
+                                                               QQuickItem* button, Qt::Key key = Qt::Key_Return)
+{
+    const QVariantMap byKeys = castBy(spy, [&] {
+        if (tabUntil(window, focusOn(button)))
+            QTest::keyClick(window, key);
+    });
+    const QVariantMap byClick = castBy(spy, [&] { clickOn(window, button); });
+    return {byKeys, byClick};
 }
 
 } // namespace ovantu::testing

@@ -268,12 +268,8 @@ private slots:
         QCOMPARE(state->numberText(), QStringLiteral("7"));
 
         QSignalSpy casts(state, &LiuRenInputPageState::cast);
-        const QVariantMap byKeys = castBy(casts, [&] {
-            QVERIFY(tabUntil(window.get(), focusOn(named(window.get(), "castButton"))));
-            QTest::keyClick(window.get(), Qt::Key_Return);
-        });
+        const auto [byKeys, byClick] = castByKeysThenClick(window.get(), casts, named(window.get(), "castButton"));
         QVERIFY(!byKeys.isEmpty());
-        const QVariantMap byClick = castBy(casts, [&] { clickOn(window.get(), named(window.get(), "castButton")); });
         QCOMPARE(byKeys, byClick);
         QCOMPARE(byKeys.value("canShu").toMap().value("sc").toInt(), 6); // 7 gives 午
 
@@ -283,21 +279,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state->numberText().isEmpty(), 5000);
     }
 
-    // Mode 时间: 排盘 by Tab and Enter hands over what the click hands over.
+    // Mode 时间: 排盘 by Tab and Return or keypad Enter hands over what the
+    // click hands over.
+    void timeModeCastByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
     void timeModeCastByKeys()
     {
+        QFETCH(int, key);
         auto window = open(kInputWindow);
         QVERIFY(window);
         auto* state = qvariant_cast<LiuRenInputPageState*>(named(window.get(), "input")->property("inputState"));
         QVERIFY(state);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(530, 760));
         QSignalSpy casts(state, &LiuRenInputPageState::cast);
-        const QVariantMap byKeys = castBy(casts, [&] {
-            QVERIFY(tabUntil(window.get(), focusOn(named(window.get(), "castButton"))));
-            QTest::keyClick(window.get(), Qt::Key_Enter);
-        });
+        const auto [byKeys, byClick] =
+            castByKeysThenClick(window.get(), casts, named(window.get(), "castButton"), Qt::Key(key));
         QVERIFY(!byKeys.isEmpty());
-        const QVariantMap byClick = castBy(casts, [&] { clickOn(window.get(), named(window.get(), "castButton")); });
         QCOMPARE(byKeys, byClick);
     }
 };
