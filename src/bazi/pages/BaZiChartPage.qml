@@ -62,7 +62,7 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        TapHandler { onTapped: root.forceActiveFocus() }
+        FocusDropTap {}
     }
 
     header: ChartAppBar {
@@ -181,7 +181,7 @@ QQC2.Page {
             Item {
                 width: scroller.contentWidth
                 height: Math.max(scroller.height, scroller.contentHeight)
-                TapHandler { onTapped: root.forceActiveFocus() }
+                FocusDropTap {}
             }
 
             Column {

@@ -51,7 +51,7 @@ QQC2.Page {
         }
     }
 
-    TapHandler { onTapped: root.forceActiveFocus() }
+    FocusDropTap {}
 
     component Panel: Rectangle {
         radius: 10

@@ -30,7 +30,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.surface
-        TapHandler { onTapped: root.forceActiveFocus() }
+        FocusDropTap {}
     }
 
     component TimeRow: MomentRow {

@@ -51,7 +51,7 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        TapHandler { onTapped: root.forceActiveFocus() }
+        FocusDropTap {}
     }
 
     header: ChartAppBar {
