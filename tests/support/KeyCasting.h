@@ -43,6 +43,17 @@ inline std::function<bool(QQuickItem*)> focusOn(const QQuickItem* wanted)
     return [wanted](QQuickItem* focused) { return focused && isInside(focused, wanted); };
 }
 
+// One Tab (Shift+Tab when `backwards`) through the window; the item that
+// has the focus then.
+inline QQuickItem* pressTab(QQuickWindow* window, bool backwards = false)
+{
+    if (backwards)
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(window, Qt::Key_Tab);
+    return window->activeFocusItem();
+}
+
 // Presses Tab (Shift+Tab when `backwards`) until the window's focus item
 // satisfies `reached`, at most `maxKeys` times; the item reached, or null.
 // Every key is one event through the window; the focus moves on it
@@ -51,15 +62,29 @@ inline QQuickItem* tabUntil(QQuickWindow* window, const std::function<bool(QQuic
                             bool backwards = false)
 {
     for (int i = 0; i < maxKeys; ++i) {
-        if (backwards)
-            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-        else
-            QTest::keyClick(window, Qt::Key_Tab);
-        QQuickItem* focused = window->activeFocusItem();
+        QQuickItem* focused = pressTab(window, backwards);
         if (reached(focused))
             return focused;
     }
     return nullptr;
+}
+
+// The stops of one Tab walk (Shift+Tab when `backwards`) from where the
+// focus is: every item the focus stands on, until it comes back to the first
+// (at most `maxKeys` keys). A step that leaves nothing focused ends the walk
+// with a null entry.
+inline QList<QQuickItem*> tabWalk(QQuickWindow* window, int maxKeys = 80, bool backwards = false)
+{
+    QList<QQuickItem*> stops;
+    for (int i = 0; i < maxKeys; ++i) {
+        QQuickItem* focused = pressTab(window, backwards);
+        if (!stops.isEmpty() && focused == stops.first())
+            break;
+        stops << focused;
+        if (!focused)
+            break;
+    }
+    return stops;
 }
 
 // Whether the window's pixels in and just around `item` differ between

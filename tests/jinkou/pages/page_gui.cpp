@@ -224,15 +224,9 @@ private slots:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(450, 5));
 
         int rows = 0;
-        QQuickItem* first = nullptr;
-        for (int key = 0; key < 60; ++key) {
-            QTest::keyClick(window.get(), Qt::Key_Tab);
-            QQuickItem* focused = window->activeFocusItem();
-            QVERIFY(focused);
-            if (focused == first)
-                break;
-            if (!first)
-                first = focused;
+        const QList<QQuickItem*> stops = testing::tabWalk(window.get());
+        QVERIFY(!stops.contains(nullptr));
+        for (QQuickItem* focused : stops) {
             if (focused->objectName() == u"rowButton" || focused->objectName().startsWith(u"pillar"))
                 ++rows;
         }

@@ -125,23 +125,16 @@ private slots:
                                 "guaZhu1Row", "guaZhu2Row", "castButton", "resetButton"};
         for (const bool backwards : {false, true}) {
             QSet<QString> reached;
-            QQuickItem* first = nullptr;
             for (int key = 0; key < 40; ++key) {
-                if (backwards)
-                    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
-                else
-                    QTest::keyClick(window.get(), Qt::Key_Tab);
-                QQuickItem* focused = window->activeFocusItem();
+                QQuickItem* focused = pressTab(window.get(), backwards);
                 QVERIFY2(focused, "the focus left the page");
                 QCOMPARE(state->castType(), 1);
-                if (focused == first)
-                    break;
-                if (!first)
-                    first = focused;
                 for (const QString& name : stops) {
                     if (isInside(focused, named(window.get(), name)))
                         reached.insert(name);
                 }
+                if (reached.size() == stops.size())
+                    break;
             }
             for (const QString& name : stops)
                 QVERIFY2(reached.contains(name), qPrintable(QStringLiteral("Tab never reached ") + name));
@@ -215,15 +208,9 @@ private slots:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(530, 760));
 
         int rowStops = 0;
-        QQuickItem* first = nullptr;
-        for (int key = 0; key < 60; ++key) {
-            QTest::keyClick(window.get(), Qt::Key_Tab);
-            QQuickItem* focused = window->activeFocusItem();
-            QVERIFY(focused);
-            if (focused == first)
-                break;
-            if (!first)
-                first = focused;
+        const QList<QQuickItem*> stops = tabWalk(window.get(), 60);
+        QVERIFY(!stops.contains(nullptr));
+        for (QQuickItem* focused : stops) {
             if (focused->objectName() == u"rowButton")
                 ++rowStops;
         }
