@@ -162,14 +162,21 @@ Item {
             // ---- month grid ----
             // One Tab stop: the arrow keys move a key cursor over the days
             // (it starts on the selected day), Space or Enter selects the day
-            // under it as a click does, and the shared focus mark rings it.
-            QQC2.Control {
+            // under it as a click does; a day of a neighbouring month pages
+            // the grid, and the cursor follows the selection.
+            KeyGrid {
                 id: dayGrid
                 objectName: "dayGrid"
                 width: parent.width
-                padding: 0
-                focusPolicy: Qt.TabFocus
-                property int cursor: -1
+                count: calendar.cells.length
+                columns: 7
+                startIndex: dayGrid.selectedIndex()
+                usable: index => calendar.cells[index] !== undefined && calendar.cells[index].enabled
+                onActivated: index => {
+                    const cell = calendar.cells[index];
+                    calendar.onDaySelected(cell.year, cell.month, cell.day);
+                    dayGrid.cursor = dayGrid.selectedIndex();
+                }
 
                 function selectedIndex(): int {
                     const cells = calendar.cells;
@@ -179,33 +186,6 @@ Item {
                     }
                     return 0;
                 }
-                // The next enabled day `step` cells away, or the cursor itself
-                // when there is none inside the grid.
-                function move(step: int): void {
-                    const cells = calendar.cells;
-                    for (let i = dayGrid.cursor + step; i >= 0 && i < cells.length; i += step) {
-                        if (cells[i].enabled) {
-                            dayGrid.cursor = i;
-                            return;
-                        }
-                    }
-                }
-                function choose(): void {
-                    const cell = calendar.cells[dayGrid.cursor];
-                    if (cell && cell.enabled)
-                        calendar.onDaySelected(cell.year, cell.month, cell.day);
-                    // A day of a neighbouring month pages the grid: the cursor
-                    // follows the selection.
-                    dayGrid.cursor = dayGrid.selectedIndex();
-                }
-                onActiveFocusChanged: if (dayGrid.activeFocus) dayGrid.cursor = dayGrid.selectedIndex()
-                Keys.onLeftPressed: dayGrid.move(-1)
-                Keys.onRightPressed: dayGrid.move(1)
-                Keys.onUpPressed: dayGrid.move(-7)
-                Keys.onDownPressed: dayGrid.move(7)
-                Keys.onSpacePressed: dayGrid.choose()
-                Keys.onReturnPressed: dayGrid.choose()
-                Keys.onEnterPressed: dayGrid.choose()
 
                 contentItem: Grid {
                 id: grid
@@ -260,7 +240,7 @@ Item {
                         borderColour: look === 0 ? root.primary : "transparent"
                         borderWidth: look === 0 ? 1 : 0
                         radius: look <= 1 ? 10 : 0
-                        keyMarked: dayGrid.visualFocus && dayGrid.cursor === cell.index
+                        keyMarked: dayGrid.markedIndex === cell.index
                         TapHandler {
                             enabled: cell.modelData.enabled
                             onTapped: calendar.onDaySelected(cell.modelData.year, cell.modelData.month, cell.modelData.day)
