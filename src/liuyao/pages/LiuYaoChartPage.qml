@@ -99,6 +99,8 @@ QQC2.Page {
                             id: panelLeft
                             width: parent.width
                             spacing: 12
+                            // Under the lock no control is a Tab stop.
+                            enabled: !pageState.hasCast
                             ColumnLayout {
                                 Layout.alignment: Qt.AlignTop
                                 spacing: 10

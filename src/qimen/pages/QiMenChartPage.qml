@@ -101,6 +101,8 @@ QQC2.Page {
                     ColumnLayout {
                         anchors.fill: parent
                         anchors.margins: 8
+                        // Under the veil no control is a Tab stop.
+                        enabled: pageState.isNavigated || !pageState.hasCast
                         spacing: 0
                         FormRow {
                             label: "地区"
@@ -151,6 +153,8 @@ QQC2.Page {
                     ColumnLayout {
                         anchors.fill: parent
                         anchors.margins: 8
+                        // Under the veil no control is a Tab stop.
+                        enabled: pageState.isNavigated || !pageState.hasCast
                         spacing: 6
                         readonly property bool plateLocked: pageState.juType === 4
                         FormRow {
