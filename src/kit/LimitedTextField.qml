@@ -6,7 +6,9 @@ import Ovantu.Controls
 // The question and judgement field of the chart pages: a multi-line area on a
 // rounded box, growing with its text from minLines up to maxLines lines and
 // scrolling inside beyond; Enter starts a new line; typed or pasted text that
-// would go beyond maxLength is dropped. The label is the empty field's hint,
+// would go beyond maxLength is dropped; Tab and Shift+Tab move on to the
+// next or previous control and never type a tab, and focus that comes by
+// them shows the shared focus mark. The label is the empty field's hint,
 // or, with floatingLabel, a label that moves to the box's top edge once the
 // field has the focus or text.
 //
@@ -72,6 +74,12 @@ Rectangle {
         font: area.font
     }
 
+    FocusMark {
+        shown: area.activeFocus
+               && (area.focusReason === Qt.TabFocusReason || area.focusReason === Qt.BacktabFocusReason)
+        radius: root.radius
+    }
+
     // A press on the box's margin focuses the text too.
     MouseArea {
         anchors.fill: parent
@@ -132,6 +140,21 @@ Rectangle {
             leftPadding: 0
             rightPadding: 0
             background: null
+
+            // Tab is no character of a question or a judgement: it leaves the
+            // field, as in every other field of a form.
+            Keys.priority: Keys.BeforeItem
+            Keys.onPressed: (event) => {
+                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier);
+                if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) {
+                    event.accepted = false;
+                    return;
+                }
+                event.accepted = true;
+                const next = area.nextItemInFocusChain(forward);
+                if (next && next !== area)
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+            }
 
             onTextChanged: {
                 if (root.applying)

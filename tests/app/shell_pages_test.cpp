@@ -303,8 +303,8 @@ private slots:
         QQuickItem* home = open(QStringLiteral("/home"));
         QCOMPARE(child(home, QStringLiteral("rail"))->property("color").value<QColor>(), QColor(0xE5, 0xE8, 0xED));
         auto label = [&](int i) {
-            return child(home, QStringLiteral("railEntry%1").arg(i))
-                ->property("contentItem").value<QObject*>()->property("color").value<QColor>();
+            return child(child(home, QStringLiteral("railEntry%1").arg(i)), QStringLiteral("railLabel"))
+                ->property("color").value<QColor>();
         };
         QCOMPARE(label(1), QColor::fromRgba(0xDD000000));
         // The selected entry keeps the light theme's primary on the light rail.

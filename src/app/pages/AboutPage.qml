@@ -138,17 +138,12 @@ QQC2.Page {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 20
         height: 60
-        Text {
+        FooterLink {
             objectName: "filingText"
             anchors.centerIn: parent
             text: ShellLinks.config("filingText")
-            font.pixelSize: 12
             color: "#A1A1A1"
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: ShellLinks.open(ShellLinks.config("filingAuthorityUrl"))
-            }
+            onTapped: ShellLinks.open(ShellLinks.config("filingAuthorityUrl"))
         }
     }
 }

@@ -166,13 +166,13 @@ QQC2.Page {
             decoration.radius: 10
             decoration.roundTop: row.first
             decoration.roundBottom: row.last
-            trailing: QQC2.AbstractButton {
+            trailing: PlainTapButton {
                 id: menuButton
                 objectName: "menu_" + row.row.key
                 width: 100
                 height: 40
-                hoverEnabled: false
-                contentItem: Row {
+                Row {
+                    width: menuButton.width
                     layoutDirection: Qt.RightToLeft
                     spacing: 4
                     Text {
@@ -189,7 +189,7 @@ QQC2.Page {
                         color: Theme.onSurface
                     }
                 }
-                onClicked: menu.open()
+                onTapped: menu.open()
                 QQC2.Menu {
                     id: menu
                     y: menuButton.height

@@ -47,87 +47,55 @@ QQC2.Page {
                 Item {
                     Layout.preferredHeight: 100
                 }
-                ListView {
-                    id: rail
-                    objectName: "railList"
+                // The six entries are one Tab stop: the arrow keys move
+                // between them, Space or Enter opens the one with the mark.
+                FocusGroup {
+                    objectName: "railGroup"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    interactive: contentHeight > height
-                    model: homeState.railLabels
-                    delegate: QQC2.AbstractButton {
-                        id: entry
-                        required property string modelData
-                        required property int index
-                        readonly property bool selected: entry.index === homeState.selectedIndex
-                        objectName: "railEntry" + index
-                        width: ListView.view.width
-                        topPadding: 4
-                        bottomPadding: 4
-                        hoverEnabled: false
-                        focusPolicy: Qt.NoFocus
-                        background: null
-                        contentItem: Text {
-                            text: entry.modelData
-                            horizontalAlignment: Text.AlignHCenter
-                            font.pixelSize: 32
-                            font.weight: 700
-                            font.letterSpacing: 12
-                            // Trailing letter spacing would push the label off centre.
-                            leftPadding: 12
-                            // The rail is light in both themes, and so is the
-                            // colour of its selected entry.
-                            color: entry.selected ? Theme.railSelected : "#DD000000"
+
+                    ListView {
+                        id: rail
+                        objectName: "railList"
+                        anchors.fill: parent
+                        clip: true
+                        interactive: contentHeight > height
+                        keyNavigationEnabled: false
+                        model: homeState.railLabels
+                        delegate: PlainTapButton {
+                            id: entry
+                            required property string modelData
+                            required property int index
+                            readonly property bool selected: entry.index === homeState.selectedIndex
+                            objectName: "railEntry" + index
+                            width: ListView.view.width
+                            height: label.implicitHeight + 8
+                            // The ring lies inside the entry: the list clips.
+                            focusSpread: -3
+
+                            Text {
+                                id: label
+                                objectName: "railLabel"
+                                text: entry.modelData
+                                horizontalAlignment: Text.AlignHCenter
+                                font.pixelSize: 32
+                                font.weight: 700
+                                font.letterSpacing: 12
+                                // Trailing letter spacing would push the label off centre.
+                                leftPadding: 12
+                                // The rail is light in both themes, and so is the
+                                // colour of its selected entry.
+                                color: entry.selected ? Theme.railSelected : "#DD000000"
+                            }
+                            onTapped: homeState.onTabTap(entry.index)
                         }
-                        onClicked: homeState.onTabTap(entry.index)
                     }
                 }
-                ColumnLayout {
-                    objectName: "railFooter"
+                // Room for the footer, which is declared after the pages so
+                // that Tab reaches its links after the page of the entry.
+                Item {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 8
-                    Layout.rightMargin: 8
-                    spacing: 10
-
-                    Row {
-                        Layout.alignment: Qt.AlignHCenter
-                        spacing: 8
-                        FooterLink {
-                            text: "《使用说明》"
-                            onTapped: ShellLinks.open(ShellLinks.config("manualUrl"))
-                        }
-                        FooterLink {
-                            text: "《联系我们》"
-                            onTapped: ShellLinks.open(ShellLinks.config("contactUrl"))
-                        }
-                    }
-                    Row {
-                        spacing: 4
-                        Text {
-                            text: "APP下载"
-                            font.pixelSize: 12
-                            color: "#F44336"
-                        }
-                        FooterLink {
-                            text: ShellLinks.config("siteLabel")
-                            onTapped: ShellLinks.open(ShellLinks.config("siteUrl"))
-                        }
-                    }
-                    // Two texts that do not fit one 220-unit line side by side.
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Text {
-                            text: "欢迎使用Ovantu排盘"
-                            font.pixelSize: 12
-                            color: "#9E9E9E"
-                        }
-                        Text {
-                            text: "其他排盘陆续开发中"
-                            font.pixelSize: 12
-                            color: "#9E9E9E"
-                        }
-                    }
+                    Layout.preferredHeight: footer.implicitHeight
                 }
             }
         }
@@ -150,6 +118,57 @@ QQC2.Page {
                     page: [accountPage, liuYaoPage, liuRenPage, qiMenPage, casePage, calendarPage,
                            moduleTabs][tab.index]
                 }
+            }
+        }
+    }
+
+    // The rail's footer, over the rail's bottom (see the room kept for it).
+    ColumnLayout {
+        id: footer
+        objectName: "railFooter"
+        x: 8
+        width: 220 - 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        spacing: 10
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            FooterLink {
+                text: "《使用说明》"
+                onTapped: ShellLinks.open(ShellLinks.config("manualUrl"))
+            }
+            FooterLink {
+                text: "《联系我们》"
+                onTapped: ShellLinks.open(ShellLinks.config("contactUrl"))
+            }
+        }
+        Row {
+            spacing: 4
+            Text {
+                text: "APP下载"
+                font.pixelSize: 12
+                color: "#F44336"
+            }
+            FooterLink {
+                text: ShellLinks.config("siteLabel")
+                onTapped: ShellLinks.open(ShellLinks.config("siteUrl"))
+            }
+        }
+        // Two texts that do not fit one 220-unit line side by side.
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
+            Text {
+                text: "欢迎使用Ovantu排盘"
+                font.pixelSize: 12
+                color: "#9E9E9E"
+            }
+            Text {
+                text: "其他排盘陆续开发中"
+                font.pixelSize: 12
+                color: "#9E9E9E"
             }
         }
     }

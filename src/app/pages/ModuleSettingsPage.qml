@@ -19,6 +19,20 @@ QQC2.Page {
 
     readonly property int rowHeight: 64
 
+    // Moves the row at `index` one place up (by -1) or down (by 1), as a drag
+    // by one row does, and keeps the keyboard focus on its handle.
+    function moveByKey(index: int, by: int): void {
+        const to = index + by;
+        if (to < 0 || to >= modules.rows.length)
+            return;
+        modules.onReorder(index, by > 0 ? index + 2 : to);
+        Qt.callLater(() => {
+            const row = list.itemAtIndex(to);
+            if (row)
+                row.handle.forceActiveFocus(Qt.TabFocusReason);
+        });
+    }
+
     background: Rectangle {
         color: Theme.pageBackground
     }
@@ -66,6 +80,7 @@ QQC2.Page {
                 required property string modelData
                 required property int index
                 objectName: "moduleRow_" + modelData
+                readonly property Item handle: handleButton
                 width: ListView.view.width
                 height: root.rowHeight
 
@@ -103,26 +118,35 @@ QQC2.Page {
                                 checked = Qt.binding(() => modules.revision >= 0 && modules.shown(slot.modelData));
                             }
                         }
-                        Text {
+                        // The handle: a drag moves the row; by the keyboard
+                        // it is a Tab stop whose Up and Down move the row.
+                        PlainTapButton {
+                            id: handleButton
+                            objectName: "handleButton_" + slot.modelData
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "\u2261"
-                            font.pixelSize: 24
-                            color: Theme.greyText
-                            MouseArea {
-                                id: handle
-                                objectName: "dragHandle"
-                                anchors.fill: parent
-                                anchors.margins: -8
-                                cursorShape: Qt.SizeVerCursor
-                                drag.target: card
-                                drag.axis: Drag.YAxis
-                                onReleased: {
-                                    const moved = Math.round(card.y / root.rowHeight);
-                                    card.y = 0;
-                                    const target = Math.max(0, Math.min(modules.rows.length - 1, slot.index + moved));
-                                    if (target !== slot.index)
-                                        modules.onReorder(slot.index, target > slot.index ? target + 1 : target);
+                            Keys.onUpPressed: root.moveByKey(slot.index, -1)
+                            Keys.onDownPressed: root.moveByKey(slot.index, 1)
+
+                            Text {
+                                text: "\u2261"
+                                font.pixelSize: 24
+                                color: Theme.greyText
+                                MouseArea {
+                                    id: handle
+                                    objectName: "dragHandle"
+                                    anchors.fill: parent
+                                    anchors.margins: -8
+                                    cursorShape: Qt.SizeVerCursor
+                                    drag.target: card
+                                    drag.axis: Drag.YAxis
+                                    onReleased: {
+                                        const moved = Math.round(card.y / root.rowHeight);
+                                        card.y = 0;
+                                        const target = Math.max(0, Math.min(modules.rows.length - 1, slot.index + moved));
+                                        if (target !== slot.index)
+                                            modules.onReorder(slot.index, target > slot.index ? target + 1 : target);
+                                    }
                                 }
                             }
                         }

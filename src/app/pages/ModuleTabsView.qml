@@ -31,16 +31,25 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        QQC2.TabBar {
-            id: tabBar
-            objectName: "moduleTabBar"
+        // The tabs are one Tab stop: the arrow keys move the focus mark
+        // between them, and only Space or Enter on the tab that shows it
+        // switches the module.
+        FocusGroup {
+            objectName: "moduleTabGroup"
             Layout.fillWidth: true
-            background: Rectangle { color: Theme.pageBackground }
-            Repeater {
-                model: root.tabs
-                ThemeTabButton {
-                    required property string modelData
-                    text: modelData
+            Layout.preferredHeight: tabBar.implicitHeight
+
+            QQC2.TabBar {
+                id: tabBar
+                objectName: "moduleTabBar"
+                anchors.fill: parent
+                background: Rectangle { color: Theme.pageBackground }
+                Repeater {
+                    model: root.tabs
+                    ThemeTabButton {
+                        required property string modelData
+                        text: modelData
+                    }
                 }
             }
         }

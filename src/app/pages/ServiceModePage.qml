@@ -48,42 +48,57 @@ QQC2.Page {
             Item {
                 Layout.preferredHeight: 12
             }
-            Repeater {
-                model: root.modes
+            // The two modes' radios are one Tab stop, the arrow keys moving
+            // between them; a row itself is no stop, since a tap on it only logs.
+            FocusGroup {
+                objectName: "modeGroup"
+                Layout.fillWidth: true
+                Layout.preferredHeight: cards.implicitHeight
+
                 ColumnLayout {
-                    id: modeRow
-                    required property var modelData
-                    required property int index
-                    Layout.fillWidth: true
+                    id: cards
+                    width: parent.width
                     spacing: 0
-                    SubtitleListRow {
-                        objectName: "modeRow" + modeRow.index
-                        Layout.fillWidth: true
-                        title: modeRow.modelData.name
-                        subtitle: modeRow.modelData.text
-                        decoration.radius: 10
-                        decoration.roundTop: modeRow.index === 0
-                        decoration.roundBottom: modeRow.index === 1
-                        onTapped: DebugLog.print("service mode row " + modeRow.index)
-                        trailing: Item {
-                            width: 30
-                            height: 30
-                            QQC2.RadioButton {
-                                objectName: "modeRadio" + modeRow.index
-                                anchors.centerIn: parent
-                                checked: mode.selectedMode === modeRow.index
-                                autoExclusive: false
-                                onClicked: {
-                                    checked = Qt.binding(() => mode.selectedMode === modeRow.index);
-                                    if (mode.select(modeRow.index))
-                                        confirmDialog.open();
+
+                    Repeater {
+                        model: root.modes
+                        ColumnLayout {
+                            id: modeRow
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            spacing: 0
+                            SubtitleListRow {
+                                objectName: "modeRow" + modeRow.index
+                                Layout.fillWidth: true
+                                title: modeRow.modelData.name
+                                subtitle: modeRow.modelData.text
+                                decoration.radius: 10
+                                decoration.roundTop: modeRow.index === 0
+                                decoration.roundBottom: modeRow.index === 1
+                                focusPolicy: Qt.NoFocus
+                                onTapped: DebugLog.print("service mode row " + modeRow.index)
+                                trailing: Item {
+                                    width: 30
+                                    height: 30
+                                    RadioDot {
+                                        objectName: "modeRadio" + modeRow.index
+                                        anchors.centerIn: parent
+                                        checked: mode.selectedMode === modeRow.index
+                                        autoExclusive: false
+                                        onClicked: {
+                                            checked = Qt.binding(() => mode.selectedMode === modeRow.index);
+                                            if (mode.select(modeRow.index))
+                                                confirmDialog.open();
+                                        }
+                                    }
                                 }
                             }
+                            CardDivider {
+                                Layout.fillWidth: true
+                                visible: modeRow.index === 0
+                            }
                         }
-                    }
-                    CardDivider {
-                        Layout.fillWidth: true
-                        visible: modeRow.index === 0
                     }
                 }
             }

@@ -3,7 +3,8 @@ import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // A switch drawn with plain shapes (track and knob), so it looks the same
-// on every scene-graph backend.
+// on every scene-graph backend. Reached by Tab (a click gives no focus), it
+// shows the shared focus mark; Space or Enter flips it.
 QQC2.Switch {
     id: root
 
@@ -11,6 +12,7 @@ QQC2.Switch {
     implicitWidth: 46
     implicitHeight: 28
     hoverEnabled: false
+    focusPolicy: Qt.TabFocus
 
     indicator: Rectangle {
         x: root.leftPadding
@@ -32,6 +34,11 @@ QQC2.Switch {
                 NumberAnimation { duration: 120 }
             }
         }
+        FocusMark {
+            shown: root.visualFocus
+            radius: 14
+        }
     }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
     contentItem: null
 }

@@ -67,9 +67,17 @@ QQC2.Page {
                     rightPadding: 10
                     topPadding: 8
                     bottomPadding: 8
+                    // Reached by Tab (a click gives no focus); Space or Enter
+                    // opens the picker as a tap does.
+                    focusPolicy: Qt.TabFocus
+                    Keys.onPressed: (event) => FocusKeys.handle(trigramRow, event)
                     background: Rectangle {
                         radius: 10
                         color: Theme.primaryContainer
+                        FocusMark {
+                            shown: trigramRow.visualFocus
+                            radius: 10
+                        }
                     }
                     contentItem: Row {
                         spacing: 0

@@ -57,6 +57,8 @@ Item {
         }
     }
 
+    FocusKeeper {}
+
     // The page to show for `path`: `page`, or the placeholder when that page
     // fails to build (logged), so the stack never lacks the page the
     // navigator holds.

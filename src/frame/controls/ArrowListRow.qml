@@ -18,10 +18,16 @@ QQC2.AbstractButton {
     leftPadding: 16
     rightPadding: 12
     hoverEnabled: false
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab (a click gives no focus); Space or Enter taps it.
+    focusPolicy: Qt.TabFocus
 
     background: RowBackground {
         id: box
+        FocusMark {
+            shown: root.visualFocus
+            radius: box.radius
+            spread: -2
+        }
     }
     contentItem: Item {
         Text {
@@ -44,5 +50,6 @@ QQC2.AbstractButton {
         }
     }
 
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
     onClicked: root.tapped()
 }

@@ -9,23 +9,27 @@ import Ovantu.Controls
 // Placed in a control's background (or any item that covers the control).
 Item {
     id: root
+    objectName: "focusMark"
 
     // Whether the control that holds the mark shows it (its visualFocus).
     property bool shown: false
     // Corner radius of the control the ring follows.
     property real radius: 4
+    // How far the ring lies outside the control; negative draws it inside
+    // (for a control whose surroundings clip, a row filling a card).
+    property real spread: 3
 
     readonly property color ringColour: Theme.dark ? "#8AB4F8" : "#1A5FB4"
     readonly property color innerColour: Theme.dark ? "#111111" : "#FFFFFF"
 
     anchors.fill: parent
-    anchors.margins: -3
+    anchors.margins: -root.spread
     visible: root.shown
     z: 100
 
     Rectangle {
         anchors.fill: parent
-        radius: root.radius + 3
+        radius: Math.max(0, root.radius + root.spread)
         color: "transparent"
         border.width: 2
         border.color: root.ringColour
@@ -33,7 +37,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         anchors.margins: 2
-        radius: root.radius + 1
+        radius: Math.max(0, root.radius + root.spread - 2)
         color: "transparent"
         border.width: 1
         border.color: root.innerColour

@@ -1,11 +1,16 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
 
 // A radio of an integer group followed by its label (size 16). The radio sits
 // at the left centre of a box of boxWidth × boxHeight, scaled by scaleFactor.
-RowLayout {
+// The radio and its label are one control: a click on either selects it;
+// Tab reaches it (a click gives no focus), the shared focus mark rings the
+// pair, and Space or Enter selects it. Several radios inside a FocusGroup
+// are one Tab stop, the arrow keys moving between them.
+QQC2.AbstractButton {
     id: root
 
     property real boxWidth: 20
@@ -17,36 +22,50 @@ RowLayout {
     property color activeColour: Theme.primary
     // The label follows the theme unless the surface under it is fixed.
     property color labelColour: Theme.onSurface
-    readonly property bool checked: root.value === root.groupValue
 
     signal selected(int value)
 
+    checkable: false
+    checked: root.value === root.groupValue
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: false
+    padding: 0
     spacing: 0
 
-    Item {
-        Layout.preferredWidth: root.boxWidth
-        Layout.preferredHeight: root.boxHeight
-        Layout.alignment: Qt.AlignVCenter
+    background: Item {
+        FocusMark {
+            shown: root.visualFocus
+        }
+    }
+    contentItem: RowLayout {
+        spacing: 0
 
-        RadioDot {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            transformOrigin: Item.Left
-            scale: root.scaleFactor
-            checked: root.checked
-            activeColour: root.activeColour
-            onClicked: root.selected(root.value)
+        Item {
+            Layout.preferredWidth: root.boxWidth
+            Layout.preferredHeight: root.boxHeight
+            Layout.alignment: Qt.AlignVCenter
+
+            RadioDot {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                transformOrigin: Item.Left
+                scale: root.scaleFactor
+                // The pair is the Tab stop, not the dot alone.
+                focusPolicy: Qt.NoFocus
+                checked: root.checked
+                activeColour: root.activeColour
+                onClicked: root.selected(root.value)
+            }
+        }
+
+        Text {
+            Layout.alignment: Qt.AlignVCenter
+            text: root.label
+            font.pixelSize: 16
+            color: root.labelColour
         }
     }
 
-    Text {
-        Layout.alignment: Qt.AlignVCenter
-        text: root.label
-        font.pixelSize: 16
-        color: root.labelColour
-
-        TapHandler {
-            onTapped: root.selected(root.value)
-        }
-    }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
+    onClicked: root.selected(root.value)
 }

@@ -6,7 +6,8 @@ import QtQuick.Controls as QQC2
 // fades it to 0.6. A press first takes the keyboard focus from a text field
 // (so the text cursor goes away), then reports the tap. Tab reaches it (a
 // click does not give it the focus, so no unseen focus answers Space), it
-// shows the shared focus mark, and Space, Enter or keypad Enter tap it.
+// shows the shared focus mark, and Space, Enter or keypad Enter tap it;
+// inside a FocusGroup the arrow keys move between the group's entries.
 QQC2.AbstractButton {
     id: root
 
@@ -26,11 +27,14 @@ QQC2.AbstractButton {
 
     // Corner radius of the focus mark, for a rounded button.
     property real focusRadius: 4
+    // How far the focus mark lies outside the button (negative: inside).
+    property real focusSpread: 3
 
     background: Item {
         FocusMark {
             shown: root.visualFocus
             radius: root.focusRadius
+            spread: root.focusSpread
         }
     }
     contentItem: Item {
@@ -55,15 +59,7 @@ QQC2.AbstractButton {
         }
     }
 
-    function dropTextFocus(): void {
-        const item = root.Window.activeFocusItem;
-        // Text fields and editors are the items with a text cursor.
-        if (item && item.cursorPosition !== undefined)
-            item.focus = false;
-    }
-
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-    onPressed: root.dropTextFocus()
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
+    onPressed: FocusKeys.dropTextFocus(root.Window.window)
     onClicked: root.tapped()
 }

@@ -4,7 +4,8 @@ import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // The radio button of the labelled radio rows: filled in `activeColour` when
-// selected, grey 0xFF9E9E9E otherwise.
+// selected, grey 0xFF9E9E9E otherwise. Reached by Tab (a click gives no
+// focus), it shows the shared focus mark; Space or Enter selects it.
 QQC2.RadioButton {
     id: root
 
@@ -12,7 +13,7 @@ QQC2.RadioButton {
 
     padding: 0
     spacing: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitWidth: 20
     implicitHeight: 20
     contentItem: Item {}
@@ -34,5 +35,10 @@ QQC2.RadioButton {
             visible: root.checked
             color: root.activeColour
         }
+        FocusMark {
+            shown: root.visualFocus
+            radius: width / 2
+        }
     }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
 }

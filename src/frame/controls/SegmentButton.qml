@@ -6,10 +6,14 @@ import Ovantu.Controls
 // A segment of an input page's segmented control (a tab bar of modes), drawn
 // from the theme in both themes: the chosen segment filled with the primary
 // colour and labelled in its on-colour, the others on the surface variant.
+// Reached by Tab, never by a click; in a FocusGroup around its bar the arrow
+// keys move between the segments and Space or Enter chooses the one that
+// shows the focus mark.
 QQC2.TabButton {
     id: root
 
     font.pixelSize: 15
+    focusPolicy: Qt.TabFocus
     contentItem: Text {
         text: root.text
         font: root.font
@@ -21,5 +25,11 @@ QQC2.TabButton {
         implicitHeight: 34
         radius: 6
         color: root.checked ? Theme.primary : Theme.surfaceVariant
+        FocusMark {
+            shown: root.visualFocus
+            radius: 6
+            spread: -2
+        }
     }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
 }

@@ -21,7 +21,8 @@ QQC2.AbstractButton {
     leftPadding: 16
     rightPadding: 12
     hoverEnabled: false
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab (a click gives no focus); Space or Enter taps it.
+    focusPolicy: Qt.TabFocus
 
     onTrailingChanged: {
         if (root.trailing) {
@@ -32,6 +33,11 @@ QQC2.AbstractButton {
 
     background: RowBackground {
         id: box
+        FocusMark {
+            shown: root.visualFocus
+            radius: box.radius
+            spread: -2
+        }
     }
     contentItem: Item {
         Column {
@@ -68,5 +74,6 @@ QQC2.AbstractButton {
         }
     }
 
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
     onClicked: root.tapped()
 }

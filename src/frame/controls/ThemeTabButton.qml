@@ -5,12 +5,15 @@ import Ovantu.Controls
 
 // A tab of a tab bar drawn from the theme in both themes: its label in the
 // primary colour with a bar beneath while chosen, in the page's text colour
-// otherwise.
+// otherwise. Reached by Tab, never by a click; in a FocusGroup around its
+// bar the arrow keys move between the tabs and Space or Enter switches to
+// the one that shows the focus mark.
 QQC2.TabButton {
     id: root
 
     font.pixelSize: 16
     implicitHeight: 48
+    focusPolicy: Qt.TabFocus
     contentItem: Text {
         text: root.text
         font: root.font
@@ -27,5 +30,10 @@ QQC2.TabButton {
             visible: root.checked
             color: Theme.primary
         }
+        FocusMark {
+            shown: root.visualFocus
+            spread: -3
+        }
     }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
 }

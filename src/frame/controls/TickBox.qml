@@ -5,11 +5,14 @@ import Ovantu.Controls
 
 // A tick box drawn from the theme in both themes: unticked an empty square
 // with a grey outline, ticked filled in the primary colour with its mark.
+// Reached by Tab (a click gives no focus), it shows the shared focus mark;
+// Space or Enter flips it.
 QQC2.CheckBox {
     id: root
 
     padding: 6
     spacing: 0
+    focusPolicy: Qt.TabFocus
     implicitWidth: 30
     implicitHeight: 30
     contentItem: Item {}
@@ -32,5 +35,10 @@ QQC2.CheckBox {
             font.bold: true
             color: Theme.onPrimary
         }
+        FocusMark {
+            shown: root.visualFocus
+            radius: 2
+        }
     }
+    Keys.onPressed: (event) => FocusKeys.handle(root, event)
 }

@@ -5,6 +5,7 @@ import Ovantu.Controls
 
 // A one-line input of the account forms: the hint inside the empty field, a
 // rounded box, and an optional control at its end (a code button, an eye).
+// Focus that comes by Tab or Shift+Tab also shows the shared focus mark.
 QQC2.TextField {
     id: root
 
@@ -26,6 +27,12 @@ QQC2.TextField {
         color: Theme.primaryContainer
         border.width: root.activeFocus ? 1.5 : 1
         border.color: root.activeFocus ? Theme.primaryColour : Theme.lineGrey
+
+        FocusMark {
+            shown: root.activeFocus
+                   && (root.focusReason === Qt.TabFocusReason || root.focusReason === Qt.BacktabFocusReason)
+            radius: 8
+        }
     }
 
     Item {

@@ -1,10 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // The agreement tick: "我已阅读并同意" and the link "《免责声明》" (size 14,
-// the link in the primary colour). A change of the tick drops the focus.
+// the link in the primary colour). A tick by a click takes the focus from a
+// text field; a tick by Space keeps the focus on the box, so that Tab goes on
+// from there.
 Row {
     id: root
 
@@ -14,17 +15,15 @@ Row {
 
     spacing: 4
 
-    QQC2.CheckBox {
+    TickBox {
         id: box
         objectName: "agreementBox"
         anchors.verticalCenter: parent.verticalCenter
         checked: root.checked
-        focusPolicy: Qt.NoFocus
-        padding: 0
-        scale: 0.8
         onToggled: {
             root.toggled(box.checked);
-            root.forceActiveFocus();
+            if (!box.activeFocus)
+                FocusKeys.dropTextFocus(box.Window.window);
         }
     }
     Text {
@@ -33,14 +32,10 @@ Row {
         font.pixelSize: 14
         color: Theme.onSurface
     }
-    Text {
+    LinkText {
         objectName: "disclaimerLink"
         anchors.verticalCenter: parent.verticalCenter
-        text: "《免责声明》"
-        font.pixelSize: 14
-        color: Theme.primaryColour
-        TapHandler {
-            onTapped: root.linkTapped()
-        }
+        label: "《免责声明》"
+        onTapped: root.linkTapped()
     }
 }

@@ -4,7 +4,8 @@ import Ovantu.Account
 import Ovantu.Controls
 
 // "获取验证码": asks its sender for a code and, once the code went out, counts
-// down ("倒计时59秒" …) without taking taps.
+// down ("倒计时59秒" …) without taking taps. It stays enabled meanwhile (its
+// state ignores the taps), so that the keyboard focus stays on it.
 PlainTapButton {
     id: root
 
@@ -12,7 +13,6 @@ PlainTapButton {
     property alias tickIntervalMs: codeState.tickIntervalMs
     readonly property alias buttonState: codeState
 
-    enabled: codeState.idle
     width: label.implicitWidth + 20
     height: 30
 

@@ -16,7 +16,9 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
+        // A tap outside the fields takes the input focus away.
         TapHandler {
+            objectName: "emptySpaceTap"
             onTapped: root.forceActiveFocus()
         }
     }
@@ -58,6 +60,8 @@ QQC2.Page {
                 placeholderText: "请输入邮箱"
                 text: loginState.loginEmail
                 onTextEdited: loginState.loginEmail = text
+                // Enter sends the form, as its button does.
+                onAccepted: loginState.onLoginEmail()
             }
             PasswordField {
                 objectName: "loginPasswordField"
@@ -66,6 +70,8 @@ QQC2.Page {
                 shown: loginState.showPassword
                 text: loginState.loginPassword
                 onTextEdited: loginState.loginPassword = text
+                // Enter sends the form, as its button does.
+                onAccepted: loginState.onLoginEmail()
                 onToggleShown: loginState.showPassword = !loginState.showPassword
             }
             AgreementRow {
@@ -106,6 +112,8 @@ QQC2.Page {
                 placeholderText: "请输入邮箱"
                 text: loginState.registerEmail
                 onTextEdited: loginState.registerEmail = text
+                // Enter sends the form, as its button does.
+                onAccepted: loginState.onRegisterEmail()
             }
             AccountField {
                 id: codeField
@@ -117,6 +125,8 @@ QQC2.Page {
                 validator: DigitsValidator { maxLength: 4 }
                 text: loginState.registerCode
                 onTextEdited: loginState.registerCode = text
+                // Enter sends the form, as its button does.
+                onAccepted: loginState.onRegisterEmail()
                 trailing: CodeButton {
                     objectName: "registerCodeButton"
                     sender: loginState
@@ -129,6 +139,8 @@ QQC2.Page {
                 shown: loginState.showPassword
                 text: loginState.registerPassword
                 onTextEdited: loginState.registerPassword = text
+                // Enter sends the form, as its button does.
+                onAccepted: loginState.onRegisterEmail()
                 onToggleShown: loginState.showPassword = !loginState.showPassword
             }
             AgreementRow {

@@ -16,7 +16,9 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
+        // A tap outside the fields takes the input focus away.
         TapHandler {
+            objectName: "emptySpaceTap"
             onTapped: root.forceActiveFocus()
         }
     }
@@ -59,6 +61,8 @@ QQC2.Page {
                 placeholderText: "请输入邮箱"
                 text: resetState.email
                 onTextEdited: resetState.email = text
+                // Enter sends the form, as 提交 does.
+                onAccepted: resetState.onSubmit()
             }
             AccountField {
                 objectName: "codeField"
@@ -68,6 +72,8 @@ QQC2.Page {
                 validator: DigitsValidator { maxLength: 4 }
                 text: resetState.code
                 onTextEdited: resetState.code = text
+                // Enter sends the form, as 提交 does.
+                onAccepted: resetState.onSubmit()
                 trailing: CodeButton {
                     objectName: "codeButton"
                     sender: resetState
@@ -79,6 +85,8 @@ QQC2.Page {
                 shown: resetState.showPassword
                 text: resetState.password
                 onTextEdited: resetState.password = text
+                // Enter sends the form, as 提交 does.
+                onAccepted: resetState.onSubmit()
                 onToggleShown: resetState.showPassword = !resetState.showPassword
             }
             WideButton {

@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ovantu.Controls
+
+// The window's keeper of the keyboard focus: a click on empty space leaves
+// nothing focused (FocusDropper), so the next Tab starts at the top of the
+// reading order again; a control that takes the focus is scrolled into view.
+Item {
+    id: root
+
+    anchors.fill: parent
+
+    FocusDropper {}
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged(): void {
+            const focused = root.Window.activeFocusItem;
+            if (focused)
+                FocusKeys.reveal(focused);
+        }
+    }
+}

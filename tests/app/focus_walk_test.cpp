@@ -1,0 +1,349 @@
+// The keyboard on the application's own pages, as a user drives it through
+// the window: Tab reaches every control with a visible focus mark and comes
+// back, Shift+Tab walks back, the rail and the module tab bar are one stop
+// each with the arrow keys inside, and the account forms are sent from the
+// keyboard alone.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+#include "FakeUsers.h"
+#include "FocusWalk.h"
+
+#include "frame/AppConfig.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "service/UserSessionController.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+
+using namespace ovantu;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using ovantu::testsupport::FocusWalkOptions;
+using ovantu::testsupport::FocusWalkReport;
+using ovantu::testsupport::focusStopOf;
+using ovantu::testsupport::walkFocus;
+
+namespace {
+
+// The module pages held by the module tabs, left out where only the tab bar
+// is walked (each module's page has its own walk).
+QStringList modulePages()
+{
+    QStringList names;
+    for (const char* m : {"日历", "梅花", "六壬", "奇门", "六爻", "八字", "金口", "紫微"})
+        names << QStringLiteral("moduleTab_") + QString::fromUtf8(m);
+    return names;
+}
+
+} // namespace
+
+class FocusWalkTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    void startApp(bool dark, const QString& route)
+    {
+        app = std::make_unique<AppFixture>();
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
+        installModules();
+        QVERIFY(app->start());
+        app->navigator()->start(route);
+        QVERIFY(app->settle());
+        // Views create their delegates at the next polish.
+        QTest::qWait(60);
+    }
+
+    void logIn()
+    {
+        auto* session = sharedController<UserSessionController>();
+        session->saveToken(QStringLiteral("T-1"));
+    }
+
+    QQuickItem* named(const QString& name) const
+    {
+        QQuickItem* item = nullptr;
+        (void)QTest::qWaitFor([&] { return (item = findItemByName(app->window->contentItem(), name)) != nullptr; },
+                              3000);
+        return item;
+    }
+
+    QQuickItem* focused() const { return app->window->activeFocusItem(); }
+
+    // Types Latin text key by key into whatever has the focus.
+    void typeText(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(app->window, c.toLatin1());
+    }
+
+    // Presses Tab (or Shift+Tab) until the focus is on `name` (the item or
+    // the stop holding it); false after `most` presses.
+    bool tabTo(const QString& name, int most = 12, bool forward = true)
+    {
+        QQuickItem* target = named(name);
+        if (!target)
+            return false;
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* before = focused();
+            if (forward)
+                QTest::keyClick(app->window, Qt::Key_Tab);
+            else
+                QTest::keyClick(app->window, Qt::Key_Backtab, Qt::ShiftModifier);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            QQuickItem* f = focused();
+            // The item itself, the stop it is, or a box of controls around
+            // the focus (not a field's own button).
+            if (f && (f == target || focusStopOf(f) == target
+                      || (!target->activeFocusOnTab() && target->isAncestorOf(f))))
+                return true;
+        }
+        return false;
+    }
+
+    void shoot(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral("/tmp/shots-focus"));
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-focus/%1.png").arg(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        service.setDefaultReply(QStringLiteral("/userCenter/emailPwdLogin"),
+                                FakeReply::envelope(200, QStringLiteral("登录成功"), ovantu::testing::fakeLoginUser()));
+        service.setDefaultReply(QStringLiteral("/userCenter/emailCodePwdReg"),
+                                FakeReply::envelope(200, QStringLiteral("注册成功"), ovantu::testing::fakeLoginUser()));
+        service.setDefaultReply(QStringLiteral("/userCenter/sendEmailCode"),
+                                FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+    }
+
+    void init() { service.clearRequests(); }
+    void cleanup()
+    {
+        app.reset();
+        setSessionTokenSource({});
+    }
+
+    // The table of the application's own pages: from a click on empty space
+    // Tab reaches every control with its mark and comes back; Shift+Tab walks
+    // the stops back.
+    void tabWalksEveryPage_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QPoint>("emptySpot");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            const char* theme = dark ? " dark" : " light";
+            QTest::newRow(qPrintable(QStringLiteral("login") + theme)) << "/login/login" << "" << QPoint(640, 30) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("register") + theme))
+                << "/login/login" << "toRegister" << QPoint(640, 30) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("reset password") + theme))
+                << "/resetpwd/resetpwd" << "" << QPoint(640, 700) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("account") + theme)) << "/home" << "" << QPoint(110, 50) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("account deletion") + theme))
+                << "/destroy/destroy" << "" << QPoint(640, 400) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("function settings") + theme))
+                << "/settings/function" << "" << QPoint(1270, 760) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("service mode") + theme))
+                << "/settings/servicemode" << "" << QPoint(640, 740) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("trigram colours") + theme))
+                << "/settings/meihuacolor" << "" << QPoint(640, 740) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("module order") + theme))
+                << "/settings/navigate" << "" << QPoint(640, 740) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("about") + theme))
+                << "/about/about" << "" << QPoint(640, 740) << dark;
+        }
+    }
+    void tabWalksEveryPage()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, setup);
+        QFETCH(QPoint, emptySpot);
+        QFETCH(bool, dark);
+        startApp(dark, route);
+        logIn();
+        if (!setup.isEmpty()) {
+            click(named(setup));
+            QTest::qWait(60);
+        }
+        const FocusWalkReport walk = walkFocus(app->window, emptySpot);
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QVERIFY(walk.stops.size() >= 2);
+    }
+
+    // The home shell: the rail, then the module tab bar, then the page; the
+    // rail and the tab bar are one stop each.
+    void homeShellReadingOrder_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void homeShellReadingOrder()
+    {
+        QFETCH(bool, dark);
+        startApp(dark, QStringLiteral("/home"));
+        logIn();
+        click(named(QStringLiteral("railEntry6")));
+        QQuickItem* bar = named(QStringLiteral("moduleTabBar"));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        FocusWalkOptions options;
+        options.skipNames = modulePages();
+        const FocusWalkReport walk = walkFocus(app->window, QPoint(110, 50), options);
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QVERIFY(walk.stops.size() >= 2);
+        QCOMPARE(walk.stops.at(0)->objectName(), QStringLiteral("railGroup"));
+        QCOMPARE(walk.stops.at(1)->objectName(), QStringLiteral("moduleTabGroup"));
+    }
+
+    // Arrow keys move the mark along the rail; only Space or Enter opens the
+    // entry that shows it.
+    void railMovesByArrowsAndOpensByKeys()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QQuickItem* home = app->topPage();
+        QObject* state = home->property("pageState").value<QObject*>();
+        QCOMPARE(state->property("selectedIndex").toInt(), 0);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QVERIFY(tabTo(QStringLiteral("railEntry0"), 1));
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry2")));
+        QCOMPARE(state->property("selectedIndex").toInt(), 0);
+        shoot(QStringLiteral("rail-mark-light"));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QTRY_COMPARE(state->property("selectedIndex").toInt(), 2);
+        QTest::keyClick(app->window, Qt::Key_Up);
+        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry1")));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(state->property("selectedIndex").toInt(), 1);
+        // A click on an entry gives it no focus.
+        click(named(QStringLiteral("railEntry5")));
+        QTRY_COMPARE(state->property("selectedIndex").toInt(), 5);
+        QVERIFY(focused() != named(QStringLiteral("railEntry5")));
+    }
+
+    // The module tabs switch by keys only on the tab that shows the mark.
+    void moduleTabsSwitchOnlyByTheMarkedTab()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        click(named(QStringLiteral("railEntry6")));
+        QQuickItem* bar = named(QStringLiteral("moduleTabBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->property("currentIndex").toInt(), 0);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
+        QCOMPARE(bar->property("currentIndex").toInt(), 0);
+        QTest::keyClick(app->window, Qt::Key_Right);
+        QTest::keyClick(app->window, Qt::Key_Right);
+        QTest::qWait(100);
+        QCOMPARE(bar->property("currentIndex").toInt(), 0);
+        shoot(QStringLiteral("module-tab-mark-light"));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
+        QTest::keyClick(app->window, Qt::Key_Left);
+        QTest::keyClick(app->window, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(bar->property("currentIndex").toInt(), 1);
+        // Off the bar, Space switches nothing.
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QTRY_VERIFY(!bar->isAncestorOf(focused()));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QTest::qWait(100);
+        QCOMPARE(bar->property("currentIndex").toInt(), 1);
+    }
+
+    // Log-in by keyboard alone after one click into the e-mail field, sent by
+    // Enter on 登录 or by Enter in the password field once ticked.
+    void loginByKeyboard_data()
+    {
+        QTest::addColumn<bool>("enterInField");
+        QTest::newRow("Enter on 登录") << false;
+        QTest::newRow("Enter in the password field") << true;
+    }
+    void loginByKeyboard()
+    {
+        QFETCH(bool, enterInField);
+        startApp(false, QStringLiteral("/login/login"));
+        QQuickItem* email = named(QStringLiteral("loginEmailField"));
+        QVERIFY(email);
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        typeText(QStringLiteral("abcdef@example.com"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("loginPasswordField"))->hasActiveFocus());
+        typeText(QStringLiteral("secret9"));
+        QVERIFY(tabTo(QStringLiteral("agreementBox"), 3));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QQuickItem* box = named(QStringLiteral("agreementBox"));
+        QTRY_VERIFY(box->property("checked").toBool());
+        // The tick keeps the focus on the box.
+        QVERIFY(box->hasActiveFocus());
+        shoot(QStringLiteral("agreement-mark-light"));
+        if (enterInField) {
+            QVERIFY(tabTo(QStringLiteral("loginPasswordField"), 3, false));
+            QTest::keyClick(app->window, Qt::Key_Return);
+        } else {
+            QVERIFY(tabTo(QStringLiteral("loginButton"), 3));
+            shoot(QStringLiteral("login-button-mark-light"));
+            QTest::keyClick(app->window, Qt::Key_Return);
+        }
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
+                 QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), 5000);
+        QVERIFY(app->settle());
+        QCOMPARE(app->topPage()->objectName(), QStringLiteral("homePage"));
+        QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+    }
+
+    // Registration by keyboard alone, the code asked for by Space on
+    // 获取验证码.
+    void registerByKeyboard()
+    {
+        startApp(false, QStringLiteral("/login/login"));
+        click(named(QStringLiteral("toRegister")));
+        QQuickItem* email = named(QStringLiteral("registerEmailField"));
+        QTRY_VERIFY(email && email->isVisible());
+        // The column lays the other form out at the next polish.
+        QTest::qWait(100);
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        typeText(QStringLiteral("newuser@example.com"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("registerCodeField"))->hasActiveFocus());
+        QVERIFY(tabTo(QStringLiteral("registerCodeButton"), 2));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1);
+        QVERIFY(tabTo(QStringLiteral("registerCodeField"), 2, false));
+        typeText(QStringLiteral("1234"));
+        QVERIFY(tabTo(QStringLiteral("registerPasswordField"), 3));
+        typeText(QStringLiteral("secret9"));
+        QVERIFY(tabTo(QStringLiteral("registerAgreement"), 3));
+        QTest::keyClick(app->window, Qt::Key_Space);
+        QTRY_VERIFY(named(QStringLiteral("registerAgreement"))->property("checked").toBool());
+        QVERIFY(tabTo(QStringLiteral("registerButton"), 3));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailCodePwdReg")).dump()),
+                 QStringLiteral(R"({"flag":1,"password":"secret9","email":"newuser@example.com","emailCode":"1234"})"));
+        // The log-in form comes back, filled.
+        QTRY_VERIFY(named(QStringLiteral("loginEmailField"))->isVisible());
+        QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
+    }
+};
+
+QTEST_MAIN(FocusWalkTest)
+#include "focus_walk_test.moc"
