@@ -172,7 +172,6 @@ Item {
                         onTapped: root.palaceTapped(cell.index)
                     }
                     FocusMark {
-                        objectName: "palaceMark"
                         shown: keys.markedIndex === cell.index
                     }
                 }

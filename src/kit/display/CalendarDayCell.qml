@@ -72,7 +72,6 @@ Item {
         }
 
         FocusMark {
-            objectName: "dayMark"
             shown: root.keyMarked
             radius: Math.max(4, root.radius)
         }

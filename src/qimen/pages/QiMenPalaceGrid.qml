@@ -135,7 +135,6 @@ KeyGrid {
                 onTapped: root.palaceTapped(root.isFp, cell.modelData.palace)
             }
             FocusMark {
-                objectName: "palaceMark"
                 shown: root.markedIndex === cell.index
             }
         }
