@@ -10,6 +10,7 @@
 #include "AppFixture.h"
 #include "CasePageKinds.h"
 #include "FakeService.h"
+#include "FocusWalk.h"
 #include "QmlWindowTesting.h"
 #include "VisualTree.h"
 
@@ -398,6 +399,80 @@ private slots:
         typeOver(question, QStringLiteral("wen"));
         QCOMPARE(editorText(question), QStringLiteral("wen"));
         QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral("wen"));
+    }
+
+    // Tab in a question or judgement field moves on and types nothing; what
+    // 保存 sends and 复制 copies holds no tab character.
+    void tabLeavesTheFieldAndIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("row");
+        for (const FieldRow& row : kRows) {
+            // The note editor's fields are its own.
+            if (row.kind)
+                QTest::newRow(row.name) << QString::fromUtf8(row.name);
+        }
+    }
+    void tabLeavesTheFieldAndIsNeverSaved()
+    {
+        QFETCH(QString, row);
+        const FieldRow& r = rowNamed(row);
+        installModules();
+        QVERIFY(app->start());
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
+        service.setDefaultReply(QStringLiteral("/tessorCase/insertTessorCase"),
+                                FakeReply::envelope(200, QStringLiteral("新增成功"), 78));
+        app->navigator()->start(QStringLiteral("/home"));
+        QVERIFY(app->settle());
+        QVERIFY(app->navigator()->pushNamed(QString::fromUtf8(r.route), {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QObject* state = page->property(r.stateProperty).value<QObject*>();
+        QVERIFY(state);
+        QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
+        QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
+        QVERIFY(question && judgement);
+        QQuickWindow* window = app->window;
+
+        typeOver(question, QStringLiteral("abc"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(!editorIn(question)->hasActiveFocus());
+        for (char c : QByteArrayLiteral("def"))
+            QTest::keyClick(window, c);
+        QCOMPARE(editorText(question), QStringLiteral("abc"));
+        QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral("abc"));
+
+        // Shift+Tab out of the judgement lands where the mark shows.
+        typeOver(judgement, QStringLiteral("xyz"));
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(!editorIn(judgement)->hasActiveFocus());
+        QVERIFY2(ovantu::testsupport::shownFocusMark(window),
+                 qPrintable(ovantu::testsupport::describeItem(window->activeFocusItem())));
+        QCOMPARE(editorText(judgement), QStringLiteral("xyz"));
+        QCOMPARE(state->property(r.judgementProperty).toString(), QStringLiteral("xyz"));
+
+        // Enter still starts a new line in a multi-line field.
+        typeOver(judgement, QStringLiteral("x"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, 'y');
+        QCOMPARE(editorText(judgement), QStringLiteral("x\ny"));
+
+        QQuickItem* save = findItemByName(page, QString::fromUtf8(r.saveButton));
+        QVERIFY(save);
+        scrollIntoView(save);
+        click(save);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
+        const Json insert = service.lastBodyTo(QStringLiteral("/tessorCase/insertTessorCase"));
+        QCOMPARE(QString::fromStdString(insert.value("wenShi", std::string())), QStringLiteral("abc"));
+        QCOMPARE(QString::fromStdString(insert.value("duanYu", std::string())), QStringLiteral("x\ny"));
+        QVERIFY(!QString::fromStdString(insert.dump()).contains(u'\t'));
+        if (r.copyButton) {
+            QGuiApplication::clipboard()->clear();
+            QQuickItem* copy = findItemByName(page, QString::fromUtf8(r.copyButton));
+            scrollIntoView(copy);
+            click(copy);
+            QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix) + "abc\n"));
+            QVERIFY(!QGuiApplication::clipboard()->text().contains(u'\t'));
+        }
     }
 };
 

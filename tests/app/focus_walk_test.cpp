@@ -205,6 +205,14 @@ private slots:
         QVERIFY(walk.stops.size() >= 2);
         QCOMPARE(walk.stops.at(0)->objectName(), QStringLiteral("railGroup"));
         QCOMPARE(walk.stops.at(1)->objectName(), QStringLiteral("moduleTabGroup"));
+        // The mark on the rail and on a module tab, as the user sees it (the
+        // walk ends back on the rail).
+        QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(0).data());
+        shoot(QStringLiteral("rail-mark-") + (dark ? "dark" : "light"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTest::keyClick(app->window, Qt::Key_Right);
+        QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(1).data());
+        shoot(QStringLiteral("module-tab-mark-") + (dark ? "dark" : "light"));
     }
 
     // Arrow keys move the mark along the rail; only Space or Enter opens the
@@ -222,7 +230,6 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Down);
         QTRY_COMPARE(focused(), named(QStringLiteral("railEntry2")));
         QCOMPARE(state->property("selectedIndex").toInt(), 0);
-        shoot(QStringLiteral("rail-mark-light"));
         QTest::keyClick(app->window, Qt::Key_Space);
         QTRY_COMPARE(state->property("selectedIndex").toInt(), 2);
         QTest::keyClick(app->window, Qt::Key_Up);
@@ -251,7 +258,6 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Right);
         QTest::qWait(100);
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
-        shoot(QStringLiteral("module-tab-mark-light"));
         QTest::keyClick(app->window, Qt::Key_Space);
         QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
         QTest::keyClick(app->window, Qt::Key_Left);

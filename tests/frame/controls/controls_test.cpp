@@ -1,3 +1,4 @@
+#include "FocusWalk.h"
 #include "TestStore.h"
 
 #include "frame/AppTheme.h"
@@ -6,7 +7,9 @@
 #include "frame/PageState.h"
 #include "frame/SettingsController.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -28,7 +31,7 @@ struct Scene {
     QQuickItem* root = nullptr;
     bool exposed = false;
 
-    explicit Scene(const QByteArray& qml)
+    explicit Scene(const QByteArray& qml, QSize size = QSize(400, 300))
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(engine.get());
@@ -40,8 +43,8 @@ struct Scene {
         if (!root)
             return;
         root->setParentItem(window->contentItem());
-        window->resize(400, 300);
-        root->setSize(QSizeF(400, 300));
+        window->resize(size);
+        root->setSize(QSizeF(size));
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get());
     }
@@ -65,6 +68,53 @@ struct Scene {
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 };
+
+// One of each shared control, the radios and the segments in groups.
+const QByteArray kFocusScene = R"(
+Rectangle {
+    color: Theme.pageBackground
+    property bool ticked: false
+    property int radio: 1
+    Column {
+        x: 20; y: 20; width: 400; spacing: 10
+        PlainTapButton { objectName: "button"; Text { text: "按钮"; font.pixelSize: 16; color: Theme.onSurface; padding: 8 } }
+        ArrowListRow { objectName: "arrowRow"; width: 400; title: "重置密码"; decoration.radius: 10 }
+        SubtitleListRow { objectName: "subtitleRow"; width: 400; title: "常规模式"; subtitle: "说明"; decoration.radius: 10 }
+        TickBox { objectName: "tick"; checked: parent.parent.ticked; onToggled: parent.parent.ticked = checked }
+        FocusGroup {
+            objectName: "radios"
+            Row {
+                spacing: 16
+                LabeledRadio { objectName: "radioA"; label: "一"; value: 1; groupValue: root.radio; onSelected: v => root.radio = v }
+                LabeledRadio { objectName: "radioB"; label: "二"; value: 2; groupValue: root.radio; onSelected: v => root.radio = v }
+                LabeledRadio { objectName: "radioC"; label: "三"; value: 3; groupValue: root.radio; onSelected: v => root.radio = v }
+            }
+        }
+        FocusGroup {
+            objectName: "segments"
+            width: 300; height: 34
+            QQC2.TabBar {
+                objectName: "segmentBar"
+                anchors.fill: parent
+                SegmentButton { objectName: "segmentA"; text: "时间" }
+                SegmentButton { objectName: "segmentB"; text: "干支" }
+                SegmentButton { objectName: "segmentC"; text: "报数" }
+            }
+        }
+        FocusGroup {
+            objectName: "tabs"
+            width: 300; height: 48
+            QQC2.TabBar {
+                anchors.fill: parent
+                ThemeTabButton { text: "日历" }
+                ThemeTabButton { text: "梅花" }
+            }
+        }
+        RadioDot { objectName: "dot" }
+    }
+    id: root
+}
+)";
 
 } // namespace
 
@@ -173,6 +223,109 @@ Column {
             QCOMPARE(label("second"), theme->primary());
             QCOMPARE(label("first"), theme->onSurface());
         }
+    }
+
+    // Every shared control is reached by Tab from a click on empty space,
+    // with one readable focus mark at each stop, and Shift+Tab walks back;
+    // a radio group and a row of segments are one stop each.
+    void sharedControlsTabWalk_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void sharedControlsTabWalk()
+    {
+        QFETCH(bool, dark);
+        Scene s(kFocusScene, QSize(640, 520));
+        QVERIFY(s.root);
+        sharedController<AppTheme>()->setDark(dark);
+        QTest::qWait(50);
+        const testsupport::FocusWalkReport walk = testsupport::walkFocus(s.window.get(), QPoint(630, 510));
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QStringList stops;
+        for (const auto& stop : walk.stops)
+            stops << stop->objectName();
+        QCOMPARE(stops, (QStringList{"button", "arrowRow", "subtitleRow", "tick", "radios", "segments", "tabs",
+                                     "dot"}));
+
+        // What the mark looks like on each kind of control.
+        const QString folder = QStringLiteral("/tmp/shots-focus");
+        QDir().mkpath(folder);
+        // The walk ends back on the first stop.
+        for (const QString& stop : stops) {
+            if (stop != stops.constFirst())
+                QTest::keyClick(s.window.get(), Qt::Key_Tab);
+            QTRY_VERIFY(testsupport::focusStopOf(s.window->activeFocusItem())
+                        && testsupport::focusStopOf(s.window->activeFocusItem())->objectName() == stop);
+            QVERIFY(s.window->grabWindow().save(
+                QStringLiteral("%1/controls-%2-%3.png").arg(folder, stop, dark ? "dark" : "light")));
+        }
+    }
+
+    // Space and Enter do what a click does; a click gives no focus; the
+    // arrows move inside a group without choosing, Space chooses.
+    void keysDoWhatAClickDoes()
+    {
+        Scene s(kFocusScene, QSize(640, 520));
+        QVERIFY(s.root);
+        QSignalSpy taps(s.find("button"), SIGNAL(tapped()));
+        QSignalSpy rowTaps(s.find("arrowRow"), SIGNAL(tapped()));
+        QQuickWindow* w = s.window.get();
+        auto focused = [&] { return w->activeFocusItem(); };
+
+        s.click(s.find("button"));
+        QCOMPARE(taps.count(), 1);
+        QVERIFY(!s.find("button")->hasActiveFocus());
+
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("button"));
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_COMPARE(taps.count(), 2);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(taps.count(), 4);
+
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("arrowRow"));
+        QTest::keyClick(w, Qt::Key_Return);
+        QTRY_COMPARE(rowTaps.count(), 1);
+
+        // The tick box flips on Space and on Enter and keeps the focus.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("tick"));
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_VERIFY(s.root->property("ticked").toBool());
+        QTest::keyClick(w, Qt::Key_Return);
+        QTRY_VERIFY(!s.root->property("ticked").toBool());
+        QCOMPARE(focused(), s.find("tick"));
+
+        // The radios: one stop; Right moves the mark, Space chooses.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("radioA"));
+        QTest::keyClick(w, Qt::Key_Right);
+        QTRY_COMPARE(focused(), s.find("radioB"));
+        QCOMPARE(s.root->property("radio").toInt(), 1);
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_COMPARE(s.root->property("radio").toInt(), 2);
+        QTest::keyClick(w, Qt::Key_Right);
+        QTRY_COMPARE(focused(), s.find("radioC"));
+        QTest::keyClick(w, Qt::Key_Return);
+        QTRY_COMPARE(s.root->property("radio").toInt(), 3);
+
+        // The segments: one stop; arrows move the mark only.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("segmentA"));
+        QTest::keyClick(w, Qt::Key_Right);
+        QTest::keyClick(w, Qt::Key_Right);
+        QTRY_COMPARE(focused(), s.find("segmentC"));
+        QCOMPARE(s.find("segmentBar")->property("currentIndex").toInt(), 0);
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_COMPARE(s.find("segmentBar")->property("currentIndex").toInt(), 2);
+        // Shift+Tab leaves the group backwards, to the radios.
+        QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
     }
 
     void keepAliveTabKeepsItsPage_data()
