@@ -13,6 +13,7 @@
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
 #include "frame/SettingsController.h"
 #include "service/UserSessionController.h"
 
@@ -64,6 +65,8 @@ class ChartFocusWalkTest : public QObject {
         app->navigator()->start(QStringLiteral("/home"));
         QVERIFY(app->settle());
         sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        // The stored token as it is, without the application's cipher.
+        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
         QTest::qWait(60);
     }
 
@@ -106,7 +109,11 @@ private slots:
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
     }
-    void cleanup() { app.reset(); }
+    void cleanup()
+    {
+        app.reset();
+        setTokenDecipher({});
+    }
 
     void tabWalksEveryChartPage_data()
     {
@@ -147,9 +154,9 @@ private slots:
         QVERIFY2(page, "the page did not show");
         QTest::qWait(60);
         FocusWalkOptions options;
-        // The other modules' tabs stay alive, hidden; only the shown one counts.
+        // The veils over a band after a cast take the clicks, and are no control.
+        options.skipNames = {QStringLiteral("bandVeil"), QStringLiteral("qimenVeil"), QStringLiteral("lockVeil")};
         const FocusWalkReport walk = walkFocus(app->window, emptySpot, options);
-        qInfo() << "stops" << walk.stops.size() << "targets" << walk.targets.size();
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
     }
 };

@@ -62,7 +62,7 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        FocusDropTap {}
+        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     header: ChartAppBar {
@@ -181,7 +181,7 @@ QQC2.Page {
             Item {
                 width: scroller.contentWidth
                 height: Math.max(scroller.height, scroller.contentHeight)
-                FocusDropTap {}
+                TapHandler { onTapped: root.forceActiveFocus() }
             }
 
             Column {

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Layouts
 import Ovantu.Controls
 import Ovantu.Kit
-import Ovantu.Kit.Display as Display
 import Ovantu.BaZi.Pages
 
 // The birth-data form of the 八字 and 紫微 tabs: 性别, 时间 (clock time) and
@@ -23,7 +22,7 @@ Item {
 
     readonly property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
-    Display.FocusDropTap {}
+    TapHandler { onTapped: root.forceActiveFocus() }
 
     // Enter or keypad Enter on a control of the form that has no Enter of
     // its own (a radio) casts, as 排盘 does; the rows and buttons keep

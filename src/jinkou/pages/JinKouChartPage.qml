@@ -51,7 +51,7 @@ QQC2.Page {
         }
     }
 
-    FocusDropTap {}
+    TapHandler { onTapped: root.forceActiveFocus() }
 
     component Panel: Rectangle {
         radius: 10

@@ -24,7 +24,7 @@ QQC2.Page {
     Component.onCompleted: pageState.initState()
 
     // A tap outside a text field drops the keyboard focus.
-    Display.FocusDropTap {}
+    TapHandler { onTapped: root.forceActiveFocus() }
 
     component InputRow: Display.InputCardRow {
         color: Theme.surface

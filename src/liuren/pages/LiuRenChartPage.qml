@@ -98,7 +98,7 @@ QQC2.Page {
         // The veiled card takes no taps and no keys: a field of the card that
         // has the focus when the veil falls (a cast) hands it to the veil,
         // which swallows what is typed.
-        MouseArea { anchors.fill: parent }
+        MouseArea { objectName: "bandVeil"; anchors.fill: parent }
         // Tab and Shift+Tab still lead on, so a Tab walk is not caught here.
         Keys.onPressed: event => event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
         onVisibleChanged: {

@@ -224,7 +224,7 @@ QQC2.Page {
                             visible: pageState.hasCast
                             color: "#808080"
                             opacity: 0.3
-                            MouseArea { anchors.fill: parent }
+                            MouseArea { objectName: "lockVeil"; anchors.fill: parent }
                         }
                     }
 

@@ -30,7 +30,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.surface
-        FocusDropTap {}
+        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     component TimeRow: MomentRow {

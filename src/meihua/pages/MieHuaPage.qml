@@ -51,7 +51,7 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        FocusDropTap {}
+        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     header: ChartAppBar {

@@ -214,7 +214,9 @@ private slots:
         QFETCH(int, rowStops);
         QFETCH(QString, marked);
         sharedController<UserSessionController>()->saveToken("t");
-        auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }", 900, 760);
+        // The window keeps the focus as the application's does: a click on
+        // empty space leaves nothing focused.
+        auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }\nFocusKeeper {}", 900, 760);
         QVERIFY(window);
         auto* page = findNamed(window->contentItem(), "page");
         auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
