@@ -107,23 +107,27 @@ Item {
                             font.pixelSize: 16
                             color: root.textColour
                         }
-                        Row {
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
+                            objectName: "genderGroup"
                             x: 80
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 24
-                            LabeledRadio {
-                                objectName: "maleRadio"
-                                label: "男"
-                                value: 1
-                                groupValue: formState.gender
-                                onSelected: (v) => formState.onGenderChanged(v)
-                            }
-                            LabeledRadio {
-                                objectName: "femaleRadio"
-                                label: "女"
-                                value: 2
-                                groupValue: formState.gender
-                                onSelected: (v) => formState.onGenderChanged(v)
+                            Row {
+                                spacing: 24
+                                LabeledRadio {
+                                    objectName: "maleRadio"
+                                    label: "男"
+                                    value: 1
+                                    groupValue: formState.gender
+                                    onSelected: (v) => formState.onGenderChanged(v)
+                                }
+                                LabeledRadio {
+                                    objectName: "femaleRadio"
+                                    label: "女"
+                                    value: 2
+                                    groupValue: formState.gender
+                                    onSelected: (v) => formState.onGenderChanged(v)
+                                }
                             }
                         }
                     }

@@ -78,14 +78,20 @@ QQC2.Page {
         InputRow {
             label: "贵人"
             tappable: false
-            Repeater {
-                model: [["自动选贵人", 3], ["昼贵", 1], ["夜贵", 2]]
-                delegate: LabeledRadio {
-                    required property var modelData
-                    label: modelData[0]
-                    value: modelData[1]
-                    groupValue: pageState.helpmanMode
-                    onSelected: v => pageState.onNobleChanged(v)
+            // The radios are one Tab stop; the arrow keys move between them.
+            FocusGroup {
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: [["自动选贵人", 3], ["昼贵", 1], ["夜贵", 2]]
+                        delegate: LabeledRadio {
+                            required property var modelData
+                            label: modelData[0]
+                            value: modelData[1]
+                            groupValue: pageState.helpmanMode
+                            onSelected: v => pageState.onNobleChanged(v)
+                        }
+                    }
                 }
             }
         }
@@ -115,24 +121,29 @@ QQC2.Page {
         spacing: 8
 
         // The segmented control of the three modes.
-        QQC2.TabBar {
-            id: modes
-            objectName: "modeSwitch"
+        // The segments are one Tab stop; the arrow keys move between them.
+        FocusGroup {
             Layout.fillWidth: true
             Layout.topMargin: 12
-            currentIndex: pageState.inputMode
-            onCurrentIndexChanged: {
-                root.forceActiveFocus();
-                pageState.onTabChanged(currentIndex);
-            }
-            background: null
-            Repeater {
-                model: ["时间", "干支", "报数"]
-                SegmentButton {
-                    required property string modelData
-                    required property int index
-                    objectName: "segment" + index
-                    text: modelData
+            Layout.preferredHeight: modes.implicitHeight
+            QQC2.TabBar {
+                id: modes
+                objectName: "modeSwitch"
+                anchors.fill: parent
+                currentIndex: pageState.inputMode
+                onCurrentIndexChanged: {
+                    root.forceActiveFocus();
+                    pageState.onTabChanged(currentIndex);
+                }
+                background: null
+                Repeater {
+                    model: ["时间", "干支", "报数"]
+                    SegmentButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "segment" + index
+                        text: modelData
+                    }
                 }
             }
         }

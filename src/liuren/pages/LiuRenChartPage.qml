@@ -201,18 +201,21 @@ QQC2.Page {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "涉害"; font.pixelSize: 16; font.bold: true; color: root.darkText
                         }
-                        Row {
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 20
-                            LabeledRadio {
-                                label: "涉害法"; value: 1; groupValue: pageState.shehai
-                                labelColour: root.darkText
-                                onSelected: value => pageState.onShehaiChanged(value)
-                            }
-                            LabeledRadio {
-                                label: "孟仲法"; value: 2; groupValue: pageState.shehai
-                                labelColour: root.darkText
-                                onSelected: value => pageState.onShehaiChanged(value)
+                            Row {
+                                spacing: 20
+                                LabeledRadio {
+                                    label: "涉害法"; value: 1; groupValue: pageState.shehai
+                                    labelColour: root.darkText
+                                    onSelected: value => pageState.onShehaiChanged(value)
+                                }
+                                LabeledRadio {
+                                    label: "孟仲法"; value: 2; groupValue: pageState.shehai
+                                    labelColour: root.darkText
+                                    onSelected: value => pageState.onShehaiChanged(value)
+                                }
                             }
                         }
                     }

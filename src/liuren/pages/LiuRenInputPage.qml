@@ -103,21 +103,37 @@ QQC2.Page {
         Row46 {
             label: "涉害"
             tappable: false
-            OptionRadio { label: "涉害深度法"; value: 1; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
-            OptionRadio { label: "直取孟仲季"; value: 2; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+            // The radios are one Tab stop; the arrow keys move between them.
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "涉害深度法"; value: 1; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+                    OptionRadio { label: "直取孟仲季"; value: 2; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+                }
+            }
         }
         Row46 {
             label: "贵人"
             tappable: false
-            OptionRadio { label: "甲戊庚牛羊"; value: 1; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
-            OptionRadio { label: "甲羊戊庚牛"; value: 2; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "甲戊庚牛羊"; value: 1; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+                    OptionRadio { label: "甲羊戊庚牛"; value: 2; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+                }
+            }
         }
         Row46 {
             label: "取法"
             tappable: false
-            OptionRadio { label: "自动选贵人"; value: 3; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
-            OptionRadio { label: "昼贵"; value: 1; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
-            OptionRadio { label: "夜贵"; value: 2; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "自动选贵人"; value: 3; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                    OptionRadio { label: "昼贵"; value: 1; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                    OptionRadio { label: "夜贵"; value: 2; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                }
+            }
         }
     }
 
@@ -131,14 +147,20 @@ QQC2.Page {
             spacing: 8
 
             Item { implicitHeight: 12 }
-            QQC2.TabBar {
+            // The segments are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 Layout.fillWidth: true
-                currentIndex: pageState.inputMode
-                onCurrentIndexChanged: pageState.onModeSegmentChanged(currentIndex)
-                background: null
-                SegmentButton { text: "时间" }
-                SegmentButton { text: "干支" }
-                SegmentButton { text: "报数" }
+                Layout.preferredHeight: modeBar.implicitHeight
+                QQC2.TabBar {
+                    id: modeBar
+                    anchors.fill: parent
+                    currentIndex: pageState.inputMode
+                    onCurrentIndexChanged: pageState.onModeSegmentChanged(currentIndex)
+                    background: null
+                    SegmentButton { text: "时间" }
+                    SegmentButton { text: "干支" }
+                    SegmentButton { text: "报数" }
+                }
             }
 
             Row46 {

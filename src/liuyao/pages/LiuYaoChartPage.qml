@@ -143,18 +143,22 @@ QQC2.Page {
                                     }
                                 }
                             }
-                            Column {
+                            // The two modes are one Tab stop; the arrow keys
+                            // move between them.
+                            FocusGroup {
                                 Layout.alignment: Qt.AlignTop
-                                spacing: 8
-                                TextLinesCard {
-                                    lines: ["指", "定", "起", "卦"]
-                                    colour: pageState.isCoinMode ? root.grey : root.tabPrimary
-                                    onTapped: pageState.selectRecastMode(false)
-                                }
-                                TextLinesCard {
-                                    lines: ["模", "拟", "摇", "卦"]
-                                    colour: pageState.isCoinMode ? root.tabPrimary : root.grey
-                                    onTapped: pageState.selectRecastMode(true)
+                                Column {
+                                    spacing: 8
+                                    TextLinesCard {
+                                        lines: ["指", "定", "起", "卦"]
+                                        colour: pageState.isCoinMode ? root.grey : root.tabPrimary
+                                        onTapped: pageState.selectRecastMode(false)
+                                    }
+                                    TextLinesCard {
+                                        lines: ["模", "拟", "摇", "卦"]
+                                        colour: pageState.isCoinMode ? root.tabPrimary : root.grey
+                                        onTapped: pageState.selectRecastMode(true)
+                                    }
                                 }
                             }
                             Column {

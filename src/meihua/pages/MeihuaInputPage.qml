@@ -137,24 +137,29 @@ Item {
             width: parent.width - 24
             spacing: 12
 
-            QQC2.TabBar {
-                id: modeBar
-                objectName: "modeBar"
+            // The segments are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 Layout.fillWidth: true
-                // Only a tap on a segment chooses: the bar's own index changes
-                // (while it is built) must not overwrite the stored mode.
-                currentIndex: panelState.mode
-                Repeater {
-                    model: ["时间", "时分", "两数", "三数", "自选", "随机"]
-                    SegmentButton {
-                        id: segment
-                        required property string modelData
-                        required property int index
-                        objectName: "segment" + index
-                        text: modelData
-                        onClicked: {
-                            panelState.onModeSelected(segment.index);
-                            root.forceActiveFocus();
+                Layout.preferredHeight: modeBar.implicitHeight
+                QQC2.TabBar {
+                    id: modeBar
+                    objectName: "modeBar"
+                    anchors.fill: parent
+                    // Only a tap on a segment chooses: the bar's own index changes
+                    // (while it is built) must not overwrite the stored mode.
+                    currentIndex: panelState.mode
+                    Repeater {
+                        model: ["时间", "时分", "两数", "三数", "自选", "随机"]
+                        SegmentButton {
+                            id: segment
+                            required property string modelData
+                            required property int index
+                            objectName: "segment" + index
+                            text: modelData
+                            onClicked: {
+                                panelState.onModeSelected(segment.index);
+                                root.forceActiveFocus();
+                            }
                         }
                     }
                 }

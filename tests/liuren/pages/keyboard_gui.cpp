@@ -2,8 +2,8 @@
 // chart page's parameter band reaches every row and leaves the cast type as
 // it was, a click into the live-hour field still chooses it, and a cast by
 // keys alone gives the chart a click gives; on the input page, Tab reaches
-// every row and box, the 报数 dialog opens, takes the number and casts by
-// keys as the clicks do.
+// every row and box, the segments are one stop moved by the arrows, the 报数
+// dialog opens, takes the number and casts by keys as the clicks do.
 #include "calendar/DateTime.h"
 #include "frame/PreferenceStore.h"
 #include "frame/ScreenAdapter.h"
@@ -238,9 +238,14 @@ private slots:
         auto* state = qvariant_cast<LiuRenInputPageState*>(named(window.get(), "input")->property("inputState"));
         QVERIFY(state);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(530, 760));
+        // The segments are one stop: Tab reaches the first, the arrows the others.
         QVERIFY(tabUntil(window.get(), [](QQuickItem* item) {
-            return item && item->property("text").toString() == u"报数";
+            return item && item->property("text").toString() == u"时间";
         }));
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem()->property("text").toString(), QStringLiteral("报数"), 5000);
+        QCOMPARE(state->inputMode(), 0); // the arrows only move the focus
         QTest::keyClick(window.get(), Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 2, 5000);
 
