@@ -24,19 +24,24 @@ Item {
 
     TapHandler { onTapped: root.forceActiveFocus() }
 
-    // Enter or keypad Enter on a control of the form that has no Enter of
-    // its own (a radio) casts, as 排盘 does; the rows and buttons keep
-    // theirs. The form itself, focused by a click on empty space, shows no
-    // mark and so takes no key.
-    function castByKey(event: KeyEvent): void {
-        if (root.Window.activeFocusItem === root) {
-            event.accepted = false;
-            return;
+    // The form is sent from the keyboard as a form is: Enter or keypad
+    // Enter on one of its radios casts, as 排盘 does (Space chooses the
+    // radio); the rows and buttons keep Enter as their click.
+    readonly property bool radioFocused: {
+        const item = root.Window.activeFocusItem;
+        if (!item || item.groupValue === undefined || item.selected === undefined)
+            return false;
+        for (let p = item.parent; p; p = p.parent) {
+            if (p === root)
+                return true;
         }
-        formState.submitCast();
+        return false;
     }
-    Keys.onReturnPressed: event => root.castByKey(event)
-    Keys.onEnterPressed: event => root.castByKey(event)
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.radioFocused
+        onActivated: formState.submitCast()
+    }
 
     component FormLine: PlainTapButton {
         id: line
