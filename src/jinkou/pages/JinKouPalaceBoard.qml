@@ -172,6 +172,9 @@ Item {
                         onTapped: root.palaceTapped(cell.index)
                     }
                     FocusMark {
+                        // Inside the cell: the neighbouring cells would cover a ring
+                        // outside it.
+                        spread: -1
                         shown: keys.markedIndex === cell.index
                     }
                 }

@@ -135,6 +135,9 @@ KeyGrid {
                 onTapped: root.palaceTapped(root.isFp, cell.modelData.palace)
             }
             FocusMark {
+                // Inside the cell: the neighbouring cells would cover a ring
+                // outside it.
+                spread: -1
                 shown: root.markedIndex === cell.index
             }
         }
