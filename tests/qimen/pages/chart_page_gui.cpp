@@ -24,6 +24,7 @@
 
 #include "ReadabilityTesting.h"
 #include "KeyCasting.h"
+#include "QmlWindowTesting.h"
 #include "VisualTree.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
@@ -352,20 +353,11 @@ Window {
 
     // 排盘 of the input form by Tab and Enter hands over what the click does.
     void inputFormCastByKeys() {
-        QQmlComponent component(m_engine);
-        component.setData(R"(
-import QtQuick
-import QtQuick.Window
-import Ovantu.QiMen
-Window {
-    width: 1280; height: 768; visible: true
-    QiMenInputPage { objectName: "form"; anchors.fill: parent }
-}
-)", QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto* w = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto window = ovantu::testing::showQmlWindow(
+            m_engine, QStringLiteral("Ovantu.QiMen"), QStringLiteral("QiMenInputPage { objectName: 'form'; anchors.fill: parent }"),
+            1280, 768);
+        QVERIFY(window);
+        QQuickWindow* w = window.get();
         QQuickItem* form = ovantu::testing::findItemByName(w->contentItem(), "form");
         auto* state = form->property("state").value<ovantu::qimen::pages::QiMenInputPageState*>();
         QVERIFY(state);
