@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Kit.Display
 
 // The decade-year grid in place of the 流年 list: one column per luck period,
@@ -36,12 +37,44 @@ Rectangle {
             Text { text: "年"; font.pixelSize: 14; color: root.greyColour }
             Text { topPadding: 2; text: "⇄"; font.pixelSize: 14; color: root.greyColour }
         }
-        TapHandler { onTapped: root.labelTapped() }
+        PlainTapButton {
+            objectName: "labelButton"
+            anchors.fill: parent
+            onTapped: root.labelTapped()
+        }
     }
 
-    Row {
-        id: columns
+    // The cells are one Tab stop; the arrow keys go along a column's years
+    // (Up, Down) and across the periods (Left, Right).
+    readonly property int periods: (root.decades ?? []).length
+    readonly property int yearsPerPeriod: {
+        let most = 0;
+        for (const years of (root.rows ?? []))
+            most = Math.max(most, (years ?? []).length);
+        return most;
+    }
+    KeyGrid {
+        id: keys
+        objectName: "yearKeys"
         anchors.left: labelSlot.right
+        count: root.periods * root.yearsPerPeriod
+        columns: Math.max(1, root.periods)
+        startIndex: {
+            for (let d = 0; d < root.periods; ++d) {
+                const years = (root.rows ?? [])[d] ?? [];
+                for (let y = 0; y < years.length; ++y) {
+                    if (years[y] && years[y].isSelected === true)
+                        return y * root.periods + d;
+                }
+            }
+            return 0;
+        }
+        usable: index => index % root.periods < root.periods
+                         && Math.floor(index / root.periods) < (((root.rows ?? [])[index % root.periods]) ?? []).length
+        onActivated: index => root.cellTapped(Math.floor(index / root.periods), index % root.periods)
+
+    contentItem: Row {
+        id: columns
         Repeater {
             model: (root.decades ?? []).length
             Item {
@@ -95,10 +128,15 @@ Rectangle {
                                 }
                             }
                             TapHandler { onTapped: root.cellTapped(cell.index, column.index) }
+                            FocusMark {
+                                shown: keys.markedIndex === cell.index * root.periods + column.index
+                                radius: 2
+                            }
                         }
                     }
                 }
             }
         }
+    }
     }
 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import Ovantu.Controls
 import Ovantu.Kit.Display
 
 // One luck or flow list under the pillar table: the label as two characters
@@ -54,18 +55,46 @@ Rectangle {
                 color: root.greyColour
             }
         }
-        TapHandler {
-            enabled: root.switchable
+        PlainTapButton {
+            objectName: "labelButton"
+            anchors.fill: parent
+            visible: root.switchable
             onTapped: root.labelTapped()
         }
     }
 
-    Flickable {
-        id: strip
-        objectName: "strip_" + root.kind
+    // The cells are one Tab stop; Left and Right move the key cursor, and a
+    // strip that scrolls brings the cursor's cell into view.
+    KeyGrid {
+        id: keys
+        objectName: "keys_" + root.kind
         anchors.left: labelSlot.right
         anchors.right: parent.right
         height: root.height
+        count: (root.entries ?? []).length
+        startIndex: {
+            const entries = root.entries ?? [];
+            for (let i = 0; i < entries.length; ++i) {
+                if (entries[i] && entries[i].isSelected === true)
+                    return i;
+            }
+            return 0;
+        }
+        usable: index => !(root.kind === "liunian" && ((root.entries ?? [])[index] ?? {}).year === "\u3000")
+        onActivated: index => root.cellTapped(index)
+        onCursorChanged: {
+            if (!root.scrolls || keys.cursor < 0)
+                return;
+            const left = keys.cursor * root.cellWidth;
+            if (left < strip.contentX)
+                strip.contentX = left;
+            else if (left + root.cellWidth > strip.contentX + strip.width)
+                strip.contentX = left + root.cellWidth - strip.width;
+        }
+
+    contentItem: Flickable {
+        id: strip
+        objectName: "strip_" + root.kind
         contentWidth: cellsRow.implicitWidth
         contentHeight: height
         interactive: root.scrolls && contentWidth > width
@@ -166,8 +195,13 @@ Rectangle {
                         enabled: !cell.blank
                         onTapped: root.cellTapped(cell.index)
                     }
+                    FocusMark {
+                        shown: keys.markedIndex === cell.index
+                        radius: 2
+                    }
                 }
             }
         }
+    }
     }
 }

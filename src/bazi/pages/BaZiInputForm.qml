@@ -24,6 +24,25 @@ Item {
 
     TapHandler { onTapped: root.forceActiveFocus() }
 
+    // The form is sent from the keyboard as a form is: Enter or keypad
+    // Enter on one of its radios casts, as 排盘 does (Space chooses the
+    // radio); the rows and buttons keep Enter as their click.
+    readonly property bool radioFocused: {
+        const item = root.Window.activeFocusItem;
+        if (!item || item.groupValue === undefined || item.selected === undefined)
+            return false;
+        for (let p = item.parent; p; p = p.parent) {
+            if (p === root)
+                return true;
+        }
+        return false;
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.radioFocused
+        onActivated: formState.submitCast()
+    }
+
     component FormLine: PlainTapButton {
         id: line
         property string label
@@ -93,23 +112,27 @@ Item {
                             font.pixelSize: 16
                             color: root.textColour
                         }
-                        Row {
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
+                            objectName: "genderGroup"
                             x: 80
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 24
-                            LabeledRadio {
-                                objectName: "maleRadio"
-                                label: "男"
-                                value: 1
-                                groupValue: formState.gender
-                                onSelected: (v) => formState.onGenderChanged(v)
-                            }
-                            LabeledRadio {
-                                objectName: "femaleRadio"
-                                label: "女"
-                                value: 2
-                                groupValue: formState.gender
-                                onSelected: (v) => formState.onGenderChanged(v)
+                            Row {
+                                spacing: 24
+                                LabeledRadio {
+                                    objectName: "maleRadio"
+                                    label: "男"
+                                    value: 1
+                                    groupValue: formState.gender
+                                    onSelected: (v) => formState.onGenderChanged(v)
+                                }
+                                LabeledRadio {
+                                    objectName: "femaleRadio"
+                                    label: "女"
+                                    value: 2
+                                    groupValue: formState.gender
+                                    onSelected: (v) => formState.onGenderChanged(v)
+                                }
                             }
                         }
                     }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 import Ovantu.Kit.Display
 
 // One row of the BaZi pillar table: a two-character label slot, then one
@@ -64,8 +65,10 @@ Rectangle {
                 font.pixelSize: 14
                 color: root.labelColour
             }
-            TapHandler {
-                enabled: root.labelTappable
+            PlainTapButton {
+                objectName: "labelButton"
+                anchors.fill: parent
+                visible: root.labelTappable
                 onTapped: root.labelTapped()
             }
         }

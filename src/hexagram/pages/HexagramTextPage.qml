@@ -84,7 +84,10 @@ Rectangle {
             font.pixelSize: 20
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            TapHandler { onTapped: root.closeRequested() }
+            PlainTapButton {
+                anchors.fill: parent
+                onTapped: root.closeRequested()
+            }
         }
     }
 

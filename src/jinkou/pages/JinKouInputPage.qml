@@ -4,6 +4,7 @@ import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
 import Ovantu.Kit as Kit
+import Ovantu.Kit.Display as Display
 import Ovantu.JinKou
 
 // The Jin Kou input page: the modes 时间, 干支 and 报数 over one state, with the
@@ -25,29 +26,10 @@ QQC2.Page {
     // A tap outside a text field drops the keyboard focus.
     TapHandler { onTapped: root.forceActiveFocus() }
 
-    component InputRow: Rectangle {
-        id: row
-        required property string label
-        property string value: ""
-        property color valueColour: Theme.onSurface
-        default property alias trailing: trailingBox.data
-        signal tapped()
-        Layout.fillWidth: true
-        implicitHeight: 46
+    component InputRow: Display.InputCardRow {
         color: Theme.surface
-        radius: 8
-        TapHandler { onTapped: row.tapped() }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 8
-            Text { text: row.label; font.pixelSize: 16; font.bold: true; color: Theme.onSurface; Layout.preferredWidth: 56 }
-            Text {
-                text: row.value; font.pixelSize: 15; color: row.valueColour
-                Layout.fillWidth: true; elide: Text.ElideRight
-            }
-            Row { id: trailingBox; spacing: 6; Layout.alignment: Qt.AlignVCenter }
-        }
+        textColour: Theme.onSurface
+        labelFont: Qt.font({ pixelSize: 16, bold: true })
     }
 
     component NatalRow: InputRow {
@@ -79,28 +61,37 @@ QQC2.Page {
             value: pageState.diFenText
             onTapped: diFenSheet.openOn(Kit.WheelPickerController.Branch, [pageState.diFenWheelIndex])
             // The random di-fen.
-            Rectangle {
+            PlainTapButton {
                 objectName: "randomDiFen"
-                width: 22; height: 22; radius: 4
-                color: "transparent"
-                border.width: 1
-                border.color: Theme.primary
-                Text { anchors.centerIn: parent; text: "⚄"; font.pixelSize: 18; color: Theme.primary }
-                TapHandler { onTapped: pageState.pickRandomDiFen() }
+                onTapped: pageState.pickRandomDiFen()
+                Rectangle {
+                    width: 22; height: 22; radius: 4
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Theme.primary
+                    Text { anchors.centerIn: parent; text: "⚄"; font.pixelSize: 18; color: Theme.primary }
+                }
             }
         }
         NatalRow { person: 1 }
         NatalRow { person: 2 }
         InputRow {
             label: "贵人"
-            Repeater {
-                model: [["自动选贵人", 3], ["昼贵", 1], ["夜贵", 2]]
-                delegate: LabeledRadio {
-                    required property var modelData
-                    label: modelData[0]
-                    value: modelData[1]
-                    groupValue: pageState.helpmanMode
-                    onSelected: v => pageState.onNobleChanged(v)
+            tappable: false
+            // The radios are one Tab stop; the arrow keys move between them.
+            FocusGroup {
+                Row {
+                    spacing: 6
+                    Repeater {
+                        model: [["自动选贵人", 3], ["昼贵", 1], ["夜贵", 2]]
+                        delegate: LabeledRadio {
+                            required property var modelData
+                            label: modelData[0]
+                            value: modelData[1]
+                            groupValue: pageState.helpmanMode
+                            onSelected: v => pageState.onNobleChanged(v)
+                        }
+                    }
                 }
             }
         }
@@ -130,24 +121,29 @@ QQC2.Page {
         spacing: 8
 
         // The segmented control of the three modes.
-        QQC2.TabBar {
-            id: modes
-            objectName: "modeSwitch"
+        // The segments are one Tab stop; the arrow keys move between them.
+        FocusGroup {
             Layout.fillWidth: true
             Layout.topMargin: 12
-            currentIndex: pageState.inputMode
-            onCurrentIndexChanged: {
-                root.forceActiveFocus();
-                pageState.onTabChanged(currentIndex);
-            }
-            background: null
-            Repeater {
-                model: ["时间", "干支", "报数"]
-                SegmentButton {
-                    required property string modelData
-                    required property int index
-                    objectName: "segment" + index
-                    text: modelData
+            Layout.preferredHeight: modes.implicitHeight
+            QQC2.TabBar {
+                id: modes
+                objectName: "modeSwitch"
+                anchors.fill: parent
+                currentIndex: pageState.inputMode
+                onCurrentIndexChanged: {
+                    root.forceActiveFocus();
+                    pageState.onTabChanged(currentIndex);
+                }
+                background: null
+                Repeater {
+                    model: ["时间", "干支", "报数"]
+                    SegmentButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "segment" + index
+                        text: modelData
+                    }
                 }
             }
         }
@@ -199,23 +195,26 @@ QQC2.Page {
                     spacing: 8
                     InputRow {
                         label: "干支"
+                        tappable: false
                         Repeater {
                             model: 4
-                            delegate: Rectangle {
+                            delegate: PlainTapButton {
                                 id: pillar
                                 required property int index
                                 objectName: "pillar" + index
-                                width: 46; height: 30; radius: 4
-                                color: "transparent"
-                                border.width: 0.5
-                                border.color: Theme.outline
-                                Row {
-                                    anchors.centerIn: parent
-                                    spacing: 2
-                                    Text { text: pageState.pillarStems[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
-                                    Text { text: pageState.pillarBranches[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
+                                onTapped: pillarSheet.openFor(pillar.index)
+                                Rectangle {
+                                    width: 46; height: 30; radius: 4
+                                    color: "transparent"
+                                    border.width: 0.5
+                                    border.color: Theme.outline
+                                    Row {
+                                        anchors.centerIn: parent
+                                        spacing: 2
+                                        Text { text: pageState.pillarStems[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
+                                        Text { text: pageState.pillarBranches[pillar.index] ?? ""; font.pixelSize: 16; color: Theme.onSurface }
+                                    }
                                 }
-                                TapHandler { onTapped: pillarSheet.openFor(pillar.index) }
                             }
                         }
                     }

@@ -99,7 +99,19 @@ Item {
         radius: 10
         color: Theme.primaryContainer
 
-        Grid {
+        // The twelve palaces are one Tab stop: the arrow keys move the
+        // marked palace round the grid (the centre cells take no cursor),
+        // Space or Enter taps it.
+        KeyGrid {
+            id: keys
+            objectName: "palaceKeys"
+            count: 16
+            columns: 4
+            startIndex: root.chosenCell
+            usable: index => ((root.cells ?? [])[index] ?? {}).centre !== true
+            onActivated: index => root.palaceTapped(index)
+
+        contentItem: Grid {
             columns: 4
             spacing: 0
             Repeater {
@@ -159,8 +171,15 @@ Item {
                         enabled: !cell.centre
                         onTapped: root.palaceTapped(cell.index)
                     }
+                    FocusMark {
+                        // Inside the cell: the neighbouring cells would cover a ring
+                        // outside it.
+                        spread: -1
+                        shown: keys.markedIndex === cell.index
+                    }
                 }
             }
+        }
         }
 
         // The centre box over cells 5, 6, 9 and 10.
@@ -178,7 +197,11 @@ Item {
                 position: root.chosenPosition
                 ordinaryZiTi: root.ordinaryZiTi
             }
-            TapHandler { onTapped: root.centreTapped() }
+            PlainTapButton {
+                objectName: "centreButton"
+                anchors.fill: parent
+                onTapped: root.centreTapped()
+            }
         }
     }
 }

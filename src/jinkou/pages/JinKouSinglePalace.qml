@@ -26,5 +26,11 @@ Rectangle {
         position: root.position
         ordinaryZiTi: root.ordinaryZiTi
     }
-    TapHandler { onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter brings the board back as a tap does.
+    PlainTapButton {
+        objectName: "singlePalaceButton"
+        anchors.fill: parent
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 }

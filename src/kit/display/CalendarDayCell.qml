@@ -22,6 +22,9 @@ Item {
     property bool compact: false
     property real widthFactor: 1
     property real heightFactor: 1
+    // The key cursor of the month grid is on this day: the shared focus
+    // mark rings its box.
+    property bool keyMarked: false
 
     Rectangle {
         id: box
@@ -66,6 +69,11 @@ Item {
             text: root.holidayMark
             color: Theme.mark(root.holidayMark === "班" ? "#5C6BC0" : "#D53023", Theme.dark)
             font.pixelSize: root.compact ? 8 : 12
+        }
+
+        FocusMark {
+            shown: root.keyMarked
+            radius: Math.max(4, root.radius)
         }
     }
 }

@@ -84,7 +84,11 @@ Item {
                         font.pixelSize: root.compact ? 20 : 28
                         font.weight: 500
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: root.openPicker() }
+                        PlainTapButton {
+                            objectName: "monthTitleButton"
+                            anchors.fill: parent
+                            onTapped: root.openPicker()
+                        }
                     }
                     Text {
                         objectName: "previousMonth"
@@ -92,7 +96,10 @@ Item {
                         text: "‹"
                         font.pixelSize: root.compact ? 24 : 32
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: calendar.onPageChanged(-1) }
+                        PlainTapButton {
+                            anchors.fill: parent
+                            onTapped: calendar.onPageChanged(-1)
+                        }
                     }
                     Text {
                         objectName: "nextMonth"
@@ -100,7 +107,10 @@ Item {
                         text: "›"
                         font.pixelSize: root.compact ? 24 : 32
                         color: root.dark ? "#E0E0E0" : "#484848"
-                        TapHandler { onTapped: calendar.onPageChanged(1) }
+                        PlainTapButton {
+                            anchors.fill: parent
+                            onTapped: calendar.onPageChanged(1)
+                        }
                     }
                 }
 
@@ -122,7 +132,11 @@ Item {
                         font.pixelSize: 14
                         color: root.primary
                     }
-                    TapHandler { onTapped: calendar.onTodayPressed() }
+                    PlainTapButton {
+                        anchors.fill: parent
+                        focusRadius: parent.radius
+                        onTapped: calendar.onTodayPressed()
+                    }
                 }
             }
 
@@ -146,11 +160,37 @@ Item {
             }
 
             // ---- month grid ----
-            Grid {
+            // One Tab stop: the arrow keys move a key cursor over the days
+            // (it starts on the selected day), Space or Enter selects the day
+            // under it as a click does; a day of a neighbouring month pages
+            // the grid, and the cursor follows the selection.
+            KeyGrid {
+                id: dayGrid
+                objectName: "dayGrid"
+                width: parent.width
+                count: calendar.cells.length
+                columns: 7
+                startIndex: dayGrid.selectedIndex()
+                usable: index => calendar.cells[index] !== undefined && calendar.cells[index].enabled
+                onActivated: index => {
+                    const cell = calendar.cells[index];
+                    calendar.onDaySelected(cell.year, cell.month, cell.day);
+                    dayGrid.cursor = dayGrid.selectedIndex();
+                }
+
+                function selectedIndex(): int {
+                    const cells = calendar.cells;
+                    for (let i = 0; i < cells.length; ++i) {
+                        if (cells[i].selected)
+                            return i;
+                    }
+                    return 0;
+                }
+
+                contentItem: Grid {
                 id: grid
                 objectName: "monthGrid"
                 columns: 7
-                width: parent.width
                 transform: Translate { id: shift }
 
                 NumberAnimation {
@@ -181,6 +221,7 @@ Item {
                     delegate: CalendarDayCell {
                         id: cell
                         required property var modelData
+                        required property int index
                         width: grid.width / 7
                         height: root.rowHeight
                         compact: root.compact
@@ -199,11 +240,13 @@ Item {
                         borderColour: look === 0 ? root.primary : "transparent"
                         borderWidth: look === 0 ? 1 : 0
                         radius: look <= 1 ? 10 : 0
+                        keyMarked: dayGrid.markedIndex === cell.index
                         TapHandler {
                             enabled: cell.modelData.enabled
                             onTapped: calendar.onDaySelected(cell.modelData.year, cell.modelData.month, cell.modelData.day)
                         }
                     }
+                }
                 }
             }
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // The date header of a chart: the caption (tappable) and, when showButton is
 // on, a small framed menu button at the right; split 20 : 4.
@@ -25,12 +26,15 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             x: 10
             spacing: 4
-            Text {
+            PlainTapButton {
                 objectName: "headerText"
                 text: root.text
-                font.pixelSize: 16
-                color: root.textColour
-                TapHandler { onTapped: root.textTapped() }
+                onTapped: root.textTapped()
+                Text {
+                    text: root.text
+                    font.pixelSize: 16
+                    color: root.textColour
+                }
             }
             Text {
                 visible: root.showArrow
@@ -57,7 +61,11 @@ Rectangle {
             border.width: 0.3
             border.color: "#9E9E9E"
             Text { id: icon; anchors.centerIn: parent; text: "⋯"; font.pixelSize: 18; color: "#9E9E9E" }
-            TapHandler { onTapped: root.buttonTapped() }
+            PlainTapButton {
+                anchors.fill: parent
+                focusRadius: 12
+                onTapped: root.buttonTapped()
+            }
         }
     }
 }

@@ -26,5 +26,10 @@ Rectangle {
         font.weight: Font.Light
         color: root.selected ? Theme.primary : "#9E9E9E"
     }
-    TapHandler { onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter taps it.
+    PlainTapButton {
+        anchors.fill: parent
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 }

@@ -71,38 +71,43 @@ QQC2.ScrollView {
             height: chips.implicitHeight + 20
             radius: 10
             color: Theme.primaryContainer
-            Row {
-                id: chips
+            // The chips are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 anchors.centerIn: parent
                 width: parent.width - 20
-                Repeater {
-                    model: 5
-                    delegate: Column {
-                        id: group
-                        required property int index
-                        width: chips.width / 5
-                        spacing: 10
-                        Row {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            spacing: 5
-                            Repeater {
-                                model: 2
-                                delegate: GrowthStageChip {
-                                    required property int index
-                                    readonly property int row: group.index * 2 + index
-                                    text: "甲乙丙丁戊己庚辛壬癸"[row]
-                                    selected: panel.selectedRow === row
-                                    onTapped: panel.selectRow(row)
+                height: chips.implicitHeight
+                Row {
+                    id: chips
+                    width: parent.width
+                    Repeater {
+                        model: 5
+                        delegate: Column {
+                            id: group
+                            required property int index
+                            width: chips.width / 5
+                            spacing: 10
+                            Row {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 5
+                                Repeater {
+                                    model: 2
+                                    delegate: GrowthStageChip {
+                                        required property int index
+                                        readonly property int row: group.index * 2 + index
+                                        text: "甲乙丙丁戊己庚辛壬癸"[row]
+                                        selected: panel.selectedRow === row
+                                        onTapped: panel.selectRow(row)
+                                    }
                                 }
                             }
-                        }
-                        GrowthStageChip {
-                            width: group.width - 10
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            height: 24
-                            text: "木火土金水"[group.index]
-                            selected: panel.selectedRow === 10 + group.index
-                            onTapped: panel.selectRow(10 + group.index)
+                            GrowthStageChip {
+                                width: group.width - 10
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                height: 24
+                                text: "木火土金水"[group.index]
+                                selected: panel.selectedRow === 10 + group.index
+                                onTapped: panel.selectRow(10 + group.index)
+                            }
                         }
                     }
                 }
@@ -114,19 +119,21 @@ QQC2.ScrollView {
             height: 46
             radius: 10
             color: Theme.primaryContainer
-            Row {
+            FocusGroup {
                 anchors.centerIn: parent
-                spacing: 20
-                Repeater {
-                    model: ["火土同行", "水土同行"]
-                    delegate: GrowthStageChip {
-                        required property string modelData
-                        required property int index
-                        width: (root.availableWidth - 60) / 2
-                        height: 26
-                        text: modelData
-                        selected: panel.waterSoil === index
-                        onTapped: panel.selectEarthRule(index)
+                Row {
+                    spacing: 20
+                    Repeater {
+                        model: ["火土同行", "水土同行"]
+                        delegate: GrowthStageChip {
+                            required property string modelData
+                            required property int index
+                            width: (root.availableWidth - 60) / 2
+                            height: 26
+                            text: modelData
+                            selected: panel.waterSoil === index
+                            onTapped: panel.selectEarthRule(index)
+                        }
                     }
                 }
             }

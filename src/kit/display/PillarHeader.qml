@@ -15,6 +15,8 @@ Rectangle {
     property color textColour: "#333333"
     // What stands at the right of the pillars (any items).
     property alias trailing: trailingHolder.data
+    // Whether a tap on the header means something to its page.
+    property bool tappable: true
     signal tapped()
 
     // The fixed orange and red on a dark background (the dark theme's card)
@@ -32,7 +34,15 @@ Rectangle {
     radius: 10
     color: root.background
 
-    TapHandler { onTapped: root.tapped() }
+    // Under the pillars and what trails them: reached by Tab, Space or
+    // Enter taps the header as a click does.
+    PlainTapButton {
+        objectName: "pillarHeaderButton"
+        anchors.fill: parent
+        visible: root.tappable
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 
     Row {
         id: content

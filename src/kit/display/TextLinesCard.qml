@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // A flat white card with one bold line per entry (vertical captions such as
 // 指 定 起 卦); a tap anywhere calls tapped(), also when it has no lines.
@@ -31,5 +32,10 @@ Rectangle {
             }
         }
     }
-    TapHandler { onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter taps it.
+    PlainTapButton {
+        anchors.fill: parent
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 }

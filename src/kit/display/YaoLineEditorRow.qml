@@ -1,8 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ovantu.Controls
 
 // One row of a six-line editor: the label, the line's bar (whole for yang,
 // two halves with a gap for yin; the gap reacts as the bars) and the 动 box.
+// The bar and the box are each reached by Tab and answer Space or Enter as a
+// tap.
 Item {
     id: root
 
@@ -36,7 +39,12 @@ Item {
             Rectangle { visible: root.yang; anchors.fill: parent; radius: 8; color: root.barColour }
             Rectangle { visible: !root.yang; width: root.unit * 8; height: 20; radius: 8; color: root.barColour }
             Rectangle { visible: !root.yang; x: root.unit * 9; width: root.unit * 8; height: 20; radius: 8; color: root.barColour }
-            TapHandler { onTapped: root.barTapped() }
+            PlainTapButton {
+                objectName: "barButton"
+                anchors.fill: parent
+                focusRadius: 8
+                onTapped: root.barTapped()
+            }
         }
         Item {
             width: root.unit * 8
@@ -48,7 +56,11 @@ Item {
                 radius: 4
                 color: root.moving ? root.movingColour : "#C5C5C5"
                 Text { anchors.centerIn: parent; text: "动"; color: "#FFFFFF"; font.pixelSize: 14 }
-                TapHandler { onTapped: root.movingTapped() }
+                PlainTapButton {
+                    objectName: "movingButton"
+                    anchors.fill: parent
+                    onTapped: root.movingTapped()
+                }
             }
         }
     }

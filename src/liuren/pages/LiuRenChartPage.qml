@@ -68,8 +68,14 @@ QQC2.Page {
         padding: 0
         topPadding: lv.wide ? 11 : 8
         bottomPadding: lv.wide ? 9 : 8
-        focusPolicy: Qt.NoFocus
-        background: Item {}
+        // Tab reaches the row (a click gives no unseen focus); Space, Enter
+        // or keypad Enter open its picker as a tap does.
+        focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: lv.clicked()
+        Keys.onEnterPressed: lv.clicked()
+        background: Item {
+            FocusMark { shown: lv.visualFocus }
+        }
         contentItem: Row {
             spacing: 10
             Text { text: lv.label; font.pixelSize: 16; font.bold: true; color: lv.textColour }
@@ -92,8 +98,9 @@ QQC2.Page {
         // The veiled card takes no taps and no keys: a field of the card that
         // has the focus when the veil falls (a cast) hands it to the veil,
         // which swallows what is typed.
-        MouseArea { anchors.fill: parent }
-        Keys.onPressed: event => event.accepted = true
+        MouseArea { objectName: "bandVeil"; anchors.fill: parent }
+        // Tab and Shift+Tab still lead on, so a Tab walk is not caught here.
+        Keys.onPressed: event => event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
         onVisibleChanged: {
             if (!veil.visible)
                 return;
@@ -138,6 +145,8 @@ QQC2.Page {
                     x: 5
                     y: 24
                     width: parent.width - 10
+                    // Under the veil no row is a Tab stop.
+                    enabled: !pageState.resultShown
                     LabelValueRow {
                         objectName: "regionRow"
                         width: parent.width
@@ -182,6 +191,8 @@ QQC2.Page {
                     x: 5
                     y: 24
                     width: parent.width - 10
+                    // Under the veil no row is a Tab stop.
+                    enabled: !pageState.resultShown
                     spacing: 2
                     Row {
                         height: 36
@@ -190,18 +201,21 @@ QQC2.Page {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "涉害"; font.pixelSize: 16; font.bold: true; color: root.darkText
                         }
-                        Row {
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 20
-                            LabeledRadio {
-                                label: "涉害法"; value: 1; groupValue: pageState.shehai
-                                labelColour: root.darkText
-                                onSelected: value => pageState.onShehaiChanged(value)
-                            }
-                            LabeledRadio {
-                                label: "孟仲法"; value: 2; groupValue: pageState.shehai
-                                labelColour: root.darkText
-                                onSelected: value => pageState.onShehaiChanged(value)
+                            Row {
+                                spacing: 20
+                                LabeledRadio {
+                                    label: "涉害法"; value: 1; groupValue: pageState.shehai
+                                    labelColour: root.darkText
+                                    onSelected: value => pageState.onShehaiChanged(value)
+                                }
+                                LabeledRadio {
+                                    label: "孟仲法"; value: 2; groupValue: pageState.shehai
+                                    labelColour: root.darkText
+                                    onSelected: value => pageState.onShehaiChanged(value)
+                                }
                             }
                         }
                     }
@@ -228,8 +242,14 @@ QQC2.Page {
                             text: pageState.numberText
                             // Under the veil the number stays as cast.
                             readOnly: pageState.resultShown
-                            onTextEdited: pageState.numberText = text
-                            onActiveFocusChanged: pageState.onNumberFocusChanged(activeFocus)
+                            // A click into the field or typing in it chooses the
+                            // live-hour cast; a focus that only passes by Tab
+                            // leaves the cast type as it was.
+                            onPressed: pageState.onNumberFieldUsed()
+                            onTextEdited: {
+                                pageState.numberText = text;
+                                pageState.onNumberFieldUsed();
+                            }
                         }
                         LabelValueRow {
                             objectName: "monthWillRow"
@@ -429,13 +449,19 @@ QQC2.Page {
                             topPadding: 10 * Adapt.heightFactor
                             bottomPadding: 10
                             spacing: 0
-                            Text {
+                            PlainTapButton {
+                                id: lessonLink
                                 objectName: "lessonLink"
                                 visible: !pageState.emptyChart
-                                text: "点击查看直指"
-                                font.pixelSize: 16
-                                color: root.linkColour
-                                TapHandler { onTapped: lessonSheet.openOn(pageState.siKe) }
+                                onTapped: {
+                                    lessonSheet.backToLink = lessonLink.activeFocus;
+                                    lessonSheet.openOn(pageState.siKe);
+                                }
+                                Text {
+                                    text: "点击查看直指"
+                                    font.pixelSize: 16
+                                    color: root.linkColour
+                                }
                             }
                             Text { leftPadding: 20; text: "课体"; font.pixelSize: 16; color: root.darkText }
                             Text {
@@ -535,8 +561,16 @@ QQC2.Page {
     LiuRenLessonSheet {
         id: lessonSheet
         objectName: "lessonSheet"
-        // Nothing of the page keeps the focus once the sheet is gone.
-        onClosed: root.forceActiveFocus()
+        // Opened by a key, the sheet hands the focus back to the link that
+        // opened it; opened by a click, nothing of the page keeps the focus
+        // once the sheet is gone.
+        property bool backToLink: false
+        onClosed: {
+            if (lessonSheet.backToLink)
+                lessonLink.forceActiveFocus(Qt.TabFocusReason);
+            else
+                root.forceActiveFocus();
+        }
     }
     Kit.RegionPickerSheet {
         id: regionSheet
@@ -553,6 +587,7 @@ QQC2.Page {
     }
     Kit.WheelPickerSheet {
         id: monthWillSheet
+        objectName: "monthWillSheet"
         onAccepted: values => pageState.confirmMonthWill(values[0])
     }
     Kit.WheelPickerSheet {

@@ -462,10 +462,9 @@ void LiuRenChartPageState::applyPlate()
 
 bool LiuRenChartPageState::readIsDunGan() const { return liurenpages::readIsDunGan(); }
 
-void LiuRenChartPageState::onNumberFocusChanged(bool focused)
+void LiuRenChartPageState::onNumberFieldUsed()
 {
-    if (focused)
-        m_castType = 3;
+    m_castType = 3;
 }
 
 int LiuRenChartPageState::liveHourBranchIndex(qint64 number)

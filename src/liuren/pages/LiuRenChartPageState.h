@@ -143,8 +143,9 @@ public:
     // Month general of a moment (at the last zhong-qi) into monthWillIdx and
     // monthWillPickerIdx.
     Q_INVOKABLE void setMonthWillFromDate(qint64 epochMilliseconds);
-    // The 活时 field gained (true) or lost the focus.
-    Q_INVOKABLE void onNumberFocusChanged(bool focused);
+    // The 活时 field was clicked into or typed in: the next cast is by the
+    // live hour. A focus that only passes through the field changes nothing.
+    Q_INVOKABLE void onNumberFieldUsed();
     // 立即起课.
     Q_INVOKABLE void onCastNow();
     // Hour-branch index of a live-hour number; also stored in sc.

@@ -4,6 +4,7 @@ import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
 import Ovantu.Kit as Kit
+import Ovantu.Kit.Display as Display
 import Ovantu.LiuRen
 
 // The Liu Ren input page: modes 时间, 干支 and 报数 over one state, the month
@@ -26,25 +27,11 @@ QQC2.Page {
     readonly property color cardColour: Theme.primaryContainer
     readonly property color cardText: Theme.contrastText
 
-    component Row46: Rectangle {
-        id: row
-        required property string label
-        property string value: ""
-        default property alias trailing: trailingBox.data
-        signal tapped()
-        Layout.fillWidth: true
-        implicitHeight: 46
+    component Row46: Display.InputCardRow {
         color: root.cardColour
-        radius: 8
-        MouseArea { anchors.fill: parent; onClicked: row.tapped() }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 8
-            Text { text: row.label; font.pointSize: 16; color: root.cardText; Layout.preferredWidth: 56 }
-            Text { text: row.value; font.pixelSize: 15; color: root.cardText; Layout.fillWidth: true; elide: Text.ElideRight }
-            Row { id: trailingBox; spacing: 4 }
-        }
+        textColour: root.cardText
+        labelFont: Qt.font({ pointSize: 16 })
+        trailingSpacing: 4
     }
 
     // The 年命 check box: filled in the primary colour when checked, a grey
@@ -53,9 +40,13 @@ QQC2.Page {
         id: check
         padding: 0
         scale: 0.93
-        focusPolicy: Qt.NoFocus
+        // Tab reaches it (a click gives no unseen focus); Space ticks it.
+        focusPolicy: Qt.TabFocus
         implicitWidth: 24
         implicitHeight: 24
+        background: Item {
+            FocusMark { shown: check.visualFocus }
+        }
         indicator: Rectangle {
             x: (check.width - width) / 2
             y: (check.height - height) / 2
@@ -94,6 +85,7 @@ QQC2.Page {
             value: pageState.nianMing1Text
             onTapped: natal1Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm1GenderIdx, pageState.nm1YearIdx])
             PersonCheck {
+                objectName: "personCheck1"
                 checked: pageState.isSelectedNm1
                 onToggled: pageState.onNianMingChecked(1, checked)
             }
@@ -103,25 +95,45 @@ QQC2.Page {
             value: pageState.nianMing2Text
             onTapped: natal2Sheet.openOn(Kit.WheelPickerController.NatalYear, [pageState.nm2GenderIdx, pageState.nm2YearIdx])
             PersonCheck {
+                objectName: "personCheck2"
                 checked: pageState.isSelectedNm2
                 onToggled: pageState.onNianMingChecked(2, checked)
             }
         }
         Row46 {
             label: "涉害"
-            OptionRadio { label: "涉害深度法"; value: 1; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
-            OptionRadio { label: "直取孟仲季"; value: 2; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+            tappable: false
+            // The radios are one Tab stop; the arrow keys move between them.
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "涉害深度法"; value: 1; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+                    OptionRadio { label: "直取孟仲季"; value: 2; groupValue: pageState.shehai; onSelected: v => pageState.onShehaiChanged(v) }
+                }
+            }
         }
         Row46 {
             label: "贵人"
-            OptionRadio { label: "甲戊庚牛羊"; value: 1; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
-            OptionRadio { label: "甲羊戊庚牛"; value: 2; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+            tappable: false
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "甲戊庚牛羊"; value: 1; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+                    OptionRadio { label: "甲羊戊庚牛"; value: 2; groupValue: pageState.helpmanType; onSelected: v => pageState.onGuirenTypeChanged(v) }
+                }
+            }
         }
         Row46 {
             label: "取法"
-            OptionRadio { label: "自动选贵人"; value: 3; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
-            OptionRadio { label: "昼贵"; value: 1; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
-            OptionRadio { label: "夜贵"; value: 2; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+            tappable: false
+            FocusGroup {
+                Row {
+                    spacing: 4
+                    OptionRadio { label: "自动选贵人"; value: 3; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                    OptionRadio { label: "昼贵"; value: 1; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                    OptionRadio { label: "夜贵"; value: 2; groupValue: pageState.helpmanMode; onSelected: v => pageState.onGuirenFunTypeChanged(v) }
+                }
+            }
         }
     }
 
@@ -135,14 +147,20 @@ QQC2.Page {
             spacing: 8
 
             Item { implicitHeight: 12 }
-            QQC2.TabBar {
+            // The segments are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 Layout.fillWidth: true
-                currentIndex: pageState.inputMode
-                onCurrentIndexChanged: pageState.onModeSegmentChanged(currentIndex)
-                background: null
-                SegmentButton { text: "时间" }
-                SegmentButton { text: "干支" }
-                SegmentButton { text: "报数" }
+                Layout.preferredHeight: modeBar.implicitHeight
+                QQC2.TabBar {
+                    id: modeBar
+                    anchors.fill: parent
+                    currentIndex: pageState.inputMode
+                    onCurrentIndexChanged: pageState.onModeSegmentChanged(currentIndex)
+                    background: null
+                    SegmentButton { text: "时间" }
+                    SegmentButton { text: "干支" }
+                    SegmentButton { text: "报数" }
+                }
             }
 
             Row46 {
@@ -162,6 +180,7 @@ QQC2.Page {
             Row46 {
                 visible: pageState.inputMode === 1
                 label: "干支"
+                tappable: false
                 Repeater {
                     model: pageState.pillarTexts
                     delegate: PlainTapButton {
@@ -177,6 +196,7 @@ QQC2.Page {
             Row46 {
                 visible: pageState.inputMode === 2
                 label: "报数"
+                tappable: false
                 value: pageState.numberLine
                 PlainTapButton {
                     objectName: "numberHint"
@@ -185,13 +205,20 @@ QQC2.Page {
                     onTapped: numberDialog.open()
                 }
                 // The dice: draws a number 1..12.
-                QQC2.ToolButton {
+                PlainTapButton {
                     objectName: "diceButton"
-                    icon.source: "qrc:/assets/images/suiji.png"
-                    icon.width: 22
-                    icon.height: 22
-                    icon.color: "transparent"
-                    onClicked: pageState.drawRandomNumber()
+                    anchors.verticalCenter: parent.verticalCenter
+                    onTapped: pageState.drawRandomNumber()
+                    Item {
+                        width: 36
+                        height: 36
+                        Image {
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                            source: "qrc:/assets/images/suiji.png"
+                        }
+                    }
                 }
             }
 

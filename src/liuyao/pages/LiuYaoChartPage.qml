@@ -99,6 +99,8 @@ QQC2.Page {
                             id: panelLeft
                             width: parent.width
                             spacing: 12
+                            // Under the lock no control is a Tab stop.
+                            enabled: !pageState.hasCast
                             ColumnLayout {
                                 Layout.alignment: Qt.AlignTop
                                 spacing: 10
@@ -141,18 +143,22 @@ QQC2.Page {
                                     }
                                 }
                             }
-                            Column {
+                            // The two modes are one Tab stop; the arrow keys
+                            // move between them.
+                            FocusGroup {
                                 Layout.alignment: Qt.AlignTop
-                                spacing: 8
-                                TextLinesCard {
-                                    lines: ["指", "定", "起", "卦"]
-                                    colour: pageState.isCoinMode ? root.grey : root.tabPrimary
-                                    onTapped: pageState.selectRecastMode(false)
-                                }
-                                TextLinesCard {
-                                    lines: ["模", "拟", "摇", "卦"]
-                                    colour: pageState.isCoinMode ? root.tabPrimary : root.grey
-                                    onTapped: pageState.selectRecastMode(true)
+                                Column {
+                                    spacing: 8
+                                    TextLinesCard {
+                                        lines: ["指", "定", "起", "卦"]
+                                        colour: pageState.isCoinMode ? root.grey : root.tabPrimary
+                                        onTapped: pageState.selectRecastMode(false)
+                                    }
+                                    TextLinesCard {
+                                        lines: ["模", "拟", "摇", "卦"]
+                                        colour: pageState.isCoinMode ? root.tabPrimary : root.grey
+                                        onTapped: pageState.selectRecastMode(true)
+                                    }
                                 }
                             }
                             Column {
@@ -222,7 +228,7 @@ QQC2.Page {
                             visible: pageState.hasCast
                             color: "#808080"
                             opacity: 0.3
-                            MouseArea { anchors.fill: parent }
+                            MouseArea { objectName: "lockVeil"; anchors.fill: parent }
                         }
                     }
 

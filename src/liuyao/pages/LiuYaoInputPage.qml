@@ -40,16 +40,22 @@ Item {
             width: parent.width - 24
             spacing: 12
 
-            QQC2.TabBar {
+            // The segments are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 Layout.fillWidth: true
-                currentIndex: panelState.mode
-                onCurrentIndexChanged: panelState.selectMode(currentIndex)
-                Repeater {
-                    model: ["时间", "自选", "摇币", "随机"]
-                    SegmentButton {
-                        id: segment
-                        required property string modelData
-                        text: modelData
+                Layout.preferredHeight: modeBar.implicitHeight
+                QQC2.TabBar {
+                    id: modeBar
+                    anchors.fill: parent
+                    currentIndex: panelState.mode
+                    onCurrentIndexChanged: panelState.selectMode(currentIndex)
+                    Repeater {
+                        model: ["时间", "自选", "摇币", "随机"]
+                        SegmentButton {
+                            id: segment
+                            required property string modelData
+                            text: modelData
+                        }
                     }
                 }
             }

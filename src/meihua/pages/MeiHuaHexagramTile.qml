@@ -84,5 +84,11 @@ Item {
         }
     }
 
-    TapHandler { id: ink; onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter taps it.
+    PlainTapButton {
+        id: ink
+        objectName: "tileButton"
+        anchors.fill: parent
+        onTapped: root.tapped()
+    }
 }

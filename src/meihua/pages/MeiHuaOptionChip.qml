@@ -27,5 +27,10 @@ Rectangle {
         font.pixelSize: 14
         color: root.textColour
     }
-    TapHandler { onTapped: root.tapped() }
+    // Reached by Tab; Space or Enter taps it.
+    PlainTapButton {
+        anchors.fill: parent
+        focusRadius: root.radius
+        onTapped: root.tapped()
+    }
 }

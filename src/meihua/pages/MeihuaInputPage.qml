@@ -44,6 +44,8 @@ Item {
         id: numberRow
         property string label
         property int field: 1
+        // The mode whose 排盘 Enter in the field presses.
+        property int mode: 2
         property string stateText
         Layout.fillWidth: true
         spacing: 12
@@ -73,6 +75,8 @@ Item {
                 if (numberField.text !== kept)
                     numberField.text = kept;
             }
+            // Enter or keypad Enter in a number field presses the page's 排盘.
+            onAccepted: panelState.onCast(numberRow.mode)
         }
         onStateTextChanged: if (numberField.text !== numberRow.stateText) numberField.text = numberRow.stateText
     }
@@ -133,24 +137,29 @@ Item {
             width: parent.width - 24
             spacing: 12
 
-            QQC2.TabBar {
-                id: modeBar
-                objectName: "modeBar"
+            // The segments are one Tab stop; the arrow keys move between them.
+            FocusGroup {
                 Layout.fillWidth: true
-                // Only a tap on a segment chooses: the bar's own index changes
-                // (while it is built) must not overwrite the stored mode.
-                currentIndex: panelState.mode
-                Repeater {
-                    model: ["时间", "时分", "两数", "三数", "自选", "随机"]
-                    SegmentButton {
-                        id: segment
-                        required property string modelData
-                        required property int index
-                        objectName: "segment" + index
-                        text: modelData
-                        onClicked: {
-                            panelState.onModeSelected(segment.index);
-                            root.forceActiveFocus();
+                Layout.preferredHeight: modeBar.implicitHeight
+                QQC2.TabBar {
+                    id: modeBar
+                    objectName: "modeBar"
+                    anchors.fill: parent
+                    // Only a tap on a segment chooses: the bar's own index changes
+                    // (while it is built) must not overwrite the stored mode.
+                    currentIndex: panelState.mode
+                    Repeater {
+                        model: ["时间", "时分", "两数", "三数", "自选", "随机"]
+                        SegmentButton {
+                            id: segment
+                            required property string modelData
+                            required property int index
+                            objectName: "segment" + index
+                            text: modelData
+                            onClicked: {
+                                panelState.onModeSelected(segment.index);
+                                root.forceActiveFocus();
+                            }
                         }
                     }
                 }
@@ -219,9 +228,9 @@ Item {
                 ColumnLayout {
                     spacing: 10
                     TimeRow {}
-                    NumberRow { label: "数字一"; field: 1; stateText: panelState.number1 }
-                    NumberRow { label: "数字二"; field: 2; stateText: panelState.number2 }
-                    NumberRow { label: "数字三"; field: 3; stateText: panelState.number3 }
+                    NumberRow { mode: 3; label: "数字一"; field: 1; stateText: panelState.number1 }
+                    NumberRow { mode: 3; label: "数字二"; field: 2; stateText: panelState.number2 }
+                    NumberRow { mode: 3; label: "数字三"; field: 3; stateText: panelState.number3 }
                     AddHourRow {}
                     Divider {}
                     RuleRow {

@@ -149,49 +149,53 @@ QQC2.Page {
                                 }
                             }
                         }
-                        Row {
-                            objectName: "chipRow"
+                        // The chips are one Tab stop; the arrow keys move
+                        // between them.
+                        FocusGroup {
                             Layout.leftMargin: 10
                             Layout.bottomMargin: 6
-                            spacing: 10
-                            MeiHuaOptionChip {
-                                objectName: "chipColor"
-                                label: "颜色"
-                                borderColour: pageState.isColor ? Theme.primary : root.grey
-                                textColour: borderColour
-                                onTapped: pageState.toggleColor()
-                            }
-                            MeiHuaOptionChip {
-                                objectName: "chipZhbcz"
-                                label: "错综"
-                                borderColour: pageState.isZhbcz ? Theme.primary : root.grey
-                                textColour: borderColour
-                                onTapped: {
-                                    root.forceActiveFocus();
-                                    pageState.toggleZhbcz();
+                            Row {
+                                objectName: "chipRow"
+                                spacing: 10
+                                MeiHuaOptionChip {
+                                    objectName: "chipColor"
+                                    label: "颜色"
+                                    borderColour: pageState.isColor ? Theme.primary : root.grey
+                                    textColour: borderColour
+                                    onTapped: pageState.toggleColor()
                                 }
-                            }
-                            MeiHuaOptionChip {
-                                objectName: "chipCanGua"
-                                label: "参卦"
-                                borderColour: pageState.isCanGua ? Theme.primary : root.grey
-                                textColour: borderColour
-                                onTapped: {
-                                    root.forceActiveFocus();
-                                    pageState.onCanGuaChip();
+                                MeiHuaOptionChip {
+                                    objectName: "chipZhbcz"
+                                    label: "错综"
+                                    borderColour: pageState.isZhbcz ? Theme.primary : root.grey
+                                    textColour: borderColour
+                                    onTapped: {
+                                        root.forceActiveFocus();
+                                        pageState.toggleZhbcz();
+                                    }
                                 }
-                            }
-                            MeiHuaOptionChip {
-                                objectName: "chipGwView"
-                                label: "宫位"
-                                borderColour: pageState.isGwView ? Theme.primary : root.grey
-                                textColour: borderColour
-                                onTapped: pageState.toggleGwView()
-                            }
-                            MeiHuaOptionChip {
-                                objectName: "chipGrowth"
-                                label: "长生"
-                                onTapped: growthSheet.showFor(pageState.pillarInfo[4] ?? "甲")
+                                MeiHuaOptionChip {
+                                    objectName: "chipCanGua"
+                                    label: "参卦"
+                                    borderColour: pageState.isCanGua ? Theme.primary : root.grey
+                                    textColour: borderColour
+                                    onTapped: {
+                                        root.forceActiveFocus();
+                                        pageState.onCanGuaChip();
+                                    }
+                                }
+                                MeiHuaOptionChip {
+                                    objectName: "chipGwView"
+                                    label: "宫位"
+                                    borderColour: pageState.isGwView ? Theme.primary : root.grey
+                                    textColour: borderColour
+                                    onTapped: pageState.toggleGwView()
+                                }
+                                MeiHuaOptionChip {
+                                    objectName: "chipGrowth"
+                                    label: "长生"
+                                    onTapped: growthSheet.showFor(pageState.pillarInfo[4] ?? "甲")
+                                }
                             }
                         }
                     }

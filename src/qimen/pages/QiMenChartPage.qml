@@ -101,6 +101,8 @@ QQC2.Page {
                     ColumnLayout {
                         anchors.fill: parent
                         anchors.margins: 8
+                        // Under the veil no control is a Tab stop.
+                        enabled: pageState.isNavigated || !pageState.hasCast
                         spacing: 0
                         FormRow {
                             label: "地区"
@@ -112,18 +114,21 @@ QQC2.Page {
                             value: pageState.chartDateText
                             onTapped: dateSheet.openAt(pageState.clockMilliseconds, pageState.pickerMode)
                         }
-                        Row {
-                            spacing: 12
-                            BoldLabel { text: "定局" }
-                            Repeater {
-                                model: [["茅山", 0], ["置润", 1], ["拆补", 2], ["建宗", 4]]
-                                delegate: LabeledRadio {
-                                    required property var modelData
-                                    label: modelData[0]
-                                    value: modelData[1]
-                                    groupValue: pageState.juType
-                                    labelColour: root.panelInk
-                                    onSelected: (v) => pageState.juType = v
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
+                            Row {
+                                spacing: 12
+                                BoldLabel { text: "定局" }
+                                Repeater {
+                                    model: [["茅山", 0], ["置润", 1], ["拆补", 2], ["建宗", 4]]
+                                    delegate: LabeledRadio {
+                                        required property var modelData
+                                        label: modelData[0]
+                                        value: modelData[1]
+                                        groupValue: pageState.juType
+                                        labelColour: root.panelInk
+                                        onSelected: (v) => pageState.juType = v
+                                    }
                                 }
                             }
                         }
@@ -151,6 +156,8 @@ QQC2.Page {
                     ColumnLayout {
                         anchors.fill: parent
                         anchors.margins: 8
+                        // Under the veil no control is a Tab stop.
+                        enabled: pageState.isNavigated || !pageState.hasCast
                         spacing: 6
                         readonly property bool plateLocked: pageState.juType === 4
                         FormRow {
@@ -161,37 +168,43 @@ QQC2.Page {
                                 wheelSheet.openOn(WheelPickerController.QiMenJu, [pageState.juPickerIndex]);
                             }
                         }
-                        Row {
-                            spacing: 40
-                            BoldLabel { text: "排布" }
-                            Repeater {
-                                model: [["转盘", 1], ["飞盘", 2]]
-                                delegate: LabeledRadioLarge {
-                                    required property var modelData
-                                    label: modelData[0]
-                                    value: modelData[1]
-                                    groupValue: pageState.panType
-                                    activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
-                                    labelColour: root.panelInk
-                                    enabled: pageState.juType !== 4
-                                    onSelected: (v) => pageState.panType = v
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
+                            Row {
+                                spacing: 40
+                                BoldLabel { text: "排布" }
+                                Repeater {
+                                    model: [["转盘", 1], ["飞盘", 2]]
+                                    delegate: LabeledRadioLarge {
+                                        required property var modelData
+                                        label: modelData[0]
+                                        value: modelData[1]
+                                        groupValue: pageState.panType
+                                        activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                        labelColour: root.panelInk
+                                        enabled: pageState.juType !== 4
+                                        onSelected: (v) => pageState.panType = v
+                                    }
                                 }
                             }
                         }
-                        Row {
-                            spacing: 40
-                            BoldLabel { text: "寄宫" }
-                            Repeater {
-                                model: [["坤宫", 0], ["阳艮阴坤", 1]]
-                                delegate: LabeledRadioLarge {
-                                    required property var modelData
-                                    label: modelData[0]
-                                    value: modelData[1]
-                                    groupValue: pageState.attachType
-                                    activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
-                                    labelColour: root.panelInk
-                                    enabled: pageState.juType !== 4
-                                    onSelected: (v) => pageState.attachType = v
+                        // The radios are one Tab stop; the arrow keys move between them.
+                        FocusGroup {
+                            Row {
+                                spacing: 40
+                                BoldLabel { text: "寄宫" }
+                                Repeater {
+                                    model: [["坤宫", 0], ["阳艮阴坤", 1]]
+                                    delegate: LabeledRadioLarge {
+                                        required property var modelData
+                                        label: modelData[0]
+                                        value: modelData[1]
+                                        groupValue: pageState.attachType
+                                        activeColour: pageState.juType === 4 ? "#9E9E9E" : Theme.primary
+                                        labelColour: root.panelInk
+                                        enabled: pageState.juType !== 4
+                                        onSelected: (v) => pageState.attachType = v
+                                    }
                                 }
                             }
                         }

@@ -101,28 +101,32 @@ Item {
             font.pixelSize: 16
             color: Theme.contrastText
         }
-        Column {
+        // The radios of the option are one Tab stop; the arrow keys move
+        // between them.
+        FocusGroup {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 8
-            Repeater {
-                model: option.lines
-                delegate: Row {
-                    id: optionRow
-                    required property var modelData
-                    spacing: 20
-                    Repeater {
-                        model: optionRow.modelData
-                        delegate: LabeledRadio {
-                            required property var modelData
-                            label: modelData[0]
-                            value: modelData[1]
-                            groupValue: option.current
-                            labelColour: Theme.contrastText
-                            onSelected: (v) => {
-                                formState.onOptionChanged(option.key, v);
-                                if (option.key === "wayType" && v === 3)
-                                    root.openJuPicker();
+            Column {
+                spacing: 8
+                Repeater {
+                    model: option.lines
+                    delegate: Row {
+                        id: optionRow
+                        required property var modelData
+                        spacing: 20
+                        Repeater {
+                            model: optionRow.modelData
+                            delegate: LabeledRadio {
+                                required property var modelData
+                                label: modelData[0]
+                                value: modelData[1]
+                                groupValue: option.current
+                                labelColour: Theme.contrastText
+                                onSelected: (v) => {
+                                    formState.onOptionChanged(option.key, v);
+                                    if (option.key === "wayType" && v === 3)
+                                        root.openJuPicker();
+                                }
                             }
                         }
                     }

@@ -2,11 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ovantu.Controls
+import Ovantu.Kit.Display
 
 // The nine palaces in the Lo Shu layout (4 9 2 / 3 5 7 / 8 1 6). The cells are
 // drawn from the state's palaceCells; a tap reports the page's isFp and the
-// tapped palace map.
-GridLayout {
+// tapped palace map. The nine are one Tab stop: the arrow keys move the
+// marked palace, Space or Enter taps it.
+KeyGrid {
     id: root
 
     property var cells: []
@@ -21,6 +23,11 @@ GridLayout {
 
     signal palaceTapped(bool isFp, var palace)
 
+    count: (root.cells ?? []).length
+    columns: 3
+    onActivated: index => root.palaceTapped(root.isFp, root.cells[index].palace)
+
+    contentItem: GridLayout {
     columns: 3
     rowSpacing: 2
     columnSpacing: 2
@@ -31,6 +38,7 @@ GridLayout {
         delegate: Rectangle {
             id: cell
             required property var modelData
+            required property int index
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: root.cellGrey
@@ -126,6 +134,13 @@ GridLayout {
             TapHandler {
                 onTapped: root.palaceTapped(root.isFp, cell.modelData.palace)
             }
+            FocusMark {
+                // Inside the cell: the neighbouring cells would cover a ring
+                // outside it.
+                spread: -1
+                shown: root.markedIndex === cell.index
+            }
         }
+    }
     }
 }

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@
 #include "BaZiPagesTestSupport.h"
 #include "ContrastCheck.h"
 #include "ReadabilityTesting.h"
+#include "KeyCasting.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_BaZi_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -439,6 +441,79 @@ private slots:
         QVERIFY(!find(w.get(), "liuNianRow")->isVisible());
         shoot(w.get(), "bazi_chart_grid_light.png");
         setBool("isZhuanHuanDaYunLiuNian", false);
+    }
+
+    // The birth form by keys alone: Tab reaches the gender radios (one
+    // stop, the mark on the chosen one), Space chooses, Enter on a radio
+    // sends the form as 排盘 does, and 排盘 by Tab and Enter hands over what
+    // the click hands over. Both themes, the mark photographed.
+    void birthFormByKeys()
+    {
+        for (const bool dark : {false, true}) {
+            std::unique_ptr<QQuickWindow> w(load(QString(kWindow).replace(
+                "BODY", "BaZiInputForm { objectName: \"form\"; anchors.fill: parent }\nFocusKeeper {}")));
+            QVERIFY(w);
+            w->setProperty("darkTheme", dark);
+            auto* form = qvariant_cast<BaZiInputFormState*>(find(w.get(), "form")->property("formState"));
+            QVERIFY(form);
+            QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(640, 20));
+            QQuickItem* group = find(w.get(), "genderGroup");
+            QVERIFY(group);
+            const QImage before = w->grabWindow();
+            QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(group)));
+            QVERIFY(ovantu::testing::drawnDifferently(w.get(), group, before));
+            QDir().mkpath("/tmp/shots-charts");
+            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/bazi-radio-group-%1.png").arg(dark ? "dark" : "light"));
+
+            // The arrows move within the group; Space chooses.
+            QTest::keyClick(w.get(), Qt::Key_Right);
+            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "femaleRadio")->hasActiveFocus(), 5000);
+            QTest::keyClick(w.get(), Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(form->gender(), 2, 5000);
+
+            QSignalSpy casts(form, &BaZiInputFormState::castRequested);
+            const QVariantMap byEnter = ovantu::testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key_Return); });
+            QVERIFY2(!byEnter.isEmpty(), "Enter on a radio of the form cast nothing");
+            QCOMPARE(byEnter.value("xb").toInt(), 2);
+            QVERIFY(find(w.get(), "femaleRadio")->hasActiveFocus());
+            const auto [byKeys, byClick] =
+                ovantu::testing::castByKeysThenClick(w.get(), casts, find(w.get(), "castButton"), Qt::Key_Enter);
+            QVERIFY(!byKeys.isEmpty());
+            QCOMPARE(byKeys, byClick);
+            QCOMPARE(byEnter, byClick);
+        }
+    }
+
+    // The luck periods are one Tab stop: the mark stands on the chosen
+    // period, Right moves it, Enter chooses the period under it and shows
+    // the years a click on it shows. The grid's mark photographed in both
+    // themes.
+    void luckCellsByKeys()
+    {
+        for (const bool dark : {false, true}) {
+            std::unique_ptr<QQuickWindow> w(loadPage(true, cst(1990, 5, 17, 8, 30), 2, dark));
+            QVERIFY(w);
+            BaZiChartPageState* s = stateOf(w.get());
+            QQuickItem* keys = find(w.get(), "keys_dayun");
+            QVERIFY(keys);
+            tapAt(w.get(), find(w.get(), "flow_dayun_3"));
+            QTRY_VERIFY_WITH_TIMEOUT(!s->liuNianList().isEmpty(), 5000);
+            const QVariantList yearsOfThird = s->liuNianList();
+            tapAt(w.get(), find(w.get(), "flow_dayun_2"));
+            QTRY_VERIFY_WITH_TIMEOUT(s->liuNianList() != yearsOfThird, 5000);
+
+            const QImage before = w->grabWindow();
+            QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(keys)));
+            QCOMPARE(keys->property("markedIndex").toInt(), 2);
+            QVERIFY(ovantu::testing::drawnDifferently(w.get(), find(w.get(), "flow_dayun_2"), before));
+            QTest::keyClick(w.get(), Qt::Key_Right);
+            QCOMPARE(keys->property("markedIndex").toInt(), 3);
+            QDir().mkpath("/tmp/shots-charts");
+            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/bazi-luck-cell-%1.png").arg(dark ? "dark" : "light"));
+            QTest::keyClick(w.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(s->liuNianList(), yearsOfThird, 5000);
+            QVERIFY(keys->hasActiveFocus());
+        }
     }
 
     void theMoreSheetStepsTheChart()

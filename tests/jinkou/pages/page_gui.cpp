@@ -30,6 +30,7 @@
 
 #include "ReadabilityTesting.h"
 #include "QmlWindowTesting.h"
+#include "KeyCasting.h"
 #include "TestStore.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
@@ -191,6 +192,79 @@ private slots:
                 QVERIFY(grab.save(ovantu::testsupport::shotFile(
                     QStringLiteral("jinkou-input-%1-%2.png").arg(mode).arg(dark ? "dark" : "light"))));
             }
+        }
+    }
+
+    // Each mode from a click on empty space: Tab reaches every row that
+    // opens a picker (and, on 干支, each pillar cell) with the mark drawn on
+    // it; Enter on a row opens its picker; Space on the dice draws a di-fen;
+    // and 排盘 by Tab and Enter hands over what the click hands over.
+    void inputPageByKeys_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("rowStops");
+        QTest::addColumn<QString>("marked");
+        // 月将, 地分, the two 年命 rows and the mode's own rows.
+        QTest::newRow("时间") << 0 << 6 << "timeRow";
+        QTest::newRow("干支") << 1 << 8 << "pillar2";
+        QTest::newRow("报数") << 2 << 5 << "numberRow";
+    }
+    void inputPageByKeys()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, rowStops);
+        QFETCH(QString, marked);
+        sharedController<UserSessionController>()->saveToken("t");
+        // The window keeps the focus as the application's does: a click on
+        // empty space leaves nothing focused.
+        auto window = show("JinKouInputPage { objectName: 'page'; anchors.fill: parent }\nFocusKeeper {}", 900, 760);
+        QVERIFY(window);
+        auto* page = findNamed(window->contentItem(), "page");
+        auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
+        QVERIFY(state);
+        testing::clickOn(window.get(), findNamed(page, QStringLiteral("segment%1").arg(mode)));
+        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), mode, 5000);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(450, 5));
+
+        int rows = 0;
+        const QList<QQuickItem*> stops = testing::tabWalk(window.get());
+        QVERIFY(!stops.contains(nullptr));
+        for (QQuickItem* focused : stops) {
+            if (focused->objectName() == u"rowButton" || focused->objectName().startsWith(u"pillar"))
+                ++rows;
+        }
+        QCOMPARE(rows, rowStops);
+
+        QQuickItem* target = findNamed(page, marked);
+        QVERIFY(target);
+        // The empty band above the segments drops the focus.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(450, 5));
+        const QImage before = window->grabWindow();
+        QVERIFY(testing::tabUntil(window.get(), testing::focusOn(target)));
+        shoot(window.get(), QStringLiteral("key-%1").arg(marked));
+        QVERIFY(testing::drawnDifferently(window.get(), target, before));
+
+        QSignalSpy casts(state, &JinKouInputPageState::cast);
+        if (mode == 0) {
+            const QString diFen = state->diFenText();
+            bool changed = false;
+            for (int i = 0; i < 8 && !changed; ++i) {
+                QVERIFY(testing::tabUntil(window.get(), testing::focusOn(findNamed(page, "randomDiFen"))));
+                QTest::keyClick(window.get(), Qt::Key_Space);
+                changed = state->diFenText() != diFen;
+            }
+            QVERIFY2(changed, "Space on the dice drew no other di-fen in eight throws");
+            const auto [byKeys, byClick] =
+                testing::castByKeysThenClick(window.get(), casts, findNamed(page, "castButton"));
+            QVERIFY(!byKeys.isEmpty());
+            QCOMPARE(byKeys, byClick);
+        }
+        if (mode == 2) {
+            QVERIFY(testing::tabUntil(window.get(), testing::focusOn(target)));
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QObject* dialog = window->findChild<QObject*>("numberDialog");
+            QVERIFY(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 5000);
         }
     }
 

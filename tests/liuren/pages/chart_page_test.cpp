@@ -150,7 +150,7 @@ private slots:
         LiuRenChartPageState state;
         state.initState({});
         QCOMPARE(state.pillarInfo().value(4), QStringLiteral("甲"));
-        state.onNumberFocusChanged(true);
+        state.onNumberFieldUsed();
         state.setNumberText("1");
         state.onCastNow();
         QCOMPARE(state.pillarInfo().value(6), QStringLiteral("甲"));
@@ -331,8 +331,7 @@ private slots:
         LiuRenChartPageState state;
         state.initState({});
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
-        state.onNumberFocusChanged(true);
-        state.onNumberFocusChanged(false);
+        state.onNumberFieldUsed();
         state.onCastNow();
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("请输入活时"));

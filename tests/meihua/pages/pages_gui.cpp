@@ -12,6 +12,7 @@
 #include "TabHostTesting.h"
 #include "TestStore.h"
 #include "VisualTree.h"
+#include "KeyCasting.h"
 
 #include "frame/AppTheme.h"
 #include "frame/FeedbackServices.h"
@@ -26,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
@@ -371,6 +373,55 @@ private slots:
                 QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
             }
         }
+    }
+
+    // 两数 and 三数 by keys alone after one click into the first field: the
+    // numbers typed with Tab between them, then Return or keypad Enter in the
+    // last field casts the mode, as 排盘 clicked does.
+    void enterInANumberFieldCasts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("key");
+        QTest::newRow("两数 Return") << 2 << int(Qt::Key_Return);
+        QTest::newRow("三数 keypad Enter") << 3 << int(Qt::Key_Enter);
+    }
+    void enterInANumberFieldCasts()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, key);
+        std::unique_ptr<QQuickWindow> w(
+            load(QString(kWindow).replace("BODY", "MeihuaInputPage { objectName: \"panel\"; anchors.fill: parent }")));
+        QVERIFY(w);
+        auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
+        QVERIFY(panel);
+        tapAt(w.get(), find(w.get(), QStringLiteral("segment%1").arg(mode)));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->mode(), mode, 5000);
+        const auto visibleNamed = [&w](const QString& name) -> QQuickItem* {
+            for (QQuickItem* candidate : w->findChildren<QQuickItem*>(name))
+                if (candidate->isVisible())
+                    return candidate;
+            return nullptr;
+        };
+        QQuickItem* first = visibleNamed("numberField1");
+        QVERIFY(first);
+        tapAt(w.get(), first);
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasActiveFocus(), 5000);
+        const char* const numbers[] = {"12", "7", "5"};
+        QSignalSpy casts(panel, &MeihuaInputPageState::cast);
+        for (int field = 1; field <= mode; ++field) {
+            QVERIFY(visibleNamed(QStringLiteral("numberField%1").arg(field))->hasActiveFocus());
+            typeText(w.get(), numbers[field - 1]);
+            if (field < mode)
+                QTest::keyClick(w.get(), Qt::Key_Tab);
+        }
+        QCOMPARE(panel->number1(), QStringLiteral("12"));
+        QCOMPARE(casts.count(), 0); // Tab casts nothing
+        const QVariantMap byKeys = testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key(key)); });
+        QVERIFY2(!byKeys.isEmpty(), "Enter in the number field cast nothing");
+        QCOMPARE(byKeys.value("n1").toInt(), 12);
+        QCOMPARE(byKeys.value("n2").toInt(), 7);
+        const QVariantMap byClick = testing::castBy(casts, [&] { tapAt(w.get(), visibleNamed("castButton")); });
+        QCOMPARE(byKeys, byClick);
     }
 
     void typedNumbersKeepDigits()

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,8 +19,14 @@
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
+#include "qimen/pages/QiMenInputPageState.h"
+#include "service/UserSessionController.h"
+#include <QJSValue>
 
 #include "ReadabilityTesting.h"
+#include "KeyCasting.h"
+#include "QmlWindowTesting.h"
+#include "VisualTree.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -290,6 +297,77 @@ Window {
             QVERIFY(!fields[0]->hasActiveFocus());
             QVERIFY(!fields[1]->hasActiveFocus());
         }
+    }
+
+    // The nine palaces are one Tab stop: the mark stands on the first, the
+    // arrows move it in the Lo Shu square, Enter taps the palace under it as
+    // a click on that palace does. Both themes, the mark photographed.
+    void palacesByKeys() {
+        auto* theme = ovantu::sharedController<ovantu::AppTheme>();
+        for (const bool dark : {false, true}) {
+            theme->setDark(dark);
+            std::unique_ptr<QQuickWindow> w(load("({ isNavigated: true, id: 0, index: 0, result: {} })"));
+            QVERIFY(w);
+            QQuickItem* grid = ovantu::testing::findItemByName(w->contentItem(), "palaceGrid");
+            QVERIFY(grid);
+            QSignalSpy taps(grid, SIGNAL(palaceTapped(bool,QVariant)));
+            const QImage before = w->grabWindow();
+            QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(grid)));
+            QCOMPARE(grid->property("markedIndex").toInt(), 0);
+            QVERIFY(ovantu::testing::drawnDifferently(w.get(), grid, before));
+            QTest::keyClick(w.get(), Qt::Key_Right);
+            QTest::keyClick(w.get(), Qt::Key_Down);
+            QCOMPARE(grid->property("markedIndex").toInt(), 4);
+            QTest::keyClick(w.get(), Qt::Key_Left);
+            QCOMPARE(grid->property("markedIndex").toInt(), 3);
+            QDir().mkpath("/tmp/shots-charts");
+            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/qimen-palace-%1.png").arg(dark ? "dark" : "light"));
+            QTest::keyClick(w.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 5000);
+            // The palace map crosses from QML as a script value.
+            const auto palaceOf = [](const QList<QVariant>& tap) {
+                return qvariant_cast<QJSValue>(tap.value(1)).toVariant().toMap();
+            };
+            const QList<QVariant> byKey = taps.takeFirst();
+            QVERIFY(!palaceOf(byKey).isEmpty());
+            // The sheet the tap may open is closed by Escape before the click.
+            if (auto* sheet = w->findChild<QObject*>("qimenPalaceSheet"); sheet && sheet->property("visible").toBool()) {
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+                QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+            }
+            // The fourth palace in the window (row 2, column 1), clicked.
+            QQuickItem* cells = grid->property("contentItem").value<QQuickItem*>();
+            QVERIFY(cells);
+            QList<QQuickItem*> palaces;
+            for (QQuickItem* c : cells->childItems())
+                if (c->inherits("QQuickRectangle"))
+                    palaces << c;
+            QCOMPARE(palaces.size(), 9);
+            ovantu::testing::clickOn(w.get(), palaces.at(3));
+            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 5000);
+            const QList<QVariant> byClick = taps.takeFirst();
+            QCOMPARE(byKey.value(0), byClick.value(0));
+            QCOMPARE(palaceOf(byKey), palaceOf(byClick));
+        }
+        theme->setDark(false);
+    }
+
+    // 排盘 of the input form by Tab and Enter hands over what the click does.
+    void inputFormCastByKeys() {
+        auto window = ovantu::testing::showQmlWindow(
+            m_engine, QStringLiteral("Ovantu.QiMen"), QStringLiteral("QiMenInputPage { objectName: 'form'; anchors.fill: parent }"),
+            1280, 768);
+        QVERIFY(window);
+        QQuickWindow* w = window.get();
+        QQuickItem* form = ovantu::testing::findItemByName(w->contentItem(), "form");
+        auto* state = form->property("state").value<ovantu::qimen::pages::QiMenInputPageState*>();
+        QVERIFY(state);
+        ovantu::sharedController<ovantu::UserSessionController>()->saveToken("t");
+        QSignalSpy casts(state, &ovantu::qimen::pages::QiMenInputPageState::result);
+        const auto [byKeys, byClick] = ovantu::testing::castByKeysThenClick(
+            w, casts, ovantu::testing::findItemByName(w->contentItem(), "castButton"));
+        QVERIFY(!byKeys.isEmpty());
+        QCOMPARE(byKeys, byClick);
     }
 
     void inputFormAndTabHost() {
