@@ -115,12 +115,20 @@ int main(int argc, char* argv[])
     if (!line->readyFile.isEmpty()) {
         QByteArray text = service.baseUrl().toUtf8() + '\n';
         // The starter tells the application about a damaged database kept aside.
-        if (!service.openReport().keptAs.isEmpty())
+        const bool kept = !service.openReport().keptAs.isEmpty();
+        if (kept)
             text += "damaged-database-kept-as " + service.openReport().keptAs.toUtf8() + '\n';
-        if (!writeFile(line->readyFile, text))
+        // Noted as told before the file appears: the starter may run the
+        // application and stop this service as soon as it reads the file.
+        QSaveFile ready(line->readyFile);
+        if (!ready.open(QIODevice::WriteOnly) || ready.write(text) < 0) {
             log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
-        else if (!service.openReport().keptAs.isEmpty())
-            ServiceStore::noteTold(line->service.databasePath); // the starter tells the application once
+        } else {
+            if (kept)
+                ServiceStore::noteTold(line->service.databasePath); // the starter tells the application once
+            if (!ready.commit())
+                log.write(QStringLiteral("cannot write the ready file %1").arg(line->readyFile));
+        }
     }
     QTimer watch;
     if (line->stopWithPid > 0) {

@@ -170,6 +170,9 @@ bool closedByService(QTcpSocket& socket, int timeoutMs)
 
 const QByteArray kIsLogin = "POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
 
+// The body of a request for the first page of a user's cases.
+const QByteArray kFirstPage = R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})";
+
 // Processor time (user and system, in clock ticks) of a process, or of one
 // of its threads, from /proc.
 qint64 cpuTicks(qint64 pid, qint64 thread = 0)
@@ -334,7 +337,7 @@ private slots:
 
         // The service goes on answering; requests within the limits pass,
         // chunked or plain, one after the other on one connection.
-        const QByteArray list = R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})";
+        const QByteArray& list = kFirstPage;
         const QByteArray chunkedList = postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
                                                 "Transfer-Encoding: chunked")
                                        + QByteArray::number(list.size(), 16) + "\r\n" + list + "\r\n0\r\n\r\n";
@@ -549,7 +552,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 15000)); // its connections closed
         const qint64 baseline = residentKiB(pid);
 
-        const QByteArray list = R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})";
+        const QByteArray& list = kFirstPage;
         const QByteArray request =
             postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
                      "Authorization: " + token + "\r\nContent-Length: " + QByteArray::number(list.size()))
@@ -642,7 +645,7 @@ private slots:
         QVERIFY(server.start());
         const QByteArray token = ownerOfLargeCases(server, QStringLiteral("spelling@example.com"));
         QVERIFY(!token.isEmpty());
-        const QByteArray list = R"({"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""})";
+        const QByteArray& list = kFirstPage;
         const auto asking = [&](const QByteArray& target) {
             return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + token
                    + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(list.size())
@@ -705,6 +708,58 @@ private slots:
             QCOMPARE(waiting[i]->state(), QAbstractSocket::ConnectedState);
             QVERIFY(waiting[i]->readAll().isEmpty());
         }
+    }
+
+    // With room for eight connections: one answered and idle, six younger
+    // ones holding unfinished heads, and one that asks for a large case list
+    // (the service is busy making it). Meanwhile the idle one sends its next
+    // request and a ninth connection comes: whichever the service reads
+    // first, the idle one's request is answered (by the service, or with 503
+    // when its connection gives way before it is read), never cut off
+    // without an answer.
+    void aNextRequestWaitingUnreadIsAnswered()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--max-connections"), QStringLiteral("8")});
+        QVERIFY(server.start());
+        const QByteArray token = ownerOfLargeCases(server, QStringLiteral("busy@example.com"));
+        QVERIFY(!token.isEmpty());
+        const qint64 pid = server.processId();
+        QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 15000));
+        int refused = 0;
+        for (int round = 0; round < 5; ++round) {
+            auto idle = connectTo(server.baseUrl);
+            idle->write(kIsLogin);
+            QVERIFY(awaitAnswer(*idle).contains(R"("code":401)"));
+            std::vector<std::unique_ptr<QTcpSocket>> unfinished;
+            for (int i = 0; i < 6; ++i)
+                unfinished.push_back(unfinishedIsLogin(server.baseUrl));
+            auto busy = connectTo(server.baseUrl);
+            QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 9; }, 15000));
+            const QByteArray& list = kFirstPage;
+            busy->write(postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
+                                 "Authorization: " + token + "\r\nContent-Length: " + QByteArray::number(list.size()))
+                        + list);
+            busy->waitForBytesWritten(1000);
+            QTest::qSleep(5); // the service reads the list's request and begins it
+            idle->write(kIsLogin);
+            idle->waitForBytesWritten(1000);
+            auto ninth = connectTo(server.baseUrl);
+            ninth->write(kIsLogin);
+            const QByteArray next = awaitAnswer(*idle);
+            QVERIFY2(next.startsWith("HTTP/1.1 200") || next.startsWith("HTTP/1.1 503"), next.constData());
+            refused += next.startsWith("HTTP/1.1 503");
+            QVERIFY(awaitAnswer(*ninth).contains(R"("code":401)"));
+            for (auto& socket : unfinished)
+                socket->abort();
+            busy->abort();
+            idle->abort();
+            ninth->abort();
+            QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 15000));
+        }
+        qInfo("the idle connection's next request: %d of 5 refused with 503 as it gave way, the rest answered",
+              refused);
     }
 
     // With room for eight connections: four hold unfinished heads, then four
