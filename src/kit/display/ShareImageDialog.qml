@@ -32,7 +32,7 @@ BottomSheet {
     ShareImageDialogState {
         id: share
         background: Theme.primaryContainer
-        previewCornerRadius: previewBox.fit > 0 ? 10 / previewBox.fit : 10
+        previewBounds: Qt.size(root.width - 32, 380)
     }
 
     Column {
