@@ -2,6 +2,8 @@
 // style: a typed line shows whole inside the box, with and without the
 // floating label.
 
+#include "FocusWalk.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -83,6 +85,62 @@ ApplicationWindow {
         QVERIFY(box.contains(shown));
         window->grabWindow().save(QDir::temp().filePath(
             QStringLiteral("kit_text_field_%1.png").arg(floating ? "floating" : "hint")));
+    }
+
+    // Tab walks through the field as through any control: it is reached
+    // with the shared mark, handed on, and Shift+Tab comes back; a typed
+    // Tab adds nothing to the text.
+    void tabWalksThroughTheField()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Controls
+import Ovantu.Kit
+ApplicationWindow {
+    width: 600; height: 300; visible: true
+    color: Theme.pageBackground
+    Column {
+        x: 20; y: 20; width: 500; spacing: 16
+        PlainTapButton { objectName: "before"; Text { text: "之前"; padding: 8 } }
+        LimitedTextField {
+            objectName: "field"
+            width: 500
+            label: "所问之事"
+            property string stateText
+            text: stateText
+            onEdited: (t) => stateText = t
+        }
+        PlainTapButton { objectName: "after"; Text { text: "之后"; padding: 8 } }
+    }
+}
+)"),
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const ovantu::testsupport::FocusWalkReport walk = ovantu::testsupport::walkFocus(window, QPoint(590, 290));
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QCOMPARE(walk.stops.size(), 3);
+
+        auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
+        auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+        QTRY_VERIFY(editor->hasActiveFocus());
+        for (char c : QByteArrayLiteral("abc"))
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("after")));
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("before")));
+        QCOMPARE(field->property("stateText").toString(), QStringLiteral("abc"));
     }
 };
 
