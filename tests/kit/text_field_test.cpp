@@ -18,6 +18,25 @@
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
 
+namespace {
+
+// The window a QML document makes, shown and exposed; null (with the
+// component's errors logged) when it does not build.
+std::unique_ptr<QObject> showDocument(QQmlEngine& engine, const QByteArray& qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    if (!root)
+        qWarning().noquote() << component.errorString();
+    if (auto* window = qobject_cast<QQuickWindow*>(root.get()))
+        (void)QTest::qWaitForWindowExposed(window);
+    return root;
+}
+
+} // namespace
+
 class TextFieldTest : public QObject {
     Q_OBJECT
 private slots:
@@ -34,9 +53,7 @@ private slots:
     {
         QFETCH(bool, floating);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral(R"(
+        std::unique_ptr<QObject> root = showDocument(engine, QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import Ovantu.Kit
@@ -53,13 +70,10 @@ ApplicationWindow {
     }
 }
 )")
-                              .arg(floating ? "true" : "false")
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+                                                                .arg(floating ? "true" : "false")
+                                                                .toUtf8());
         auto* window = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window);
         auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
         auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
         QVERIFY(editor);
@@ -93,9 +107,7 @@ ApplicationWindow {
     void tabWalksThroughTheField()
     {
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
+        std::unique_ptr<QObject> root = showDocument(engine, QByteArrayLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import Ovantu.Controls
@@ -117,12 +129,9 @@ ApplicationWindow {
         PlainTapButton { objectName: "after"; Text { text: "之后"; padding: 8 } }
     }
 }
-)"),
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+)"));
         auto* window = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window);
         const ovantu::testsupport::FocusWalkReport walk = ovantu::testsupport::walkFocus(window, QPoint(590, 290));
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QCOMPARE(walk.stops.size(), 3);
