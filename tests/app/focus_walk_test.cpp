@@ -439,6 +439,30 @@ private slots:
         QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
     }
+
+    // In the account deletion dialog, Enter in the confirmation field does
+    // what 确认注销 does.
+    void deletionConfirmsOnEnter()
+    {
+        service.setDefaultReply(QStringLiteral("/userCenter/destroyUser"),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/destroy/destroy"), {}));
+        QVERIFY(app->settle());
+        click(named(QStringLiteral("confirmButton")));
+        QQuickItem* field = named(QStringLiteral("confirmationField"));
+        QTRY_VERIFY(field && field->isVisible());
+        QTest::qWait(100);
+        typeInto(field, QStringLiteral("确认注销"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/destroyUser")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/destroyUser")).value(
+                     "emailCode", std::string())),
+                 QStringLiteral("确认注销账号"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QVERIFY(app->settle());
+    }
 };
 
 QTEST_MAIN(FocusWalkTest)

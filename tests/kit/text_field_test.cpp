@@ -3,6 +3,8 @@
 // floating label.
 
 #include "TestFolder.h"
+#include "FocusWalk.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +18,25 @@
 
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
+
+namespace {
+
+// The window a QML document makes, shown and exposed; null (with the
+// component's errors logged) when it does not build.
+std::unique_ptr<QObject> showDocument(QQmlEngine& engine, const QByteArray& qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    if (!root)
+        qWarning().noquote() << component.errorString();
+    if (auto* window = qobject_cast<QQuickWindow*>(root.get()))
+        (void)QTest::qWaitForWindowExposed(window);
+    return root;
+}
+
+} // namespace
 
 class TextFieldTest : public QObject {
     Q_OBJECT
@@ -33,9 +54,7 @@ private slots:
     {
         QFETCH(bool, floating);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral(R"(
+        std::unique_ptr<QObject> root = showDocument(engine, QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import Ovantu.Kit
@@ -52,13 +71,10 @@ ApplicationWindow {
     }
 }
 )")
-                              .arg(floating ? "true" : "false")
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+                                                                .arg(floating ? "true" : "false")
+                                                                .toUtf8());
         auto* window = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window);
         auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
         auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
         QVERIFY(editor);
@@ -84,6 +100,57 @@ ApplicationWindow {
         QVERIFY(box.contains(shown));
         window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("kit_text_field_%1.png").arg(floating ? "floating" : "hint")));
+    }
+
+    // Tab walks through the field as through any control: it is reached
+    // with the shared mark, handed on, and Shift+Tab comes back; a typed
+    // Tab adds nothing to the text.
+    void tabWalksThroughTheField()
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QObject> root = showDocument(engine, QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import Ovantu.Controls
+import Ovantu.Kit
+ApplicationWindow {
+    width: 600; height: 300; visible: true
+    color: Theme.pageBackground
+    Column {
+        x: 20; y: 20; width: 500; spacing: 16
+        PlainTapButton { objectName: "before"; Text { text: "之前"; padding: 8 } }
+        LimitedTextField {
+            objectName: "field"
+            width: 500
+            label: "所问之事"
+            property string stateText
+            text: stateText
+            onEdited: (t) => stateText = t
+        }
+        PlainTapButton { objectName: "after"; Text { text: "之后"; padding: 8 } }
+    }
+}
+)"));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(window);
+        const ovantu::testsupport::FocusWalkReport walk = ovantu::testsupport::walkFocus(window, QPoint(590, 290));
+        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QCOMPARE(walk.stops.size(), 3);
+
+        auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
+        auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+        QTRY_VERIFY(editor->hasActiveFocus());
+        for (char c : QByteArrayLiteral("abc"))
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("after")));
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("before")));
+        QCOMPARE(field->property("stateText").toString(), QStringLiteral("abc"));
     }
 };
 

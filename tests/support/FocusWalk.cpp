@@ -149,9 +149,9 @@ void checkMark(QQuickWindow* window, QQuickItem* stop, const FocusWalkOptions& o
         problems << QStringLiteral("%1: %2 focus marks shown, not one").arg(where).arg(count);
         return;
     }
-    // A text field's frame draws the mark around the editor that is the stop.
-    const bool framesTheField = isTextInput(stop) && mark->parentItem() && mark->parentItem()->isAncestorOf(stop);
-    if (mark != stop && !stop->isAncestorOf(mark) && !framesTheField) {
+    // The mark lies in the stop, or beside it in a frame around it (a field's
+    // box around its editor).
+    if (mark != stop && !stop->isAncestorOf(mark) && !enclosesBeside(mark, stop)) {
         problems << QStringLiteral("%1: the shown mark belongs to %2").arg(where, describeItem(mark));
         return;
     }

@@ -142,7 +142,9 @@ QtObject {
         if (!group)
             return;
         if (key === Qt.Key_Tab || key === Qt.Key_Backtab) {
-            event.accepted = root.leave(root.entriesOf(group), key === Qt.Key_Tab);
+            // Shift+Tab comes as Backtab, or as Tab with Shift held.
+            const forward = key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier);
+            event.accepted = root.leave(root.entriesOf(group), forward);
             return;
         }
         if (key === Qt.Key_Left || key === Qt.Key_Right || key === Qt.Key_Up || key === Qt.Key_Down) {

@@ -329,6 +329,13 @@ Column {
         // Shift+Tab leaves the group backwards, to the radios.
         QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
+        // As a Tab with Shift held too; and Tab enters at the chosen segment.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), s.find("segmentC"));
+        QTest::keyClick(w, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
+        // Back into the radios at the chosen one.
+        QCOMPARE(focused(), s.find("radioC"));
     }
 
     void keepAliveTabKeepsItsPage_data()
