@@ -27,6 +27,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -205,11 +206,7 @@ private slots:
 
     void tabHostShowsTheInputPanel()
     {
-        auto [engine, window] = openSource(kTabWindow);
-        QVERIFY(window);
-        auto* input = window->findChild<QQuickItem*>("inputPage");
-        QVERIFY(input);
-        auto* state = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        auto [engine, window, input, state] = openInputTab();
         QVERIFY(state);
         QTest::qWait(350);
         save(window, "liuyao-input-time.png");
@@ -260,11 +257,7 @@ private slots:
     void chosenLinesCastByKeys()
     {
         ovantu::setSessionTokenSource([] { return QStringLiteral("t"); });
-        auto [engine, window] = openSource(kTabWindow);
-        QVERIFY(window);
-        auto* input = window->findChild<QQuickItem*>("inputPage");
-        QVERIFY(input);
-        auto* state = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        auto [engine, window, input, state] = openInputTab();
         QVERIFY(state);
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1270, 790));
         QVERIFY(ovantu::testing::tabUntil(window, [](QQuickItem* item) {
@@ -360,6 +353,25 @@ private:
 
     // A window of its own engine from QML source; the window is null when it
     // cannot be built (the errors are logged).
+    // The tab with its input panel: the engine, the window, the panel and
+    // its state (null when any of them did not build).
+    struct InputTab {
+        QQmlEngine* engine = nullptr;
+        QQuickWindow* window = nullptr;
+        QQuickItem* input = nullptr;
+        ovantu::liuyaopages::LiuYaoInputPageState* state = nullptr;
+    };
+    InputTab openInputTab()
+    {
+        InputTab tab;
+        std::tie(tab.engine, tab.window) = openSource(kTabWindow);
+        if (tab.window)
+            tab.input = tab.window->findChild<QQuickItem*>("inputPage");
+        if (tab.input)
+            tab.state = tab.input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        return tab;
+    }
+
     std::pair<QQmlEngine*, QQuickWindow*> openSource(const QByteArray& source)
     {
         auto* engine = new QQmlEngine;
