@@ -13,6 +13,8 @@
 #include "kit/display/ShareImage.h"
 #include "frame/AppTheme.h"
 #include "ContrastCheck.h"
+#include "KeyCasting.h"
+#include "VisualTree.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -628,6 +630,58 @@ private slots:
             QVERIFY2(findings.isEmpty(), qPrintable(testsupport::ContrastCheck::describe(findings)));
             QVERIFY(check.checkedCount() > 20);
             delete window;
+        }
+        theme->setDark(false);
+    }
+
+    // The month's days are one Tab stop: the mark stands on the selected
+    // day, the arrows move it a day or a week, Space or Enter selects the
+    // day under it as a click on it does, and the mark follows a day of the
+    // next month into its page. Both themes, the mark photographed.
+    void dayGridByKeys()
+    {
+        auto* theme = sharedController<AppTheme>();
+        for (const bool dark : {false, true}) {
+            theme->setDark(dark);
+            std::unique_ptr<QQuickWindow> window(load(kCalendarWindow));
+            QVERIFY(window);
+            window->setColor(theme->pageBackground());
+            auto* page = window->findChild<QQuickItem*>("page");
+            auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
+            state->onPickerConfirmed(msOf(2020, 5, 13, 10, 0), 0); // a Wednesday
+            QQuickItem* grid = ovantu::testing::findItemByName(window->contentItem(), "dayGrid");
+            QVERIFY(grid);
+            const auto selectedCell = [&] {
+                const QVariantList cells = state->cells();
+                for (int i = 0; i < cells.size(); ++i)
+                    if (cells[i].toMap().value("selected").toBool())
+                        return i;
+                return -1;
+            };
+            const int start = selectedCell();
+            QVERIFY(start >= 0);
+            const QImage before = window->grabWindow();
+            QVERIFY(ovantu::testing::tabUntil(window.get(), ovantu::testing::focusOn(grid)));
+            QCOMPARE(grid->property("markedIndex").toInt(), start);
+            QVERIFY(ovantu::testing::drawnDifferently(window.get(), grid, before));
+            QTest::keyClick(window.get(), Qt::Key_Down);
+            QTest::keyClick(window.get(), Qt::Key_Right);
+            QCOMPARE(grid->property("markedIndex").toInt(), start + 8);
+            QCOMPARE(selectedCell(), start); // the arrows only move the mark
+            QDir().mkpath("/tmp/shots-charts");
+            window->grabWindow().save(QStringLiteral("/tmp/shots-charts/calendar-day-%1.png").arg(dark ? "dark" : "light"));
+            QTest::keyClick(window.get(), Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(timeOf(state->selectedDay()).day, 21, 5000);
+            QCOMPARE(grid->property("markedIndex").toInt(), selectedCell());
+            // Two weeks on, in the grid's last row: a day of June, selected by
+            // Enter, pages the grid; a third week lies outside the grid.
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(window.get(), Qt::Key_Down);
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(state->monthTitle(), QStringLiteral("2020年6月"), 5000);
+            QCOMPARE(timeOf(state->selectedDay()).day, 4);
+            QCOMPARE(grid->property("markedIndex").toInt(), selectedCell());
+            QVERIFY(grid->hasActiveFocus());
         }
         theme->setDark(false);
     }

@@ -12,6 +12,9 @@
 
 #include "ReadabilityTesting.h"
 #include "TestStore.h"
+#include "KeyCasting.h"
+#include "VisualTree.h"
+#include "frame/SessionSeam.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -19,11 +22,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -202,11 +207,7 @@ private slots:
 
     void tabHostShowsTheInputPanel()
     {
-        auto [engine, window] = openSource(kTabWindow);
-        QVERIFY(window);
-        auto* input = window->findChild<QQuickItem*>("inputPage");
-        QVERIFY(input);
-        auto* state = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        auto [engine, window, input, state] = openInputTab();
         QVERIFY(state);
         QTest::qWait(350);
         save(window, "liuyao-input-time.png");
@@ -246,6 +247,47 @@ private slots:
         save(window, "liuyao-input-chosen.png");
         state->selectMode(2);
         save(window, "liuyao-input-coins.png");
+        delete window;
+        delete engine;
+    }
+
+    // The 自选 mode by keys alone: the segments are one stop (the arrows move,
+    // Space chooses), a line's bar and its 动 box are reached by Tab and
+    // flipped by Space, and 排盘 by Tab and Enter hands over what the click
+    // hands over.
+    void chosenLinesCastByKeys()
+    {
+        ovantu::setSessionTokenSource([] { return QStringLiteral("t"); });
+        auto [engine, window, input, state] = openInputTab();
+        QVERIFY(state);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1270, 790));
+        QVERIFY(ovantu::testing::tabUntil(window, [](QQuickItem* item) {
+            return item && item->property("text").toString() == u"时间" && item->inherits("QQuickTabButton");
+        }));
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(state->mode(), 1, 5000);
+
+        const QVariantList lines = state->chosenLines();
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* b : itemsNamed(input, "barButton"))
+            if (b->isVisible() && !bar)
+                bar = b;
+        QVERIFY(bar);
+        QVERIFY(ovantu::testing::tabUntil(window, ovantu::testing::focusOn(bar)));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(state->chosenLines() != lines, 5000);
+
+        QSignalSpy casts(state, &ovantu::liuyaopages::LiuYaoInputPageState::cast);
+        QQuickItem* cast = nullptr;
+        for (QQuickItem* c : itemsNamed(input, "castButton"))
+            if (c->isVisible())
+                cast = c;
+        QVERIFY(cast);
+        const auto [byKeys, byClick] = ovantu::testing::castByKeysThenClick(window, casts, cast);
+        QVERIFY(!byKeys.isEmpty());
+        QCOMPARE(byKeys, byClick);
+        ovantu::setSessionTokenSource({});
         delete window;
         delete engine;
     }
@@ -312,6 +354,25 @@ private:
 
     // A window of its own engine from QML source; the window is null when it
     // cannot be built (the errors are logged).
+    // The tab with its input panel: the engine, the window, the panel and
+    // its state (null when any of them did not build).
+    struct InputTab {
+        QQmlEngine* engine = nullptr;
+        QQuickWindow* window = nullptr;
+        QQuickItem* input = nullptr;
+        ovantu::liuyaopages::LiuYaoInputPageState* state = nullptr;
+    };
+    InputTab openInputTab()
+    {
+        InputTab tab;
+        std::tie(tab.engine, tab.window) = openSource(kTabWindow);
+        if (tab.window)
+            tab.input = tab.window->findChild<QQuickItem*>("inputPage");
+        if (tab.input)
+            tab.state = tab.input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
+        return tab;
+    }
+
     std::pair<QQmlEngine*, QQuickWindow*> openSource(const QByteArray& source)
     {
         auto* engine = new QQmlEngine;
