@@ -8,8 +8,15 @@ import Ovantu.Controls
 // over the barrier that dims the whole window. While it is open nothing
 // beneath it gets a press, a release, a tap, a wheel turn or a key: the
 // barrier takes what falls outside the sheet, the press guard what falls on
-// the sheet, and the sheet takes the keyboard focus (a field of the page
-// beneath loses it and keeps it lost after the sheet closes).
+// the sheet, and the sheet's key scope (ModalScope) takes the keyboard focus
+// (a field of the page beneath loses it and keeps it lost after the sheet
+// closes; a control that had it gets it back).
+//
+// The keys: the focus opens on the first field, else on `initialFocus`, else
+// on the view of a sheet that only shows, else on the first control (a
+// menu's first entry); Tab and Shift+Tab go round the sheet; Enter presses
+// the focused button, or `confirmButton` from a field or a wheel; Escape
+// closes the sheet as 取消 does.
 //
 // A page in place inside a module tab sits right of the home rail: placed in
 // the page's own coordinates, the sheet covers the page and only the page.
@@ -33,11 +40,24 @@ QQC2.Popup {
     // on its own; the sheet on top holds the presses, turns and keys.
     property bool covered: false
 
+    // What takes the focus when the sheet opens, and what Enter in a field or
+    // on a wheel presses (see ModalScope).
+    property Item initialFocus: null
+    property Item confirmButton: null
+    // A sheet opened at the end of a job that held the event loop (the share
+    // sheet after its capture) takes no press or key until it stands open.
+    property bool holdsQueuedInput: false
+    // A sheet that only shows: the keys open on its view (see ModalScope).
+    property bool showsOnly: false
+    readonly property alias keyScope: scope
+
     modal: !root.covered
     dim: true
     focus: true
     padding: 0
-    closePolicy: root.covered ? QQC2.Popup.NoAutoClose : QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
+    // While it holds queued input, a press on the barrier does not close it.
+    closePolicy: root.covered || scope.held ? QQC2.Popup.NoAutoClose
+                                            : QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
     x: 0
     y: root.parent ? root.parent.height - root.height : 0
     width: root.parent ? root.parent.width : 640
@@ -47,16 +67,6 @@ QQC2.Popup {
     // twice, never lightened.
     QQC2.Overlay.modeless: Rectangle { color: root.barrierColour }
 
-    // A tap that opens the sheet may also end in a handler of the page that
-    // takes the focus back (a focus scope hands it to its last field): the
-    // sheet takes it once the tap is over, and again when it stands open.
-    function takeFocus(): void {
-        if (root.visible && !root.activeFocus)
-            root.forceActiveFocus();
-    }
-    onAboutToShow: Qt.callLater(root.takeFocus)
-    onOpened: root.takeFocus()
-
     enter: Transition {
         NumberAnimation { target: root; property: "slide"; from: root.height; to: 0; duration: 200; easing.type: Easing.OutCubic }
     }
@@ -64,7 +74,13 @@ QQC2.Popup {
         NumberAnimation { target: root; property: "slide"; from: 0; to: root.height; duration: 150; easing.type: Easing.InCubic }
     }
 
-    contentItem: Item {
+    contentItem: ModalScope {
+        id: scope
+        popup: root
+        initialFocus: root.initialFocus
+        confirmButton: root.confirmButton
+        holdsQueuedInput: root.holdsQueuedInput
+        showsOnly: root.showsOnly
         transform: Translate { y: root.slide }
     }
     background: Item {

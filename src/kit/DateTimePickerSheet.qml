@@ -51,6 +51,9 @@ BottomSheet {
     height: Math.min(root.containerHeight + root.titleHeight, parent ? parent.height : 304)
     clip: true
     sheetColour: root.backgroundColour
+    // The keys open on 确定; Enter on a wheel presses it.
+    initialFocus: header.rightButton
+    confirmButton: header.rightButton
 
     onClosed: {
         if (!root.wasConfirmed)
@@ -64,6 +67,7 @@ BottomSheet {
         width: Math.min(640, root.width)
 
         SheetHeader {
+            id: header
             width: parent.width
             height: root.titleHeight
             color: root.headerColour
@@ -95,11 +99,13 @@ BottomSheet {
                         width: 64
                         height: 28
                         checked: ctrl.mode === segment.index
+                        focusPolicy: Qt.TabFocus
                         background: Rectangle {
                             color: segment.checked ? root.doneColour : "transparent"
                             border.color: root.doneColour
                             border.width: 1
                             radius: 4
+                            FocusMark { shown: segment.visualFocus }
                         }
                         contentItem: Text {
                             text: segment.modelData

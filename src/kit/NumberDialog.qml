@@ -7,11 +7,12 @@ import Ovantu.Controls
 // The number dialog of the 报数 inputs: "输入数字" over one field of at most
 // five digits, 取消 at the left and 确认 at the right. The field is the page's
 // number: the dialog opens on `text`, and every keystroke reports `edited`,
-// so what was typed stays when 取消 closes it. The field has the keys the
-// moment the dialog opens, whatever the tap that opened it does after; Enter
-// asks to confirm as 确认 does. A tap inside the dialog outside the field
-// drops the field's focus, while the dialog keeps the keys from the page
-// beneath; a tap outside does not close it.
+// so what was typed stays when 取消 (or Escape) closes it. The field has the
+// keys the moment the dialog opens, whatever the tap that opened it does
+// after; Enter in it asks to confirm as 确认 does, Tab goes round the field
+// and the two buttons. A tap inside the dialog outside the field drops the
+// field's focus, while the dialog keeps the keys from the page beneath; a
+// tap outside does not close it.
 QQC2.Popup {
     id: root
 
@@ -34,35 +35,25 @@ QQC2.Popup {
     padding: 0
     closePolicy: QQC2.Popup.NoAutoClose
 
-    function takeFocus(): void {
-        if (root.visible)
-            field.forceActiveFocus();
-    }
     function confirm(): void {
         root.confirmRequested(field.text);
     }
 
-    // The tap that opens the dialog may end in a page's handler that takes
-    // the focus for the page: the field takes it again once that tap is
-    // over, and when the dialog stands open.
-    onAboutToShow: {
-        field.text = root.text;
-        field.focus = true;
-        Qt.callLater(root.takeFocus);
-    }
-    onOpened: root.takeFocus()
+    onAboutToShow: field.text = root.text
 
     background: Rectangle {
         radius: 14
         color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
     }
 
-    // A scope that keeps the keys inside the dialog when the field lets
-    // them go, and sees Enter from the field and from itself.
-    contentItem: FocusScope {
+    // The dialog's key scope: the field first, Enter in it is 确认, Escape
+    // is 取消; it keeps the keys inside when the field lets them go.
+    contentItem: ModalScope {
+        popup: root
+        initialFocus: field
+        confirmButton: buttons.acceptButton
         implicitHeight: column.implicitHeight
-        Keys.onReturnPressed: root.confirm()
-        Keys.onEnterPressed: root.confirm()
+        onEscapePressed: root.close()
 
         // Keeps the presses in the dialog; a tap beside the field (on the
         // title, the margins) lets the field go.
@@ -117,6 +108,7 @@ QQC2.Popup {
                 onTextEdited: root.edited(field.text)
             }
             DialogButtons {
+                id: buttons
                 Layout.fillWidth: true
                 cancelColour: Theme.onSurface
                 acceptText: "确认"

@@ -4,7 +4,9 @@ import Ovantu.Controls
 import QtQuick.Controls as QQC2
 
 // One wheel of a picker sheet. show() replaces the items and the position
-// without reporting; a turn by the user reports every item it passes.
+// without reporting; a turn by the user reports every item it passes. Tab
+// reaches it and it shows the focus mark; Up and Down turn it by one row
+// (the wheel's own keys), Enter goes on to the sheet's confirming button.
 QQC2.Tumbler {
     id: root
 
@@ -38,6 +40,11 @@ QQC2.Tumbler {
     // forth between two rows).
     function rest(index: int): void {
         root.currentIndex = index;
+    }
+
+    focusPolicy: Qt.StrongFocus
+    background: Item {
+        FocusMark { shown: root.visualFocus }
     }
 
     visibleItemCount: Math.max(1, Math.floor(root.height / root.itemHeight) | 1)

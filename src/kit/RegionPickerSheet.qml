@@ -23,6 +23,10 @@ BottomSheet {
         root.open();
     }
 
+    // The keys open on 确定; Enter on a wheel presses it.
+    initialFocus: header.rightButton
+    confirmButton: header.rightButton
+
     height: 270
     clip: true
     sheetColour: root.backgroundColour
@@ -32,6 +36,7 @@ BottomSheet {
         width: Math.min(640, root.width)
 
         SheetHeader {
+            id: header
             width: parent.width
             color: root.backgroundColour
             leftColour: root.cancelColour

@@ -1,10 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
-import QtQuick.Controls as QQC2
 
 // The bar over a picker's wheels: a text button 16 units in from each edge
-// and an optional item in the middle.
+// and an optional item in the middle. The buttons are reached by Tab and
+// pressed by Space or Enter; `rightButton` is the sheet's confirming one.
 Rectangle {
     id: root
 
@@ -20,23 +20,25 @@ Rectangle {
     signal leftTapped()
     signal rightTapped()
 
+    readonly property Item leftButton: left
+    readonly property Item rightButton: right
+
     implicitWidth: 640
     implicitHeight: 44
 
-    QQC2.AbstractButton {
+    PlainTapButton {
+        id: left
         objectName: "leftButton"
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         height: parent.height
-        contentItem: Text {
+        Text {
             text: root.leftText
             color: root.leftColour
             font.pixelSize: root.fontSize
-            verticalAlignment: Text.AlignVCenter
         }
-        background: Item {}
-        onClicked: root.leftTapped()
+        onTapped: root.leftTapped()
     }
 
     Item {
@@ -46,21 +48,20 @@ Rectangle {
         height: childrenRect.height
     }
 
-    QQC2.AbstractButton {
+    PlainTapButton {
+        id: right
         objectName: "rightButton"
         enabled: root.rightEnabled
-        opacity: root.rightEnabled ? 1 : 0.35
+        opacity: !root.rightEnabled ? 0.35 : right.pressed ? 0.6 : 1
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         height: parent.height
-        contentItem: Text {
+        Text {
             text: root.rightText
             color: root.rightColour
             font.pixelSize: root.fontSize
-            verticalAlignment: Text.AlignVCenter
         }
-        background: Item {}
-        onClicked: root.rightTapped()
+        onTapped: root.rightTapped()
     }
 }

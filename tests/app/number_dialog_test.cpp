@@ -243,6 +243,68 @@ private slots:
         QCOMPARE(panelState->property("sc").toInt(), 2);
     }
 
+    // The dialog by keys: Tab goes round the field, 取消 and 确认 and
+    // Shift+Tab back, the keys never on the page; Escape is 取消 (the digits
+    // typed stay, the hour as it was); Enter on the focused 取消 cancels too,
+    // on 确认 it confirms.
+    void keysGoRoundAndEscapeCancels_data()
+    {
+        QTest::addColumn<QString>("tab");
+        for (const char* tab : {"金口", "六壬"})
+            QTest::newRow(tab) << QString::fromUtf8(tab);
+    }
+    void keysGoRoundAndEscapeCancels()
+    {
+        QFETCH(QString, tab);
+        showNumberMode(tab, false, false);
+        if (QTest::currentTestFailed())
+            return;
+        const int hour = panelState->property("sc").toInt();
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        type(QStringLiteral("14"));
+        const auto name = [&] {
+            QQuickItem* f = app->window->activeFocusItem();
+            return f ? (f->inherits("QQuickTextInput") ? QStringLiteral("field") : f->objectName()) : QString();
+        };
+        QCOMPARE(name(), QStringLiteral("field"));
+        const QStringList round{"numberCancel", "numberConfirm", "field"};
+        for (const QString& next : round) {
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QCOMPARE(name(), next);
+        }
+        for (const QString& back : {QStringLiteral("numberConfirm"), QStringLiteral("numberCancel"), QStringLiteral("field")}) {
+            QTest::keyClick(app->window, Qt::Key_Backtab);
+            QCOMPARE(name(), back);
+        }
+        QCOMPARE(fieldText(), QStringLiteral("14"));
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("14"));
+        QCOMPARE(panelState->property("sc").toInt(), hour);
+        // Opened again on the digits; Enter on 取消 cancels.
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fieldText(), QStringLiteral("14"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(name(), QStringLiteral("numberCancel"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(panelState->property("sc").toInt(), hour);
+        // Enter on 确认 confirms: 14 is the hour 丑.
+        openDialog();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(name(), QStringLiteral("numberConfirm"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(panelState->property("sc").toInt(), 1);
+    }
+
     // A click inside the dialog beside the field drops its focus: keys go
     // neither to the field nor to the page; 取消 keeps the digits typed and
     // the hour as it was. While the dialog is up the page beneath, dimmed

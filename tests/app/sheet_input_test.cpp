@@ -17,19 +17,25 @@
 
 #include "frame/AppConfig.h"
 #include "frame/AppTheme.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
 #include "kit/display/ShareImage.h"
 #include "service/UserSessionController.h"
 
+#include <QDir>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QSet>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ovantu;
@@ -97,31 +103,31 @@ struct Probe {
 };
 
 const Probe kProbes[] = {
-    {"八字", "more", "open:appBarMore|dateHeader/headerButton spots press:shareEntry+ spots press:cancel"
-                     " press:calendarEntry spots wheel keys esc keys out hit"},
+    {"八字", "more", "open:appBarMore|dateHeader/headerButton tab spots press:shareEntry+ tab spots press:cancel"
+                     " key:calendarEntry+ tab spots wheel keys esc focused:calendarEntry keys out hit"},
     {"八字", "share at the end", "end open:appBarMore|dateHeader/headerButton press:shareEntry+ press:cancel esc"},
-    {"八字", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
-    {"六壬", "lesson", "end open:lessonLink spots wheel keys press:titleBar press:closeButton hit open:lessonLink out"},
-    {"六壬", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
-    {"六壬", "pickers", "tap:resetButton? open:regionRow? spots wheel keys press:leftButton"
-                        " open:dateRow spots wheel keys press:leftButton esc open:monthWillRow spots wheel keys esc"
-                        " open:guaZhu1Row spots wheel keys esc"},
-    {"金口", "menu", "open:appBarMenu|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
-                     " press:menuShare+ spots press:cancel keys out hit"},
-    {"金口", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
-    {"六爻", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
-    {"六爻", "pickers", "tap:text:重置? open:dateRow? spots wheel keys press:leftButton esc open:regionRow spots wheel keys esc"
-                        " open:pillarsRow spots wheel keys press:leftButton"},
-    {"梅花", "more", "open:appBarMore|dateHeader/headerButton spots press:menuCalendar spots wheel keys esc"
-                     " press:menuShare+ spots press:cancel keys out hit"},
+    {"八字", "dialog", "logout end:saveButton open:saveButton tab spots keys esc open:saveButton press:cancelButton"},
+    {"六壬", "lesson", "end open:lessonLink tab spots wheel keys press:titleBar press:closeButton hit open:lessonLink out"},
+    {"六壬", "dialog", "logout end:saveButton open:saveButton tab spots keys press:cancelButton"},
+    {"六壬", "pickers", "tap:resetButton? open:regionRow? tab spots wheel keys press:leftButton"
+                        " open:dateRow tab spots wheel keys press:leftButton esc open:monthWillRow tab spots wheel keys esc"
+                        " open:guaZhu1Row tab spots wheel keys esc"},
+    {"金口", "menu", "open:appBarMenu|dateHeader/headerButton tab spots key:menuCalendar+ tab spots wheel keys esc"
+                     " focused:menuCalendar press:menuShare+ spots press:cancel keys out hit"},
+    {"金口", "dialog", "logout end:saveButton open:saveButton tab spots keys press:cancelButton"},
+    {"六爻", "dialog", "logout end:saveButton open:saveButton tab spots keys press:cancelButton"},
+    {"六爻", "pickers", "tap:text:重置? open:dateRow? tab spots wheel keys press:leftButton esc open:regionRow tab spots"
+                        " wheel keys esc open:pillarsRow tab spots wheel keys press:leftButton"},
+    {"梅花", "more", "open:appBarMore|dateHeader/headerButton tab spots press:menuCalendar spots wheel keys esc"
+                     " key:menuShare+ tab spots press:cancel focused:menuShare keys out hit"},
     {"梅花", "growth", "open:chipGrowth spots wheel keys esc"},
-    {"梅花", "hexagram text", "open:hexagramRow/tile_main spots wheel keys press:closeButton"},
-    {"梅花", "dialog", "logout end:saveButton open:saveButton spots keys press:cancelButton"},
-    {"奇门", "palace", "open:palaceGrid@0.17,0.17 spots wheel keys esc hit open:palaceGrid@0.83,0.83 out"},
-    {"奇门", "dialog", "logout end:qimenSaveButton open:qimenSaveButton spots keys press:cancelButton"},
-    {"奇门", "pickers", "tap:text:重置? open:text:地区? spots wheel keys press:leftButton"
-                        " open:text:自选 spots wheel keys esc"
-                        " open:text:卦主一 spots wheel keys press:leftButton"},
+    {"梅花", "hexagram text", "open:hexagramRow/tile_main tab spots wheel keys press:closeButton"},
+    {"梅花", "dialog", "logout end:saveButton open:saveButton tab spots keys press:cancelButton"},
+    {"奇门", "palace", "open:palaceGrid@0.17,0.17 tab spots wheel keys esc hit open:palaceGrid@0.83,0.83 out"},
+    {"奇门", "dialog", "logout end:qimenSaveButton open:qimenSaveButton tab spots keys press:cancelButton"},
+    {"奇门", "pickers", "tap:text:重置? open:text:地区? tab spots wheel keys press:leftButton"
+                        " open:text:自选 tab spots wheel keys esc"
+                        " open:text:卦主一 tab spots wheel keys press:leftButton"},
 };
 
 bool isPopup(QObject* o) { return o->inherits("QQuickPopup"); }
@@ -193,6 +199,39 @@ QQuickItem* scrollerOf(QQuickItem* page)
 
 } // namespace
 
+// Input that waited in the queue while the loop was held, handled at the
+// loop's next turn once the sheet shows. Armed when a sheet starts to show;
+// at the first frame where the sheet has all but risen (its controls in
+// their places), a click at the middle of `aim` (or, without an aim, Enter)
+// is handed to the window at the next turn of the loop.
+class QueuedInput : public QObject {
+    Q_OBJECT
+public:
+    QueuedInput(QQuickWindow* window, QObject* sheet, QQuickItem* aim) : window(window), sheet(sheet), aim(aim) {}
+    QQuickWindow* window;
+    QPointer<QObject> sheet;
+    QPointer<QQuickItem> aim;
+    bool armed = false;
+    bool sent = false;
+
+public slots:
+    void arm() { armed = true; }
+    void frame()
+    {
+        if (!armed || sent || !sheet || sheet->property("slide").toReal() > 12)
+            return;
+        sent = true;
+        const QPoint at = aim ? aim->mapToScene(QPointF(aim->width() / 2, aim->height() / 2)).toPoint() : QPoint();
+        const bool byKey = !aim;
+        QTimer::singleShot(0, this, [this, at, byKey] {
+            if (byKey)
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        });
+    }
+};
+
 class SheetInputTest : public QObject {
     Q_OBJECT
 
@@ -255,6 +294,10 @@ class SheetInputTest : public QObject {
                 const QRectF own = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
                 QVERIFY2(sheet.left() >= own.left() - 1 && sheet.right() <= own.right() + 1,
                          qPrintable(QStringLiteral("%1 lies outside its page").arg(p->metaObject()->className())));
+                // It has the keys at once, on a control of its own.
+                QVERIFY2(QTest::qWaitFor([&] { return focusInside(p); }, 3000),
+                         qPrintable(QStringLiteral("%1 opened without the keys: they are on %2")
+                                        .arg(p->metaObject()->className(), focusName())));
             }
         }
         if (opened) {
@@ -294,6 +337,65 @@ class SheetInputTest : public QObject {
     }
 
     QObject* top() const { return stack.isEmpty() ? nullptr : stack.last().data(); }
+
+    // The keys are on a control (a Tab stop or a field) of the popup; on the
+    // popup's own key scope only where it has no control at all (the growth
+    // stages, a table that neither scrolls nor takes a tap).
+    bool focusInside(QObject* popup) const
+    {
+        QQuickItem* content = contentOf(popup);
+        QQuickItem* focused = app->window->activeFocusItem();
+        if (!content || !focused)
+            return false;
+        if (focused == content) {
+            const QList<QQuickItem*> inside = content->findChildren<QQuickItem*>();
+            return std::none_of(inside.begin(), inside.end(), [](QQuickItem* i) {
+                return i->activeFocusOnTab() && i->isVisible() && i->isEnabled();
+            });
+        }
+        return content->isAncestorOf(focused) && (focused->activeFocusOnTab() || focused->inherits("QQuickTextInput"));
+    }
+    QString focusName() const
+    {
+        QQuickItem* focused = app->window->activeFocusItem();
+        if (!focused)
+            return QStringLiteral("nothing");
+        return focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                               : focused->objectName();
+    }
+    // Tab goes round the top sheet's controls and back to where it started,
+    // Shift+Tab the same way back; the keys never leave the sheet.
+    void tabRound(QObject* sheet)
+    {
+        QQuickItem* start = app->window->activeFocusItem();
+        QVERIFY(focusInside(sheet));
+        QList<QQuickItem*> forth;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QVERIFY2(focusInside(sheet), qPrintable(QStringLiteral("Tab %1 left the sheet for %2").arg(i + 1).arg(focusName())));
+            forth << app->window->activeFocusItem();
+            if (forth.last() == start)
+                break;
+        }
+        QVERIFY2(forth.last() == start, "Tab did not come round");
+        for (int i = forth.size() - 2; i >= -1; --i) {
+            QTest::keyClick(app->window, Qt::Key_Backtab);
+            QVERIFY2(focusInside(sheet), qPrintable(QStringLiteral("Shift+Tab left the sheet for %1").arg(focusName())));
+            QCOMPARE(app->window->activeFocusItem(), i >= 0 ? forth[i] : start);
+        }
+    }
+    // Tab until the top sheet's control NAME has the keys.
+    bool tabTo(QObject* sheet, const QString& name)
+    {
+        for (int i = 0; i < 60; ++i) {
+            if (app->window->activeFocusItem() && app->window->activeFocusItem()->objectName() == name)
+                return true;
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            if (!focusInside(sheet))
+                return false;
+        }
+        return false;
+    }
 
     void click(const QPoint& at) { QTest::mouseClick(app->window, Qt::LeftButton, {}, at); }
 
@@ -376,6 +478,12 @@ class SheetInputTest : public QObject {
     //   keys               "7", "a" and Backspace typed
     //   esc                Escape (closes the top sheet)
     //   out                a click on the barrier above the top sheet (closes it)
+    //   tab                Tab round the top sheet and Shift+Tab back: the keys
+    //                      stay on its controls
+    //   key:NAME[+]        Tab to the top sheet's control NAME, then Enter
+    //                      (with "+": it opens another sheet)
+    //   focused:NAME       the keys are back on NAME, its focus mark shown
+    // Every sheet, once open, has the keys on a control of its own.
     void run(const QString& probe)
     {
         stack.clear();
@@ -456,6 +564,22 @@ class SheetInputTest : public QObject {
                     }
                 }
                 overControls += pressed;
+            } else if (step == u"tab") {
+                tabRound(sheet);
+            } else if (what == u"key") {
+                const bool opens = path.endsWith(u'+');
+                if (opens)
+                    path.chop(1);
+                QVERIFY2(tabTo(sheet, path), qPrintable(step + QStringLiteral(": Tab does not reach it")));
+                const qsizetype shown = openPopups().size();
+                QTest::keyClick(app->window, Qt::Key_Return);
+                if (opens)
+                    QTRY_VERIFY(openPopups().size() > shown);
+            } else if (what == u"focused") {
+                QQuickItem* focused = app->window->activeFocusItem();
+                QVERIFY2(focused && focused->objectName() == path,
+                         qPrintable(step + QStringLiteral(": the keys are on ") + focusName()));
+                QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(step + QStringLiteral(": no mark")));
             } else if (step == u"wheel") {
                 wheelAt(pointOf(content), {-120, -120, 120});
             } else if (step == u"keys") {
@@ -594,6 +718,116 @@ class SheetInputTest : public QObject {
         showPage(tab, true);
     }
 
+    // The share sheet's preview as drawn against the composed picture scaled
+    // into it: the mean absolute difference per channel (corners aside,
+    // where the preview is rounded), and whether the preview is one colour.
+    struct PreviewLook {
+        double difference = 255;
+        bool flat = true;
+        QString what;
+    };
+    PreviewLook previewLook(QObject* dialog)
+    {
+        PreviewLook look;
+        auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+        QQuickItem* preview = findItemByName(contentOf(dialog), QStringLiteral("preview"));
+        if (!share || !preview) {
+            look.what = QStringLiteral("no preview");
+            return look;
+        }
+        QImage picture;
+        picture.loadFromData(share->composePng());
+        const QRect box = preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height())).toAlignedRect();
+        const QImage shown = app->window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull() || box.width() < 20 || box.height() < 20
+            || !QRect(QPoint(0, 0), shown.size()).contains(box)) {
+            look.what = QStringLiteral("no picture or a preview off screen");
+            return look;
+        }
+        const QImage expected = picture.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage drawn = shown.copy(box);
+        const int corner = 14;
+        double sum[3] = {0, 0, 0};
+        qint64 count = 0;
+        QSet<QRgb> colours;
+        for (int y = 1; y < box.height() - 1; ++y) {
+            for (int x = 1; x < box.width() - 1; ++x) {
+                const bool nearX = x < corner || x >= box.width() - corner;
+                const bool nearY = y < corner || y >= box.height() - corner;
+                if (nearX && nearY)
+                    continue;
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                sum[0] += std::abs(qRed(a) - qRed(b));
+                sum[1] += std::abs(qGreen(a) - qGreen(b));
+                sum[2] += std::abs(qBlue(a) - qBlue(b));
+                ++count;
+                if (colours.size() < 64)
+                    colours.insert(a);
+            }
+        }
+        look.difference = std::max({sum[0], sum[1], sum[2]}) / double(std::max<qint64>(1, count));
+        look.flat = colours.size() < 8;
+        look.what = QStringLiteral("mean difference %1, %2 colours").arg(look.difference).arg(colours.size());
+        return look;
+    }
+    void checkPreview(QObject* dialog, const QString& when)
+    {
+        // The picture may take a frame or two to show; it must not take long.
+        PreviewLook look;
+        (void)QTest::qWaitFor([&] { return (look = previewLook(dialog)).difference < 8 && !look.flat; }, 5000);
+        if (look.difference >= 8 || look.flat)
+            app->window->grabWindow().save(QStringLiteral("/tmp/shots-sheets/preview-failed.png"));
+        QVERIFY2(look.difference < 8 && !look.flat, qPrintable(when + QStringLiteral(": ") + look.what));
+    }
+
+    // The chart page's menu opened by a click, its 分享 entry and the page's
+    // share sheet.
+    struct ShareMenu {
+        QObject* menu = nullptr;
+        QQuickItem* entry = nullptr;
+        QObject* dialog = nullptr;
+        kitdisplay::ShareImageDialogState* share = nullptr;
+    };
+    ShareMenu openShareMenu()
+    {
+        ShareMenu m;
+        stack.clear();
+        QQuickItem* opener = itemAt(page, QStringLiteral("appBarMore|appBarMenu|dateHeader/headerButton"));
+        if (!opener)
+            return m;
+        click(pointOf(opener));
+        follow();
+        m.menu = top();
+        m.entry = m.menu ? itemAt(contentOf(m.menu), QStringLiteral("shareEntry|menuShare")) : nullptr;
+        for (QObject* o : page->findChildren<QObject*>()) {
+            if (isPopup(o) && o->property("dialogState").value<kitdisplay::ShareImageDialogState*>()) {
+                m.dialog = o;
+                m.share = o->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+            }
+        }
+        return m;
+    }
+    // Escape closes each of the sheets, the top one first.
+    void closeByEscape(const QList<QObject*>& sheets)
+    {
+        for (QObject* sheet : sheets) {
+            QTest::keyClick(app->window, Qt::Key_Escape);
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+        }
+        follow();
+    }
+    static void shareRows()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        for (bool inPlace : {true, false}) {
+            for (const char* tab : {"八字", "金口", "梅花"})
+                QTest::addRow("%s %s", tab, inPlace ? "in place" : "pushed") << QString::fromUtf8(tab) << inPlace;
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -718,15 +952,7 @@ private slots:
     // 分享 tapped twice, 0.25 s apart: the entry shows at once that the
     // picture is coming, one capture runs, and one share sheet opens, showing
     // the picture of the page's own regions; nothing beneath changes.
-    void twoShareTapsOpenOneSheet_data()
-    {
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<bool>("inPlace");
-        for (bool inPlace : {true, false}) {
-            for (const char* tab : {"八字", "金口", "梅花"})
-                QTest::addRow("%s %s", tab, inPlace ? "in place" : "pushed") << QString::fromUtf8(tab) << inPlace;
-        }
-    }
+    void twoShareTapsOpenOneSheet_data() { shareRows(); }
     void twoShareTapsOpenOneSheet()
     {
         QFETCH(QString, tab);
@@ -734,25 +960,18 @@ private slots:
         showPage(tab, inPlace);
         if (QTest::currentTestFailed())
             return;
-        stack.clear();
-        QQuickItem* opener = itemAt(page, QStringLiteral("appBarMore|appBarMenu|dateHeader/headerButton"));
-        QVERIFY(opener);
-        click(pointOf(opener));
-        follow();
-        QObject* menu = top();
-        QVERIFY(menu);
-        QQuickItem* entry = itemAt(contentOf(menu), QStringLiteral("shareEntry|menuShare"));
-        QVERIFY(entry);
-        QObject* dialog = nullptr;
+        const ShareMenu m = openShareMenu();
+        QVERIFY(m.menu && m.entry && m.dialog);
+        QObject* menu = m.menu;
+        QQuickItem* entry = m.entry;
+        QObject* dialog = m.dialog;
         QObject* capture = nullptr;
         for (QObject* o : page->findChildren<QObject*>()) {
-            if (isPopup(o) && o->property("dialogState").value<kitdisplay::ShareImageDialogState*>())
-                dialog = o;
             if (QByteArray(o->metaObject()->className()).endsWith("ChartCapture"))
                 capture = o;
         }
-        QVERIFY(dialog && capture);
-        auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
+        QVERIFY(capture);
+        auto* share = m.share;
         QVERIFY(share);
         const QMetaObject* mo = capture->metaObject();
         QMetaMethod capturedSignal;
@@ -800,11 +1019,106 @@ private slots:
         QCOMPARE(share->previewSize(), expected);
         QCOMPARE(share->stacked(), baZi);
         checkNothingBeneathChanged(QStringLiteral("two 分享 taps"));
-        for (QObject* sheet : {dialog, menu}) {
-            QTest::keyClick(app->window, Qt::Key_Escape);
-            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
-        }
+        closeByEscape({dialog, menu});
+    }
+
+    // The first 分享 on a page that shares, pushed and in place, shows the
+    // composed picture in the preview, and keeps it through a resize of the
+    // window and back.
+    void firstShareShowsThePicture_data() { shareRows(); }
+    void firstShareShowsThePicture()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        // A page that has not shared yet.
+        app.reset();
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        const ShareMenu m = openShareMenu();
+        QVERIFY(m.menu && m.entry && m.dialog);
+        click(pointOf(m.entry));
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
         follow();
+        checkPreview(m.dialog, QStringLiteral("opened"));
+        const QString name = QStringLiteral("/tmp/shots-sheets/first-share-%1-%2-%3.png")
+                                 .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"),
+                                      inPlace ? QStringLiteral("dark") : QStringLiteral("light"));
+        app->window->grabWindow().save(name);
+        if (QTest::currentTestFailed())
+            return;
+        const QSize size = app->window->size();
+        app->window->resize(size + QSize(120, 60));
+        QTRY_COMPARE(app->window->size(), size + QSize(120, 60));
+        checkPreview(m.dialog, QStringLiteral("resized"));
+        app->window->resize(size);
+        QTRY_COMPARE(app->window->size(), size);
+        checkPreview(m.dialog, QStringLiteral("resized back"));
+        closeByEscape({m.dialog, m.menu});
+    }
+
+    // The second tap of a double tap on 分享 (or a second Enter), queued
+    // while the capture held the event loop and handled once the share sheet
+    // shows, where the sheet's 取消 or 保存图片 now lies: the sheet stays
+    // open, nothing is copied or saved, nothing beneath changes. The sheet
+    // then answers a tap of its own.
+    void queuedSecondTapLeavesTheSheet_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("target");
+        for (bool inPlace : {false, true}) {
+            for (const char* tab : {"八字", "梅花"}) {
+                for (const char* target : {"cancel", "保存图片", "enter"})
+                    QTest::addRow("%s %s %s", tab, inPlace ? "in place" : "pushed", target)
+                        << QString::fromUtf8(tab) << inPlace << QString::fromUtf8(target);
+            }
+        }
+    }
+    void queuedSecondTapLeavesTheSheet()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, target);
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        const ShareMenu m = openShareMenu();
+        QVERIFY(m.menu && m.entry && m.dialog && m.share);
+        QTemporaryDir saved;
+        QVERIFY(saved.isValid());
+        m.share->setSaveFolderForTesting(saved.path());
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        const bool byKey = target == u"enter";
+        QQuickItem* aim = byKey ? nullptr : findItemByName(contentOf(m.dialog), target);
+        QVERIFY(byKey || aim);
+        // The queued input, handed to the window once the share sheet has
+        // (all but) risen, its target in its place.
+        QueuedInput queued(app->window, m.dialog, aim);
+        QObject::connect(app->window, &QQuickWindow::afterAnimating, &queued, &QueuedInput::frame);
+        QObject::connect(m.dialog, SIGNAL(aboutToShow()), &queued, SLOT(arm()));
+        remember();
+        if (byKey) {
+            QVERIFY(tabTo(m.menu, m.entry->objectName()));
+            QTest::keyClick(app->window, Qt::Key_Return);
+        } else {
+            click(pointOf(m.entry));
+        }
+        // The capture holds the loop meanwhile, as a slow render does.
+        QThread::msleep(250);
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
+        QVERIFY2(queued.sent, "the sheet never showed its target");
+        QTest::qWait(600);
+        follow();
+        QVERIFY2(m.dialog->property("visible").toBool(), "the queued input closed the share sheet");
+        QCOMPARE(QDir(saved.path()).entryList(QDir::Files), QStringList());
+        QVERIFY2(toasts.isEmpty(), qPrintable(toasts.isEmpty() ? QString() : toasts.first().first().toString()));
+        checkNothingBeneathChanged(byKey ? QStringLiteral("a queued Enter") : QStringLiteral("a queued tap"));
+        // Open, the sheet takes a tap: 取消 closes it.
+        click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));
+        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 3000));
+        follow();
+        closeByEscape({m.menu});
     }
 
     // In place at 1280 × 768 every text of each chart page can be seen: it

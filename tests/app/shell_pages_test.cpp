@@ -10,6 +10,7 @@
 #include "app/pages/ShellStates.h"
 
 #include "app/AppRoot.h"
+#include "service/UserSessionController.h"
 #include "service/pages/AvatarPageStates.h"
 
 #include <QDateTime>
@@ -147,6 +148,7 @@ class ShellPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        QDir().mkpath(QStringLiteral("/tmp/shots-keydlg"));
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -235,7 +237,14 @@ private slots:
             QTRY_VERIFY(dateSheet->property("opened").toBool());
             QQuickItem* done = child(dateSheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("rightButton"));
             QVERIFY(done);
-            QCOMPARE(done->property("contentItem").value<QObject*>()->property("color").value<QColor>(), accent);
+            // The button's label, wherever the button holds it.
+            QQuickItem* label = nullptr;
+            for (QQuickItem* c : done->findChildren<QQuickItem*>()) {
+                if (!label && c->inherits("QQuickText"))
+                    label = c;
+            }
+            QVERIFY(label);
+            QCOMPARE(label->property("color").value<QColor>(), accent);
             if (entry == 2)
                 QVERIFY(app->saveScreenshot(dark ? QStringLiteral("/tmp/homeshell-liuren-date-dark.png")
                                                  : QStringLiteral("/tmp/homeshell-liuren-date.png")));
@@ -755,6 +764,116 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
         QVERIFY(child(page, QStringLiteral("modeRadio0"))->property("checked").toBool());
         QVERIFY(!child(page, QStringLiteral("modeRadio1"))->property("checked").toBool());
+    }
+
+    // Every question of the settings and account pages by keyboard alone,
+    // opened by a click as a user does: the keys open on 取消 where the
+    // confirmation ends the application or signs out, on the confirming
+    // button otherwise (or on the field), each with its focus mark; Tab and
+    // Shift+Tab go round the dialog's controls; Escape is 取消; Enter presses
+    // the focused button, or 确定 from the field; nothing else changes.
+    void dialogsOwnTheKeys_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("service mode") << "/settings/servicemode" << "modeRadio1" << "confirmDialog" << "dialogCancel";
+        QTest::newRow("module order") << "/settings/navigate" << "doneButton" << "doneDialog" << "dialogCancel";
+        QTest::newRow("restore colours") << "/settings/meihuacolor" << "restoreButton" << "restoreDialog"
+                                         << "dialogAccept";
+        QTest::newRow("colour") << "/settings/meihuacolor" << "trigramRow2" << "colourDialog" << "hexField";
+        QTest::newRow("logout") << "/account/about" << "logoutButton" << "logoutDialog" << "dialogCancel";
+        QTest::newRow("delete account") << "/destroy/destroy" << "confirmButton" << "deletionDialog"
+                                        << "confirmationField";
+    }
+    void dialogsOwnTheKeys()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, opener);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, first);
+        ExitRecorder exits;
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 0);
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        QVERIFY(app->start());
+        QQuickItem* page = open(route);
+        QVERIFY(page);
+        QObject* dialog = page->property(dialogName.toLatin1()).value<QObject*>();
+        QVERIFY(dialog);
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        const auto focused = [&] { return app->window->activeFocusItem(); };
+        const auto name = [&] { return focused() ? focused()->objectName() : QStringLiteral("nothing"); };
+        // What the page and the store hold, against which nothing may change.
+        const auto held = [&] {
+            PreferenceStore& store = PreferenceStore::instance();
+            QStringList out{QString::number(store.getInt(QStringLiteral("isServiceModeVal")).value_or(-1))};
+            for (const char* trigram : {"Qian", "Dui", "Li", "Zhen", "Xun", "Kan", "Gen", "Kun"})
+                out << store.getString(QStringLiteral("dynamicColor") + QLatin1String(trigram)).value_or(QString());
+            for (const QVariantList& tab : store.getTabArray())
+                out << tab.value(0).toString() + tab.value(1).toString();
+            out << sharedController<UserSessionController>()->token() << app->navigator()->currentPath()
+                << QString::number(service.requests().size());
+            return out;
+        };
+        const auto openIt = [&] {
+            click(child(page, opener));
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QTRY_COMPARE(name(), first);
+            if (focused()->property("visualFocus").isValid())
+                QVERIFY(focused()->property("visualFocus").toBool());
+        };
+        const QStringList before = held();
+        openIt();
+        // The service mode is stored while its question is open (取消 takes
+        // it back).
+        const QStringList whileOpen = held();
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-keydlg/dialog-%1-light.png").arg(dialogName)));
+        sharedController<AppTheme>()->setDark(true);
+        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-keydlg/dialog-%1-dark.png").arg(dialogName)));
+        sharedController<AppTheme>()->setDark(false);
+        // Round by Tab and back by Shift+Tab, the keys never beneath.
+        QQuickItem* start = focused();
+        QList<QQuickItem*> forth;
+        for (int i = 0; i < 30 && (forth.isEmpty() || forth.last() != start); ++i) {
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QVERIFY2(content->isAncestorOf(focused()), qPrintable(QStringLiteral("Tab left for ") + name()));
+            forth << focused();
+        }
+        QCOMPARE(forth.last(), start);
+        QVERIFY(forth.size() >= 2);
+        for (int i = forth.size() - 2; i >= -1; --i) {
+            QTest::keyClick(app->window, Qt::Key_Backtab);
+            QCOMPARE(focused(), i >= 0 ? forth[i] : start);
+        }
+        QCOMPARE(held(), whileOpen);
+        // Escape is 取消.
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(held(), before);
+        // Enter presses the focused button: 取消 first where the
+        // confirmation cannot be taken back.
+        openIt();
+        const bool cancelFirst = first == u"dialogCancel";
+        if (dialogName == u"deletionDialog") {
+            // Enter in the field presses 确认注销, which asks for the words.
+            QTest::keyClick(app->window, Qt::Key_Return);
+            QTest::qWait(300);
+            QCOMPARE(held(), whileOpen);
+            QVERIFY(dialog->property("visible").toBool());
+            QTest::keyClick(app->window, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(app->window, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        if (cancelFirst || dialogName == u"deletionDialog") {
+            QCOMPARE(held(), before);
+        } else {
+            // 确定 (or Enter in the colour field: 选择) wrote the colours.
+            QTRY_VERIFY(held() != before);
+        }
+        QTest::qWait(400);
+        QVERIFY(exits.codes.isEmpty());
     }
 
     void serviceModeContinueEndsAfter1600ms()

@@ -8,6 +8,7 @@
 #include "kit/RegionPickerController.h"
 #include "kit/WheelPickerController.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -49,6 +50,10 @@ ApplicationWindow {
     width: 1280; height: 768; visible: true
     color: "#F3F1EC"
     Text { objectName: "pageText"; x: 40; y: 40; text: "页面"; font.pixelSize: 24 }
+    // A field and a button of the page beneath: keys that get past a sheet
+    // would show in the field; the button opens the sheets by keyboard.
+    TextField { objectName: "pageField"; x: 40; y: 90; width: 200 }
+    Button { objectName: "opener"; x: 40; y: 140; text: "打开"; focusPolicy: Qt.TabFocus }
     DateTimePickerSheet { objectName: "dateSheet" }
     RegionPickerSheet { objectName: "regionSheet" }
     WheelPickerSheet { objectName: "wheelSheet" }
@@ -103,6 +108,18 @@ void collectTexts(QQuickItem* item, QList<QQuickItem*>& out)
             out.append(child);
         collectTexts(child, out);
     }
+}
+
+// The text a button shows.
+QQuickItem* labelOf(QQuickItem* button)
+{
+    for (QQuickItem* child : button->childItems()) {
+        if (child->inherits("QQuickText"))
+            return child;
+        if (QQuickItem* found = labelOf(child))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -222,6 +239,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
+        QDir().mkpath(QStringLiteral("/tmp/shots-keydlg"));
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine);
@@ -606,7 +624,8 @@ private slots:
                 QVERIFY(s);
                 QQuickItem* done = item(s, "rightButton");
                 QVERIFY(done);
-                const auto label = qvariant_cast<QQuickItem*>(done->property("contentItem"));
+                QQuickItem* label = labelOf(done);
+                QVERIFY(label);
                 QCOMPARE(label->property("color").value<QColor>(), theme->primary());
                 QCOMPARE(s->property("backgroundColour").value<QColor>(), theme->surface());
             }
@@ -614,6 +633,142 @@ private slots:
                      theme->onSurface());
         }
         theme->setDark(false);
+    }
+
+    // The keyboard alone on each sheet, opened from a button of the page
+    // reached by Tab: the keys open on 确定 with its mark; Tab goes round the
+    // sheet and Shift+Tab back; Up and Down turn a wheel one row; Enter on a
+    // wheel confirms what the wheels show, and does nothing while 确定 is
+    // disabled; Escape closes as 取消 does; the keys go back to the button,
+    // its mark shown again, and the page's field got none of them.
+    void keysDriveTheSheets()
+    {
+        QQuickItem* field = findItem(m_window->contentItem(), QStringLiteral("pageField"));
+        QQuickItem* opener = findItem(m_window->contentItem(), QStringLiteral("opener"));
+        QVERIFY(field && opener);
+        clickAt(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(m_window, 'x');
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QVERIFY(opener->property("visualFocus").toBool());
+        const auto focused = [this] { return m_window->activeFocusItem(); };
+        const auto name = [&] { return focused() ? focused()->objectName() : QString(); };
+        // Opens the sheet as the button's handler would, then checks where
+        // the keys are.
+        const auto opensOnDone = [&](QObject* s) {
+            QTRY_VERIFY(s->property("opened").toBool());
+            QTRY_COMPARE(name(), QStringLiteral("rightButton"));
+            QVERIFY(focused()->property("visualFocus").toBool());
+        };
+        const auto tabRound = [&](QObject* s) {
+            QQuickItem* content = qvariant_cast<QQuickItem*>(s->property("contentItem"));
+            QQuickItem* start = focused();
+            QList<QQuickItem*> forth;
+            for (int i = 0; i < 20 && (forth.isEmpty() || forth.last() != start); ++i) {
+                QTest::keyClick(m_window, Qt::Key_Tab);
+                QVERIFY2(content->isAncestorOf(focused()), qPrintable(name()));
+                forth << focused();
+            }
+            QCOMPARE(forth.last(), start);
+            QVERIFY(forth.size() >= 3);
+            for (int i = forth.size() - 2; i >= -1; --i) {
+                QTest::keyClick(m_window, Qt::Key_Backtab);
+                QCOMPARE(focused(), i >= 0 ? forth[i] : start);
+            }
+        };
+        const auto tabTo = [&](const QString& target) {
+            for (int i = 0; i < 20 && name() != target; ++i)
+                QTest::keyClick(m_window, Qt::Key_Tab);
+            QCOMPARE(name(), target);
+            QVERIFY(focused()->property("visualFocus").toBool());
+        };
+        const auto backOnOpener = [&](QObject* s) {
+            QTRY_VERIFY(!s->property("visible").toBool());
+            QTRY_VERIFY(opener->hasActiveFocus());
+            QVERIFY(opener->property("visualFocus").toBool());
+            QCOMPARE(field->property("text").toString(), QStringLiteral("x"));
+        };
+
+        // The date sheet: Down on the year wheel, then Enter on it.
+        QObject* date = sheet("dateSheet");
+        QSignalSpy confirmed(date, SIGNAL(confirmed(double, int)));
+        QSignalSpy dismissed(date, SIGNAL(dismissed()));
+        QMetaObject::invokeMethod(date, "openAt", Q_ARG(double, double(kMay1st)), Q_ARG(int, 0));
+        opensOnDone(date);
+        shoot("/tmp/shots-keydlg/date-sheet-done-focused.png");
+        tabRound(date);
+        tabTo(QStringLiteral("yearWheel"));
+        QQuickItem* year = item(date, "yearWheel");
+        const int before = at(year);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(at(year), before + 1);
+        QVERIFY(atRest());
+        settle();
+        // The wheel shows at its middle what 确定 takes.
+        QCOMPARE(shownOn(year), QStringLiteral("2025年"));
+        shoot("/tmp/shots-keydlg/date-sheet-wheel-focused-light.png");
+        sharedController<AppTheme>()->setDark(true);
+        QTest::qWait(50);
+        shoot("/tmp/shots-keydlg/date-sheet-wheel-focused-dark.png");
+        sharedController<AppTheme>()->setDark(false);
+        QCOMPARE(confirmed.count(), 0);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(confirmed.count(), 1);
+        QCOMPARE(solarDateOfEpochMilliseconds(qint64(confirmed.at(0).at(0).toDouble())).year(), 2025);
+        backOnOpener(date);
+        // Escape: closed, nothing recorded.
+        QMetaObject::invokeMethod(date, "openAt", Q_ARG(double, double(kMay1st)), Q_ARG(int, 0));
+        opensOnDone(date);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        backOnOpener(date);
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(dismissed.count(), 1);
+
+        // The stem-branch wheels: a stem turned by Down puts the branch on
+        // its placeholder, where Enter does nothing; a branch chosen, keypad
+        // Enter confirms.
+        QObject* wheels = sheet("wheelSheet");
+        QSignalSpy accepted(wheels, SIGNAL(accepted(QVariant)));
+        QMetaObject::invokeMethod(wheels, "openOn", Q_ARG(int, int(WheelPickerController::Kind::StemBranch)),
+                                  Q_ARG(QVariant, QVariant(QVariantList{1, 7})));
+        opensOnDone(wheels);
+        tabRound(wheels);
+        tabTo(QStringLiteral("wheel0"));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(at(item(wheels, "wheel0")), 2);
+        QCOMPARE(at(item(wheels, "wheel1")), 0);
+        QVERIFY(!item(wheels, "rightButton")->isEnabled());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_window, Qt::Key_Enter, Qt::KeypadModifier);
+        settle();
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(wheels->property("opened").toBool());
+        tabTo(QStringLiteral("wheel1"));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QVERIFY(item(wheels, "rightButton")->isEnabled());
+        QTest::keyClick(m_window, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.at(0).at(0).toList(), (QVariantList{2, 2})); // 乙 丑, as a click on 确定 gives
+        backOnOpener(wheels);
+
+        // The region wheels: Down on the province, Enter on 确定 itself.
+        QObject* region = sheet("regionSheet");
+        QSignalSpy regions(region, SIGNAL(accepted(QVariant)));
+        const QVariant start = QStringList{"北京市", "北京城区", "东城区", "0", "0"};
+        QMetaObject::invokeMethod(region, "openOn", Q_ARG(QVariant, start));
+        opensOnDone(region);
+        tabRound(region);
+        tabTo(QStringLiteral("provinceWheel"));
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(at(item(region, "provinceWheel")), 1);
+        tabTo(QStringLiteral("rightButton"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(regions.count(), 1);
+        QCOMPARE(regions.at(0).at(0).toStringList().value(0), QStringLiteral("天津市"));
+        backOnOpener(region);
     }
 
     void wheelControllerKinds()

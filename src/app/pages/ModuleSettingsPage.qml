@@ -159,6 +159,8 @@ QQC2.Page {
     ConfirmDialog {
         id: doneDialog
         objectName: "doneDialog"
+        // 确定 ends the application: the keys open on 取消.
+        cancelFirst: true
         title: "提示"
         closePolicy: QQC2.Popup.CloseOnPressOutside
         onCancelled: doneDialog.close()

@@ -111,6 +111,8 @@ QQC2.Page {
     ConfirmDialog {
         id: confirmDialog
         objectName: "confirmDialog"
+        // 继续切换 ends the application: the keys open on 取消.
+        cancelFirst: true
         title: "提示"
         acceptText: "继续切换"
         onCancelled: {

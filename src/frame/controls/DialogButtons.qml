@@ -21,6 +21,11 @@ ColumnLayout {
     signal cancelled()
     signal accepted()
 
+    // The two halves, for the dialog's keys (which takes the focus first,
+    // which Enter in a field presses).
+    readonly property Item cancelButton: cancelHalf
+    readonly property Item acceptButton: acceptHalf
+
     readonly property color lineColour: Theme.dark ? "#48484A" : "#D1D1D6"
 
     // One half of the row.
@@ -31,6 +36,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.fillHeight: true
+        // The mark inside the half: outside it would cross the card's edge.
+        background: Item {
+            FocusMark {
+                anchors.margins: 3
+                shown: half.visualFocus
+            }
+        }
         Text {
             text: half.label
             font.pixelSize: 17
@@ -51,6 +63,7 @@ ColumnLayout {
         spacing: 0
 
         Half {
+            id: cancelHalf
             objectName: root.cancelName
             label: root.cancelText
             labelColour: root.cancelColour
@@ -62,6 +75,7 @@ ColumnLayout {
             color: root.lineColour
         }
         Half {
+            id: acceptHalf
             objectName: root.acceptName
             label: root.acceptText
             labelColour: root.acceptColour

@@ -23,18 +23,7 @@ QQC2.Popup {
     closePolicy: QQC2.Popup.CloseOnPressOutside | QQC2.Popup.CloseOnEscape
     visible: BaseController.loginDialogOpen
 
-    // The tap that opens the dialog (保存) may end in a handler of the page
-    // that hands the focus back to the page's last field: the dialog takes it
-    // once the tap is over, and again when it stands open.
-    function takeFocus(): void {
-        if (root.visible && !root.activeFocus)
-            root.forceActiveFocus();
-    }
-    onAboutToShow: {
-        root.goToLogin = false;
-        Qt.callLater(root.takeFocus);
-    }
-    onOpened: root.takeFocus()
+    onAboutToShow: root.goToLogin = false
     onClosed: BaseController.closeLoginRequiredDialog(root.goToLogin)
 
     function finish(login: bool): void {
@@ -48,37 +37,48 @@ QQC2.Popup {
         PressGuard {}
     }
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    // The keys open on 去登录; Escape closes as 取消 does.
+    contentItem: ModalScope {
+        popup: root
+        initialFocus: buttons.acceptButton
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
 
-        Text {
-            Layout.fillWidth: true
-            Layout.topMargin: 18
-            horizontalAlignment: Text.AlignHCenter
-            text: "提示"
-            font.pixelSize: 17
-            font.bold: true
-            color: Theme.onSurface
-        }
-        Text {
-            Layout.fillWidth: true
-            Layout.topMargin: 10
-            Layout.bottomMargin: 18
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "需要先登录才能操作"
-            font.pixelSize: 13
-            color: Theme.onSurface
-        }
-        DialogButtons {
-            Layout.fillWidth: true
-            acceptText: "去登录"
-            cancelName: "cancelButton"
-            acceptName: "loginButton"
-            onCancelled: root.finish(false)
-            onAccepted: root.finish(true)
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            spacing: 0
+
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 18
+                horizontalAlignment: Text.AlignHCenter
+                text: "提示"
+                font.pixelSize: 17
+                font.bold: true
+                color: Theme.onSurface
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                Layout.bottomMargin: 18
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "需要先登录才能操作"
+                font.pixelSize: 13
+                color: Theme.onSurface
+            }
+            DialogButtons {
+                id: buttons
+                Layout.fillWidth: true
+                acceptText: "去登录"
+                cancelName: "cancelButton"
+                acceptName: "loginButton"
+                onCancelled: root.finish(false)
+                onAccepted: root.finish(true)
+            }
         }
     }
 }

@@ -12,6 +12,9 @@ BottomSheet {
     // Opens the sheet and returns at once.
     function showCalendarSheet(): void { root.open(); }
 
+    // The keys open on the calendar's view, which the arrow keys scroll.
+    showsOnly: true
+
     height: Math.min(560, parent ? parent.height : 560)
     sheetColour: Theme.primaryContainer
     cornerRadius: 10

@@ -4,6 +4,8 @@
 #include "frame/FeedbackServices.h"
 #include "base/DebugLog.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
@@ -169,14 +171,39 @@ void ChartCapture::setBusy(bool busy)
     emit busyChanged();
 }
 
-ShareImageDialogState::ShareImageDialogState(QObject* parent) : QObject(parent)
+ShareImageDialogState::ShareImageDialogState(QObject* parent) : QObject(parent) {}
+
+void ShareImageDialogState::inputsSet()
 {
-    // First the composed picture goes, then the preview is told.
-    connect(this, &ShareImageDialogState::inputsChanged, this, [this] {
-        m_picture.reset();
-        m_previewSource.reset();
-    });
-    connect(this, &ShareImageDialogState::inputsChanged, this, &ShareImageDialogState::previewChanged);
+    composePreview();
+    emit inputsChanged();
+    emit previewChanged();
+}
+
+void ShareImageDialogState::composePreview()
+{
+    const std::optional<QImage> picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
+    m_previewSource.clear();
+    m_previewSize = picture ? picture->size() : QSize();
+    if (!picture)
+        return;
+    // One picture pixel to one unit, scaled down into the bounds: the radius
+    // in picture pixels that reads as 10 units on screen.
+    double fit = 1;
+    if (m_previewBounds.width() > 0 && m_previewBounds.height() > 0)
+        fit = std::min({1.0, m_previewBounds.width() / picture->width(), m_previewBounds.height() / picture->height()});
+    m_cornerRadius = fit > 0 ? 10 / fit : 10;
+    // The preview's corners are clipped round; the saved and shared pictures stay square.
+    QImage rounded(picture->size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter p(&rounded);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(picture->size())), m_cornerRadius, m_cornerRadius);
+    p.setClipPath(clip);
+    p.drawImage(0, 0, *picture);
+    p.end();
+    m_previewSource = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodePng(rounded).toBase64());
 }
 
 void ShareImageDialogState::setRequest(const QByteArray& png1, const QByteArray& png2, bool stacked, bool offset,
@@ -189,14 +216,7 @@ void ShareImageDialogState::setRequest(const QByteArray& png1, const QByteArray&
     m_stacked = stacked;
     m_offset = offset;
     m_title = title;
-    emit inputsChanged();
-}
-
-const std::optional<QImage>& ShareImageDialogState::picture() const
-{
-    if (!m_picture)
-        m_picture = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
-    return *m_picture;
+    inputsSet();
 }
 
 void ShareImageDialogState::setPng1(const QByteArray& v)
@@ -204,7 +224,7 @@ void ShareImageDialogState::setPng1(const QByteArray& v)
     if (v == m_png1)
         return;
     m_png1 = v;
-    emit inputsChanged();
+    inputsSet();
 }
 
 void ShareImageDialogState::setPng2(const QByteArray& v)
@@ -212,7 +232,7 @@ void ShareImageDialogState::setPng2(const QByteArray& v)
     if (v == m_png2)
         return;
     m_png2 = v;
-    emit inputsChanged();
+    inputsSet();
 }
 
 void ShareImageDialogState::setStacked(bool v)
@@ -220,7 +240,7 @@ void ShareImageDialogState::setStacked(bool v)
     if (v == m_stacked)
         return;
     m_stacked = v;
-    emit inputsChanged();
+    inputsSet();
 }
 
 void ShareImageDialogState::setOffset(bool v)
@@ -228,7 +248,7 @@ void ShareImageDialogState::setOffset(bool v)
     if (v == m_offset)
         return;
     m_offset = v;
-    emit inputsChanged();
+    inputsSet();
 }
 
 void ShareImageDialogState::setTitle(const QString& v)
@@ -236,7 +256,7 @@ void ShareImageDialogState::setTitle(const QString& v)
     if (v == m_title)
         return;
     m_title = v;
-    emit inputsChanged();
+    inputsSet();
 }
 
 void ShareImageDialogState::setBackground(const QColor& v)
@@ -244,56 +264,35 @@ void ShareImageDialogState::setBackground(const QColor& v)
     if (v == m_background)
         return;
     m_background = v;
-    emit inputsChanged();
+    inputsSet();
+}
+
+void ShareImageDialogState::setPreviewBounds(const QSizeF& bounds)
+{
+    if (bounds == m_previewBounds)
+        return;
+    m_previewBounds = bounds;
+    const double radius = m_cornerRadius;
+    const QSize size = m_previewSize;
+    // Only a new scale rounds the corners anew.
+    if (m_previewSize.isEmpty())
+        return;
+    const double fit = std::min({1.0, bounds.width() / size.width(), bounds.height() / size.height()});
+    if (fit > 0 && qFuzzyCompare(10 / fit, radius))
+        return;
+    composePreview();
+    emit previewChanged();
 }
 
 QByteArray ShareImageDialogState::composePng() const
 {
-    const auto& composed = picture();
+    const std::optional<QImage> composed = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
     return composed ? encodePng(*composed) : QByteArray();
-}
-
-void ShareImageDialogState::setPreviewCornerRadius(double r)
-{
-    if (qFuzzyCompare(r, m_cornerRadius) || !(r >= 0))
-        return;
-    m_cornerRadius = r;
-    m_previewSource.reset();
-    emit previewChanged();
-}
-
-QString ShareImageDialogState::previewSource() const
-{
-    if (m_previewSource)
-        return *m_previewSource;
-    const auto& picture = this->picture();
-    if (!picture) {
-        m_previewSource = QString();
-        return {};
-    }
-    // The preview's corners are clipped round; the saved and shared pictures stay square.
-    QImage rounded(picture->size(), QImage::Format_ARGB32_Premultiplied);
-    rounded.fill(Qt::transparent);
-    QPainter p(&rounded);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(picture->size())), m_cornerRadius, m_cornerRadius);
-    p.setClipPath(clip);
-    p.drawImage(0, 0, *picture);
-    p.end();
-    m_previewSource = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encodePng(rounded).toBase64());
-    return *m_previewSource;
-}
-
-QSize ShareImageDialogState::previewSize() const
-{
-    const auto& composed = picture();
-    return composed ? composed->size() : QSize();
 }
 
 bool ShareImageDialogState::checkPicture() const
 {
-    if (picture())
+    if (!m_previewSize.isEmpty())
         return true;
     sharedController<ToastService>()->show(QStringLiteral("图片生成失败"));
     return false;
@@ -302,7 +301,7 @@ bool ShareImageDialogState::checkPicture() const
 bool ShareImageDialogState::onShareImage()
 {
     debugLog("----CustomButton----");
-    const auto& composed = picture();
+    const std::optional<QImage> composed = composeShareImage(m_png1, m_png2, m_background, m_title, m_stacked, m_offset);
     auto* toast = sharedController<ToastService>();
     if (!composed) {
         toast->show(QStringLiteral("图片生成失败"));

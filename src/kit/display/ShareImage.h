@@ -89,12 +89,13 @@ class ShareImageDialogState : public QObject {
     Q_PROPERTY(bool offset READ offset WRITE setOffset NOTIFY inputsChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY inputsChanged)
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY inputsChanged)
-    // A data URL of the composed picture for the preview; "" when it cannot be composed.
+    // A data URL of the composed picture for the preview, its corners
+    // rounded; "" when it cannot be composed.
     Q_PROPERTY(QString previewSource READ previewSource NOTIFY previewChanged)
-    Q_PROPERTY(QSize previewSize READ previewSize NOTIFY inputsChanged)
-    // Corner radius of the preview in picture pixels (the sheet sets 10 units
-    // divided by its scale), so the corners read as radius 10 on screen.
-    Q_PROPERTY(double previewCornerRadius READ previewCornerRadius WRITE setPreviewCornerRadius NOTIFY previewChanged)
+    Q_PROPERTY(QSize previewSize READ previewSize NOTIFY previewChanged)
+    // The box the preview is scaled down into (the sheet's width less its
+    // margins × 380): the corners read as radius 10 on screen at that scale.
+    Q_PROPERTY(QSizeF previewBounds READ previewBounds WRITE setPreviewBounds NOTIFY previewChanged)
 public:
     explicit ShareImageDialogState(QObject* parent = nullptr);
 
@@ -110,17 +111,18 @@ public:
     void setOffset(bool v);
     void setTitle(const QString& v);
     void setBackground(const QColor& v);
-    QString previewSource() const;
-    double previewCornerRadius() const { return m_cornerRadius; }
-    void setPreviewCornerRadius(double r);
-    QSize previewSize() const;
+    QString previewSource() const { return m_previewSource; }
+    QSize previewSize() const { return m_previewSize; }
+    QSizeF previewBounds() const { return m_previewBounds; }
+    void setPreviewBounds(const QSizeF& bounds);
 
     // The whole request at once: one change, so the preview is composed once
     // for it rather than once per input.
     Q_INVOKABLE void setRequest(const QByteArray& png1, const QByteArray& png2, bool stacked, bool offset,
                                 const QString& title);
 
-    // The composed picture as PNG bytes; empty when it cannot be composed.
+    // The picture of the current inputs, composed anew, as PNG bytes; empty
+    // when it cannot be composed.
     Q_INVOKABLE QByteArray composePng() const;
     // Before the sheet opens: false, with a toast, when the inputs give no
     // picture (a failed capture), so no empty sheet is shown.
@@ -147,13 +149,15 @@ private:
     QString m_title;
     QColor m_background = QColor(0xFFFFFFFF);
     QString m_saveFolder;
+    // The preview is composed when the inputs or its bounds change, before
+    // the change is told, so everything that reads it on that signal reads
+    // the new one. The two buttons compose their own picture at each press.
+    void composePreview();
+    void inputsSet();
+    QString m_previewSource;
+    QSize m_previewSize;
+    QSizeF m_previewBounds;
     double m_cornerRadius = 10;
-    // The picture of the current inputs and its preview, composed when first
-    // asked for after a change (the preview, its size, the check and the two
-    // buttons all read the same one).
-    const std::optional<QImage>& picture() const;
-    mutable std::optional<std::optional<QImage>> m_picture;
-    mutable std::optional<QString> m_previewSource;
 };
 
 } // namespace ovantu::kitdisplay

@@ -7,7 +7,8 @@ import Ovantu.Kit.Display
 
 // The share sheet of a chart picture: the preview of the composed picture
 // (the capture under the "Ovantu排盘 " title band), "分享图片" (to the
-// clipboard), "保存图片" (a PNG in Downloads) and "取消".
+// clipboard), "保存图片" (a PNG in Downloads) and "取消". The keys open on
+// 分享图片.
 BottomSheet {
     id: root
 
@@ -25,6 +26,10 @@ BottomSheet {
         return true;
     }
 
+    // The sheet opens when the capture that held the event loop is over: a
+    // second tap or key queued meanwhile was meant for the menu, not for it.
+    holdsQueuedInput: true
+
     height: Math.min(560, parent ? parent.height : 560)
     sheetColour: Theme.pageBackground
     cornerRadius: 10
@@ -32,7 +37,7 @@ BottomSheet {
     ShareImageDialogState {
         id: share
         background: Theme.primaryContainer
-        previewCornerRadius: previewBox.fit > 0 ? 10 / previewBox.fit : 10
+        previewBounds: Qt.size(root.width - 32, 380)
     }
 
     Column {
@@ -89,40 +94,42 @@ BottomSheet {
                 Item { width: 30; height: 1 }
                 Repeater {
                     model: ["分享图片", "保存图片"]
-                    delegate: Rectangle {
+                    delegate: PlainTapButton {
                         id: button
                         required property string modelData
                         required property int index
                         objectName: modelData
                         width: (parent.width - 90) / 2
                         height: 40
-                        radius: 25
-                        color: Theme.primaryContainer
-                        Text {
-                            anchors.centerIn: parent
-                            text: button.modelData
-                            font.pixelSize: 14
-                            color: "#9E9E9E"
+                        focusRadius: 20
+                        Rectangle {
+                            width: button.width
+                            height: button.height
+                            radius: 25
+                            color: Theme.primaryContainer
+                            Text {
+                                anchors.centerIn: parent
+                                text: button.modelData
+                                font.pixelSize: 14
+                                color: "#9E9E9E"
+                            }
                         }
-                        TapHandler {
-                            onTapped: button.index === 0 ? share.onShareImage() : share.onSaveImage()
-                        }
+                        onTapped: button.index === 0 ? share.onShareImage() : share.onSaveImage()
                     }
                 }
                 Item { width: 30; height: 1 }
             }
-            Item {
+            PlainTapButton {
                 objectName: "cancel"
                 x: 40
                 width: parent.width - 80
                 height: 36
                 Text {
-                    anchors.centerIn: parent
                     text: "取消"
                     font.pixelSize: 14
                     color: "#9E9E9E"
                 }
-                TapHandler { onTapped: root.close() }
+                onTapped: root.close()
             }
         }
 

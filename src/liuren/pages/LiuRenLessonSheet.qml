@@ -23,6 +23,9 @@ BottomSheet {
         siKe: root.siKe
     }
 
+    // The keys open on the commentary, which the arrow keys scroll.
+    showsOnly: true
+
     height: Math.min(700, parent ? parent.height * 0.9 : 700)
     // The commentary's cards keep their light paper in both themes; the
     // sheet and its title follow the theme.
@@ -51,15 +54,18 @@ BottomSheet {
                 }
             }
             QQC2.Label { anchors.centerIn: parent; text: "直指"; font.pixelSize: 17 }
-            QQC2.ToolButton {
+            PlainTapButton {
                 objectName: "closeButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width / 10
-                text: "✕"
-                font.pixelSize: 20
-                palette.buttonText: "#888888"
-                onClicked: root.close()
+                height: parent.height
+                Text {
+                    text: "✕"
+                    font.pixelSize: 20
+                    color: "#888888"
+                }
+                onTapped: root.close()
             }
         }
         Flickable {

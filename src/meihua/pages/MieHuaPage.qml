@@ -316,6 +316,8 @@ QQC2.Page {
         height: Math.min(700, root.height)
         sheetColour: Theme.pageBackground
         cornerRadius: 10
+        // The keys open on the texts, which the arrow keys scroll.
+        showsOnly: true
         onClosed: {
             DebugLog.print("--使用一个新的FocusNode来确保TextField失去焦点--");
             root.forceActiveFocus();

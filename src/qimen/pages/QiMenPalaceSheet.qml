@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls as QQC2
 import Ovantu.Controls
 import Ovantu.QiMen
 
@@ -31,19 +30,20 @@ Item {
     }
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         spacing: 0
         RowLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
-            QQC2.ToolButton {
-                onClicked: root.closeRequested()
-                contentItem: Text {
+            PlainTapButton {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 48
+                onTapped: root.closeRequested()
+                Text {
                     text: "‹"
                     font.pixelSize: 22
                     color: Theme.contrastText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
                 }
             }
             Text {
@@ -53,11 +53,16 @@ Item {
                 font.pixelSize: 16
                 color: Theme.contrastText
             }
-            QQC2.ToolButton {
-                text: "✕"
-                font.pixelSize: 20
-                palette.buttonText: "#9E9E9E"
-                onClicked: root.closeRequested()
+            PlainTapButton {
+                objectName: "closeButton"
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 48
+                onTapped: root.closeRequested()
+                Text {
+                    text: "✕"
+                    font.pixelSize: 20
+                    color: "#9E9E9E"
+                }
             }
             Item { width: 8 }
         }
@@ -95,5 +100,15 @@ Item {
                 }
             }
         }
+    }
+
+    // The wheel and the keys scroll the texts (over the list, not in it: the
+    // list hands its focus to its current entry).
+    WheelScroll {
+        x: list.x
+        y: list.y
+        width: list.width
+        height: list.height
+        flickable: list
     }
 }

@@ -11,6 +11,9 @@ BottomSheet {
     property bool isFp: false
     property var item: ({})
 
+    // The keys open on the palace's texts, which the arrow keys scroll.
+    showsOnly: true
+
     height: Math.min(700, parent ? parent.height : 700)
     sheetColour: "transparent"
 

@@ -113,6 +113,8 @@ QQC2.Page {
     ConfirmDialog {
         id: logoutDialog
         objectName: "logoutDialog"
+        // 确定 signs out: the keys open on 取消.
+        cancelFirst: true
         title: "提示"
         onCancelled: logoutDialog.close()
         onAccepted: {

@@ -5,7 +5,10 @@ import QtQuick.Layouts
 import Ovantu.Controls
 
 // A modal dialog of the account pages: a title, a body and two buttons at the
-// bottom. Only the buttons close it.
+// bottom. Only the buttons and Escape (as 取消) close it; a tap outside does
+// not, unless closePolicy says so. The keys open on the body's field, if it
+// has one, else on 取消 where the confirmation deletes, signs out or ends the
+// application (`cancelFirst`), else on the confirming button.
 QQC2.Popup {
     id: root
 
@@ -14,6 +17,7 @@ QQC2.Popup {
     property string acceptText: "确定"
     property color acceptColour: Theme.primary
     property int titleSize: 17
+    property bool cancelFirst: false
     default property alias body: bodyHolder.data
 
     signal cancelled()
@@ -36,34 +40,46 @@ QQC2.Popup {
         PressGuard {}
     }
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    contentItem: ModalScope {
+        popup: root
+        initialFocus: root.cancelFirst ? buttons.cancelButton : buttons.acceptButton
+        confirmButton: buttons.acceptButton
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        onEscapePressed: root.cancelled()
 
-        Text {
-            Layout.fillWidth: true
-            Layout.topMargin: 18
-            horizontalAlignment: Text.AlignHCenter
-            text: root.title
-            font.pixelSize: root.titleSize
-            font.bold: true
-            color: Theme.onSurface
-        }
         ColumnLayout {
-            id: bodyHolder
-            Layout.fillWidth: true
-            Layout.topMargin: 10
-            Layout.bottomMargin: 18
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            spacing: 10
-        }
-        DialogButtons {
-            Layout.fillWidth: true
-            cancelText: root.cancelText
-            acceptText: root.acceptText
-            acceptColour: root.acceptColour
-            onCancelled: root.cancelled()
-            onAccepted: root.accepted()
+            id: column
+            anchors.fill: parent
+            spacing: 0
+
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 18
+                horizontalAlignment: Text.AlignHCenter
+                text: root.title
+                font.pixelSize: root.titleSize
+                font.bold: true
+                color: Theme.onSurface
+            }
+            ColumnLayout {
+                id: bodyHolder
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                Layout.bottomMargin: 18
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 10
+            }
+            DialogButtons {
+                id: buttons
+                Layout.fillWidth: true
+                cancelText: root.cancelText
+                acceptText: root.acceptText
+                acceptColour: root.acceptColour
+                onCancelled: root.cancelled()
+                onAccepted: root.accepted()
+            }
         }
     }
 }

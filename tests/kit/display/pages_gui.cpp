@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -799,6 +800,20 @@ private slots:
         QVERIFY(!share->property("visible").toBool());
         QVERIFY(open(chartPng()));
         QTest::qWait(500);
+        // The first opening shows the picture: the preview is not one colour.
+        auto* preview = window->findChild<QQuickItem*>("preview");
+        QVERIFY(preview);
+        const auto colours = [&] {
+            const QRect box = preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height())).toRect();
+            const QImage shown = window->grabWindow().copy(box.adjusted(12, 12, -12, -12));
+            QSet<QRgb> seen;
+            for (int y = 0; y < shown.height() && seen.size() < 16; y += 3) {
+                for (int x = 0; x < shown.width() && seen.size() < 16; x += 3)
+                    seen.insert(shown.pixel(x, y));
+            }
+            return seen.size();
+        };
+        QTRY_VERIFY2(preview->width() > 40 && colours() >= 8, "the first preview is empty");
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
         QMetaObject::invokeMethod(share, "close");
         QTest::qWait(400);

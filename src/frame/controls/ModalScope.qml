@@ -1,0 +1,211 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+
+// The keyboard of a modal dialog or sheet: the content item of every one of
+// them, so each answers keys the same way.
+//  - It takes the focus when its popup opens: its first text field, else
+//    `initialFocus` where the dialog names one (取消 of a question that
+//    deletes or signs out, a sheet's 确定), else with `showsOnly` its view
+//    (WheelScroll), else its first control (a menu's first entry). The focus
+//    comes as by Tab, so the focus mark shows where the keys are.
+//  - Tab and Shift+Tab go round the controls inside (the popup fences the
+//    chain); no key reaches anything beneath.
+//  - Enter and keypad Enter press the focused button; in a field or on a
+//    wheel they press `confirmButton`, and nothing while it is disabled.
+//  - Escape is the dialog's 取消: a popup that closes on Escape closes itself;
+//    one that does not reports `escapePressed` for its 取消 to answer.
+//  - When the popup has closed, the focus goes back to the control that had
+//    it when the popup opened, with the reason it had (so the mark shows
+//    again only if it came by keyboard). A text field does not get it back.
+//  - With `holdsQueuedInput`, the popup takes no press, wheel turn or key
+//    until it stands open (its rise is over): one opened at the end of a job
+//    that held the event loop would otherwise take the input queued
+//    meanwhile (a second tap on the row that opened it, now under one of
+//    its buttons), which was meant for what was on screen before.
+FocusScope {
+    id: root
+
+    required property QQC2.Popup popup
+    property Item initialFocus: null
+    property Item confirmButton: null
+    property bool holdsQueuedInput: false
+    // A sheet that only shows (a text, a calendar): the keys open on its view,
+    // which scrolls by the arrow keys (WheelScroll).
+    property bool showsOnly: false
+
+    // Set from the popup's opening until it stands open (holdsQueuedInput).
+    readonly property bool held: root.holding
+    property bool holding: false
+
+    signal escapePressed()
+
+    // Opening: the focus goes to its first place, whatever the scope kept
+    // from the last opening.
+    property bool fresh: false
+    property Item opener: null
+    property int openerReason: Qt.OtherFocusReason
+
+    function inside(item: Item): bool {
+        for (let p = item; p; p = p.parent) {
+            if (p === root)
+                return true;
+        }
+        return false;
+    }
+    function usable(item: Item): bool {
+        return item !== null && item.visible && item.enabled && root.inside(item);
+    }
+    function isField(item: Item): bool {
+        return item !== null && item.cursorPosition !== undefined;
+    }
+    // The controls inside in Tab order (the popup fences the chain).
+    function stops(): var {
+        const out = [];
+        let item = root.nextItemInFocusChain(true);
+        for (let i = 0; item && i < 200 && out.indexOf(item) < 0; ++i) {
+            if (item !== root && root.usable(item))
+                out.push(item);
+            item = item.nextItemInFocusChain(true);
+        }
+        return out;
+    }
+    function firstFocus(): Item {
+        const all = root.stops();
+        for (let i = 0; i < all.length; ++i) {
+            if (root.isField(all[i]))
+                return all[i];
+        }
+        if (root.initialFocus && root.usable(root.initialFocus))
+            return root.initialFocus;
+        for (let i = 0; root.showsOnly && i < all.length; ++i) {
+            if (all[i].flickable !== undefined)
+                return all[i];
+        }
+        return all.length > 0 ? all[0] : null;
+    }
+    function takeFocus(): void {
+        if (!root.popup.visible)
+            return;
+        if (root.holding) {
+            root.holdKeys();
+            return;
+        }
+        const now = root.Window.activeFocusItem;
+        if (!root.fresh && now && now !== root && root.inside(now))
+            return;
+        root.fresh = false;
+        const first = root.firstFocus();
+        if (!first) {
+            root.forceActiveFocus();
+            return;
+        }
+        first.forceActiveFocus(Qt.TabFocusReason);
+        // It may have had the focus already, from the last opening.
+        if (first.focusReason !== undefined)
+            first.focusReason = Qt.TabFocusReason;
+    }
+    // The keys go to the scope itself, which keeps them: no control inside
+    // has the focus (the scope would hand it back the control it had last).
+    function holdKeys(): void {
+        root.forceActiveFocus();
+        const focused = root.Window.activeFocusItem;
+        if (focused && focused !== root && root.inside(focused))
+            focused.focus = false;
+    }
+    function release(): void {
+        if (!root.holding)
+            return;
+        root.holding = false;
+        root.takeFocus();
+    }
+
+    function enter(): void {
+        const focused = root.Window.activeFocusItem;
+        // A button that does not take Enter itself (a style's button).
+        if (focused && focused !== root && root.inside(focused) && typeof focused.clicked === "function") {
+            if (focused.enabled)
+                focused.clicked();
+            return;
+        }
+        const button = root.confirmButton;
+        if (button && button.visible && button.enabled)
+            button.clicked();
+    }
+
+    Keys.onPressed: (event) => {
+        if (root.holding) {
+            event.accepted = true;
+            return;
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true;
+            root.enter();
+        } else if (event.key === Qt.Key_Escape) {
+            // A popup that closes on Escape does so itself, further up.
+            if (root.popup.closePolicy & QQC2.Popup.CloseOnEscape) {
+                event.accepted = false;
+                return;
+            }
+            event.accepted = true;
+            root.escapePressed();
+        }
+    }
+
+    Connections {
+        target: root.popup
+        function onAboutToShow() {
+            const now = root.Window.activeFocusItem;
+            root.opener = now && !root.inside(now) && !root.isField(now) && now.activeFocusOnTab ? now : null;
+            root.openerReason = root.opener && root.opener.focusReason !== undefined
+                ? root.opener.focusReason : Qt.OtherFocusReason;
+            root.holding = root.holdsQueuedInput;
+            root.fresh = true;
+            if (root.holding)
+                root.holdKeys();
+            else
+                root.takeFocus();
+            // The press that opened the popup may end in a handler of the
+            // page that takes the focus back: take it once that is over.
+            Qt.callLater(root.takeFocus);
+        }
+        function onOpened() {
+            // Risen: what comes now was meant for the popup.
+            if (root.holding)
+                Qt.callLater(root.release);
+            root.takeFocus();
+        }
+        function onClosed() {
+            root.holding = false;
+            const back = root.opener;
+            root.opener = null;
+            // Unless something else has taken the keys meanwhile (the page
+            // the dialog led to).
+            const now = root.Window.activeFocusItem;
+            if (!back || !back.visible || !back.enabled || (now && now.activeFocusOnTab && now !== back))
+                return;
+            back.forceActiveFocus(root.openerReason);
+            // A popup beneath may have handed it the focus already, for no
+            // reason of its own: the mark follows the reason it came by.
+            if (back.focusReason !== undefined)
+                back.focusReason = root.openerReason;
+        }
+    }
+
+    // Should the rise not end (a window that does not draw), input waits no
+    // longer than this.
+    Timer {
+        interval: 1000
+        running: root.holding
+        onTriggered: root.release()
+    }
+
+    // While held, presses and wheel turns end here.
+    MouseArea {
+        anchors.fill: parent
+        z: 10000
+        visible: root.holding
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+}
