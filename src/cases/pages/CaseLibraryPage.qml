@@ -281,71 +281,56 @@ QQC2.Page {
         padding: 0
         closePolicy: QQC2.Popup.CloseOnEscape
         visible: libraryState.deleteDialogOpen
-        // The question holds the keyboard while it is open: its 取消 has the
-        // focus (the safe answer to a question that deletes), Tab goes only
-        // between its two buttons, and nothing beneath gets a key. When it
-        // closes, the focus goes back to where it was when it opened.
+        // The keys go to the question, not to the list beneath.
         focus: true
-        property Item opener: null
-        property bool openerMarked: false
-        onAboutToShow: {
-            deleteDialog.opener = root.Window.activeFocusItem;
-            deleteDialog.openerMarked = deleteDialog.opener !== null && deleteDialog.opener.visualFocus === true;
-        }
-        onOpened: deleteButtons.focusCancel()
-        onClosed: {
-            libraryState.closeDeleteDialog();
-            const back = deleteDialog.opener;
-            deleteDialog.opener = null;
-            if (back && back.visible)
-                back.forceActiveFocus(deleteDialog.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        }
+        onClosed: libraryState.closeDeleteDialog()
 
         background: Rectangle {
             radius: 14
             color: Theme.dark ? "#2C2C2E" : "#F2F2F2"
         }
-        contentItem: Column {
-            Text {
-                width: parent.width
-                topPadding: 18
-                horizontalAlignment: Text.AlignHCenter
-                text: "提示"
-                font.pixelSize: 17
-                font.bold: true
-                color: Theme.onSurface
-            }
-            Text {
-                width: parent.width
-                topPadding: 10
-                bottomPadding: 18
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "确定删除所选案例吗？"
-                font.pixelSize: 13
-                color: Theme.onSurface
-            }
-            DialogButtons {
-                id: deleteButtons
-                width: parent.width
+        // The keys open on 取消, the safe answer to a question that deletes;
+        // Tab goes between its two buttons, Escape is 取消, and the focus goes
+        // back to 确定删除 when it closes.
+        contentItem: ModalScope {
+            popup: deleteDialog
+            initialFocus: deleteButtons.cancelButton
+            implicitWidth: deleteColumn.implicitWidth
+            implicitHeight: deleteColumn.implicitHeight
 
-                // The first of the two buttons in the focus chain is 取消. It
-                // shows the mark at every opening: the focus it kept inside
-                // the dialog from the last one came back without a Tab.
-                function focusCancel(): void {
-                    const first = deleteButtons.nextItemInFocusChain(true);
-                    if (!first)
-                        return;
-                    first.focus = false;
-                    first.forceActiveFocus(Qt.TabFocusReason);
+            Column {
+                id: deleteColumn
+                width: parent.width
+                Text {
+                    width: parent.width
+                    topPadding: 18
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "提示"
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: Theme.onSurface
                 }
-                cancelColour: Theme.primary
-                acceptText: "确定删除"
-                // The red in a tone the dark card shows readably.
-                acceptColour: Theme.mark("#F44336", Theme.dark)
-                acceptName: "dialogConfirm"
-                onCancelled: libraryState.closeDeleteDialog()
-                onAccepted: libraryState.deleteSelected()
+                Text {
+                    width: parent.width
+                    topPadding: 10
+                    bottomPadding: 18
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "确定删除所选案例吗？"
+                    font.pixelSize: 13
+                    color: Theme.onSurface
+                }
+                DialogButtons {
+                    id: deleteButtons
+                    width: parent.width
+                    cancelColour: Theme.primary
+                    acceptText: "确定删除"
+                    // The red in a tone the dark card shows readably.
+                    acceptColour: Theme.mark("#F44336", Theme.dark)
+                    acceptName: "dialogConfirm"
+                    onCancelled: libraryState.closeDeleteDialog()
+                    onAccepted: libraryState.deleteSelected()
+                }
             }
         }
     }
