@@ -188,6 +188,16 @@ private slots:
         const FocusWalkReport walk = walkFocus(app->window, emptySpot);
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QVERIFY(walk.stops.size() >= 2);
+        // The first stops pictured, when asked for (the walk ends on the first).
+        if (!qEnvironmentVariable("OVANTU_SHOTS").isEmpty()) {
+            const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+            for (int i = 0; i < std::min<int>(4, int(walk.stops.size())); ++i) {
+                if (i > 0)
+                    QTest::keyClick(app->window, Qt::Key_Tab);
+                QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(i).data());
+                shoot(QStringLiteral("%1-%2").arg(tag).arg(i));
+            }
+        }
     }
 
     // The home shell: the rail, then the module tab bar, then the page; the
