@@ -75,8 +75,7 @@ Rectangle {
     }
 
     FocusMark {
-        shown: area.activeFocus
-               && (area.focusReason === Qt.TabFocusReason || area.focusReason === Qt.BacktabFocusReason)
+        shown: FocusKeys.byKeyboard(area)
         radius: root.radius
     }
 

@@ -106,10 +106,15 @@ class FocusWalkTest : public QObject {
         return false;
     }
 
+    // Saves what the window shows when OVANTU_SHOTS names a folder (to look
+    // at the marks); a plain run writes nothing.
     void shoot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-focus"));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-focus/%1.png").arg(name)));
+        const QString folder = qEnvironmentVariable("OVANTU_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QVERIFY(app->saveScreenshot(QStringLiteral("%1/%2.png").arg(folder, name)));
     }
 
 private slots:
@@ -122,6 +127,8 @@ private slots:
                                 FakeReply::envelope(200, QStringLiteral("登录成功"), ovantu::testing::fakeLoginUser()));
         service.setDefaultReply(QStringLiteral("/userCenter/emailCodePwdReg"),
                                 FakeReply::envelope(200, QStringLiteral("注册成功"), ovantu::testing::fakeLoginUser()));
+        service.setDefaultReply(QStringLiteral("/userCenter/emailCodeResetPwd"),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
         service.setDefaultReply(QStringLiteral("/userCenter/sendEmailCode"),
                                 FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
     }
@@ -160,6 +167,8 @@ private slots:
                 << "/settings/meihuacolor" << "" << QPoint(640, 740) << dark;
             QTest::newRow(qPrintable(QStringLiteral("module order") + theme))
                 << "/settings/navigate" << "" << QPoint(640, 740) << dark;
+            QTest::newRow(qPrintable(QStringLiteral("avatar") + theme))
+                << "/avatar/avatar" << "" << QPoint(640, 600) << dark;
             QTest::newRow(qPrintable(QStringLiteral("about") + theme))
                 << "/about/about" << "" << QPoint(640, 740) << dark;
         }
@@ -269,6 +278,9 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Space);
         QTest::qWait(100);
         QCOMPARE(bar->property("currentIndex").toInt(), 1);
+        // Tab comes back into the bar on the current module's tab.
+        QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
+        QTRY_COMPARE(focused()->property("text").toString(), QStringLiteral("梅花"));
     }
 
     // Log-in by keyboard alone after one click into the e-mail field, sent by
@@ -348,6 +360,108 @@ private slots:
         // The log-in form comes back, filled.
         QTRY_VERIFY(named(QStringLiteral("loginEmailField"))->isVisible());
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
+    }
+
+    // The module order by keyboard: the handle is a Tab stop, Down and Up
+    // move its module as a drag by one row does, and the focus stays on it.
+    void moduleOrderMovesByKeys()
+    {
+        startApp(false, QStringLiteral("/settings/navigate"));
+        QQuickItem* page = app->topPage();
+        QObject* state = page->property("pageState").value<QObject*>();
+        QVERIFY(state);
+        QCOMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"日历", "梅花", "六壬"}));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
+        QVERIFY(tabTo(QStringLiteral("handleButton_日历"), 6));
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
+        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
+        QVERIFY(ovantu::testsupport::shownFocusMark(app->window));
+        QTest::keyClick(app->window, Qt::Key_Down);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "六壬", "日历"}));
+        QTest::keyClick(app->window, Qt::Key_Up);
+        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
+        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
+    }
+
+    // A click on empty space leaves nothing focused, whether the focus came
+    // by Tab or by a click into a field, and the next Tab starts at the rail.
+    void emptyClickLeavesNothingFocused()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(tabTo(QStringLiteral("deleteRow"), 4));
+        QVERIFY(ovantu::testsupport::shownFocusMark(app->window));
+        // Below the account rows, left of the logout button: no control.
+        const QPoint empty(400, 740);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QTRY_VERIFY(!ovantu::testsupport::shownFocusMark(app->window));
+        QVERIFY(!named(QStringLiteral("deleteRow"))->hasActiveFocus());
+        QVERIFY(tabTo(QStringLiteral("railGroup"), 1));
+
+        // From a field: the 重置密码 page's e-mail field, then a click beside it.
+        click(named(QStringLiteral("resetRow")));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QVERIFY(app->settle());
+        QQuickItem* email = named(QStringLiteral("emailField"));
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        QTRY_VERIFY(!email->hasActiveFocus());
+        QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
+        QVERIFY(tabTo(QStringLiteral("backButton"), 1));
+    }
+
+    // 重置密码 by keyboard alone after one click into the e-mail field: Tab
+    // passes 获取验证码 on the way, Enter in the password field sends.
+    void resetPasswordByKeyboard()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {}));
+        QVERIFY(app->settle());
+        QQuickItem* email = named(QStringLiteral("emailField"));
+        click(email);
+        QTRY_VERIFY(email->hasActiveFocus());
+        typeText(QStringLiteral("abcdef@example.com"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("codeField"))->hasActiveFocus());
+        typeText(QStringLiteral("5678"));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_COMPARE(focused(), named(QStringLiteral("codeButton")));
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY(named(QStringLiteral("passwordField"))->hasActiveFocus());
+        typeText(QStringLiteral("secret99"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailCodeResetPwd")).dump()),
+                 QStringLiteral(R"({"flag":1,"password":"secret99","email":"abcdef@example.com","emailCode":"5678"})"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
+    }
+
+    // In the account deletion dialog, Enter in the confirmation field does
+    // what 确认注销 does.
+    void deletionConfirmsOnEnter()
+    {
+        service.setDefaultReply(QStringLiteral("/userCenter/destroyUser"),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/destroy/destroy"), {}));
+        QVERIFY(app->settle());
+        click(named(QStringLiteral("confirmButton")));
+        QQuickItem* field = named(QStringLiteral("confirmationField"));
+        QTRY_VERIFY(field && field->isVisible());
+        QTest::qWait(100);
+        typeInto(field, QStringLiteral("确认注销"));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/destroyUser")), 1);
+        QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/destroyUser")).value(
+                     "emailCode", std::string())),
+                 QStringLiteral("确认注销账号"));
+        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QVERIFY(app->settle());
     }
 };
 

@@ -244,7 +244,7 @@ QString describeItem(const QQuickItem* item)
 QList<QQuickItem*> clickTargets(QQuickWindow* window, const QStringList& skipNames)
 {
     QStringList skip = skipNames;
-    skip << QStringLiteral("emptySpaceTap");
+    skip << QStringLiteral("emptySpaceTap") << QStringLiteral("pressGuard");
     QQuickItem* root = window->contentItem();
     if (QQuickItem* popup = topPopupItem(root))
         root = popup;

@@ -26,8 +26,13 @@
 //
 // Click targets that are not controls (a handler that takes the click on
 // empty space away from a field) are left out by object name: a handler or
-// item named in `skipNames`, or inside an item so named. "emptySpaceTap" is
-// always left out.
+// item named in `skipNames`, or inside an item so named. "emptySpaceTap" and
+// "pressGuard" (the sheets' PressGuard) are always left out.
+//
+// A composite (the rail, a tab bar, a radio group, a row of chips, a grid) is
+// one stop: wrap its controls in a FocusGroup (Ovantu.Controls) and have
+// each control hand its keys to FocusKeys.handle(control, event); the shared
+// controls of the frame do so already.
 
 #include <QList>
 #include <QPoint>

@@ -43,12 +43,11 @@ bool FocusDropper::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_atPress = m_window->activeFocusItem();
+            m_pressPoint = static_cast<QMouseEvent*>(event)->scenePosition();
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            // Looked at once the click has been delivered and answered.
-            QTimer::singleShot(0, this, [this, before = m_atPress, at = mouse->scenePosition()] {
-                afterClick(before, at);
-            });
+            // Looked at once the click has been delivered and answered. The
+            // press decides: a selection dragged out of a field keeps it.
+            QTimer::singleShot(0, this, [this, before = m_atPress, at = m_pressPoint] { afterClick(before, at); });
         }
     }
     return QQuickItem::eventFilter(watched, event);

@@ -9,7 +9,7 @@ namespace ovantu::qml {
 
 // Leaves nothing focused after a click on empty space: when a click ends
 // with the focus where it was before the press, on an item outside the
-// click's point (and not in an open dialog or sheet), the window's root
+// press's point (and not in an open dialog or sheet), the window's root
 // takes the focus back, so the focus mark goes away and the next Tab starts
 // at the top of the reading order. A click on a control that takes the
 // focus, or that opens something that does, changes nothing here. It watches
@@ -30,6 +30,7 @@ private:
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_atPress;
+    QPointF m_pressPoint;
 };
 
 } // namespace ovantu::qml

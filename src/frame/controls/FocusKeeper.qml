@@ -4,7 +4,8 @@ import Ovantu.Controls
 
 // The window's keeper of the keyboard focus: a click on empty space leaves
 // nothing focused (FocusDropper), so the next Tab starts at the top of the
-// reading order again; a control that takes the focus is scrolled into view.
+// reading order again; a control that takes the focus by the keyboard is
+// scrolled into view.
 Item {
     id: root
 
@@ -16,8 +17,14 @@ Item {
         target: root.Window.window
         function onActiveFocusItemChanged(): void {
             const focused = root.Window.activeFocusItem;
-            if (focused)
-                FocusKeys.reveal(focused);
+            if (!focused)
+                return;
+            // Only the keyboard's focus: what a click focuses is in view, and
+            // a field scrolled inside must not jump under the pointer.
+            const reason = focused.focusReason;
+            if (reason !== undefined && reason !== Qt.TabFocusReason && reason !== Qt.BacktabFocusReason)
+                return;
+            FocusKeys.reveal(focused);
         }
     }
 }

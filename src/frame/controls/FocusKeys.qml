@@ -59,15 +59,17 @@ QtObject {
     }
 
     // What a click does, for a key: checks a tab or radio that is not checked,
-    // flips a tick box, then reports the click.
+    // flips a tick box, then reports the click (`clicked`, or `tapped` of an
+    // item that is no button).
     function press(item) {
-        if (item.checkable) {
-            if (!item.autoExclusive || !item.checked) {
-                item.toggle();
-                item.toggled();
-            }
+        if (item.checkable === true && (!item.autoExclusive || !item.checked)) {
+            item.toggle();
+            item.toggled();
         }
-        item.clicked();
+        if (typeof item.clicked === "function")
+            item.clicked();
+        else if (typeof item.tapped === "function")
+            item.tapped();
     }
 
     // The entry an arrow key moves to from `item`, or null at an end. Left and
@@ -152,6 +154,13 @@ QtObject {
             if (target)
                 target.forceActiveFocus(Qt.TabFocusReason);
         }
+    }
+
+    // Whether a field holds a focus that came by Tab or Shift+Tab, the focus
+    // its mark shows (a click into a field shows its cursor only).
+    function byKeyboard(field) {
+        return field.activeFocus
+               && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason);
     }
 
     // Takes the keyboard focus from a text field or editor (the items with a

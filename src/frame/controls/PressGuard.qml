@@ -9,6 +9,9 @@ import QtQuick
 // it over to any control of the popup that asks for it (a button, a wheel, a
 // flick or a drag).
 TapHandler {
+    // Named so that a walk over the controls of a page leaves it out: it
+    // takes presses, but no click of the user's.
+    objectName: "pressGuard"
     gesturePolicy: TapHandler.ReleaseWithinBounds
     grabPermissions: PointerHandler.ApprovesTakeOverByAnything
 }

@@ -29,8 +29,7 @@ QQC2.TextField {
         border.color: root.activeFocus ? Theme.primaryColour : Theme.lineGrey
 
         FocusMark {
-            shown: root.activeFocus
-                   && (root.focusReason === Qt.TabFocusReason || root.focusReason === Qt.BacktabFocusReason)
+            shown: FocusKeys.byKeyboard(root)
             radius: 8
         }
     }

@@ -249,17 +249,20 @@ Column {
         QCOMPARE(stops, (QStringList{"button", "arrowRow", "subtitleRow", "tick", "radios", "segments", "tabs",
                                      "dot"}));
 
-        // What the mark looks like on each kind of control.
-        const QString folder = QStringLiteral("/tmp/shots-focus");
-        QDir().mkpath(folder);
+        // What the mark looks like on each kind of control, saved when
+        // OVANTU_SHOTS names a folder.
+        const QString folder = qEnvironmentVariable("OVANTU_SHOTS");
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
         // The walk ends back on the first stop.
         for (const QString& stop : stops) {
             if (stop != stops.constFirst())
                 QTest::keyClick(s.window.get(), Qt::Key_Tab);
             QTRY_VERIFY(testsupport::focusStopOf(s.window->activeFocusItem())
                         && testsupport::focusStopOf(s.window->activeFocusItem())->objectName() == stop);
-            QVERIFY(s.window->grabWindow().save(
-                QStringLiteral("%1/controls-%2-%3.png").arg(folder, stop, dark ? "dark" : "light")));
+            if (!folder.isEmpty())
+                QVERIFY(s.window->grabWindow().save(
+                    QStringLiteral("%1/controls-%2-%3.png").arg(folder, stop, dark ? "dark" : "light")));
         }
     }
 
