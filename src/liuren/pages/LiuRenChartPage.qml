@@ -250,6 +250,8 @@ QQC2.Page {
                                 pageState.numberText = text;
                                 pageState.onNumberFieldUsed();
                             }
+                            // Enter or keypad Enter in the field presses 立即起课.
+                            onAccepted: pageState.onCastNow()
                         }
                         LabelValueRow {
                             objectName: "monthWillRow"

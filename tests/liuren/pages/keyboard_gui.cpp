@@ -144,6 +144,10 @@ private slots:
         QCOMPARE(state->castType(), 1);
         QTest::keyClick(window.get(), '5');
         QCOMPARE(state->castType(), 3); // typing in it chooses the live hour
+        // Enter in the field presses 立即起课: 5 gives 辰.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(state->resultShown(), 5000);
+        QCOMPARE(state->castTypeText(), QStringLiteral("活时起课 辰时"));
 
         auto second = open(kChartWindow);
         QVERIFY(second);
