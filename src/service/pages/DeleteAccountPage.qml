@@ -110,8 +110,8 @@ QQC2.Page {
             placeholderTextColor: Theme.mark("#E53935", Theme.dark)
             text: deleteState.confirmation
             onTextEdited: deleteState.confirmation = text
-            // Enter confirms, as 确认注销 does.
-            onAccepted: deleteState.confirmDeletion()
+            // Enter confirms as 确认注销 does: the dialog's key scope presses
+            // its confirming button, so the field itself sends nothing.
         }
     }
 }
