@@ -132,12 +132,14 @@ const Probe kProbes[] = {
 
 bool isPopup(QObject* o) { return o->inherits("QQuickPopup"); }
 
-// An item a press acts on: a button, a text field or editor, a mouse area or
-// an item with a tap handler, shown and enabled.
+// An item a press acts on: a button, a text field or editor, a mouse area
+// that takes a button (not one that only sees the wheel) or an item with a
+// tap handler, shown and enabled.
 bool isControl(QQuickItem* item)
 {
     bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
-        || item->inherits("QQuickTextEdit") || item->inherits("QQuickMouseArea");
+        || item->inherits("QQuickTextEdit")
+        || (item->inherits("QQuickMouseArea") && item->property("acceptedButtons").toInt() != Qt::NoButton);
     for (QObject* c : item->children())
         control = control || (c->inherits("QQuickTapHandler") && c->property("enabled").toBool());
     return control;
