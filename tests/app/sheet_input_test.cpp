@@ -32,7 +32,6 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -133,12 +132,14 @@ const Probe kProbes[] = {
 
 bool isPopup(QObject* o) { return o->inherits("QQuickPopup"); }
 
-// An item a press acts on: a button, a text field or editor, a mouse area or
-// an item with a tap handler, shown and enabled.
+// An item a press acts on: a button, a text field or editor, a mouse area
+// that takes a button (not one that only sees the wheel) or an item with a
+// tap handler, shown and enabled.
 bool isControl(QQuickItem* item)
 {
     bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput")
-        || item->inherits("QQuickTextEdit") || item->inherits("QQuickMouseArea");
+        || item->inherits("QQuickTextEdit")
+        || (item->inherits("QQuickMouseArea") && item->property("acceptedButtons").toInt() != Qt::NoButton);
     for (QObject* c : item->children())
         control = control || (c->inherits("QQuickTapHandler") && c->property("enabled").toBool());
     return control;
@@ -200,11 +201,11 @@ QQuickItem* scrollerOf(QQuickItem* page)
 
 } // namespace
 
-// Input that waited in the queue while the loop was held, handled at the
-// loop's next turn once the sheet shows. Armed when a sheet starts to show;
-// at the first frame where the sheet has all but risen (its controls in
-// their places), a click at the middle of `aim` (or, without an aim, Enter)
-// is handed to the window at the next turn of the loop.
+// Input that waited in the queue while the loop was held, handled once the
+// sheet shows. Armed when a sheet starts to show; in the first frame where
+// the sheet has mostly risen (its controls near their places), a click at
+// the middle of `aim` (or, without an aim, Enter) goes to the window, as the
+// loop hands over what waited, before anything the frame itself queues.
 class QueuedInput : public QObject {
     Q_OBJECT
 public:
@@ -219,17 +220,14 @@ public slots:
     void arm() { armed = true; }
     void frame()
     {
-        if (!armed || sent || !sheet || sheet->property("slide").toReal() > 12)
+        if (!armed || sent || !sheet || sheet->property("slide").toReal() > 40)
             return;
         sent = true;
-        const QPoint at = aim ? aim->mapToScene(QPointF(aim->width() / 2, aim->height() / 2)).toPoint() : QPoint();
-        const bool byKey = !aim;
-        QTimer::singleShot(0, this, [this, at, byKey] {
-            if (byKey)
-                QTest::keyClick(window, Qt::Key_Return);
-            else
-                QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        });
+        if (aim)
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              aim->mapToScene(QPointF(aim->width() / 2, aim->height() / 2)).toPoint());
+        else
+            QTest::keyClick(window, Qt::Key_Return);
     }
 };
 
@@ -1092,7 +1090,7 @@ private slots:
         QQuickItem* aim = byKey ? nullptr : findItemByName(contentOf(m.dialog), target);
         QVERIFY(byKey || aim);
         // The queued input, handed to the window once the share sheet has
-        // (all but) risen, its target in its place.
+        // mostly risen, its target near its place.
         QueuedInput queued(app->window, m.dialog, aim);
         QObject::connect(app->window, &QQuickWindow::afterAnimating, &queued, &QueuedInput::frame);
         QObject::connect(m.dialog, SIGNAL(aboutToShow()), &queued, SLOT(arm()));
