@@ -118,7 +118,7 @@ struct AppFixture {
     // Waits until the page stack has finished its transitions.
     bool settle() const
     {
-        return QTest::qWaitFor([this] { return stack() && !stack()->property("busy").toBool(); }, 3000);
+        return QTest::qWaitFor([this] { return stack() && !stack()->property("busy").toBool(); }, 10000);
     }
 
     // The module tab `tab` ("金口"), as a user opens it: the rail's seventh

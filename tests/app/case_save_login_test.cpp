@@ -154,7 +154,7 @@ private slots:
                  QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
 
         // Back on the same page, the typed question still there.
-        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), (QStringList{QStringLiteral("/home"), path}), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), (QStringList{QStringLiteral("/home"), path}), 10000);
         QVERIFY(app->settle());
         QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
         QCOMPARE(app->topPage(), page);

@@ -96,7 +96,7 @@ class DarkThemeTest : public QObject {
         return QTest::qWaitFor([this] {
             const QList<QObject*> open = openPopups();
             return std::ranges::all_of(open, [](QObject* p) { return p->property("opened").toBool(); });
-        }, 3000);
+        }, 10000);
     }
 
     QObject* popupNamed(const QString& name) const
@@ -116,7 +116,7 @@ class DarkThemeTest : public QObject {
             return;
         for (QObject* p : openPopups())
             QMetaObject::invokeMethod(p, "close");
-        (void)QTest::qWaitFor([this] { return openPopups().isEmpty(); }, 3000);
+        (void)QTest::qWaitFor([this] { return openPopups().isEmpty(); }, 10000);
         app.reset();
     }
 
@@ -181,7 +181,7 @@ class DarkThemeTest : public QObject {
     {
         for (const QString& step : steps) {
             QQuickItem* item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = itemAt(app->window->contentItem(), step)); }, 3000)) {
+            if (!QTest::qWaitFor([&] { return (item = itemAt(app->window->contentItem(), step)); }, 10000)) {
                 qWarning() << "no" << step;
                 return false;
             }

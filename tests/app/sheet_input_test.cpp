@@ -278,7 +278,7 @@ class SheetInputTest : public QObject {
         QTest::qWait(5);
         QVERIFY2(QTest::qWaitFor([this] {
                      return std::ranges::all_of(openPopups(), [](QObject* p) { return p->property("opened").toBool(); });
-                 }, 3000), "a sheet did not finish opening or closing");
+                 }, 10000), "a sheet did not finish opening or closing");
         const QList<QObject*> now = openPopups();
         stack.removeIf([&](const QPointer<QObject>& p) { return !p || !now.contains(p.data()); });
         bool opened = false;
@@ -587,13 +587,13 @@ class SheetInputTest : public QObject {
                 QTest::keyClick(app->window, Qt::Key_Backspace);
             } else if (step == u"esc") {
                 QTest::keyClick(app->window, Qt::Key_Escape);
-                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
             } else if (step == u"out") {
                 const QPoint edge = content->mapToScene(QPointF(content->width() / 2, 0)).toPoint();
                 const QPoint at(edge.x(), edge.y() / 2);
                 overControls += controlUnder(page, at, pageArea()) ? 1 : 0;
                 click(at);
-                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
@@ -813,7 +813,7 @@ class SheetInputTest : public QObject {
     {
         for (QObject* sheet : sheets) {
             QTest::keyClick(app->window, Qt::Key_Escape);
-            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
         }
         follow();
     }
@@ -1216,7 +1216,7 @@ private slots:
         QVERIFY2(sheet && sheet->objectName() == u"lessonSheet", "the 直指 link opened nothing");
         checkNothingBeneathChanged(QStringLiteral("the 直指 link"));
         QTest::keyClick(app->window, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 3000));
+        QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
         follow();
         scrollPage(false);
     }

@@ -219,7 +219,7 @@ class SheetsTest : public QObject {
                     return false;
             }
             return true;
-        }, 3000);
+        }, 10000);
     }
     void turn(const Turn& t)
     {

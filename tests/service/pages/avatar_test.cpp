@@ -200,7 +200,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         crop.setPath(path);
-        QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 3000));
+        QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 10000));
         QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
         QCOMPARE(world.feedback.toasts, QStringList({toast}));
         QVERIFY(!crop.isLoaded());

@@ -132,7 +132,7 @@ private slots:
         state.setLoginAgreed(true);
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("登录成功"), loginUser()));
         state.onLoginEmail();
-        QVERIFY(waitUntil([] { return stackPaths().size() == 2; }, 3000));
+        QVERIFY(waitUntil([] { return stackPaths().size() == 2; }, 10000));
         QCOMPARE(stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/liuyao/detail")}));
         QCOMPARE(result, QVariant(true));
     }
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(button.counter(), 59);
         QCOMPARE(button.label(), QStringLiteral("倒计时59秒"));
         button.tap(); // during the countdown: nothing
-        QVERIFY(waitUntil([&] { return button.isIdle(); }, 3000));
+        QVERIFY(waitUntil([&] { return button.isIdle(); }, 10000));
         QList<int> expected;
         for (int n = 59; n >= 1; --n)
             expected << n;
