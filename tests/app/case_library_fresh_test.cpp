@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(names.value(0), QStringLiteral("railGroup"));
         QVERIFY2(names.contains(QStringLiteral("caseList")) && names.contains(QStringLiteral("searchField")),
                  qPrintable(names.join(QLatin1Char(' '))));
-        QVERIFY(app->saveScreenshot(QDir::temp().filePath(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light"))));
+        QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light")));
     }
 
     void libraryStaysFreshAndKeepsItsPlace()

@@ -98,8 +98,7 @@ class ChartFocusWalkTest : public QObject {
 
     void shoot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-charts"));
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-charts/%1.png").arg(name)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("shots-charts/%1.png").arg(name)));
     }
 
 private slots:

@@ -106,11 +106,11 @@ class FocusWalkTest : public QObject {
         return false;
     }
 
-    // Saves what the window shows when OVANTU_SHOTS names a folder (to look
+    // Saves what the window shows when OVANTU_TEST_SHOTS names a folder (to look
     // at the marks); a plain run writes nothing.
     void shoot(const QString& name)
     {
-        const QString folder = qEnvironmentVariable("OVANTU_SHOTS");
+        const QString folder = qEnvironmentVariable("OVANTU_TEST_SHOTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QVERIFY(walk.stops.size() >= 2);
         // The first stops pictured, when asked for (the walk ends on the first).
-        if (!qEnvironmentVariable("OVANTU_SHOTS").isEmpty()) {
+        if (!qEnvironmentVariable("OVANTU_TEST_SHOTS").isEmpty()) {
             const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
             for (int i = 0; i < std::min<int>(4, int(walk.stops.size())); ++i) {
                 if (i > 0)

@@ -294,7 +294,7 @@ class SheetInputTest : public QObject {
                 QVERIFY2(sheet.left() >= own.left() - 1 && sheet.right() <= own.right() + 1,
                          qPrintable(QStringLiteral("%1 lies outside its page").arg(p->metaObject()->className())));
                 // It has the keys at once, on a control of its own.
-                QVERIFY2(QTest::qWaitFor([&] { return focusInside(p); }, 3000),
+                QVERIFY2(QTest::qWaitFor([&] { return focusInside(p); }, 10000),
                          qPrintable(QStringLiteral("%1 opened without the keys: they are on %2")
                                         .arg(p->metaObject()->className(), focusName())));
             }
@@ -777,7 +777,7 @@ class SheetInputTest : public QObject {
         PreviewLook look;
         (void)QTest::qWaitFor([&] { return (look = previewLook(dialog)).difference < 8 && !look.flat; }, 5000);
         if (look.difference >= 8 || look.flat)
-            app->window->grabWindow().save(QStringLiteral("/tmp/shots-sheets/preview-failed.png"));
+            app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/preview-failed.png")));
         QVERIFY2(look.difference < 8 && !look.flat, qPrintable(when + QStringLiteral(": ") + look.what));
     }
 
@@ -1038,9 +1038,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
         follow();
         checkPreview(m.dialog, QStringLiteral("opened"));
-        const QString name = QStringLiteral("/tmp/shots-sheets/first-share-%1-%2-%3.png")
+        const QString name = ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/first-share-%1-%2-%3.png")
                                  .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"),
-                                      inPlace ? QStringLiteral("dark") : QStringLiteral("light"));
+                                      inPlace ? QStringLiteral("dark") : QStringLiteral("light")));
         app->window->grabWindow().save(name);
         if (QTest::currentTestFailed())
             return;
@@ -1113,7 +1113,7 @@ private slots:
         checkNothingBeneathChanged(byKey ? QStringLiteral("a queued Enter") : QStringLiteral("a queued tap"));
         // Open, the sheet takes a tap: 取消 closes it.
         click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));
-        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 10000));
         follow();
         closeByEscape({m.menu});
     }

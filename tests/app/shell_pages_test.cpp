@@ -208,7 +208,6 @@ class ShellPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-keydlg"));
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -1073,9 +1072,9 @@ private slots:
         // The service mode is stored while its question is open (取消 takes
         // it back).
         const QStringList whileOpen = held();
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-keydlg/dialog-%1-light.png").arg(dialogName)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("shots-keydlg/dialog-%1-light.png").arg(dialogName)));
         sharedController<AppTheme>()->setDark(true);
-        QVERIFY(app->saveScreenshot(QStringLiteral("/tmp/shots-keydlg/dialog-%1-dark.png").arg(dialogName)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("shots-keydlg/dialog-%1-dark.png").arg(dialogName)));
         sharedController<AppTheme>()->setDark(false);
         // Round by Tab and back by Shift+Tab, the keys never beneath.
         QQuickItem* start = focused();

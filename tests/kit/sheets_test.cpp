@@ -240,7 +240,6 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
-        QDir().mkpath(QStringLiteral("/tmp/shots-keydlg"));
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine);
@@ -700,7 +699,7 @@ private slots:
         QSignalSpy dismissed(date, SIGNAL(dismissed()));
         QMetaObject::invokeMethod(date, "openAt", Q_ARG(double, double(kMay1st)), Q_ARG(int, 0));
         opensOnDone(date);
-        shoot("/tmp/shots-keydlg/date-sheet-done-focused.png");
+        shoot("shots-keydlg/date-sheet-done-focused.png");
         tabRound(date);
         tabTo(QStringLiteral("yearWheel"));
         QQuickItem* year = item(date, "yearWheel");
@@ -713,10 +712,10 @@ private slots:
         settle();
         // The wheel shows at its middle what 确定 takes.
         QCOMPARE(shownOn(year), QStringLiteral("2025年"));
-        shoot("/tmp/shots-keydlg/date-sheet-wheel-focused-light.png");
+        shoot("shots-keydlg/date-sheet-wheel-focused-light.png");
         sharedController<AppTheme>()->setDark(true);
         QTest::qWait(50);
-        shoot("/tmp/shots-keydlg/date-sheet-wheel-focused-dark.png");
+        shoot("shots-keydlg/date-sheet-wheel-focused-dark.png");
         sharedController<AppTheme>()->setDark(false);
         QCOMPARE(confirmed.count(), 0);
         QTest::keyClick(m_window, Qt::Key_Return);

@@ -462,8 +462,7 @@ private slots:
             const QImage before = w->grabWindow();
             QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(group)));
             QVERIFY(ovantu::testing::drawnDifferently(w.get(), group, before));
-            QDir().mkpath("/tmp/shots-charts");
-            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/bazi-radio-group-%1.png").arg(dark ? "dark" : "light"));
+            w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/bazi-radio-group-%1.png")).arg(dark ? "dark" : "light"));
 
             // The arrows move within the group; Space chooses.
             QTest::keyClick(w.get(), Qt::Key_Right);
@@ -508,8 +507,7 @@ private slots:
             QVERIFY(ovantu::testing::drawnDifferently(w.get(), find(w.get(), "flow_dayun_2"), before));
             QTest::keyClick(w.get(), Qt::Key_Right);
             QCOMPARE(keys->property("markedIndex").toInt(), 3);
-            QDir().mkpath("/tmp/shots-charts");
-            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/bazi-luck-cell-%1.png").arg(dark ? "dark" : "light"));
+            w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/bazi-luck-cell-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(w.get(), Qt::Key_Return);
             QTRY_COMPARE_WITH_TIMEOUT(s->liuNianList(), yearsOfThird, 5000);
             QVERIFY(keys->hasActiveFocus());

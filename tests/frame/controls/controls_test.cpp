@@ -250,8 +250,8 @@ Column {
                                      "dot"}));
 
         // What the mark looks like on each kind of control, saved when
-        // OVANTU_SHOTS names a folder.
-        const QString folder = qEnvironmentVariable("OVANTU_SHOTS");
+        // OVANTU_TEST_SHOTS names a folder.
+        const QString folder = qEnvironmentVariable("OVANTU_TEST_SHOTS");
         if (!folder.isEmpty())
             QDir().mkpath(folder);
         // The walk ends back on the first stop.

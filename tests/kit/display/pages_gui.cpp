@@ -668,8 +668,7 @@ private slots:
             QTest::keyClick(window.get(), Qt::Key_Right);
             QCOMPARE(grid->property("markedIndex").toInt(), start + 8);
             QCOMPARE(selectedCell(), start); // the arrows only move the mark
-            QDir().mkpath("/tmp/shots-charts");
-            window->grabWindow().save(QStringLiteral("/tmp/shots-charts/calendar-day-%1.png").arg(dark ? "dark" : "light"));
+            window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/calendar-day-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(window.get(), Qt::Key_Space);
             QTRY_COMPARE_WITH_TIMEOUT(timeOf(state->selectedDay()).day, 21, 5000);
             QCOMPARE(grid->property("markedIndex").toInt(), selectedCell());

@@ -5,6 +5,7 @@
 // every row and box, the segments are one stop moved by the arrows, the 报数
 // dialog opens, takes the number and casts by keys as the clicks do.
 #include "calendar/DateTime.h"
+#include "TestFolder.h"
 #include "frame/PreferenceStore.h"
 #include "frame/ScreenAdapter.h"
 #include "frame/ControllerRegistry.h"
@@ -169,7 +170,7 @@ private slots:
         const QImage before = window->grabWindow();
         QVERIFY(tabUntil(window.get(), focusOn(row)));
         QVERIFY(drawnDifferently(window.get(), row, before));
-        QVERIFY(window->grabWindow().save(QDir::temp().filePath("liurenpages-key-band-row.png")));
+        QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("liurenpages-key-band-row.png"))));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QObject* sheet = window->findChild<QObject*>("monthWillSheet");
         QVERIFY(sheet);

@@ -320,8 +320,7 @@ Window {
             QCOMPARE(grid->property("markedIndex").toInt(), 4);
             QTest::keyClick(w.get(), Qt::Key_Left);
             QCOMPARE(grid->property("markedIndex").toInt(), 3);
-            QDir().mkpath("/tmp/shots-charts");
-            w->grabWindow().save(QStringLiteral("/tmp/shots-charts/qimen-palace-%1.png").arg(dark ? "dark" : "light"));
+            w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/qimen-palace-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(w.get(), Qt::Key_Return);
             QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 5000);
             // The palace map crosses from QML as a script value.
