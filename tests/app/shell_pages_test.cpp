@@ -635,6 +635,43 @@ private slots:
         QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
     }
 
+    // While the overlay stands, keys reach nothing beneath it: Tab, Space,
+    // Enter, Escape and typing change no field, page or request.
+    void keysStopAtTheLoadingOverlay()
+    {
+        QVERIFY(app->start());
+        open(QStringLiteral("/login/login"));
+        app->navigator()->pushNamed(QStringLiteral("/resetpwd/resetpwd"), {});
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QQuickItem* email = child(page, QStringLiteral("emailField"));
+        typeKeys(email, QStringLiteral("abcdef@example.com"));
+        service.holdRepliesTo(QStringLiteral("/userCenter/sendEmailCode"));
+        service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+        click(child(page, QStringLiteral("codeButton")));
+        auto* loading = sharedController<LoadingOverlay>();
+        QTRY_VERIFY(loading->isVisible());
+        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1);
+        const qsizetype requests = service.requests().size();
+        const QString path = app->navigator()->currentPath();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QTest::keyClick(app->window, Qt::Key_Space);
+        }
+        QTest::keyClick(app->window, Qt::Key_Return);
+        for (char c : {'x', 'y', 'z'})
+            QTest::keyClick(app->window, c);
+        QTest::keyClick(app->window, Qt::Key_Backspace);
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QVERIFY(loading->isVisible());
+        service.releaseHeld();
+        QTRY_VERIFY(!loading->isVisible());
+        QVERIFY(app->settle());
+        QCOMPARE(app->navigator()->currentPath(), path);
+        QCOMPARE(email->property("text").toString(), QStringLiteral("abcdef@example.com"));
+        QCOMPARE(service.requests().size(), requests);
+    }
+
     // An address with white space around it (as a paste leaves it) is
     // checked, sent and stored without it: no "邮箱格式不正确".
     void addressesAreTrimmedBeforeTheyAreChecked()

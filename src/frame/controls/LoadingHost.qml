@@ -22,9 +22,20 @@ QQC2.Popup {
         radius: 10
         color: "#CC000000"
     }
-    contentItem: QQC2.BusyIndicator {
-        running: root.visible
+    // The overlay holds the keys while it stands, as it holds the presses:
+    // nothing beneath it may act on Tab, Space, Enter or a typed key. When
+    // it goes, the focus returns to the item beneath that had it.
+    focus: true
+    contentItem: Item {
         implicitWidth: 48
         implicitHeight: 48
+        focus: true
+        Keys.onPressed: (event) => event.accepted = true
+        Keys.onReleased: (event) => event.accepted = true
+
+        QQC2.BusyIndicator {
+            anchors.fill: parent
+            running: root.visible
+        }
     }
 }
