@@ -143,17 +143,7 @@ Rectangle {
             // Tab is no character of a question or a judgement: it leaves the
             // field, as in every other field of a form.
             Keys.priority: Keys.BeforeItem
-            Keys.onPressed: (event) => {
-                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier);
-                if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) {
-                    event.accepted = false;
-                    return;
-                }
-                event.accepted = true;
-                const next = area.nextItemInFocusChain(forward);
-                if (next && next !== area)
-                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-            }
+            Keys.onPressed: (event) => event.accepted = FocusKeys.passTab(area, event)
 
             onTextChanged: {
                 if (root.applying)

@@ -47,14 +47,8 @@ Item {
         }
         // A field of a form: Tab and Shift+Tab move to the next and the
         // previous control and never type into the text; Enter stays a new line.
-        Keys.onTabPressed: (event) => area.moveFocus(event, !(event.modifiers & Qt.ShiftModifier))
-        Keys.onBacktabPressed: (event) => area.moveFocus(event, false)
-        function moveFocus(event: KeyEvent, forward: bool): void {
-            event.accepted = true;
-            const next = area.nextItemInFocusChain(forward);
-            if (next)
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-        }
+        Keys.priority: Keys.BeforeItem
+        Keys.onPressed: (event) => event.accepted = FocusKeys.passTab(area, event)
         onTextChanged: {
             if (area.text === root.text)
                 return;

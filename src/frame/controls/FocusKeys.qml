@@ -160,6 +160,20 @@ QtObject {
 
     // Whether a field holds a focus that came by Tab or Shift+Tab, the focus
     // its mark shows (a click into a field shows its cursor only).
+    // A form's text area takes no Tab character: Tab and Shift+Tab (or
+    // Backtab) hand the focus to the next or the previous control. True when
+    // the key was one of them (and is taken).
+    function passTab(area, event) {
+        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+            return false;
+        event.accepted = true;
+        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier);
+        const next = area.nextItemInFocusChain(forward);
+        if (next && next !== area)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        return true;
+    }
+
     function byKeyboard(field) {
         return field.activeFocus
                && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason);
