@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Settle.h"
 #include "TestFolder.h"
 #include "TestStore.h"
 #include "VisualTree.h"
@@ -115,10 +116,12 @@ struct AppFixture {
         return s ? s->property("currentItem").value<QQuickItem*>() : nullptr;
     }
 
-    // Waits until the page stack has finished its transitions.
+    // Waits until nothing on the window moves: the page stack's slides, the
+    // tab host's fades, the sheets and overlays have ended.
     bool settle() const
     {
-        return QTest::qWaitFor([this] { return stack() && !stack()->property("busy").toBool(); }, 10000);
+        return QTest::qWaitFor([this] { return stack() != nullptr; }, 10000)
+            && ovantu::testsupport::waitSettled(window);
     }
 
     // The module tab `tab` ("金口"), as a user opens it: the rail's seventh
@@ -130,7 +133,7 @@ struct AppFixture {
         keep = nullptr;
         QQuickItem* entry = nullptr;
         QTRY_VERIFY((entry = findItemByName(window->contentItem(), QStringLiteral("railEntry6"))));
-        QTest::qWait(60);
+        QVERIFY(settle());
         click(entry);
         QQuickItem* bar = nullptr;
         QTRY_VERIFY((bar = findItemByName(window->contentItem(), QStringLiteral("moduleTabBar"))) && bar->isVisible());
@@ -147,12 +150,14 @@ struct AppFixture {
         QQuickItem* page = nullptr;
         QTRY_VERIFY((page = findItemByName(window->contentItem(), QStringLiteral("moduleTab_") + tab))
                     && findItemByName(page, panelName));
+        QVERIFY(settle());
         keep = page;
     }
 
     bool saveScreenshot(const QString& name) const
     {
-        QTest::qWait(50);
+        if (!settle())
+            return false;
         return window->grabWindow().save(ovantu::testsupport::shotFile(name));
     }
 };

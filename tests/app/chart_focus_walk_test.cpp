@@ -67,7 +67,7 @@ class ChartFocusWalkTest : public QObject {
         sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
         // The stored token as it is, without the application's cipher.
         setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
-        QTest::qWait(60);
+        QVERIFY(app->settle());
     }
 
     // The page the walk covers: the module's input page, the chart cast from
@@ -151,7 +151,7 @@ private slots:
         startApp(dark);
         QQuickItem* page = showModule(tab, panel, Shown(shown));
         QVERIFY2(page, "the page did not show");
-        QTest::qWait(60);
+        QVERIFY(app->settle());
         FocusWalkOptions options;
         // The veils over a band after a cast take the clicks, and are no control.
         options.skipNames = {QStringLiteral("bandVeil"), QStringLiteral("qimenVeil"), QStringLiteral("lockVeil")};
