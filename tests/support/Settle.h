@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -16,20 +17,19 @@ namespace ovantu::testsupport {
 
 namespace settledetail {
 
-inline void collect(QObject* object, QObjectList& out)
+inline void collect(QObject* object, QObjectList& out, QSet<QObject*>& seen)
 {
-    if (!object)
+    if (!object || seen.contains(object))
         return;
+    seen.insert(object);
     out.append(object);
     for (QObject* child : object->children())
-        collect(child, out);
+        collect(child, out, seen);
     // Items whose QObject parent lies elsewhere (delegates, popup contents)
     // are still reached through the visual tree.
     if (auto* item = qobject_cast<QQuickItem*>(object)) {
-        for (QQuickItem* child : item->childItems()) {
-            if (child->parent() != object)
-                collect(child, out);
-        }
+        for (QQuickItem* child : item->childItems())
+            collect(child, out, seen);
     }
 }
 
@@ -37,15 +37,20 @@ inline void collect(QObject* object, QObjectList& out)
 
 // What still moves on `window`, one line each; empty once it is at rest:
 // a page stack sliding, a tab host's panel fading, a popup (sheet, dialog,
-// overlay) rising or falling, a loader still building, a finite QML
-// animation running.
+// overlay) rising or falling, a view flicking or snapping, a loader still
+// building, a finite animation running. An overlay that stands (the loading
+// veil while a call runs) is at rest: a test that needs it gone waits for
+// that by name.
 inline QStringList movingParts(QQuickWindow* window)
 {
     QStringList moving;
     if (!window)
         return {QStringLiteral("no window")};
     QObjectList objects;
-    settledetail::collect(window, objects);
+    QSet<QObject*> seen;
+    settledetail::collect(window, objects, seen);
+    // The scene's root item need not be a QObject child of the window.
+    settledetail::collect(window->contentItem(), objects, seen);
     QObjectList hosts;
     for (QObject* object : objects) {
         const QString name = object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
@@ -57,6 +62,11 @@ inline QStringList movingParts(QQuickWindow* window)
             // Fully open or fully gone: no enter or exit transition running.
             if (object->property("visible").toBool() != object->property("opened").toBool())
                 moving << QStringLiteral("popup %1 rising or falling").arg(name);
+        } else if (object->inherits("QQuickFlickable") || object->inherits("QQuickPathView")) {
+            // A view flicked, a wheel snapping to its row, a list scrolled
+            // back to its top.
+            if (object->property("moving").toBool() && object->property("visible").toBool())
+                moving << QStringLiteral("view %1 moving").arg(name);
         } else if (object->inherits("QQuickLoader")) {
             if (object->property("status").toInt() == 2) // Loader.Loading
                 moving << QStringLiteral("loader %1 building").arg(name);
@@ -77,11 +87,13 @@ inline QStringList movingParts(QQuickWindow* window)
                 hosts.append(state);
         }
     }
+    // At rest its panel stands at full opacity with no fade running.
     for (QObject* state : hosts) {
-        for (QAbstractAnimation* animation : state->findChildren<QAbstractAnimation*>()) {
-            if (animation->state() == QAbstractAnimation::Running)
-                moving << QStringLiteral("tab host panel at %1").arg(state->property("panelValue").toDouble());
-        }
+        bool running = state->property("panelValue").toDouble() < 1.0;
+        for (QAbstractAnimation* animation : state->findChildren<QAbstractAnimation*>())
+            running = running || animation->state() == QAbstractAnimation::Running;
+        if (running)
+            moving << QStringLiteral("tab host panel at %1").arg(state->property("panelValue").toDouble());
     }
     return moving;
 }
