@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 
 #include "frame/AppRoutes.h"
 #include "frame/AppTheme.h"
@@ -41,6 +42,8 @@ bool showsRoute(QQuickItem* page, const QString& path)
 class AppRootTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()
     {
         setTokenDecipher({});

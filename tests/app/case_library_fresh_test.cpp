@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 
 #include "cases/pages/CaseLibraryPageState.h"
@@ -148,8 +149,10 @@ class CaseLibraryFreshTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         local = std::make_unique<server::LocalService>([this](const QString& line) { serviceLog.append(line); });
         server::ServiceOptions options;

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -64,6 +65,7 @@ class CaseSaveLoginTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -76,6 +78,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         service.clearRequests();
     }

@@ -11,6 +11,7 @@
 #include "CasePageKinds.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 #include "VisualTree.h"
 
@@ -162,6 +163,7 @@ class ChartFieldsTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -172,6 +174,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         // A script error or warning of the pages' QML fails the case.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
         app = std::make_unique<AppFixture>();

@@ -9,6 +9,7 @@
 #include "AppFixture.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
@@ -102,8 +103,10 @@ class ChartFocusWalkTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();

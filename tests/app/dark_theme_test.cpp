@@ -6,10 +6,11 @@
 // menu is the bare page dimmed twice, once by the covered menu's barrier and
 // once by the share sheet's, never lightened.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -195,8 +196,10 @@ class DarkThemeTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();

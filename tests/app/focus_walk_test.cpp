@@ -8,6 +8,7 @@
 #include "FakeService.h"
 #include "FakeUsers.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 
 #include "frame/AppConfig.h"
 #include "frame/PreferenceStore.h"
@@ -120,6 +121,7 @@ class FocusWalkTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -133,7 +135,11 @@ private slots:
                                 FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
     }
 
-    void init() { service.clearRequests(); }
+    void init()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        service.clearRequests();
+    }
     void cleanup()
     {
         app.reset();

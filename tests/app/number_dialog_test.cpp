@@ -8,10 +8,11 @@
 // dimmed dark by the dialogs' barrier in the dark theme and nothing of it
 // changes while the dialog is up; the dialog reads in both themes.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
 #include "StateSnapshot.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppTheme.h"
@@ -190,6 +191,8 @@ class NumberDialogTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()
     {
         app.reset();

@@ -5,6 +5,7 @@
 // greets A, and a 保存 on the 六爻 page stores the case under A.
 
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 #include "server/ServerProcess.h"
 
@@ -69,8 +70,10 @@ class ResetOtherAccountTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         service = std::make_unique<ServerProcess>(dir.filePath(QStringLiteral("service.sqlite")));
         QVERIFY(service->start());
         qputenv("OVANTU_API_BASE_URL", service->baseUrl.toUtf8());

@@ -10,10 +10,11 @@
 // seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
 // chart take a click and typed keys.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "StateSnapshot.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -830,12 +831,17 @@ class SheetInputTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
     }
 
-    void init() { shots = 0; }
+    void init()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        shots = 0;
+    }
     void cleanup()
     {
         // A failed row leaves the app to be started afresh.

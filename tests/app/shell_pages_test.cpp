@@ -1,6 +1,7 @@
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 
 #include "frame/AppConfig.h"
 #include "frame/AppTheme.h"
@@ -208,6 +209,7 @@ class ShellPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -217,6 +219,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         service.clearRequests();
         urls.urls.clear();

@@ -3,6 +3,7 @@
 // window as start-up places it lies inside the screen, and the controls of
 // the pages lie inside the window.
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 
 #include "OffscreenScreen.h"
 
@@ -54,8 +55,10 @@ public:
     explicit WindowFitTest(const QString& folder) : m_folder(folder) {}
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         const AppRootStart start = prepareAppRoot();

@@ -1,3 +1,5 @@
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "calendar/LunarDate.h"
 #include "calendar/LunarYearTable.h"
@@ -130,7 +132,7 @@ Q_DECLARE_METATYPE(Turns)
 class SheetsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
     QQuickWindow* m_window = nullptr;
 
@@ -237,6 +239,7 @@ class SheetsTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
@@ -251,7 +254,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
-    void init() { PreferenceStore::instance().remove(QString::fromLatin1(historyTimeListKey)); }
+    void init()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        PreferenceStore::instance().remove(QString::fromLatin1(historyTimeListKey));
+    }
 
     void cleanupTestCase()
     {

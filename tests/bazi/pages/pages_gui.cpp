@@ -2,6 +2,8 @@
 // bar, more button), its column slots and text sizes, the luck and flow
 // lists, the fields' limits, the share picture, the tab pages in both service
 // modes, and screenshots of the page and the form in both themes (in the test's own folder).
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "bazi/pages/BaZiChartPageState.h"
 #include "bazi/pages/BaZiInputFormState.h"
@@ -145,7 +147,7 @@ QList<int> shownPixelSizes(QQuickItem* item)
 
 class PagesGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const QString& source)
@@ -240,8 +242,10 @@ class PagesGuiTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));

@@ -3,6 +3,7 @@
 
 #include "CasePageKinds.h"
 #include "ClientWorld.h"
+#include "QmlWarnings.h"
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/FeedbackServices.h"
 
@@ -68,6 +69,8 @@ void expectSavedAsNew(ClientWorld& world, CaseBinding* binding, std::int64_t old
 class CaseBindingE2eTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void saves_data();
     void saves();
     void loadsTakeTheRecordsInputs();

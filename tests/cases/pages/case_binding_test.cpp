@@ -4,6 +4,7 @@
 
 #include "../../service/ServiceTestSupport.h"
 #include "CasePageKinds.h"
+#include "QmlWarnings.h"
 #include "base/DebugLog.h"
 #include "frame/BaseController.h"
 #include "frame/FeedbackServices.h"
@@ -90,6 +91,8 @@ bool saveEnded(CaseBinding* binding)
 class CaseBindingTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void insertThenUpdate_data();
     void insertThenUpdate();
     void openedFromTheListUpdatesItsRow_data();

@@ -2,9 +2,10 @@
 // load is pending and after a case that cannot be read (保存 disabled in both).
 // Pictures in the test's own folder as case_<page>_<state>_<theme>.png.
 
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ChartPageQml.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 #include "frame/AppTheme.h"
 #include "frame/FeedbackServices.h"
@@ -95,6 +96,8 @@ class CasePagesGuiTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
 
     void duringTheLoadAndAfterAnUnreadableCase_data()
     {

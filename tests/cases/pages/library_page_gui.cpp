@@ -3,12 +3,13 @@
 // itself, paging by the mouse wheel, and the note editor and the export
 // page; screenshots of each in both themes under the temp folder, and a
 // readability check of the texts.
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ContrastCheck.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 #include "ReadabilityTesting.h"
+#include "TestFolder.h"
 #include "calendar/DateTime.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
@@ -326,10 +327,12 @@ class LibraryPageGuiTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QQuickStyle::setStyle(QStringLiteral("Material"));
     }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_world = std::make_unique<ServiceWorld>();
         sharedController<Navigator>()->start(QStringLiteral("/home"));
         m_engine = new QQmlEngine(this);

@@ -2,9 +2,10 @@
 // the six pages shows its toast "排盘失败" over the empty chart, never a chart
 // of the present moment that could pass for the cast asked for, and no 保存.
 
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
 #include "ChartPageQml.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 #include "frame/FeedbackServices.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ const std::vector<RefusedPage>& refusedPages()
 class RefusedHandoverGui : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void refusedMapShowsTheEmptyChart_data()
     {
         QTest::addColumn<int>("page");

@@ -1,4 +1,5 @@
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "TestStore.h"
 
 #include "frame/AppTheme.h"
@@ -121,7 +122,12 @@ Rectangle {
 class ControlsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
+    void initTestCase()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
 
     void plainTapButtonDropsTextFocusFirst()
     {

@@ -2,6 +2,7 @@
 // the chart page pushed and in place with the board and the single palace,
 // the board's marks and fonts, the menu sheet, and the 金口 tab in both
 // service modes; screenshots in both themes under the temp folder.
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
@@ -112,8 +113,10 @@ class PageGuiTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         g_now = msOf(2024, 7, 10, 20, 53);
         JinKouChartPageState::setClockForTesting([] { return g_now; });

@@ -1,20 +1,22 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
+#include "TestStore.h"
+#include "ContrastCheck.h"
+#include "KeyCasting.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
+#include "VisualTree.h"
+#include "calendar/DateTime.h"
+#include "frame/AppTheme.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
-#include "calendar/DateTime.h"
 #include "kit/display/CalendarPageState.h"
 #include "kit/display/ChartPanels.h"
 #include "kit/display/ShareImage.h"
-#include "frame/AppTheme.h"
-#include "ContrastCheck.h"
-#include "KeyCasting.h"
-#include "VisualTree.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -188,7 +190,7 @@ ApplicationWindow {
 class PagesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const char* source)
@@ -206,8 +208,10 @@ class PagesTest : public QObject {
     static QString shotPath(const char* name) { return ovantu::testsupport::shotFile(QString::fromLatin1(name)); }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));

@@ -1,16 +1,18 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
+#include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/ScreenAdapter.h"
 #include "frame/SettingsController.h"
+#include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"
-#include "calendar/DateTime.h"
-#include "liuren/pages/LiuRenChartPageState.h"
 
 #include "ReadabilityTesting.h"
 
@@ -115,12 +117,14 @@ QVariantMap handedMap()
 
 class PageGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
         LiuRenChartPageState::setClockForTesting(

@@ -1,12 +1,13 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
 // 立即起卦 with a moving line, and the pushed page with its chart at once, in
 // both themes; the line table's colours; the input panel's moment rows.
+#include "QmlWarnings.h"
 #include "TestFolder.h"
+#include "base/DebugLog.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
-#include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
@@ -76,8 +77,10 @@ class LiuYaoChartPageGui : public QObject {
     // The pages read their options (the 时间 / 真时 choice among them) from the store.
     std::unique_ptr<TestStore> m_store;
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         ovantu::setDebugLog(ovantu::silentDebugPrint);
     }

@@ -3,6 +3,7 @@
 // limits, the panel's number fields, readability in both themes, screenshots
 // (in the test's own folder) of the chart page, its more sheet and the six panel pages, and
 // the 梅花 tab on the shared module tab host in both service modes.
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "meihua/pages/MeihuaInputPageState.h"
 #include "meihua/pages/MieHuaPageState.h"
@@ -184,8 +185,10 @@ class MeiHuaPagesGui : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         setDebugLog(silentDebugPrint);
         setSessionTokenSource([] { return QStringLiteral("t"); });

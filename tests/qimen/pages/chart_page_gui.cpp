@@ -1,4 +1,6 @@
 // The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures in the test's own folder.
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "qimen/pages/QiMenChartPageState.h"
 
@@ -55,7 +57,7 @@ Window {
 
 class ChartPageGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const char* args) {
@@ -79,7 +81,9 @@ class ChartPageGuiTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase() {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
