@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <cmath>
+
 namespace ovantu::testsupport {
 
 namespace settledetail {
@@ -31,6 +33,28 @@ inline void collect(QObject* object, QObjectList& out, QSet<QObject*>& seen)
         for (QQuickItem* child : item->childItems())
             collect(child, out, seen);
     }
+}
+
+// A view that keeps its current row at one place (a picker wheel) glides
+// there after a key or a notch by an animation of its own, with no `moving`
+// to say so: it rests once the row stands at that place.
+inline bool glidingToCurrent(QObject* view)
+{
+    if (!view->property("visible").toBool())
+        return false;
+    if (view->inherits("QQuickPathView")) {
+        const qreal offset = view->property("offset").toReal();
+        return view->property("count").toInt() > 0 && std::abs(offset - std::round(offset)) > 1e-3;
+    }
+    if (!view->inherits("QQuickListView") || view->property("highlightRangeMode").toInt() != 2) // StrictlyEnforceRange
+        return false;
+    auto* current = view->property("currentItem").value<QQuickItem*>();
+    if (!current)
+        return false;
+    const bool vertical = view->property("orientation").toInt() == Qt::Vertical;
+    const qreal at = vertical ? current->y() - view->property("contentY").toReal()
+                              : current->x() - view->property("contentX").toReal();
+    return std::abs(at - view->property("preferredHighlightBegin").toReal()) > 0.5;
 }
 
 } // namespace settledetail
@@ -63,10 +87,13 @@ inline QStringList movingParts(QQuickWindow* window)
             if (object->property("visible").toBool() != object->property("opened").toBool())
                 moving << QStringLiteral("popup %1 rising or falling").arg(name);
         } else if (object->inherits("QQuickFlickable") || object->inherits("QQuickPathView")) {
-            // A view flicked, a wheel snapping to its row, a list scrolled
-            // back to its top.
-            if (object->property("moving").toBool() && object->property("visible").toBool())
+            // A view flicked or dragged. Its `moving` alone is no sign: on this
+            // Qt it can stay set after wheel turns that have long ended.
+            if ((object->property("flicking").toBool() || object->property("dragging").toBool())
+                && object->property("visible").toBool())
                 moving << QStringLiteral("view %1 moving").arg(name);
+            else if (settledetail::glidingToCurrent(object))
+                moving << QStringLiteral("view %1 gliding to its current row").arg(name);
         } else if (object->inherits("QQuickLoader")) {
             if (object->property("status").toInt() == 2) // Loader.Loading
                 moving << QStringLiteral("loader %1 building").arg(name);
@@ -98,19 +125,38 @@ inline QStringList movingParts(QQuickWindow* window)
     return moving;
 }
 
-// Waits until nothing on `window` moves (see movingParts); false, with what
-// still moved printed, when it has not settled within the deadline.
+// Waits until nothing on `window` moves (see movingParts) and a frame has
+// been drawn since it came to rest, so what the last change asked for at the
+// next polish (a view's new delegates, a layout) is there too; false, with
+// what still moved printed, when it has not settled within the deadline.
 inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
 {
-    // Two looks a frame apart: a transition that starts on the next frame
-    // (a popup opened by the last event) is not taken for rest.
-    int restingLooks = 0;
+    if (!window)
+        return false;
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    // The frame count at the first look that found the window at rest; -1
+    // while something moves. A transition that starts on the next frame (a
+    // popup opened by the last event) puts it back to -1.
+    int restingSince = -1;
     const bool settled = QTest::qWaitFor(
-        [window, &restingLooks] {
-            restingLooks = movingParts(window).isEmpty() ? restingLooks + 1 : 0;
-            return restingLooks >= 2;
+        [window, &frames, &restingSince] {
+            if (!movingParts(window).isEmpty()) {
+                restingSince = -1;
+                return false;
+            }
+            if (!window->isExposed())
+                return true; // nothing is drawn: no frame to wait for
+            if (restingSince < 0) {
+                restingSince = frames;
+                window->update();
+                return false;
+            }
+            return frames > restingSince;
         },
         timeoutMs);
+    QObject::disconnect(counting);
     if (!settled)
         qWarning().noquote() << "still moving:" << movingParts(window).join(QStringLiteral("; "));
     return settled;
