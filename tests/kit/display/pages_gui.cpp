@@ -5,6 +5,7 @@
 #include "ContrastCheck.h"
 #include "KeyCasting.h"
 #include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "VisualTree.h"
 #include "calendar/DateTime.h"
@@ -490,6 +491,7 @@ private slots:
         QVERIFY(done.at(0).at(1).toByteArray().isEmpty());
         QVERIFY(capture.capture(nullptr));
         QTRY_COMPARE(done.count(), 2);
+        // A pause kept on purpose: within it no further answer may come.
         QTest::qWait(20);
         QCOMPARE(done.count(), 2);
     }
@@ -575,7 +577,7 @@ private slots:
     {
         QQuickWindow* window = load(kContrastWindow);
         QVERIFY(window);
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         testsupport::ContrastCheck check;
         check.exclude(QColor("#FF8A80"));
         const auto findings = check.findings(window);
@@ -618,7 +620,7 @@ private slots:
             auto* page = window->findChild<QQuickItem*>("page");
             auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
             state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
-            QTest::qWait(400);
+            QVERIFY(testsupport::waitSettled(window));
             // The colours the calendar's design fixes for its marks: the
             // weekday row, the neighbouring months' days (#333333 in the dark
             // theme), the 班/休 marks, the card's grey lines and its 宜/忌
@@ -700,13 +702,12 @@ private slots:
         QVERIFY(state->isStarted());
         // May 2020: 劳动节 with its make-up days and the leap fourth month from the 23rd.
         state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
-        QTest::qWait(400); // past the month's 300 ms slide
+        QVERIFY(testsupport::waitSettled(window)); // past the month's 300 ms slide
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar.png")));
         auto* holidayLine = window->findChild<QQuickItem*>("holidayLine");
         QVERIFY(holidayLine && !holidayLine->isVisible());
         state->onDaySelected(2020, 5, 1);
-        QTest::qWait(50);
-        QVERIFY(holidayLine->isVisible());
+        QTRY_VERIFY(holidayLine->isVisible());
         QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
 
@@ -735,14 +736,14 @@ private slots:
         QVERIFY(state && previous && next);
         auto placeOf = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)); };
         state->onPickerConfirmed(msOf(2026, 12, 1, 10, 0), 0);
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         QCOMPARE(state->monthTitle(), QString("2026年12月"));
         const QPointF previousAt = placeOf(previous);
         const QPointF nextAt = placeOf(next);
         // The next-month arrow, clicked where it was, pages on.
         QTest::mouseClick(window, Qt::LeftButton, {}, (nextAt + QPointF(next->width() / 2, next->height() / 2)).toPoint());
         QTRY_COMPARE(state->monthTitle(), QString("2027年1月"));
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         QCOMPARE(placeOf(previous), previousAt);
         QCOMPARE(placeOf(next), nextAt);
         delete window;
@@ -752,7 +753,7 @@ private slots:
     {
         QQuickWindow* window = load(kComponentsWindow);
         QVERIFY(window);
-        QTest::qWait(100);
+        QVERIFY(testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-components.png")));
         // The empty card still takes taps; the yin row's gap flips the line as its bars do.
         auto* empty = window->findChild<QQuickItem*>("emptyLines");
@@ -816,7 +817,7 @@ private slots:
             QWheelEvent event(over, window->mapToGlobal(over), QPoint(), QPoint(0, angle), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(window, &event);
-            QTest::qWait(20);
+            QVERIFY(testsupport::waitSettled(window));
         };
         const qreal top = cardBottom();
         turn(-120);
@@ -857,7 +858,7 @@ private slots:
         QCOMPARE(toast.count(), 1);
         QVERIFY(!share->property("visible").toBool());
         QVERIFY(open(chartPng()));
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitSettled(window));
         // The first opening shows the picture: the preview is not one colour.
         auto* preview = window->findChild<QQuickItem*>("preview");
         QVERIFY(preview);
@@ -874,10 +875,10 @@ private slots:
         QTRY_VERIFY2(preview->width() > 40 && colours() >= 8, "the first preview is empty");
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
         QMetaObject::invokeMethod(share, "close");
-        QTest::qWait(400);
+        QVERIFY(testsupport::waitSettled(window));
         QObject* sheet = window->findChild<QObject*>("calendarSheet");
         QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet.png")));
         delete window;
     }
