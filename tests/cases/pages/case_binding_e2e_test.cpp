@@ -380,7 +380,7 @@ void CaseBindingE2eTest::aStartWithAStoredLoginListsNewestFirst()
         const auto id = world.insert(1, "问" + std::to_string(i), std::nullopt);
         QVERIFY(id);
         ids.push_back(*id);
-        QTest::qWait(2); // distinct creation times
+        QTest::qWait(2); // kept on purpose: distinct creation times
     }
     world.connectClient(); // a new start over the stored session
     QVERIFY(sharedController<UserSessionController>()->isLoggedIn());

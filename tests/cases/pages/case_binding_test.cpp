@@ -245,6 +245,7 @@ void CaseBindingTest::loggedOutOnlyAsksForTheLogin()
     auto* base = sharedController<BaseController>();
     save(page.get());
     QVERIFY(base->isLoginDialogOpen());
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QVERIFY(world.service.requests().isEmpty());
     QCOMPARE(questionOf(k, page.get()), QStringLiteral("问"));
@@ -335,6 +336,7 @@ void CaseBindingTest::loadFailures()
     // 保存 does nothing: an update would overwrite the stored texts.
     world.service.clearRequests();
     save(page.get());
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QVERIFY(world.service.requests().isEmpty());
 }
@@ -436,6 +438,7 @@ void CaseBindingTest::closedPageRunsNoContinuation()
             initPage(page.get(), {{"isNavigated", true}, {"id", 9}, {"index", 0}});
         }
         QVERIFY(world.service.waitForRequests(1));
+        // A pause kept on purpose: no toast may follow within it.
         QTest::qWait(100);
         QCOMPARE(world.feedback.toasts.size(), 0);
     }

@@ -3,6 +3,7 @@
 // Pictures in the test's own folder as case_<page>_<state>_<theme>.png.
 
 #include "../../service/ServiceTestSupport.h"
+#include "Settle.h"
 #include "ChartPageQml.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -91,7 +92,7 @@ class CasePagesGuiTest : public QObject {
 
     static void shoot(QQuickWindow* w, const QString& name)
     {
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(w));
         QVERIFY(w->grabWindow().save(ovantu::testsupport::shotFile(name)));
     }
 

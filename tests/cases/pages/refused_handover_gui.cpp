@@ -3,6 +3,7 @@
 // of the present moment that could pass for the cast asked for, and no 保存.
 
 #include "../../service/ServiceTestSupport.h"
+#include "Settle.h"
 #include "ChartPageQml.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -134,7 +135,7 @@ private slots:
         QVERIFY(!state->property("canSave").toBool());
         if (!pushed && p.chartShownInPlace)
             QVERIFY2(p.chartShownInPlace(state), "in place the page stays on its prompt");
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("refused_%1_%2.png").arg(QString::fromLatin1(p.kind).toLower(), pushed ? "pushed" : "inplace"))));
     }
