@@ -122,6 +122,7 @@ void scrollIntoView(QQuickItem* item)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         wheel.setTimestamp(ulong(1000 + 100 * turn));
         QGuiApplication::sendEvent(window, &wheel);
+        // kept on purpose: the pace of a hand between turns
         QTest::qWait(20);
     }
 }
@@ -303,10 +304,10 @@ private slots:
             };
             click(editor);
             QTRY_VERIFY(editor->hasActiveFocus());
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             unmoved("focused");
             QTest::keyClick(app->window, 'a');
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             QCOMPARE(editorText(field), QStringLiteral("a"));
             unmoved("after its first letter");
             QTest::keyClick(app->window, Qt::Key_Backspace);
@@ -314,7 +315,7 @@ private slots:
             QInputMethodEvent commit;
             commit.setCommitString(QStringLiteral("问"));
             QGuiApplication::sendEvent(editor, &commit);
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             QCOMPARE(editorText(field), QStringLiteral("问"));
             unmoved("after its first Chinese character");
         }

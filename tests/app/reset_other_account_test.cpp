@@ -111,7 +111,7 @@ private slots:
         // 账号: the greeting of A, then 重置密码.
         QQuickItem* home = app.topPage();
         click(findItemByName(home, QStringLiteral("railEntry0")));
-        QTest::qWait(60);
+        QVERIFY(app.settle());
         QQuickItem* account = findItemByName(home, QStringLiteral("entryPage0"))->property("item").value<QQuickItem*>();
         QVERIFY(account);
         QQuickItem* greeting = findItemByName(account, QStringLiteral("greeting"));
@@ -151,7 +151,7 @@ private slots:
 
         // 保存 on the 六爻 page stores the typed case under A.
         click(findItemByName(home, QStringLiteral("railEntry1")));
-        QTest::qWait(60);
+        QVERIFY(app.settle());
         QQuickItem* liuYao = findItemByName(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
         QVERIFY(liuYao);
         QObject* state = liuYao->property("state").value<QObject*>();

@@ -3,6 +3,7 @@
 // window as start-up places it lies inside the screen, and the controls of
 // the pages lie inside the window.
 #include "AppFixture.h"
+#include "Settle.h"
 #include "QmlWarnings.h"
 
 #include "OffscreenScreen.h"
@@ -117,7 +118,7 @@ private slots:
                                                     .arg(m_window->height())));
         QQuickItem* login = findItemByName(m_window->contentItem(), QStringLiteral("loginButton"));
         QVERIFY(login && inside(login));
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-login.png"))));
     }
 
@@ -126,7 +127,7 @@ private slots:
         sharedController<Navigator>()->start(QStringLiteral("/home"));
         QQuickItem* entry = nullptr;
         QTRY_VERIFY((entry = findItemByName(m_window->contentItem(), QStringLiteral("railEntry4"))));
-        QTest::qWait(60);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         click(entry);
         for (const char* name : {"newNoteAction", "exportAction", "deleteModeAction"}) {
             QQuickItem* action = nullptr;
@@ -138,10 +139,10 @@ private slots:
                                                     .arg(sceneRect(action).right())
                                                     .arg(m_window->width())));
         }
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library.png"))));
         sharedController<AppTheme>()->setDark(true);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library-dark.png"))));
         sharedController<AppTheme>()->setDark(false);
     }
@@ -166,7 +167,7 @@ private slots:
                                                         .arg(sceneRect(button).right())
                                                         .arg(sceneRect(button).bottom())));
             }
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(m_window));
             QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-rail%1.png").arg(entry))));
         }
     }
