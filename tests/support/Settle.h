@@ -89,9 +89,10 @@ inline QStringList movingParts(QQuickWindow* window)
         } else if (object->inherits("QQuickFlickable") || object->inherits("QQuickPathView")) {
             // A view flicked or dragged. Its `moving` alone is no sign: on this
             // Qt it can stay set after wheel turns that have long ended.
-            if ((object->property("flicking").toBool() || object->property("dragging").toBool())
-                && object->property("visible").toBool())
-                moving << QStringLiteral("view %1 moving").arg(name);
+            if (object->property("flicking").toBool() && object->property("visible").toBool())
+                moving << QStringLiteral("view %1 flicking").arg(name);
+            else if (object->property("dragging").toBool() && object->property("visible").toBool())
+                moving << QStringLiteral("view %1 dragged").arg(name);
             else if (settledetail::glidingToCurrent(object))
                 moving << QStringLiteral("view %1 gliding to its current row").arg(name);
         } else if (object->inherits("QQuickLoader")) {
