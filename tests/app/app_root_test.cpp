@@ -283,6 +283,10 @@ QtObject {
     {
         AppFixture app;
         QVERIFY(app.start());
+        // The page that does not build says so: the warning this test expects.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("page of /liuyao/detail failed to build, showing the "
+                                                               "placeholder: qrc:/qt/qml/Ovantu/Nowhere.qml")));
         emit app.navigator()->pushRequested("/liuyao/detail", QUrl("qrc:/qt/qml/Ovantu/Nowhere.qml"), {});
         QVERIFY(app.settle());
         QCOMPARE(app.stack()->property("depth").toInt(), 2);

@@ -30,8 +30,9 @@ inline const QStringList& qmlWarningPatterns()
         QStringLiteral("Binding loop detected"),
         QStringLiteral("Cannot instantiate"),
         QStringLiteral("Passing incompatible arguments"),
-        // Any message the QML of the application prints with its place.
-        QStringLiteral("qrc:/qt/qml/Ovantu/[^ ]*:\\d+"),
+        // Any message the QML of the application prints with its place
+        // (-1 where the file itself could not be read).
+        QStringLiteral("qrc:/qt/qml/Ovantu/[^ ]*:-?\\d+"),
     };
     return patterns;
 }
