@@ -6,6 +6,7 @@
 
 #include <QAbstractAnimation>
 #include <QObject>
+#include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -35,6 +36,28 @@ inline void collect(QObject* object, QObjectList& out, QSet<QObject*>& seen)
     }
 }
 
+// Whether the content of a view stands elsewhere than at the last look
+// (the first look counts as a shift); the place is kept on the view.
+inline bool contentShifted(QObject* view)
+{
+    const QPointF at = view->inherits("QQuickPathView")
+                           ? QPointF(view->property("offset").toReal(), 0)
+                           : QPointF(view->property("contentX").toReal(), view->property("contentY").toReal());
+    const QVariant last = view->property("_settleContentAt");
+    view->setProperty("_settleContentAt", at);
+    return !last.isValid() || last.toPointF() != at;
+}
+
+// Whether an animation acts on an item that is shown: its target, else the
+// nearest item it is declared in.
+inline bool onShownItem(QObject* animation)
+{
+    auto* item = animation->property("target").value<QQuickItem*>();
+    for (QObject* o = animation->parent(); !item && o; o = o->parent())
+        item = qobject_cast<QQuickItem*>(o);
+    return !item || item->isVisible();
+}
+
 // A view that keeps its current row at one place (a picker wheel) glides
 // there after a key or a notch by an animation of its own, with no `moving`
 // to say so: it rests once the row stands at that place.
@@ -43,6 +66,8 @@ inline bool glidingToCurrent(QObject* view)
     if (!view->property("visible").toBool())
         return false;
     if (view->inherits("QQuickPathView")) {
+        if (view->property("snapMode").toInt() == 0) // NoSnap: it may rest anywhere
+            return false;
         const qreal offset = view->property("offset").toReal();
         return view->property("count").toInt() > 0 && std::abs(offset - std::round(offset)) > 1e-3;
     }
@@ -87,11 +112,13 @@ inline QStringList movingParts(QQuickWindow* window)
             if (object->property("visible").toBool() != object->property("opened").toBool())
                 moving << QStringLiteral("popup %1 rising or falling").arg(name);
         } else if (object->inherits("QQuickFlickable") || object->inherits("QQuickPathView")) {
-            // A view flicked or dragged. Its `moving` alone is no sign: on this
-            // Qt it can stay set after wheel turns that have long ended.
-            if (object->property("flicking").toBool() && object->property("visible").toBool())
+            // A view flicked or dragged, while its content still shifts: on
+            // this Qt its `moving` and even `flicking` can stay set after
+            // wheel turns that have long ended.
+            const bool shifting = settledetail::contentShifted(object);
+            if (shifting && object->property("flicking").toBool() && object->property("visible").toBool())
                 moving << QStringLiteral("view %1 flicking").arg(name);
-            else if (object->property("dragging").toBool() && object->property("visible").toBool())
+            else if (shifting && object->property("dragging").toBool() && object->property("visible").toBool())
                 moving << QStringLiteral("view %1 dragged").arg(name);
             else if (settledetail::glidingToCurrent(object))
                 moving << QStringLiteral("view %1 gliding to its current row").arg(name);
@@ -99,9 +126,11 @@ inline QStringList movingParts(QQuickWindow* window)
             if (object->property("status").toInt() == 2) // Loader.Loading
                 moving << QStringLiteral("loader %1 building").arg(name);
         } else if (object->inherits("QQuickAbstractAnimation")) {
-            // An endless animation (a busy indicator's turn) never ends.
+            // An endless animation (a busy indicator's turn) never ends; one
+            // on an item no longer shown (an overlay's fade once the overlay
+            // is gone) is not drawn, so this Qt never moves it on.
             if (object->property("running").toBool() && object->property("loops").toInt() != -1
-                && !object->property("paused").toBool())
+                && !object->property("paused").toBool() && settledetail::onShownItem(object))
                 moving << QStringLiteral("animation %1 running").arg(name);
         }
         if (auto* animation = qobject_cast<QAbstractAnimation*>(object)) {
