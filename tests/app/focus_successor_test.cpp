@@ -1,0 +1,208 @@
+// Where the keyboard focus goes when an action removes, hides, rebuilds or
+// disables the control that holds it, on the application's own pages, as a
+// user drives them through the window: the focus moves on to the control
+// that takes its place, or to the next stop, with its mark after a key and
+// without it after a click; and no such path brings the application down.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+#include "FocusWalk.h"
+#include "QmlWarnings.h"
+
+#include "frame/AppConfig.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
+#include "service/UserSessionController.h"
+
+#include <QQuickItem>
+
+using namespace ovantu;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using ovantu::testsupport::focusStopOf;
+using ovantu::testsupport::shownFocusMark;
+
+namespace {
+
+bool shownIn(const QQuickItem* item)
+{
+    return item && item->isVisible() && item->window();
+}
+
+// The first shown item at or below `item` whose `property` reads `value`.
+QQuickItem* shownWith(QQuickItem* item, const char* property, const QVariant& value)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->property(property) == value)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownWith(child, property, value))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* shownNamed(QQuickItem* item, const QString& name)
+{
+    return shownWith(item, "objectName", name);
+}
+
+} // namespace
+
+class FocusSuccessorTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    void startApp(const QString& route = QStringLiteral("/home"))
+    {
+        app = std::make_unique<AppFixture>();
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
+        QVERIFY(app->start());
+        app->navigator()->start(route);
+        QVERIFY(app->settle());
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
+        QVERIFY(app->settle());
+    }
+
+    QQuickItem* focused() const { return app->window->activeFocusItem(); }
+
+    // The item (or the stop around it) that holds the focus now is `target`.
+    static bool holds(QQuickItem* f, QQuickItem* target)
+    {
+        return f && target && (f == target || focusStopOf(f) == target || target->isAncestorOf(f));
+    }
+
+    // Presses Tab until the focus is on `target`; false after `most` presses.
+    bool tabTo(QQuickItem* target, int most = 12)
+    {
+        if (!target)
+            return false;
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* before = focused();
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            if (holds(focused(), target))
+                return true;
+        }
+        return false;
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(app->window, k, modifiers);
+    }
+
+    // The focus rests on a shown, enabled control, and its mark shows (or not).
+    void verifyResting(bool marked)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->activeFocusOnTab() && shownIn(focused())
+                                     && focused()->isEnabled(),
+                                 5000);
+        QVERIFY(app->settle());
+        QCOMPARE(shownFocusMark(app->window) != nullptr, marked);
+    }
+
+    // The rail's 奇门 page, shown in place.
+    QQuickItem* railQiMen()
+    {
+        QQuickItem* entry = nullptr;
+        if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(),
+                                                                  QStringLiteral("railEntry3"))); },
+                             5000))
+            return nullptr;
+        click(entry);
+        QQuickItem* page = nullptr;
+        (void)QTest::qWaitFor([&] {
+            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage3")))
+                && shownNamed(page, QStringLiteral("castButton"));
+        }, 5000);
+        return app->settle() ? page : nullptr;
+    }
+
+    // From 自选 with the focus: the ju picker by Space, the first ju by Tab
+    // and Down, 确定 by Enter; the focus comes back to 自选.
+    void chooseFirstJuByKeys(QQuickItem* opener)
+    {
+        key(Qt::Key_Space);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(focused() && !opener->isAncestorOf(focused()) && focused() != opener);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        QVERIFY(app->settle());
+        key(Qt::Key_Return);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(holds(focused(), opener));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+    }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
+    void cleanup()
+    {
+        app.reset();
+        setTokenDecipher({});
+    }
+
+    // The rail's 奇门 page in place: a ju chosen by keys, the focus taken on
+    // to 排布, then 立即排盘 by a click or by keys. The cast veils the two
+    // columns that hold the focus; the application lives on, the chart shows
+    // and the focus rests on a control, marked only after the keys.
+    void qiMenCastAfterChosenJuInPlace_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<bool>("onToPanType");
+        QTest::newRow("立即排盘 by a click") << false << true;
+        QTest::newRow("立即排盘 by Tab, Tab, Enter") << true << true;
+        QTest::newRow("立即排盘 by a click, the focus left on 自选") << false << false;
+    }
+    void qiMenCastAfterChosenJuInPlace()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(bool, onToPanType);
+        startApp();
+        QQuickItem* page = railQiMen();
+        QVERIFY(page);
+        QQuickItem* own = shownWith(page, "label", QStringLiteral("自选"));
+        QVERIFY(own);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QVERIFY(tabTo(own, 7));
+        chooseFirstJuByKeys(own);
+        QQuickItem* rotating = shownWith(page, "label", QStringLiteral("转盘"));
+        QVERIFY(rotating);
+        if (onToPanType) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY(holds(focused(), rotating) || holds(focusStopOf(focused()), focusStopOf(rotating)));
+        }
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(cast);
+        if (byKeys) {
+            QVERIFY(tabTo(cast, 4));
+            key(Qt::Key_Return);
+        } else {
+            click(cast);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("qimenVeil")), 5000);
+        QVERIFY(app->settle());
+        verifyResting(byKeys);
+        // The page answers keys on: the walk goes on past the veiled columns.
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+};
+
+QTEST_MAIN(FocusSuccessorTest)
+#include "focus_successor_test.moc"
