@@ -16,6 +16,7 @@
 #include "frame/SettingsController.h"
 #include "service/UserSessionController.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 using namespace ovantu;
@@ -94,6 +95,14 @@ class FocusSuccessorTest : public QObject {
         return false;
     }
 
+    // The rows of a chart page shown pushed and in place.
+    static void pushedAndInPlace()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("pushed") << true;
+        QTest::newRow("in place") << false;
+    }
+
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(app->window, k, modifiers);
@@ -124,6 +133,28 @@ class FocusSuccessorTest : public QObject {
                 && shownNamed(page, QStringLiteral("castButton"));
         }, 5000);
         return app->settle() ? page : nullptr;
+    }
+
+    // The chart of the module tab `tab`, cast from its input page by a click
+    // on its cast button: the pushed page, or the chart page in place.
+    QQuickItem* castModule(const QString& tab, const QString& panel, bool pushed)
+    {
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        QQuickItem* page = nullptr;
+        app->openModuleTab(tab, panel, page);
+        QQuickItem* cast = nullptr;
+        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, 3000))
+            return nullptr;
+        click(cast);
+        QQuickItem* chart = nullptr;
+        if (pushed) {
+            (void)QTest::qWaitFor([&] { return app->settle() && (chart = app->topPage())
+                                               && !findItemByName(chart, QStringLiteral("railGroup")); },
+                                  5000);
+        } else {
+            (void)QTest::qWaitFor([&] { return (chart = shownNamed(page, QStringLiteral("chartPage"))); }, 5000);
+        }
+        return chart && app->settle() ? chart : nullptr;
     }
 
     // From 自选 with the focus: the ju picker by Space, the first ju by Tab
@@ -201,6 +232,97 @@ private slots:
         key(Qt::Key_Tab);
         key(Qt::Key_Tab);
         verifyResting(true);
+    }
+
+    // 模块 → 奇门: the chosen-ju radio of 定局 opens the picker by Space;
+    // 确定 rebuilds the row with the ju's name, and the rebuilt radio of the
+    // same choice holds the focus with its mark, the arrows moving on from it.
+    // Then 排盘 by keys casts, pushed or in place, and the application lives.
+    void qiMenChosenJuRadioKeepsTheFocus_data()
+{ pushedAndInPlace(); }
+    void qiMenChosenJuRadioKeepsTheFocus()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        QQuickItem* page = nullptr;
+        app->openModuleTab(QStringLiteral("奇门"), QStringLiteral("inputPage"), page);
+        QVERIFY(page);
+        QQuickItem* wayLine = shownWith(page, "key", QStringLiteral("wayType"));
+        QVERIFY(wayLine);
+        QPointer<QQuickItem> chosen = shownWith(wayLine, "value", 3);
+        QVERIFY(chosen);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(focusStopOf(chosen), 16));
+        for (int i = 0; i < 5 && focused() != chosen; ++i)
+            key(Qt::Key_Right);
+        QTRY_COMPARE(focused(), chosen.data());
+        key(Qt::Key_Space);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(focused() && !wayLine->isAncestorOf(focused()));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        QVERIFY(app->settle());
+        key(Qt::Key_Return);
+        QVERIFY(app->settle());
+        // The row was built anew under its new label.
+        QTRY_VERIFY(!chosen);
+        wayLine = shownWith(page, "key", QStringLiteral("wayType"));
+        QQuickItem* rebuilt = shownWith(wayLine, "value", 3);
+        QVERIFY(rebuilt);
+        QVERIFY(rebuilt->property("label").toString() != QStringLiteral("自选"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, 5000);
+        verifyResting(true);
+        QVERIFY(rebuilt->isAncestorOf(shownFocusMark(app->window)));
+        // The arrows go on inside the group.
+        key(Qt::Key_Left);
+        QTRY_VERIFY(focused() != rebuilt && wayLine->isAncestorOf(focused()));
+        QCOMPARE(focused()->property("value").toInt(), 4);
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(tabTo(cast, 8));
+        key(Qt::Key_Return);
+        if (pushed) {
+            QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() && !findItemByName(app->topPage(),
+                                                                                         QStringLiteral("railGroup")),
+                                     5000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("palaceGrid")), 5000);
+        }
+        QVERIFY(app->settle());
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+
+    // Jin Kou: Enter on the centre box shows the single palace, which takes
+    // the focus on with its mark; Enter on it brings the board back, which
+    // takes it with the cursor on the chosen palace.
+    void jinKouSinglePalaceAndBoardHandTheFocusOn_data()
+{ pushedAndInPlace(); }
+    void jinKouSinglePalaceAndBoardHandTheFocusOn()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("金口"), QStringLiteral("inputPage"), pushed);
+        QVERIFY(chart);
+        QQuickItem* centre = shownNamed(chart, QStringLiteral("centreButton"));
+        QVERIFY(centre);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, pushed ? QPoint(4, 760) : QPoint(1270, 200));
+        QVERIFY(tabTo(centre, 30));
+        key(Qt::Key_Return);
+        QQuickItem* single = nullptr;
+        QTRY_VERIFY((single = shownNamed(chart, QStringLiteral("singlePalaceButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), single, 5000);
+        verifyResting(true);
+        QVERIFY(single->isAncestorOf(shownFocusMark(app->window)));
+        key(Qt::Key_Return);
+        QQuickItem* keys = nullptr;
+        QTRY_VERIFY((keys = shownNamed(chart, QStringLiteral("palaceKeys"))));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), keys, 5000);
+        verifyResting(true);
+        QCOMPARE(keys->property("markedIndex").toInt(), keys->property("startIndex").toInt());
+        // The next Tab goes on from the board, not from the top.
+        key(Qt::Key_Tab);
+        QTRY_COMPARE(focused(), shownNamed(chart, QStringLiteral("centreButton")));
     }
 };
 

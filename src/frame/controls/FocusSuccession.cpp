@@ -115,10 +115,12 @@ bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
     return QQuickItem::eventFilter(watched, event);
 }
 
-bool FocusSuccession::usable(const QQuickItem* item) const
+bool FocusSuccession::usable(const QQuickItem* item, bool laidOut) const
 {
+    // A control named to take the place may have just been shown, before
+    // its layout gave it a size.
     return item && item->window() == m_window && item->isVisible() && item->isEnabled() && item->activeFocusOnTab()
-        && item->width() > 0 && item->height() > 0 && inPopupLayer(item) == m_holderInPopup;
+        && (!laidOut || (item->width() > 0 && item->height() > 0)) && inPopupLayer(item) == m_holderInPopup;
 }
 
 void FocusSuccession::focusChanged()
@@ -196,19 +198,37 @@ void FocusSuccession::check()
         give(next, reason);
 }
 
-QQuickItem* FocusSuccession::firstUsableFrom(QQuickItem* start, bool includeStart) const
+QQuickItem* FocusSuccession::firstUsableFrom(QQuickItem* start, bool named) const
 {
     if (!start || start->window() != m_window)
         return nullptr;
-    if (includeStart && usable(start))
-        return start;
+    if (named) {
+        // The control named, or the first control inside the box named.
+        if (usable(start, false))
+            return start;
+        return firstUsableIn(start);
+    }
     QQuickItem* item = start;
     for (int i = 0; i < kChainSteps; ++i) {
         item = item->nextItemInFocusChain(true);
         if (!item || item == start)
             return nullptr;
-        if (usable(item) && item != m_holder && !(m_holder && m_holder->isAncestorOf(item)))
+        if (usable(item, true) && item != m_holder && !(m_holder && m_holder->isAncestorOf(item)))
             return item;
+    }
+    return nullptr;
+}
+
+QQuickItem* FocusSuccession::firstUsableIn(QQuickItem* box) const
+{
+    const QList<QQuickItem*> children = box->childItems();
+    for (QQuickItem* child : children) {
+        if (!child->isVisible() || !child->isEnabled())
+            continue;
+        if (usable(child, false))
+            return child;
+        if (QQuickItem* found = firstUsableIn(child))
+            return found;
     }
     return nullptr;
 }
@@ -224,14 +244,14 @@ QQuickItem* FocusSuccession::successor() const
             named = attached->successor();
     }
     if (named && named->window() == m_window && named->isVisible()) {
-        if (QQuickItem* found = firstUsableFrom(named, true); found && (found == named || named->isAncestorOf(found)))
+        if (QQuickItem* found = firstUsableFrom(named, true))
             return found;
     }
     // The control built again in its place.
     if (!m_key.isEmpty()) {
         for (FocusSuccessionAttached* attached : FocusSuccessionAttached::all()) {
             auto* item = qobject_cast<QQuickItem*>(attached->parent());
-            if (item && item != m_holder && attached->key() == m_key && usable(item))
+            if (item && item != m_holder && attached->key() == m_key && usable(item, false))
                 return item;
         }
     }
@@ -243,7 +263,7 @@ QQuickItem* FocusSuccession::successor() const
             return found;
     }
     for (const QPointer<QQuickItem>& after : m_after) {
-        if (usable(after))
+        if (usable(after, true))
             return after;
     }
     for (const QPointer<QQuickItem>& box : m_ancestors) {
@@ -271,7 +291,7 @@ void FocusSuccession::adopt(QQuickItem* item)
         next = next->nextItemInFocusChain(true);
         if (!next || next == item)
             break;
-        if (usable(next) && !item->isAncestorOf(next) && !m_after.contains(next))
+        if (usable(next, true) && !item->isAncestorOf(next) && !m_after.contains(next))
             m_after.append(next);
     }
     for (QQuickItem* box = item->parentItem(); box && box != m_window->contentItem(); box = box->parentItem())

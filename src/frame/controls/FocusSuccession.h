@@ -76,8 +76,9 @@ private:
     void forget();
     bool holderLost() const;
     QQuickItem* successor() const;
-    bool usable(const QQuickItem* item) const;
-    QQuickItem* firstUsableFrom(QQuickItem* start, bool includeStart) const;
+    bool usable(const QQuickItem* item, bool laidOut) const;
+    QQuickItem* firstUsableFrom(QQuickItem* start, bool named) const;
+    QQuickItem* firstUsableIn(QQuickItem* box) const;
     void give(QQuickItem* item, Qt::FocusReason reason);
 
     QPointer<QQuickWindow> m_window;
