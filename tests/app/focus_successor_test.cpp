@@ -11,12 +11,14 @@
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
 #include "frame/SettingsController.h"
 #include "service/UserSessionController.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQuickItem>
 
 using namespace ovantu;
@@ -179,6 +181,10 @@ private slots:
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
+        service.setDefaultReply(QStringLiteral("/userCenter/sendEmailCode"),
+                                FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+        service.setDefaultReply(QStringLiteral("/tessorCase/insertTessorCase"),
+                                FakeReply::envelope(200, QStringLiteral("新增成功"), 78));
     }
     void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()
@@ -323,6 +329,158 @@ private slots:
         // The next Tab goes on from the board, not from the top.
         key(Qt::Key_Tab);
         QTRY_COMPARE(focused(), shownNamed(chart, QStringLiteral("centreButton")));
+    }
+
+    // Login and register: Enter on the link that switches the form hides the
+    // link; the other form's first field takes the focus with its mark.
+    void accountLinksHandTheFocusToTheOtherForm()
+    {
+        startApp(QStringLiteral("/login/login"));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        QQuickItem* toRegister = shownNamed(app->window->contentItem(), QStringLiteral("toRegister"));
+        QVERIFY(tabTo(toRegister, 12));
+        key(Qt::Key_Return);
+        QQuickItem* registerEmail = nullptr;
+        QTRY_VERIFY((registerEmail = shownNamed(app->window->contentItem(), QStringLiteral("registerEmailField"))));
+        QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), registerEmail), 5000);
+        verifyResting(true);
+        QVERIFY(registerEmail->isAncestorOf(shownFocusMark(app->window)));
+        QQuickItem* toLogin = shownNamed(app->window->contentItem(), QStringLiteral("toLogin"));
+        QVERIFY(tabTo(toLogin, 12));
+        key(Qt::Key_Return);
+        QQuickItem* loginEmail = nullptr;
+        QTRY_VERIFY((loginEmail = shownNamed(app->window->contentItem(), QStringLiteral("loginEmailField"))));
+        QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), loginEmail), 5000);
+        verifyResting(true);
+        QVERIFY(loginEmail->isAncestorOf(shownFocusMark(app->window)));
+    }
+
+    // Mei Hua's input: Space on a mode segment chooses the mode and leaves
+    // the focus, marked, on the segment; the next Tab goes into the mode's page.
+    void meiHuaModeSegmentKeepsTheFocus()
+    {
+        startApp();
+        QQuickItem* page = nullptr;
+        app->openModuleTab(QStringLiteral("梅花"), QStringLiteral("inputPage"), page);
+        QVERIFY(page);
+        QQuickItem* segment = shownNamed(page, QStringLiteral("segment2"));
+        QVERIFY(segment);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(focusStopOf(segment), 12));
+        for (int i = 0; i < 6 && focused() != segment; ++i)
+            key(Qt::Key_Right);
+        QTRY_COMPARE(focused(), segment);
+        key(Qt::Key_Space);
+        QQuickItem* bar = shownNamed(page, QStringLiteral("modeBar"));
+        QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
+        QVERIFY(app->settle());
+        QCOMPARE(focused(), segment);
+        verifyResting(true);
+        QVERIFY(segment->isAncestorOf(shownFocusMark(app->window)));
+        key(Qt::Key_Tab);
+        QQuickItem* modePages = shownNamed(page, QStringLiteral("modePages"));
+        QTRY_VERIFY(focused() && modePages->isAncestorOf(focused()));
+        verifyResting(true);
+    }
+
+    // A call sent by a key: 获取验证码, while the loading overlay holds the
+    // keys, or 保存, disabled while it saves; then the control that sent it
+    // holds the focus again with its mark.
+    void afterACallTheControlKeepsItsMark_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("register 获取验证码") << "/login/login" << "registerEmailField" << "registerCodeButton";
+        QTest::newRow("reset 获取验证码") << "/resetpwd/resetpwd" << "emailField" << "codeButton";
+        for (const char* route : {"/bazi/detail", "/liuren/detail", "/jinkou/detail", "/liuyao/detail",
+                                  "/meihua/detail", "/qimen/detail"}) {
+            QTest::newRow(qPrintable(QStringLiteral("保存 on ") + QString::fromLatin1(route)))
+                << route << "" << (QByteArray(route) == "/qimen/detail" ? "qimenSaveButton" : "saveButton");
+        }
+    }
+    void afterACallTheControlKeepsItsMark()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        startApp();
+        if (route.endsWith(QStringLiteral("/detail"))) {
+            QVERIFY(app->navigator()->pushNamed(route, {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+        } else {
+            QVERIFY(app->navigator()->pushNamed(route, {}));
+        }
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        if (route == QStringLiteral("/login/login")) {
+            click(shownNamed(page, QStringLiteral("toRegister")));
+            QTRY_VERIFY(shownNamed(page, field));
+            QVERIFY(app->settle());
+        }
+        if (!field.isEmpty()) {
+            typeKeys(shownNamed(page, field), QStringLiteral("abcdef@example.com"));
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        } else {
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(4, 760));
+        }
+        QQuickItem* sender = shownNamed(page, button);
+        QVERIFY(sender);
+        QVERIFY(tabTo(sender, 40));
+        auto* loading = sharedController<LoadingOverlay>();
+        QSignalSpy overlay(loading, &LoadingOverlay::visibleChanged);
+        const int saved = service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase"));
+        key(Qt::Key_Return);
+        if (field.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), saved + 1,
+                                      8000);
+            QTRY_VERIFY_WITH_TIMEOUT(sender->isEnabled(), 8000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(overlay.count() >= 2 && !loading->isVisible(), 8000);
+        }
+        QVERIFY(app->settle());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), sender, 5000);
+        verifyResting(true);
+        QVERIFY(sender->isAncestorOf(shownFocusMark(app->window)));
+    }
+
+    // Enter on a pushed page's back arrow: the page and its arrow go; the
+    // focus goes on, marked, to a control of the page beneath.
+    void backArrowHandsTheFocusToThePageBeneath()
+    {
+        startApp();
+        QQuickItem* home = app->topPage();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/about/about"), {}));
+        QVERIFY(app->settle());
+        QPointer<QQuickItem> back = shownNamed(app->topPage(), QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
+        QVERIFY(tabTo(back, 6));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, 5000);
+        verifyResting(true);
+        QVERIFY(home->isAncestorOf(focused()));
+    }
+
+    // The BaZi chart in place: a click on empty space leaves nothing focused;
+    // Tab starts at the rail and Shift+Tab at the rail's footer.
+    void baZiEmptyClickLeavesNothingFocused()
+    {
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
+        QVERIFY(chart);
+        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
+        QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
+        QVERIFY(rail && footer);
+        const QPoint empty(1270, 200);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QVERIFY(app->settle());
+        QVERIFY(!shownFocusMark(app->window));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QTRY_VERIFY(!rail->isAncestorOf(focused()));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
     }
 };
 

@@ -110,6 +110,8 @@ bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
             // beneath it.
             if (!m_away)
                 m_clickedSince = m_lastInputMouse;
+            // The user moves on: a control that lent the focus keeps no claim.
+            clearLent();
         }
     }
     return QQuickItem::eventFilter(watched, event);
@@ -134,16 +136,16 @@ void FocusSuccession::focusChanged()
             return;
         }
         if (now == m_holder) {
-            if (m_away) {
-                // Given back by the popup that held the keys, which gives it
-                // with a reason of its own: the mark follows the reason the
-                // control had before.
-                m_away = false;
-                if (now->property("focusReason").isValid() && reasonOf(now, false) != m_reason)
-                    now->setProperty("focusReason", int(m_reason));
-            }
+            // Given back without the user: by the popup that held the keys,
+            // or by Qt as the control is enabled again, each with a reason of
+            // its own. The mark follows the reason the control had before.
+            m_away = false;
+            if (!m_clickedSince && now->property("focusReason").isValid() && reasonOf(now, false) != m_reason)
+                now->setProperty("focusReason", int(m_reason));
             return;
         }
+        if (now != m_lentTo)
+            clearLent();
         m_away = false;
         adopt(now);
         return;
@@ -185,17 +187,51 @@ void FocusSuccession::check()
     }
     m_away = false;
     if (!holderLost()) {
-        // The focus was dropped on purpose (a click on empty space): the
-        // control no longer holds it.
-        if (now != m_holder)
+        // Dropped on purpose (a click on empty space leaves the window's
+        // root focused): the control no longer holds it. Taken by a box
+        // around the pages instead (a page stack revealing the page beneath
+        // while the page that held it goes), the control is still watched.
+        if (now != m_holder && (!now || now == m_window->contentItem()))
             forget();
         return;
     }
     const Qt::FocusReason reason = m_clickedSince ? Qt::MouseFocusReason : m_reason;
     QQuickItem* next = successor();
+    // Disabled for the time of its own action (保存 while it saves), the
+    // control gets the focus back once enabled, unless the user moved on.
+    QQuickItem* disabled = m_holder && m_holder->window() == m_window && m_holder->isVisible() ? m_holder.data()
+                                                                                            : nullptr;
     forget();
-    if (next)
-        give(next, reason);
+    if (!next)
+        return;
+    give(next, reason);
+    if (disabled) {
+        m_lent = disabled;
+        m_lentTo = next;
+        m_lentReason = reason;
+        m_lentConnection = connect(disabled, &QQuickItem::enabledChanged, this, [this] {
+            QMetaObject::invokeMethod(this, &FocusSuccession::giveBack, Qt::QueuedConnection);
+        });
+    }
+}
+
+void FocusSuccession::giveBack()
+{
+    QQuickItem* lent = m_lent;
+    if (!lent || !m_window || !lent->isEnabled())
+        return;
+    const bool stillLent = m_window->activeFocusItem() == m_lentTo && usable(lent, true);
+    const Qt::FocusReason reason = m_lentReason;
+    clearLent();
+    if (stillLent)
+        give(lent, reason);
+}
+
+void FocusSuccession::clearLent()
+{
+    disconnect(m_lentConnection);
+    m_lent.clear();
+    m_lentTo.clear();
 }
 
 QQuickItem* FocusSuccession::firstUsableFrom(QQuickItem* start, bool named) const

@@ -53,7 +53,9 @@ private:
 // keys, unmarked when it came by a click or a click has been made since.
 // A control beneath an open dialog or sheet is handed on once the popup has
 // gone, and the control the popup gives the focus back to gets the reason it
-// had before the popup, not the popup's own.
+// had before the popup, not the popup's own. A control disabled for the time
+// of its own action (保存 while it saves) gets the focus back once enabled
+// again, unless the user has pressed a key or clicked meanwhile.
 class FocusSuccession : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -80,6 +82,8 @@ private:
     QQuickItem* firstUsableFrom(QQuickItem* start, bool named) const;
     QQuickItem* firstUsableIn(QQuickItem* box) const;
     void give(QQuickItem* item, Qt::FocusReason reason);
+    void giveBack();
+    void clearLent();
 
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusConnection;
@@ -95,6 +99,12 @@ private:
     QString m_key;
     QList<QPointer<QQuickItem>> m_after;
     QList<QPointer<QQuickItem>> m_ancestors;
+
+    // A control disabled while it held the focus, and where the focus went.
+    QPointer<QQuickItem> m_lent;
+    QPointer<QQuickItem> m_lentTo;
+    Qt::FocusReason m_lentReason = Qt::OtherFocusReason;
+    QMetaObject::Connection m_lentConnection;
 
     // The focus is in a popup while the holder waits beneath.
     bool m_away = false;
