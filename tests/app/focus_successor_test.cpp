@@ -19,6 +19,8 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <utility>
 #include <QQuickItem>
 
 using namespace ovantu;
@@ -337,22 +339,17 @@ private slots:
     {
         startApp(QStringLiteral("/login/login"));
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
-        QQuickItem* toRegister = shownNamed(app->window->contentItem(), QStringLiteral("toRegister"));
-        QVERIFY(tabTo(toRegister, 12));
-        key(Qt::Key_Return);
-        QQuickItem* registerEmail = nullptr;
-        QTRY_VERIFY((registerEmail = shownNamed(app->window->contentItem(), QStringLiteral("registerEmailField"))));
-        QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), registerEmail), 5000);
-        verifyResting(true);
-        QVERIFY(registerEmail->isAncestorOf(shownFocusMark(app->window)));
-        QQuickItem* toLogin = shownNamed(app->window->contentItem(), QStringLiteral("toLogin"));
-        QVERIFY(tabTo(toLogin, 12));
-        key(Qt::Key_Return);
-        QQuickItem* loginEmail = nullptr;
-        QTRY_VERIFY((loginEmail = shownNamed(app->window->contentItem(), QStringLiteral("loginEmailField"))));
-        QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), loginEmail), 5000);
-        verifyResting(true);
-        QVERIFY(loginEmail->isAncestorOf(shownFocusMark(app->window)));
+        // To the register form and back.
+        for (const auto& [link, field] : {std::pair{"toRegister", "registerEmailField"},
+                                          std::pair{"toLogin", "loginEmailField"}}) {
+            QVERIFY(tabTo(shownNamed(app->window->contentItem(), QString::fromLatin1(link)), 12));
+            key(Qt::Key_Return);
+            QQuickItem* first = nullptr;
+            QTRY_VERIFY((first = shownNamed(app->window->contentItem(), QString::fromLatin1(field))));
+            QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), first), 5000);
+            verifyResting(true);
+            QVERIFY(first->isAncestorOf(shownFocusMark(app->window)));
+        }
     }
 
     // Mei Hua's input: Space on a mode segment chooses the mode and leaves
