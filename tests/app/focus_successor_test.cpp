@@ -468,14 +468,17 @@ private slots:
         QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
         QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
         QVERIFY(rail && footer);
-        const QPoint empty(1270, 200);
+        // Below the chart's rows, left of its buttons.
+        const QPoint empty(240, 700);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QVERIFY(app->settle());
         QVERIFY(!shownFocusMark(app->window));
+        // Nothing of the page holds it: the window's root does.
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Tab);
         QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
-        QTRY_VERIFY(!rail->isAncestorOf(focused()));
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
     }
