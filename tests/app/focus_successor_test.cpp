@@ -282,6 +282,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, 5000);
         verifyResting(true);
         QVERIFY(rebuilt->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("qimen-rebuilt-radio-%1.png").arg(pushed ? "pushed" : "in-place")));
         // The arrows go on inside the group.
         key(Qt::Key_Left);
         QTRY_VERIFY(focused() != rebuilt && wayLine->isAncestorOf(focused()));
@@ -322,6 +323,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focused(), single, 5000);
         verifyResting(true);
         QVERIFY(single->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("jinkou-single-palace-%1.png").arg(pushed ? "pushed" : "in-place")));
         key(Qt::Key_Return);
         QQuickItem* keys = nullptr;
         QTRY_VERIFY((keys = shownNamed(chart, QStringLiteral("palaceKeys"))));
