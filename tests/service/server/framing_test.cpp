@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 using namespace ovantu::server;
@@ -179,6 +184,52 @@ private:
     QByteArray m_buffer;
     QList<Answer> m_interim;
 };
+
+// What a client of the system's own sockets reads after it sent `bytes`
+// (and, when `halfClose`, shut its sending side): all the service wrote up
+// to its end, and how the connection ended: 0 in order, else the error (a
+// reset), or -1 when it was still open after 20 seconds.
+struct Ending {
+    QByteArray received;
+    int error = -1;
+};
+Ending sendAndReadToEnd(const QString& baseUrl, const QByteArray& bytes, bool halfClose)
+{
+    Ending ending;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
+    timeval wait{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ending.error = errno;
+        ::close(fd);
+        return ending;
+    }
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            ending.error = errno;
+            ::close(fd);
+            return ending;
+        }
+        sent += n;
+    }
+    if (halfClose)
+        ::shutdown(fd, SHUT_WR);
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            ending.received.append(buffer, n);
+            continue;
+        }
+        ending.error = n == 0 ? 0 : errno == EAGAIN || errno == EWOULDBLOCK ? -1 : errno;
+        break;
+    }
+    ::close(fd);
+    return ending;
+}
 
 QByteArray chunked(const QByteArray& head, const QByteArray& chunks)
 {
@@ -504,6 +555,46 @@ private slots:
             const Framed split = frame(stream, [&](qsizetype) { return random.bounded(largest) + 1; });
             QVERIFY2(same(whole, split), describe(whole) + " / " + describe(split));
         }
+    }
+
+    // A client that half-closes its side after its requests gets the answer
+    // to each request it sent whole, then the service's orderly end; one
+    // whose request stops short is closed in order without an answer. A
+    // connection that ends after its answer (the client asked for it, or the
+    // request was refused) with more bytes of the client's behind it ends in
+    // order too: the service reads and drops them rather than resetting the
+    // connection.
+    void theConnectionEndsInOrderAfterItsAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("halfClose");
+        QTest::addColumn<QList<int>>("statuses");
+        const QByteArray behind(200 * 1024, 'x');
+        QTest::newRow("half-closed after a request") << kIsLogin << true << QList<int>{200};
+        QTest::newRow("half-closed after two requests") << kIsLogin + kIsLogin << true << QList<int>{200, 200};
+        QTest::newRow("half-closed within a request")
+            << kPost + "Content-Length: 2\r\n\r\n{" << true << QList<int>{};
+        QTest::newRow("Connection: close with more behind it")
+            << kPost + "Connection: close\r\nContent-Length: 2\r\n\r\n{}" + behind << false << QList<int>{200};
+        QTest::newRow("HTTP/1.0 with more behind it")
+            << "POST /userCenter/isLogin HTTP/1.0\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}" + behind << false
+            << QList<int>{200};
+        QTest::newRow("refused with more behind it")
+            << kPost + "Content-Length: 99999999\r\n\r\n" + behind << false << QList<int>{413};
+    }
+    void theConnectionEndsInOrderAfterItsAnswers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, halfClose);
+        QFETCH(QList<int>, statuses);
+        Ending ending = sendAndReadToEnd(m_server->baseUrl, bytes, halfClose);
+        QList<int> got;
+        Answer answer;
+        while (takeAnswer(ending.received, false, &answer))
+            got.append(answer.status);
+        QCOMPARE(got, statuses);
+        QVERIFY2(ending.received.isEmpty(), ending.received.left(200).constData());
+        QCOMPARE(ending.error, 0);
     }
 
     // A client that waits before it sends its body is told to go on once the

@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -221,12 +219,8 @@ int socketCount(qint64 pid)
 // when small), for a client that never reads.
 int rawConnect(const QString& baseUrl, int receiveBuffer = 0)
 {
-    const QUrl url(baseUrl);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<quint16>(url.port()));
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
     timeval wait{0, 100 * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     if (receiveBuffer > 0)
@@ -242,12 +236,8 @@ int rawConnect(const QString& baseUrl, int receiveBuffer = 0)
 // a flood opens them; -1 when it fails at once.
 int connectWithoutWaiting(const QString& baseUrl)
 {
-    const QUrl url(baseUrl);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<quint16>(url.port()));
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
         ::close(fd);
         return -1;
