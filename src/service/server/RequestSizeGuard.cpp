@@ -11,7 +11,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace ovantu::server {
@@ -44,8 +43,6 @@ QByteArray reasonPhrase(int status)
     default: return "Status";
     }
 }
-
-} // namespace
 
 // One accepted connection's descriptor, read and written with the system's
 // own calls. Qt's socket class closes a connection as soon as its client
@@ -175,8 +172,10 @@ private:
         if (bytesToWrite() == 0) {
             m_out.clear();
             m_sent = 0;
-        } else if (m_sent >= kReadChunk) {
-            m_out = m_out.mid(m_sent); // what was sent goes, in a smaller buffer
+        } else if (m_sent >= kReadChunk && m_sent * 2 >= m_out.size()) {
+            // What was sent goes, in a smaller buffer; at most half of what
+            // is held is sent bytes, and each byte is copied about once.
+            m_out = m_out.mid(m_sent);
             m_sent = 0;
         }
         if (m_fd < 0)
@@ -233,6 +232,8 @@ private:
     bool m_ended = false;      // the client's end was read
     bool m_shutWanted = false; // the sending side shuts once all is sent
 };
+
+} // namespace
 
 // Reads one accepted connection request by request and writes its answers;
 // keeps the server's books of what the connection holds.

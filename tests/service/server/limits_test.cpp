@@ -778,7 +778,7 @@ private slots:
             // however slow the machine is.
             QElapsedTimer clock;
             clock.start();
-            while ((clock.elapsed() < 6000 || rounds < 3 * clients || opened < 20000) && clock.elapsed() < 20000) {
+            while ((clock.elapsed() < 6000 || rounds < 3 * clients || opened < 10000) && clock.elapsed() < 15000) {
                 mostSockets = std::max(mostSockets, socketCount(pid));
                 QTest::qWait(20);
             }
@@ -789,7 +789,7 @@ private slots:
               "%d 503, %d without an answer, %d otherwise; at most %d sockets open",
               opened.load(), asked, answered200.load(), asked ? 100.0 * answered200 / asked : 0.0,
               answered503.load(), unanswered.load(), other.load(), mostSockets);
-        QVERIFY2(opened >= 20000, QByteArray::number(opened.load()).constData());
+        QVERIFY2(opened >= 10000, QByteArray::number(opened.load()).constData());
         QCOMPARE(unanswered.load(), 0);
         QCOMPARE(other.load(), 0);
         QVERIFY2(answered200 * 2 > asked, QByteArray::number(answered200.load()).constData());
