@@ -11,6 +11,7 @@
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 
+#include "calendar/DateTime.h"
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
@@ -18,7 +19,9 @@
 #include "frame/SettingsController.h"
 #include "service/UserSessionController.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QTimeZone>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -489,6 +492,48 @@ private slots:
         QTest::keyClick(window, Qt::Key_Up);
         QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), calendar, kDeadlineMs);
         QVERIFY(calendar->isVisible());
+    }
+
+    // The Jin Kou board after a cast at night (the chosen palace low on the
+    // board): Tab brings the marked palace wholly into view, and so does each
+    // arrow that moves the mark.
+    void boardCellComesWholeIntoView_data()
+    {
+        QTest::addColumn<int>("hour");
+        for (const int hour : {21, 23, 1, 3})
+            QTest::newRow(qPrintable(QStringLiteral("%1:00").arg(hour))) << hour;
+    }
+    void boardCellComesWholeIntoView()
+    {
+        QFETCH(int, hour);
+        startApp(false);
+        const qint64 ms = calendar::epochMillisecondsOfChinaDateTime({2024, 7, 10, hour, 0, 0, 0});
+        QVariantMap options{{"sc", 0}, {"dry", QVariantList()}, {"dateStr", ms}, {"monthWillIdx", 6},
+                            {"helpmanMode", 3}, {"helpmanType", 1}, {"shehai", 1}, {"guazhu1", QVariantList{1, 6, 6}},
+                            {"guazhu2", QVariantList()}, {"isSelectedNm1", true}, {"isSelectedNm2", false},
+                            {"dfIndex", 0}};
+        const QVariantMap cast{{"dateTime", QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(8 * 3600))},
+                               {"canShu", options}, {"flag", 1}, {"type", 1}};
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/jinkou/detail"),
+                                            {{"isNavigated", true}, {"id", 0}, {"index", 0}, {"result", cast}}));
+        QVERIFY(app->settle());
+        QQuickItem* board = findItemByName(app->topPage(), QStringLiteral("palaceKeys"));
+        QVERIFY(board);
+        QQuickWindow* window = app->window;
+        clickEmpty(QPoint(4, 760));
+        QVERIFY(tabToNamed(window, QStringLiteral("palaceKeys")));
+        QVERIFY(app->settle());
+        QString faults = markFaults(window, shownMark(), false);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+            const int before = board->property("markedIndex").toInt();
+            QTest::keyClick(window, key);
+            QVERIFY(app->settle());
+            if (board->property("markedIndex").toInt() == before)
+                continue;
+            faults = markFaults(window, shownMark(), false);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        }
     }
 
     // A question or judgement field reached by Tab comes into view with its
