@@ -12,6 +12,7 @@
 // place opens nothing.
 
 #include "AppFixture.h"
+#include "CasePageKinds.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "RowOpening.h"
@@ -31,12 +32,25 @@
 using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeService;
+using ovantu::testing::FakeReply;
 using ovantu::testing::findItemByName;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
 // The kinds of the wheel sheets (WheelPickerController::Kind).
 enum WheelKind { StemBranch, FourPillar, GuaZhu, NatalYear, BenMing, QiMenJu, Branch };
+
+const QString kCaseList = QStringLiteral("/tessorCase/getTessorCaseList");
+
+// The service's answer to a case list query holding `cases`.
+FakeReply caseListReply(const Json& cases)
+{
+    Json page = Json::parse(R"({"pageNo":1,"totalPage":1,"rowCntPerPage":10,"order":null,"condition":null})");
+    page["totalRowCount"] = cases.size();
+    page["list"] = cases;
+    return FakeReply::envelope(200, QStringLiteral("操作成功"), page);
+}
 
 // The page and panel states of the window, whose readable values a row must
 // leave as they were. A sheet's or dialog's own state changes with what it
@@ -182,11 +196,12 @@ class RowOpenTest : public QObject {
         return c;
     }
 
-    void startApp(int serviceMode)
+    void startApp(int serviceMode, bool loggedIn)
     {
         app = std::make_unique<AppFixture>();
         PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), serviceMode);
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        if (loggedIn)
+            sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
         // The stored token as it is, without the application's cipher.
         setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
         QVERIFY(app->start());
@@ -242,6 +257,9 @@ class RowOpenTest : public QObject {
         std::function<void(RowOpenTest&)> reach;
         RowsOf rows;
         QStringList brokenToday;
+        // What the service holds before the application starts.
+        std::function<void(FakeService&)> serve = {};
+        bool loggedIn = true;
     };
     QList<Situation> situations;
 
@@ -276,6 +294,7 @@ private slots:
     {
         app.reset();
         setTokenDecipher({});
+        service.setDefaultReply(kCaseList, caseListReply(Json::array()));
     }
 
     void everyRowOpensWhatItNames_data()
@@ -288,7 +307,9 @@ private slots:
     {
         QFETCH(QString, situation);
         const Situation& s = situationNamed(situation);
-        startApp(s.serviceMode);
+        if (s.serve)
+            s.serve(service);
+        startApp(s.serviceMode, s.loggedIn);
         s.reach(*this);
         if (QTest::currentTestFailed())
             return;
@@ -392,6 +413,13 @@ void RowOpenTest::addInputPages()
                                                  valuesOf(state, {"natal1GenderIndex", "natal1YearIndex"})),
                                         wheelRow(QStringLiteral("年命二"), {.within = in, .text = QStringLiteral("年命"), .nth = 1},
                                                  NatalYear, valuesOf(state, {"natal2GenderIndex", "natal2YearIndex"})),
+                                        // 定局 自选 is chosen as it opens the 局 wheel.
+                                        afterPress(withChanges(wheelRow(QStringLiteral("定局 自选"),
+                                                                        {.within = in,
+                                                                         .text = readOf(state(), "selectedJuLabel").toString()},
+                                                                        QiMenJu,
+                                                                        valuesOf(state, {"juPickerIndex"})),
+                                                               {QStringLiteral("wayChoice"), QStringLiteral("wayType")})),
                                     };
                                 }};
     }
@@ -816,6 +844,59 @@ void RowOpenTest::addShellPages()
                                             QStringLiteral("/export/export")),
                                 };
                             }};
+    // A stored case of each kind opens its page.
+    static const char* const caseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
+                                             "/qimen/detail", "/bazi/detail", "/jinkou/detail"};
+    situations << Situation{QStringLiteral("case library cases"), 0, [](RowOpenTest& t) { t.openRailEntry(4); },
+                            [this, library](QQuickWindow*) {
+                                QList<RowOpening> rows;
+                                for (int kind = 0; kind < 7; ++kind) {
+                                    RowOpening row = pageRow(QStringLiteral("案例 %1").arg(kind),
+                                                             {.within = library, .name = QStringLiteral("caseTile%1").arg(kind)},
+                                                             QString::fromLatin1(caseRoutes[kind]));
+                                    // The page asks for the case it opens.
+                                    row.beforePress = [this, kind] {
+                                        Json stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", Json::object());
+                                        stored.erase("caseInfo");
+                                        for (const auto& page : ovantu::testing::casePageKinds()) {
+                                            if (page.dataType == kind)
+                                                stored["caseInfo"] = ovantu::testing::freshRecord(page);
+                                        }
+                                        service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
+                                                                FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+                                    };
+                                    // It opens the case of the tile.
+                                    row.check = {{}, [this, kind](QObject*, const QVariant&) -> QString {
+                                                     const qint64 id = app->navigator()->currentArguments().value(
+                                                         QStringLiteral("id")).toLongLong();
+                                                     return id == 100 + kind ? QString()
+                                                                             : QStringLiteral("it opened case %1").arg(id);
+                                                 }};
+                                    rows << row;
+                                }
+                                return rows;
+                            },
+                            {},
+                            [](FakeService& service) {
+                                Json cases = Json::array();
+                                for (int kind = 0; kind < 7; ++kind) {
+                                    Json record = Json::parse(R"({"pageNo":1,"pageSize":10,"userId":1,"wenShi":"问事","duanYu":"断语","viewInfo":null,
+                                        "caseInfo":{"time":1700000000000},"createdTm":1700000000000,
+                                        "updatedTm":1700000000000,"isFlag":1})");
+                                    record["caseId"] = 100 + kind;
+                                    record["dataType"] = kind;
+                                    cases.push_back(record);
+                                }
+                                service.setDefaultReply(kCaseList, caseListReply(cases));
+                            }};
+    // Logged out, the application opens on the login page: its 忘记密码
+    // opens the reset page.
+    situations << Situation{QStringLiteral("login"), 0, [](RowOpenTest& t) { QVERIFY(t.app->settle()); },
+                            [](QQuickWindow*) {
+                                return QList<RowOpening>{pageRow(QStringLiteral("忘记密码"), {.name = QStringLiteral("toReset")},
+                                                                 QStringLiteral("/resetpwd/resetpwd"))};
+                            },
+                            {}, {}, false};
 }
 
 QTEST_MAIN(RowOpenTest)

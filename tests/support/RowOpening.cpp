@@ -309,7 +309,9 @@ QString pressRow(const RowContext& context, const RowOpening& row)
     };
     if (!waitSettled(window))
         return fail(QStringLiteral("the window did not settle"));
-    QQuickItem* control = locate(window, row.control);
+    // A control a reply fills in (a case of a list) may come a moment later.
+    QQuickItem* control = nullptr;
+    (void)QTest::qWaitFor([&] { return (control = locate(window, row.control)) != nullptr; }, 5000);
     if (!control)
         return fail(QStringLiteral("no visible control (%1 %2 #%3 in %4)")
                         .arg(row.control.name, row.control.text)
@@ -349,6 +351,8 @@ QString pressRow(const RowContext& context, const RowOpening& row)
     const int depthBefore = context.depth ? context.depth() : 0;
     const QList<QObject*> popupsBefore = openPopups(window);
     QVariant expected = row.check.before && !row.expectedAfterPress ? row.check.before() : QVariant();
+    if (row.beforePress)
+        row.beforePress();
 
     const QPointF at = control->mapToScene(
         QPointF(control->width() * row.control.at.x(), control->height() * row.control.at.y()));

@@ -83,6 +83,9 @@ struct RowOpening {
     // What the sheet must open on is set by the press itself, so the check
     // reads it after the press.
     bool expectedAfterPress = false;
+    // What the world holds before the press (a service's answer to what
+    // the row asks for), when the row needs it.
+    std::function<void()> beforePress = {};
 };
 
 // What the harness reads of the application around a row.
