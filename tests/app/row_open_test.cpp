@@ -26,7 +26,6 @@
 #include "service/UserSessionController.h"
 
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QQuickItem>
 
 using namespace ovantu;
@@ -232,19 +231,11 @@ class RowOpenTest : public QObject {
 
     // Presses every row, each its own check, so that one row's fault does
     // not hide the next's.
-    void pressEvery(const QList<RowOpening>& rows, const QStringList& brokenToday = {})
+    void pressEvery(const QList<RowOpening>& rows)
     {
         QVERIFY(!rows.isEmpty());
         for (const RowOpening& row : rows) {
-            if (brokenToday.contains(row.label)) {
-                // What the broken row prints today, each named.
-                for (const char* warning : {"Could not convert argument 0 at", "openAt@qrc:", "expression for onTapped@qrc:",
-                                            "expression for onClicked@qrc:", "Passing incompatible arguments"})
-                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(QLatin1String(warning))));
-            }
             const QString fault = pressRow(context(), row);
-            if (brokenToday.contains(row.label))
-                QEXPECT_FAIL("", qPrintable(row.label + QStringLiteral(" opens nothing today")), Continue);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
     }
@@ -256,7 +247,6 @@ class RowOpenTest : public QObject {
         int serviceMode = 0;
         std::function<void(RowOpenTest&)> reach;
         RowsOf rows;
-        QStringList brokenToday;
         // What the service holds before the application starts.
         std::function<void(FakeService&)> serve = {};
         bool loggedIn = true;
@@ -314,7 +304,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(app->settle());
-        pressEvery(s.rows(app->window), s.brokenToday);
+        pressEvery(s.rows(app->window));
     }
 };
 
@@ -524,7 +514,6 @@ void RowOpenTest::addRailChartPages()
         const char* module;
         const char* stateType;
         std::function<QList<RowOpening>(QString in, std::function<QObject*()> state)> rows;
-        QStringList brokenToday;
         std::function<QList<RowOpening>(QString in, std::function<QObject*()> state)> afterCast;
         // The rows still shown under the veil after a cast (all when empty).
         QStringList veiled = {};
@@ -547,7 +536,6 @@ void RowOpenTest::addRailChartPages()
                           [state] { return readOf(state(), "guazhu2Picker").toList(); }),
              };
          },
-         {},
          {}},
         {2, "六壬", "LiuRenChartPageState",
          [](QString in, std::function<QObject*()> state) {
@@ -570,7 +558,6 @@ void RowOpenTest::addRailChartPages()
                           valuesOf(state, {"guaZhu2Gender", "guaZhu2Choice"})),
              };
          },
-         {},
          [](QString in, std::function<QObject*()>) {
              return QList<RowOpening>{
                  sheetRow(QStringLiteral("课体"), {.within = in, .name = QStringLiteral("lessonLink")},
@@ -590,7 +577,6 @@ void RowOpenTest::addRailChartPages()
                           valuesOf(state, {"juPickerIndex"})),
              };
          },
-         {QStringLiteral("时间")},
          {}},
     };
     for (const Rail& rail : rails) {
@@ -599,7 +585,7 @@ void RowOpenTest::addRailChartPages()
         const auto state = [this, in, type] { return stateIn(app->window, in, type.constData()); };
         const QString name = QString::fromUtf8(rail.module);
         situations << Situation{QStringLiteral("rail %1 before a cast").arg(name), 0, reachRail(rail.entry, false),
-                                [=](QQuickWindow*) { return rail.rows(in, state); }, rail.brokenToday};
+                                [=](QQuickWindow*) { return rail.rows(in, state); }};
         situations << Situation{QStringLiteral("rail %1 after a cast").arg(name), 0, reachRail(rail.entry, true),
                                 [=](QQuickWindow*) {
                                     // Under the veil each row opens nothing.
@@ -876,7 +862,6 @@ void RowOpenTest::addShellPages()
                                 }
                                 return rows;
                             },
-                            {},
                             [](FakeService& service) {
                                 Json cases = Json::array();
                                 for (int kind = 0; kind < 7; ++kind) {
@@ -896,7 +881,7 @@ void RowOpenTest::addShellPages()
                                 return QList<RowOpening>{pageRow(QStringLiteral("忘记密码"), {.name = QStringLiteral("toReset")},
                                                                  QStringLiteral("/resetpwd/resetpwd"))};
                             },
-                            {}, {}, false};
+                            {}, false};
 }
 
 QTEST_MAIN(RowOpenTest)
