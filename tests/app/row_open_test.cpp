@@ -312,6 +312,7 @@ private slots:
 // in each of their input modes that holds rows of its own.
 void RowOpenTest::addInputPages()
 {
+    const qsizetype first = situations.size();
     const auto reachTab = [](const QString& tab, const QString& panel, QList<ControlPlace> then = {}) {
         return [tab, panel, then](RowOpenTest& t) {
             QQuickItem* page = nullptr;
@@ -494,6 +495,18 @@ void RowOpenTest::addInputPages()
                                         + common();
                                 }};
     }
+    // The first mode of each input page in the comparison mode too, where
+    // a cast stays in the tab.
+    const qsizetype added = situations.size();
+    for (qsizetype i = first; i < added; ++i) {
+        const Situation& s = situations.at(i);
+        if (s.name.endsWith(QStringLiteral(" input")) || s.name.endsWith(QStringLiteral(" input 时间"))) {
+            Situation compared = s;
+            compared.name += QStringLiteral(" comparison mode");
+            compared.serviceMode = 1;
+            situations << compared;
+        }
+    }
 }
 
 // The rail's own chart pages (六爻, 六壬, 奇门), in place: their parameter
@@ -654,10 +667,32 @@ void RowOpenTest::addModuleChartPages()
     };
     const QList<Module> modules = {
         {"梅花", "inputPage", "appBarMore", "MieHuaMoreSheet",
-         [](QString in) {
-             return QList<RowOpening>{sheetRow(QStringLiteral("长生"), {.within = in, .name = QStringLiteral("chipGrowth")},
-                                               QStringLiteral("BottomSheet"), Closing::Outside,
-                                               isNamed(QStringLiteral("growthSheet")))};
+         [this](QString in) {
+             QList<RowOpening> rows{sheetRow(QStringLiteral("长生"), {.within = in, .name = QStringLiteral("chipGrowth")},
+                                             QStringLiteral("BottomSheet"), Closing::Outside,
+                                             isNamed(QStringLiteral("growthSheet")))};
+             // Each hexagram tile opens the texts of its hexagram (shown in
+             // a sheet unless the settings show them on the page).
+             for (const char* role : {"main", "mutual", "changed"}) {
+                 const QString tile = QStringLiteral("tile_") + QLatin1String(role);
+                 OpenedCheck check = isNamed(QStringLiteral("textSheet"));
+                 check.before = [this, in, tile] {
+                     QQuickItem* name = locate(app->window, {.within = tile, .name = QStringLiteral("tileName")});
+                     return name ? name->property("text") : QVariant();
+                 };
+                 const auto named = check.after;
+                 check.after = [named](QObject* sheet, const QVariant& hexagram) {
+                     const QString wrong = named(sheet, hexagram);
+                     if (!wrong.isEmpty())
+                         return wrong;
+                     if (hexagram.toString().isEmpty())
+                         return QStringLiteral("the tile shows no hexagram name");
+                     return showsText(hexagram.toString()).after(sheet, {});
+                 };
+                 rows << sheetRow(QStringLiteral("卦 ") + QLatin1String(role), {.within = in, .name = tile},
+                                  QStringLiteral("BottomSheet"), Closing::Outside, check);
+             }
+             return rows;
          },
          {}, menuRows("menuCalendar", "menuShare")},
         {"八字", "inputForm", "appBarMore", "BaZiMoreSheet", {}, {}, menuRows("calendarEntry", "shareEntry")},
