@@ -848,6 +848,13 @@ void RowOpenTest::addShellPages()
                             [dialog](QQuickWindow*) {
                                 return QList<RowOpening>{dialog(QStringLiteral("完成"), QStringLiteral("doneButton"))};
                             }};
+    situations << Situation{QStringLiteral("avatar"), 0,
+                            onAccount({{.within = account, .name = QStringLiteral("avatarRow")}}),
+                            [](QQuickWindow*) {
+                                // The picture button opens the file dialog.
+                                return QList<RowOpening>{sheetRow(QStringLiteral("选图"), {.name = QStringLiteral("pickButton")},
+                                                                  QStringLiteral("QQuickFileDialogImpl"), Closing::Escape)};
+                            }};
     situations << Situation{QStringLiteral("delete account"), 0,
                             onAccount({{.within = account, .name = QStringLiteral("deleteRow")}}),
                             [dialog](QQuickWindow*) {
