@@ -748,6 +748,20 @@ void RowOpenTest::addModuleChartPages()
             if (m.menuRows) {
                 situations << Situation{shown + QStringLiteral(" menu"), pushed ? 0 : 1, reachChart(tab, panel, pushed, {menu}),
                                         [=](QQuickWindow*) { return m.menuRows(in); }};
+                // The menu's calendar sheet: its month title opens the date
+                // sheet over it, on the shown day.
+                const QString calendar = QStringLiteral("calendarLoader");
+                const ControlPlace calendarEntry = m.menuRows(in).constFirst().control;
+                situations << Situation{shown + QStringLiteral(" calendar sheet"), pushed ? 0 : 1,
+                                        reachChart(tab, panel, pushed, {menu, calendarEntry}), [this, calendar](QQuickWindow*) {
+                                            const auto state = [this, calendar] {
+                                                return stateIn(app->window, calendar, "CalendarPageState");
+                                            };
+                                            return QList<RowOpening>{dateRow(QStringLiteral("月份"),
+                                                                             {.within = calendar,
+                                                                              .name = QStringLiteral("monthTitleButton")},
+                                                                             state, "pickerInitialMoment", "pickerMode")};
+                                        }};
             }
         }
     }
