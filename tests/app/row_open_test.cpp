@@ -229,15 +229,18 @@ class RowOpenTest : public QObject {
         QVERIFY(app->settle());
     }
 
-    // Presses every row, each its own check, so that one row's fault does
-    // not hide the next's.
+    // Presses every row and reports every fault, so that one row's fault
+    // does not hide the next's.
     void pressEvery(const QList<RowOpening>& rows)
     {
         QVERIFY(!rows.isEmpty());
+        QStringList faults;
         for (const RowOpening& row : rows) {
             const QString fault = pressRow(context(), row);
-            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            if (!fault.isEmpty())
+                faults << fault;
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // Reaches the page of a situation by the user's way, then presses its
