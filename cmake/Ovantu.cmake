@@ -26,6 +26,22 @@ function(ovantu_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
+# ovantu_add_scaled_runs(<name>)
+# Runs the test <name> again at the scale factors of the screens the
+# application meets besides 100 %: 125 % and 150 % (<name>_125, <name>_150).
+function(ovantu_add_scaled_runs name)
+  get_test_property(${name} ENVIRONMENT env)
+  foreach(percent 125 150)
+    if(percent EQUAL 125)
+      set(scale 1.25)
+    else()
+      set(scale 1.5)
+    endif()
+    add_test(NAME ${name}_${percent} COMMAND ${name})
+    set_tests_properties(${name}_${percent} PROPERTIES ENVIRONMENT "${env};QT_SCALE_FACTOR=${scale}" TIMEOUT 600)
+  endforeach()
+endfunction()
+
 # ovantu_add_gtests(<prefix> [LIBS ...])
 # One GoogleTest executable per *_test.cpp file of the calling folder, named
 # <prefix>_<file stem>, so each module's tests stay independent of each other.

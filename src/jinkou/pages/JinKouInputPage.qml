@@ -201,9 +201,11 @@ QQC2.Page {
                                 objectName: "pillar" + index
                                 onTapped: pillarSheet.openFor(pillar.index)
                                 Rectangle {
+                                    id: pillarFrame
+                                    objectName: "pillarFrame"
                                     width: 46; height: 30; radius: 4
                                     color: "transparent"
-                                    border.width: 0.5
+                                    border.width: Hairline.thickness(pillarFrame, 0.5)
                                     border.color: Theme.outline
                                     Row {
                                         anchors.centerIn: parent
