@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <cmath>
 
@@ -25,6 +26,10 @@ inline void collect(QObject* object, QObjectList& out, QSet<QObject*>& seen)
     if (!object || seen.contains(object))
         return;
     seen.insert(object);
+    // What a hidden item holds does not show, moving or not (the pages
+    // beneath the top one, the module tabs not shown).
+    if (object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible())
+        return;
     out.append(object);
     for (QObject* child : object->children())
         collect(child, out, seen);
@@ -172,7 +177,9 @@ inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
     int restingSince = -1;
     const bool settled = QTest::qWaitFor(
         [window, &frames, &restingSince] {
-            if (!movingParts(window).isEmpty()) {
+            // A control just shown stands at its place only after the
+            // layout pass that the next frame runs.
+            if (!movingParts(window).isEmpty() || QQuickTest::qIsPolishScheduled(window)) {
                 restingSince = -1;
                 return false;
             }

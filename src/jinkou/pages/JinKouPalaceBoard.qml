@@ -16,6 +16,8 @@ Item {
     property var chosenPosition: ({})
     property bool ordinaryZiTi: false
     property real size: 400
+    // What takes the keyboard focus when the board hides (the single palace).
+    property Item successor: null
     signal palaceTapped(int cell)
     signal centreTapped()
 
@@ -37,7 +39,7 @@ Item {
         readonly property real bl: frame.corner === 2 ? 10 : 0
         readonly property real br: frame.corner === 3 ? 10 : 0
         ShapePath {
-            strokeWidth: 0.5
+            strokeWidth: Hairline.thickness(frame, 0.5)
             strokeColor: Theme.boardLine
             fillColor: frame.fill
             startX: frame.tl; startY: 0
@@ -78,10 +80,12 @@ Item {
                 CellText { text: root.part(group.entry, group.prefix + "Xing") + root.part(group.entry, group.prefix + "Ming") }
             }
             Rectangle {
+                id: useLine
+                objectName: "useLine"
                 visible: group.isUse
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 0.5
+                height: Hairline.thickness(useLine, 0.5)
                 color: Theme.primary
             }
         }
@@ -108,6 +112,7 @@ Item {
             count: 16
             columns: 4
             startIndex: root.chosenCell
+            FocusSuccession.successor: root.successor
             usable: index => ((root.cells ?? [])[index] ?? {}).centre !== true
             onActivated: index => root.palaceTapped(index)
 
@@ -200,6 +205,7 @@ Item {
             PlainTapButton {
                 objectName: "centreButton"
                 anchors.fill: parent
+                FocusSuccession.successor: root.successor
                 onTapped: root.centreTapped()
             }
         }
