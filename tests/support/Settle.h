@@ -41,6 +41,12 @@ inline void collect(QObject* object, QObjectList& out, QSet<QObject*>& seen)
     }
 }
 
+inline void collect(QObject* object, QObjectList& out)
+{
+    QSet<QObject*> seen;
+    collect(object, out, seen);
+}
+
 // Whether the content of a view stands elsewhere than at the last look
 // (the first look counts as a shift); the place is kept on the view.
 inline bool contentShifted(QObject* view)
