@@ -331,7 +331,7 @@ QQC2.Page {
                     height: resultArea.height
                     contentWidth: availableWidth
                     clip: true
-                    QQC2.ScrollBar.vertical: Display.PageScrollBar { view: leftColumn }
+                    QQC2.ScrollBar.vertical: PageScrollBar { view: leftColumn }
 
                     Column {
                         width: leftColumn.availableWidth
@@ -489,7 +489,7 @@ QQC2.Page {
                         width: parent.width
                         contentWidth: availableWidth
                         clip: true
-                        QQC2.ScrollBar.vertical: Display.PageScrollBar { view: fieldsScroll }
+                        QQC2.ScrollBar.vertical: PageScrollBar { view: fieldsScroll }
                         background: Rectangle { color: root.whiteSurface }
 
                         Column {
