@@ -50,7 +50,9 @@ bool takesInput(QQuickItem* item)
 }
 
 // A view's vertical scroll bar is shown: a bar of the view (or of the scroll
-// view around it) along its right edge, its handle drawn.
+// view around it) along its right edge that stays shown while the rows are
+// taller than the view, so a user sees before any turn of the wheel that
+// more lies below (the style's own bar shows only while the view moves).
 bool barShown(QQuickItem* view)
 {
     const QRectF box = sceneRect(view);
@@ -62,6 +64,7 @@ bool barShown(QQuickItem* view)
                 continue;
             const QRectF bar = sceneRect(c);
             if (c->isVisible() && c->opacity() > 0.5 && c->property("size").toReal() < 1
+                && c->property("policy").toInt() == 2 /* ScrollBar.AlwaysOn */
                 && std::abs(bar.right() - box.right()) <= 2 && bar.height() >= box.height() / 2)
                 return true;
         }
