@@ -22,14 +22,12 @@ Item {
 
     readonly property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
-    TapHandler { onTapped: root.forceActiveFocus() }
-
     // The form is sent from the keyboard as a form is: Enter or keypad
     // Enter on one of its radios casts, as 排盘 does (Space chooses the
     // radio); the rows and buttons keep Enter as their click.
     readonly property bool radioFocused: {
         const item = root.Window.activeFocusItem;
-        if (!item || item.groupValue === undefined || item.selected === undefined)
+        if (!item || !(item instanceof LabeledRadio || item instanceof RadioDot))
             return false;
         for (let p = item.parent; p; p = p.parent) {
             if (p === root)
@@ -47,7 +45,6 @@ Item {
         id: line
         property string label
         property string value
-        property int radioValue: -1
         Layout.fillWidth: true
         implicitHeight: 52
         Item {
@@ -67,15 +64,6 @@ Item {
                 text: line.value
                 font.pixelSize: 16
                 color: root.textColour
-            }
-            LabeledRadio {
-                visible: line.radioValue >= 0
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                value: line.radioValue
-                groupValue: formState.sunTimeRadioVal
-                onSelected: (v) => formState.onSunTimeChanged(v)
             }
         }
     }
@@ -136,19 +124,22 @@ Item {
                             }
                         }
                     }
-                    FormLine {
-                        objectName: "timeLine"
-                        label: "时间"
-                        value: formState.timeCaption
-                        radioValue: 0
-                        onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
-                    }
-                    FormLine {
-                        objectName: "trueSolarLine"
-                        label: "真时"
-                        value: formState.trueSolarText
-                        radioValue: 1
-                        onTapped: regionSheet.openOn(BaseController.region)
+                    MomentChoice {
+                        value: formState.sunTimeRadioVal
+                        radioInset: 16
+                        onChosen: (value) => formState.onSunTimeChanged(value)
+                        FormLine {
+                            objectName: "timeLine"
+                            label: "时间"
+                            value: formState.timeCaption
+                            onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
+                        }
+                        FormLine {
+                            objectName: "trueSolarLine"
+                            label: "真时"
+                            value: formState.trueSolarText
+                            onTapped: regionSheet.openOn(BaseController.region)
+                        }
                     }
                 }
             }

@@ -23,9 +23,6 @@ QQC2.Page {
     }
     Component.onCompleted: pageState.initState()
 
-    // A tap outside a text field drops the keyboard focus.
-    TapHandler { onTapped: root.forceActiveFocus() }
-
     component InputRow: Display.InputCardRow {
         color: Theme.surface
         textColour: Theme.onSurface
@@ -132,7 +129,9 @@ QQC2.Page {
                 anchors.fill: parent
                 currentIndex: pageState.inputMode
                 onCurrentIndexChanged: {
-                    root.forceActiveFocus();
+                    // A field of the mode left gives up its focus to the
+                    // segment used.
+                    FocusKeys.dropTextFocus(modes.Window.window, modes.currentItem);
                     pageState.onTabChanged(currentIndex);
                 }
                 background: null
@@ -160,26 +159,24 @@ QQC2.Page {
                 ColumnLayout {
                     width: timePanel.availableWidth
                     spacing: 8
-                    InputRow {
-                        objectName: "timeRow"
-                        label: "时间"
-                        value: pageState.dateCaption
-                        onTapped: dateSheet.openAt(pageState.selectDateTimeValue, pageState.datePickerMode)
-                        RadioDot {
-                            checked: pageState.sunTimeRadioVal === 0
-                            activeColour: Theme.primary
-                            onClicked: pageState.onSunTimeChanged(0)
+                    Kit.MomentChoice {
+                        value: pageState.sunTimeRadioVal
+                        spacing: 8
+                        radioInset: 8
+                        onChosen: (value) => pageState.onSunTimeChanged(value)
+                        InputRow {
+                            objectName: "timeRow"
+                            label: "时间"
+                            value: pageState.dateCaption
+                            radioRoom: true
+                            onTapped: dateSheet.openAt(pageState.selectDateTimeValue, pageState.datePickerMode)
                         }
-                    }
-                    InputRow {
-                        objectName: "trueSolarRow"
-                        label: "真时"
-                        value: pageState.trueSolarText
-                        onTapped: regionSheet.openOn(BaseController.region)
-                        RadioDot {
-                            checked: pageState.sunTimeRadioVal === 1
-                            activeColour: Theme.primary
-                            onClicked: pageState.onSunTimeChanged(1)
+                        InputRow {
+                            objectName: "trueSolarRow"
+                            label: "真时"
+                            value: pageState.trueSolarText
+                            radioRoom: true
+                            onTapped: regionSheet.openOn(BaseController.region)
                         }
                     }
                     CommonRows {}

@@ -16,11 +16,6 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        // A tap outside the fields takes the input focus away.
-        TapHandler {
-            objectName: "emptySpaceTap"
-            onTapped: root.forceActiveFocus()
-        }
     }
 
     LoginPageState {
@@ -30,16 +25,20 @@ QQC2.Page {
     Flickable {
         id: scroller
         anchors.fill: parent
-        anchors.leftMargin: 360
-        anchors.rightMargin: 360
+        // The form stands 360 in from each side; the view around it reaches
+        // 8 further, so that it does not cut the focus mark round a field.
+        anchors.leftMargin: 360 - scroller.markRoom
+        anchors.rightMargin: 360 - scroller.markRoom
         anchors.bottomMargin: 40
         contentHeight: Math.max(form.implicitHeight + 80, height)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        readonly property real markRoom: 8
 
         ColumnLayout {
             id: form
-            width: scroller.width
+            x: scroller.markRoom
+            width: scroller.width - 2 * scroller.markRoom
             y: Math.max(40, (scroller.height - implicitHeight) / 2)
             spacing: 18
 
@@ -54,6 +53,7 @@ QQC2.Page {
 
             // Log-in form.
             AccountField {
+                id: loginEmail
                 objectName: "loginEmailField"
                 visible: loginState.mode === LoginPageState.LogIn
                 Layout.fillWidth: true
@@ -94,6 +94,9 @@ QQC2.Page {
                 LinkText {
                     objectName: "toRegister"
                     label: "没有账号?去注册"
+                    // The link hides with its form: the other form's first
+                    // field takes the focus on.
+                    FocusSuccession.successor: registerEmail
                     onTapped: loginState.mode = LoginPageState.Register
                 }
                 Item { Layout.fillWidth: true }
@@ -106,6 +109,7 @@ QQC2.Page {
 
             // Registration form.
             AccountField {
+                id: registerEmail
                 objectName: "registerEmailField"
                 visible: loginState.mode === LoginPageState.Register
                 Layout.fillWidth: true
@@ -163,6 +167,7 @@ QQC2.Page {
                 LinkText {
                     objectName: "toLogin"
                     label: "已有账号?去登录"
+                    FocusSuccession.successor: loginEmail
                     onTapped: loginState.mode = LoginPageState.LogIn
                 }
                 Item { Layout.fillWidth: true }
