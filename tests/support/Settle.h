@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace ovantu::testsupport {
 
@@ -99,7 +100,10 @@ inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
     int restingLooks = 0;
     const bool settled = QTest::qWaitFor(
         [window, &restingLooks] {
-            restingLooks = movingParts(window).isEmpty() ? restingLooks + 1 : 0;
+            // A control just shown stands at its place only after the
+            // layout pass that the next frame runs.
+            const bool resting = movingParts(window).isEmpty() && !QQuickTest::qIsPolishScheduled(window);
+            restingLooks = resting ? restingLooks + 1 : 0;
             return restingLooks >= 2;
         },
         timeoutMs);
