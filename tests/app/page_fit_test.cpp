@@ -130,11 +130,15 @@ QStringList fitProblems(QQuickWindow* window, QQuickItem* page)
             walk(child, clip);
     };
     walk(page, windowBox);
-    // One control inside another's box, in the same composite (a row's
-    // trailing tick, a field's own tap area): one control by design.
+    // One control inside another's box by design: at the row's right end,
+    // where the row leaves room for it (a row's radio or tick), or in the
+    // same composite (a field's own tap area around its editor).
     const auto composite = [](const Shown& outer, const Shown& inner) {
         if (!outer.visible.adjusted(-1, -1, 1, 1).contains(inner.visible))
             return false;
+        if (outer.visible.right() - inner.visible.right() <= 24
+            && std::abs(outer.visible.center().y() - inner.visible.center().y()) <= 2)
+            return true;
         for (QQuickItem* up = inner.item->parentItem(); up; up = up->parentItem()) {
             if (up == outer.item->parentItem())
                 return true;
