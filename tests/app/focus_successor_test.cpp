@@ -112,6 +112,16 @@ class FocusSuccessorTest : public QObject {
         QTest::keyClick(app->window, k, modifiers);
     }
 
+    // Once the sheet stands open: Escape, and the sheet gone.
+    void closeByEscape(QObject* sheet)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        QVERIFY(app->settle());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QVERIFY(app->settle());
+    }
+
     // The focus rests on a shown, enabled control, and its mark shows (or not).
     void verifyResting(bool marked)
     {
@@ -483,6 +493,86 @@ private slots:
         QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
+    }
+
+    // The Qi Men chart: a click on a palace, made while the question field
+    // has the focus, opens the palace's sheet; once it is closed the grid
+    // holds the focus unmarked, on that palace, and the field does not get
+    // it back. Tab goes on from the grid, and Shift+Tab comes back to the
+    // palace with its mark.
+    void qiMenPalaceSheetGivesTheFocusBackToTheGrid_data() { pushedAndInPlace(); }
+    void qiMenPalaceSheetGivesTheFocusBackToTheGrid()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        QQuickItem* chart = nullptr;
+        if (pushed) {
+            QVERIFY(app->navigator()->pushNamed(QStringLiteral("/qimen/detail"),
+                                                {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+            QVERIFY(app->settle());
+            chart = app->topPage();
+        } else {
+            chart = castModule(QStringLiteral("奇门"), QStringLiteral("inputPage"), false);
+        }
+        QVERIFY(chart);
+        QQuickItem* grid = shownNamed(chart, QStringLiteral("palaceGrid"));
+        QQuickItem* question = shownNamed(chart, QStringLiteral("questionField"));
+        QVERIFY(grid && question);
+        // 坤二宫, the lower right palace, opens a sheet on every plate.
+        const int palace = 8;
+        QQuickItem* cell = shownWith(grid->property("contentItem").value<QQuickItem*>(), "index", palace);
+        QVERIFY(cell);
+        typeKeys(question, QStringLiteral("abc"));
+        QQuickItem* input = focused();
+        QVERIFY(input && question->isAncestorOf(input));
+        auto* sheet = chart->findChild<QObject*>(QStringLiteral("qimenPalaceSheet"));
+        QVERIFY(sheet);
+        click(cell);
+        closeByEscape(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), grid, 5000);
+        verifyResting(false);
+        QCOMPARE(grid->property("cursor").toInt(), palace);
+        QVERIFY(!input->hasActiveFocus());
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() != grid);
+        QVERIFY(chart->isAncestorOf(focused()));
+        verifyResting(true);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(focused(), grid);
+        QTRY_COMPARE(grid->property("markedIndex").toInt(), palace);
+    }
+
+    // The Liu Ren chart in place: the 直指 sheet opened by Enter on its link
+    // gives the focus back to the link, marked; opened by a click after a
+    // click on empty space, it leaves the focus where the click left it, on
+    // no control of the page: Tab starts at the rail.
+    void liuRenLessonSheetLeavesTheFocusWhereItWas()
+    {
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("六壬"), QStringLiteral("inputPage"), false);
+        QVERIFY(chart);
+        QQuickItem* link = shownNamed(chart, QStringLiteral("lessonLink"));
+        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
+        QVERIFY(link && rail);
+        auto* sheet = chart->findChild<QObject*>(QStringLiteral("lessonSheet"));
+        QVERIFY(sheet);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(link, 40));
+        key(Qt::Key_Return);
+        closeByEscape(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, 5000);
+        verifyResting(true);
+        // The caption beside the link is no control: a click there lets go.
+        QQuickItem* caption = link->parentItem()->childItems().value(1);
+        QVERIFY(caption && caption->property("text").toString() == QStringLiteral("课体"));
+        click(caption);
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        click(link);
+        closeByEscape(sheet);
+        QVERIFY(!shownFocusMark(app->window));
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
     }
 };
 
