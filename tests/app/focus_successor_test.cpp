@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <utility>
 #include <QQuickItem>
 
@@ -132,22 +133,23 @@ class FocusSuccessorTest : public QObject {
         QCOMPARE(shownFocusMark(app->window) != nullptr, marked);
     }
 
-    // The rail's 奇门 page, shown in place.
-    QQuickItem* railQiMen()
+    // The rail's page `index` (六爻 1, 六壬 2, 奇门 3), a chart page in place.
+    QQuickItem* railPage(int index)
     {
         QQuickItem* entry = nullptr;
         if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(),
-                                                                  QStringLiteral("railEntry3"))); },
+                                                                  QStringLiteral("railEntry%1").arg(index))); },
                              5000))
             return nullptr;
         click(entry);
         QQuickItem* page = nullptr;
         (void)QTest::qWaitFor([&] {
-            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage3")))
+            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage%1").arg(index)))
                 && shownNamed(page, QStringLiteral("castButton"));
         }, 5000);
         return app->settle() ? page : nullptr;
     }
+    QQuickItem* railQiMen() { return railPage(3); }
 
     // The chart of the module tab `tab`, cast from its input page by a click
     // on its cast button: the pushed page, or the chart page in place.
@@ -573,6 +575,93 @@ private slots:
         QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Tab);
         QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+    }
+
+    // The rail's chart pages in place, cast again and again: options chosen
+    // by clicks while the chart is hidden (before the cast, after 重置), the
+    // cast, 重置, the page left for the calendar and shown again. The chart
+    // is built anew while hidden each time; the application lives on and the
+    // chart shows after every cast.
+    void railChartsCastAgainWhileHidden_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("六爻") << 1;
+        QTest::newRow("六壬") << 2;
+        QTest::newRow("奇门") << 3;
+    }
+    void railChartsCastAgainWhileHidden()
+    {
+        QFETCH(int, entry);
+        startApp();
+        QQuickItem* page = railPage(entry);
+        QVERIFY(page);
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QQuickItem* reset = shownNamed(page, QStringLiteral("resetButton"));
+        QVERIFY(cast && reset);
+        // The chart page's state: the object beneath that says whether it stands cast.
+        QObject* state = nullptr;
+        for (QObject* o : page->findChildren<QObject*>()) {
+            const QMetaObject* meta = o->metaObject();
+            if (!qobject_cast<QQuickItem*>(o)
+                && (meta->indexOfProperty("hasCast") >= 0 || meta->indexOfProperty("resultShown") >= 0)) {
+                state = o;
+                break;
+            }
+        }
+        QVERIFY(state);
+        // The chart stands cast (Liu Ren's state names it otherwise).
+        const auto castShown = [state] {
+            return state->property("hasCast").toBool() || state->property("resultShown").toBool();
+        };
+        QVERIFY(!castShown());
+        for (int round = 0; round < 3; ++round) {
+            // The radios not chosen yet, but those that open a picker.
+            QList<QPointer<QQuickItem>> radios;
+            const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+                if (!item->isVisible() || !item->isEnabled())
+                    return;
+                const bool choice = (item->property("groupValue").isValid() && item->property("value").isValid())
+                                    || item->property("checkable").toBool();
+                if (choice && !item->property("checked").toBool() && item->property("label").toString() != u"自选")
+                    radios << item;
+                for (QQuickItem* child : item->childItems())
+                    collect(child);
+            };
+            collect(page);
+            for (int i = round; i < radios.size() && i < round + 6; i += 2) {
+                if (!radios[i] || !shownIn(radios[i]) || !radios[i]->isEnabled())
+                    continue;
+                click(radios[i]);
+                QVERIFY(app->settle());
+            }
+            // Another moment: the date picker's first wheel turned by a key.
+            QQuickItem* time = shownWith(page, "label", QStringLiteral("时间"));
+            QVERIFY(time);
+            click(time);
+            QTRY_VERIFY_WITH_TIMEOUT(focused() && !page->isAncestorOf(focused()), 5000);
+            QVERIFY(app->settle());
+            key(Qt::Key_Tab);
+            key(Qt::Key_Down);
+            QVERIFY(app->settle());
+            key(Qt::Key_Return);
+            QVERIFY(app->settle());
+            QVERIFY(!castShown());
+            click(cast);
+            QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+            QVERIFY(app->settle());
+            QVERIFY(app->window->isVisible());
+            click(findItemByName(app->window->contentItem(), QStringLiteral("railEntry5")));
+            QVERIFY(app->settle());
+            QVERIFY(!page->isVisible());
+            QVERIFY(railPage(entry) == page);
+            QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled() && shownIn(reset), 5000);
+            click(reset);
+            QTRY_VERIFY_WITH_TIMEOUT(!castShown(), 5000);
+            QVERIFY(app->settle());
+        }
+        click(cast);
+        QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+        QVERIFY(app->settle());
     }
 };
 
