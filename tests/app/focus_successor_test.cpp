@@ -604,6 +604,28 @@ private slots:
         QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
     }
 
+    // The rail's 六壬 page: a cast by a click while 活时 is being typed veils
+    // the card that holds the field; the focus goes on to a control, unmarked,
+    // and what is typed next changes nothing of the veiled card.
+    void liuRenCastWhileTypingHandsTheFocusOn()
+    {
+        startApp();
+        QQuickItem* page = railPage(2);
+        QVERIFY(page);
+        QQuickItem* number = shownNamed(page, QStringLiteral("numberField"));
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(number && cast);
+        typeKeys(number, QStringLiteral("5"));
+        click(cast);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("lessonLink")), 5000);
+        verifyResting(false);
+        QVERIFY(!number->isAncestorOf(focused()) && focused() != number);
+        key(Qt::Key_7);
+        QCOMPARE(number->property("text").toString(), QStringLiteral("5"));
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+
     // The rail's chart pages in place, cast again and again: options chosen
     // by clicks while the chart is hidden (before the cast, after 重置), the
     // cast, 重置, the page left for the calendar and shown again. The chart
