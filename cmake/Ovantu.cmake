@@ -7,6 +7,10 @@ function(ovantu_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_GUI)
+    # The settle wait asks Qt Quick Test whether a layout pass is pending.
+    target_link_libraries(${name} PRIVATE Qt6::QuickTest)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   # Test code itself is compiled unoptimised: the libraries under test keep
   # the build's optimisation, and this halves the compile time of the tests.
@@ -20,6 +24,22 @@ function(ovantu_add_test name)
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml"
           "OVANTU_API_BASE_URL=http://127.0.0.1:0")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# ovantu_add_scaled_runs(<name>)
+# Runs the test <name> again at the scale factors of the screens the
+# application meets besides 100 %: 125 % and 150 % (<name>_125, <name>_150).
+function(ovantu_add_scaled_runs name)
+  get_test_property(${name} ENVIRONMENT env)
+  foreach(percent 125 150)
+    if(percent EQUAL 125)
+      set(scale 1.25)
+    else()
+      set(scale 1.5)
+    endif()
+    add_test(NAME ${name}_${percent} COMMAND ${name})
+    set_tests_properties(${name}_${percent} PROPERTIES ENVIRONMENT "${env};QT_SCALE_FACTOR=${scale}" TIMEOUT 600)
+  endforeach()
 endfunction()
 
 # ovantu_add_gtests(<prefix> [LIBS ...])

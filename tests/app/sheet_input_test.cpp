@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -200,6 +201,29 @@ QQuickItem* scrollerOf(QQuickItem* page)
 }
 
 } // namespace
+
+// Whether a share sheet copied or saved its picture: its saves go to a
+// folder of the test's own, and each copy or save says so by a toast.
+class NothingShared {
+public:
+    explicit NothingShared(kitdisplay::ShareImageDialogState* share)
+    {
+        share->setSaveFolderForTesting(m_saved.path());
+    }
+    bool ready() const { return m_saved.isValid(); }
+    // Empty while nothing was copied or saved, else what was.
+    QString problem() const
+    {
+        QStringList seen = QDir(m_saved.path()).entryList(QDir::Files);
+        for (const QList<QVariant>& toast : m_toasts)
+            seen << toast.value(0).toString();
+        return seen.join(u", ");
+    }
+
+private:
+    QTemporaryDir m_saved;
+    QSignalSpy m_toasts{sharedController<ToastService>(), &ToastService::shown};
+};
 
 // Input that waited in the queue while the loop was held, handled once the
 // sheet shows. Armed when a sheet starts to show; in the first frame where
@@ -808,6 +832,14 @@ class SheetInputTest : public QObject {
         }
         return m;
     }
+    // The chart page of `tab` in that mode, its menu opened by a click.
+    ShareMenu shareMenuOf(const QString& tab, bool inPlace)
+    {
+        showPage(tab, inPlace);
+        if (QTest::currentTestFailed())
+            return {};
+        return openShareMenu();
+    }
     // Escape closes each of the sheets, the top one first.
     void closeByEscape(const QList<QObject*>& sheets)
     {
@@ -1054,6 +1086,78 @@ private slots:
         closeByEscape({m.dialog, m.menu});
     }
 
+    // A person's double-click on 分享: two presses, each with its release,
+    // whose timestamps lie 250 or 350 ms apart (under the platform's 400 ms),
+    // sent as the platform sends them. The second, handled once the share
+    // sheet stands where 分享 stood, acts on nothing: one sheet stays open,
+    // one capture ran, nothing beneath changed. A press 600 ms after the
+    // first still reaches the sheet: on its 取消 it closes it.
+    void doubleClickOnShareOpensOneSheet_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("gap");
+        for (bool inPlace : {false, true}) {
+            for (const char* tab : {"八字", "金口", "梅花"}) {
+                for (int gap : {250, 350})
+                    QTest::addRow("%s %s %d ms", tab, inPlace ? "in place" : "pushed", gap)
+                        << QString::fromUtf8(tab) << inPlace << gap;
+            }
+        }
+    }
+    void doubleClickOnShareOpensOneSheet()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        QFETCH(int, gap);
+        QVERIFY(gap < QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const ShareMenu m = shareMenuOf(tab, inPlace);
+        QVERIFY(m.menu && m.entry && m.dialog && m.share);
+        const NothingShared shared(m.share);
+        QVERIFY(shared.ready());
+        QSignalSpy opened(m.dialog, SIGNAL(opened()));
+        remember();
+        // Past every timestamp Qt Test gave so far; Qt Test goes on after ours.
+        const ulong first = ulong(QTest::lastMouseTimestamp) + 1000;
+        QTest::lastMouseTimestamp = int(first) + 3000;
+        const auto tapAt = [this](const QPoint& at, ulong timestamp) {
+            const QPointF global = app->window->mapToGlobal(QPointF(at));
+            qt_handleMouseEvent(app->window, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, Qt::NoModifier, int(timestamp));
+            qt_handleMouseEvent(app->window, QPointF(at), global, Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, Qt::NoModifier, int(timestamp + 60));
+        };
+        const QPoint at = pointOf(m.entry);
+        tapAt(at, first);
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
+        follow();
+        QQuickItem* under = controlUnder(contentOf(m.dialog), QPointF(at), 1e12);
+        const QString underName = under ? under->objectName() : QStringLiteral("nothing of the sheet");
+        tapAt(at, first + ulong(gap));
+        follow();
+        QVERIFY(ovantu::testsupport::waitSettled(app->window));
+        app->window->grabWindow().save(ovantu::testsupport::shotFile(
+            QStringLiteral("shots-sheets/double-click-share-%1-%2-%3.png")
+                .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"))
+                .arg(gap)));
+        QVERIFY2(m.dialog->property("visible").toBool(),
+                 qPrintable(QStringLiteral("the second press (on %1) closed the share sheet").arg(underName)));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(m.menu->property("visible").toBool());
+        // Nothing of the sheet answered it: nothing shared or saved.
+        QVERIFY2(shared.problem().isEmpty(),
+                 qPrintable(QStringLiteral("the second press (on %1) was answered: %2").arg(underName, shared.problem())));
+        checkNothingBeneathChanged(QStringLiteral("a double-click on 分享"));
+        // 600 ms after the first press the sheet takes presses again.
+        QQuickItem* cancel = itemAt(contentOf(m.dialog), QStringLiteral("cancel"));
+        QVERIFY(cancel);
+        tapAt(pointOf(cancel), first + 600);
+        QVERIFY2(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 10000),
+                 "a press 600 ms after the first did not reach the sheet");
+        follow();
+        closeByEscape({m.menu});
+    }
+
     // The second tap of a double tap on 分享 (or a second Enter), queued
     // while the capture held the event loop and handled once the share sheet
     // shows, where the sheet's 取消 or 保存图片 now lies: the sheet stays
@@ -1077,15 +1181,10 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(bool, inPlace);
         QFETCH(QString, target);
-        showPage(tab, inPlace);
-        if (QTest::currentTestFailed())
-            return;
-        const ShareMenu m = openShareMenu();
+        const ShareMenu m = shareMenuOf(tab, inPlace);
         QVERIFY(m.menu && m.entry && m.dialog && m.share);
-        QTemporaryDir saved;
-        QVERIFY(saved.isValid());
-        m.share->setSaveFolderForTesting(saved.path());
-        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        const NothingShared shared(m.share);
+        QVERIFY(shared.ready());
         const bool byKey = target == u"enter";
         QQuickItem* aim = byKey ? nullptr : findItemByName(contentOf(m.dialog), target);
         QVERIFY(byKey || aim);
@@ -1108,8 +1207,7 @@ private slots:
         QTest::qWait(600);
         follow();
         QVERIFY2(m.dialog->property("visible").toBool(), "the queued input closed the share sheet");
-        QCOMPARE(QDir(saved.path()).entryList(QDir::Files), QStringList());
-        QVERIFY2(toasts.isEmpty(), qPrintable(toasts.isEmpty() ? QString() : toasts.first().first().toString()));
+        QVERIFY2(shared.problem().isEmpty(), qPrintable(shared.problem()));
         checkNothingBeneathChanged(byKey ? QStringLiteral("a queued Enter") : QStringLiteral("a queued tap"));
         // Open, the sheet takes a tap: 取消 closes it.
         click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace ovantu::testsupport {
 
@@ -19,6 +20,10 @@ namespace settledetail {
 inline void collect(QObject* object, QObjectList& out)
 {
     if (!object)
+        return;
+    // What a hidden item holds does not show, moving or not (the pages
+    // beneath the top one, the module tabs not shown).
+    if (object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible())
         return;
     out.append(object);
     for (QObject* child : object->children())
@@ -95,7 +100,10 @@ inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
     int restingLooks = 0;
     const bool settled = QTest::qWaitFor(
         [window, &restingLooks] {
-            restingLooks = movingParts(window).isEmpty() ? restingLooks + 1 : 0;
+            // A control just shown stands at its place only after the
+            // layout pass that the next frame runs.
+            const bool resting = movingParts(window).isEmpty() && !QQuickTest::qIsPolishScheduled(window);
+            restingLooks = resting ? restingLooks + 1 : 0;
             return restingLooks >= 2;
         },
         timeoutMs);

@@ -83,7 +83,13 @@ Rectangle {
                 readonly property var years: (root.rows ?? [])[column.index] ?? []
                 width: root.columnWidth
                 height: yearColumn.implicitHeight
-                Rectangle { width: 0.2; height: parent.height; color: "#CECECE" }
+                Rectangle {
+                    id: columnRule
+                    objectName: "columnRule"
+                    width: Hairline.thickness(columnRule, 0.2)
+                    height: parent.height
+                    color: "#CECECE"
+                }
                 Column {
                     id: yearColumn
                     width: parent.width

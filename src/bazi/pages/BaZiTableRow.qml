@@ -164,9 +164,8 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
-                        // Half a unit, but never less than one device pixel:
-                        // a thinner line may cover no pixel centre and vanish.
-                        width: Math.max(0.5, 1 / Screen.devicePixelRatio)
+                        id: dividerLine
+                        width: Hairline.thickness(dividerLine, 0.5)
                         color: "#777777"
                     }
                 }

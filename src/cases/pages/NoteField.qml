@@ -35,9 +35,10 @@ Item {
         color: Theme.onSurface
         height: Math.min(implicitHeight, topPadding + bottomPadding + root.maximumLines * font.pixelSize * 1.4)
         background: Rectangle {
+            id: frame
             radius: 10
             color: "transparent"
-            border.width: 0.5
+            border.width: Hairline.thickness(frame, 0.5)
             border.color: area.activeFocus ? Theme.primary : "#9E9E9E"
             FocusMark {
                 // A text area is no Control: its focus reason tells a Tab from a click.

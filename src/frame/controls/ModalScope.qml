@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import Ovantu.Controls
 
 // The keyboard of a modal dialog or sheet: the content item of every one of
 // them, so each answers keys the same way.
@@ -23,6 +24,10 @@ import QtQuick.Controls as QQC2
 //    that held the event loop would otherwise take the input queued
 //    meanwhile (a second tap on the row that opened it, now under one of
 //    its buttons), which was meant for what was on screen before.
+//  - The second press of a double-click whose first press opened the popup
+//    (less than the platform's double-click interval after it, by the
+//    events' timestamps) acts on nothing inside or outside it, and neither
+//    does its release (DoubleClickGuard).
 FocusScope {
     id: root
 
@@ -155,6 +160,7 @@ FocusScope {
     Connections {
         target: root.popup
         function onAboutToShow() {
+            doubleClick.arm();
             const now = root.Window.activeFocusItem;
             root.opener = now && !root.inside(now) && !root.isField(now) && now.activeFocusOnTab ? now : null;
             root.openerReason = root.opener && root.opener.focusReason !== undefined
@@ -177,6 +183,7 @@ FocusScope {
         }
         function onClosed() {
             root.holding = false;
+            doubleClick.disarm();
             const back = root.opener;
             root.opener = null;
             // Unless something else has taken the keys meanwhile (the page
@@ -191,6 +198,8 @@ FocusScope {
                 back.focusReason = root.openerReason;
         }
     }
+
+    DoubleClickGuard { id: doubleClick }
 
     // Should the rise not end (a window that does not draw), input waits no
     // longer than this.

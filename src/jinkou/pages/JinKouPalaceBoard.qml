@@ -39,7 +39,7 @@ Item {
         readonly property real bl: frame.corner === 2 ? 10 : 0
         readonly property real br: frame.corner === 3 ? 10 : 0
         ShapePath {
-            strokeWidth: 0.5
+            strokeWidth: Hairline.thickness(frame, 0.5)
             strokeColor: Theme.boardLine
             fillColor: frame.fill
             startX: frame.tl; startY: 0
@@ -80,10 +80,12 @@ Item {
                 CellText { text: root.part(group.entry, group.prefix + "Xing") + root.part(group.entry, group.prefix + "Ming") }
             }
             Rectangle {
+                id: useLine
+                objectName: "useLine"
                 visible: group.isUse
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 0.5
+                height: Hairline.thickness(useLine, 0.5)
                 color: Theme.primary
             }
         }

@@ -110,10 +110,12 @@ Column {
                 Glyph { text: root.text(spirit.part + "Xing") + root.text(spirit.part + "Ming") }
             }
             Rectangle {
+                id: underline
+                objectName: "spiritUnderline"
                 visible: !root.single
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 0.5
+                height: Hairline.thickness(underline, 0.5)
                 color: spirit.isUse ? Theme.primary : root.panelColour
             }
         }

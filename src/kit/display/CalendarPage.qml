@@ -304,7 +304,13 @@ Item {
                         font.pixelSize: 14
                         color: Theme.mark("#7A7E83", root.dark)
                     }
-                    Rectangle { width: parent.width; height: 0.5; color: "#BDBDBD" }
+                    Rectangle {
+                        id: almanacRule
+                        objectName: "almanacRule"
+                        width: parent.width
+                        height: Hairline.thickness(almanacRule, 0.5)
+                        color: "#BDBDBD"
+                    }
 
                     Repeater {
                         model: [{ label: "宜", colour: Theme.mark("#689D3A", root.dark), words: calendar.yiList },

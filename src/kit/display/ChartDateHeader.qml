@@ -53,6 +53,7 @@ Rectangle {
         anchors.right: parent.right
         height: root.height
         Rectangle {
+            id: headerButton
             objectName: "headerButton"
             visible: root.showButton
             anchors.right: parent.right
@@ -62,7 +63,7 @@ Rectangle {
             height: 20
             radius: 12
             color: "transparent"
-            border.width: 0.3
+            border.width: Hairline.thickness(headerButton, 0.3)
             border.color: "#9E9E9E"
             Text { id: icon; anchors.centerIn: parent; text: "⋯"; font.pixelSize: 18; color: "#9E9E9E" }
             PlainTapButton {

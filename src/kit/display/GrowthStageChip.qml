@@ -15,7 +15,7 @@ Rectangle {
     implicitHeight: 20
     radius: 12
     color: "transparent"
-    border.width: 0.3
+    border.width: Hairline.thickness(root, 0.3)
     border.color: root.selected ? Theme.primary : "#9E9E9E"
 
     Text {

@@ -12,11 +12,12 @@ PlainTapButton {
     focusRadius: 23
 
     Rectangle {
+        id: disc
         width: root.width
         height: root.height
         radius: 23
         color: Theme.primaryContainer
-        border.width: 0.8
+        border.width: Hairline.thickness(disc, 0.8)
         border.color: Theme.primary
 
         Column {

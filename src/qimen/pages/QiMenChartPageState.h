@@ -68,6 +68,8 @@ class QiMenChartPageState : public QObject {
     // The moment of the chart shown ("" over an empty chart).
     Q_PROPERTY(QString castDateText READ castDateText NOTIFY changed)
     Q_PROPERTY(double chartMilliseconds READ chartMilliseconds NOTIFY changed)
+    // The clock moment the 时间 row's date picker opens on.
+    Q_PROPERTY(double clockMilliseconds READ clockMilliseconds NOTIFY changed)
     Q_PROPERTY(QString pillarsText READ pillarsText NOTIFY changed)
     Q_PROPERTY(QStringList pillarList READ pillarList NOTIFY changed)
     Q_PROPERTY(QVariantMap header READ header NOTIFY changed)

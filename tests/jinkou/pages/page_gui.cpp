@@ -32,6 +32,7 @@
 #include "QmlWindowTesting.h"
 #include "KeyCasting.h"
 #include "TestStore.h"
+#include "JinKouCastRequest.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -43,25 +44,6 @@ using namespace ovantu::jinkoupages;
 using ovantu::testing::showQmlWindow;
 
 namespace {
-
-qint64 msOf(int y, int mo, int d, int h = 0, int mi = 0)
-{
-    return calendar::epochMillisecondsOfChinaDateTime({y, mo, d, h, mi, 0, 0});
-}
-
-QVariantMap castRequest(qint64 ms, int type, const QVariantList& dry = {})
-{
-    QVariantMap canShu{{"sc", 0}, {"dry", dry}, {"dateStr", ms}, {"monthWillIdx", 6}, {"helpmanMode", 3},
-                       {"helpmanType", 1}, {"shehai", 1}, {"guazhu1", QVariantList{1, 6, 6}},
-                       {"guazhu2", QVariantList()}, {"isSelectedNm1", true}, {"isSelectedNm2", false},
-                       {"dfIndex", 0}};
-    for (const char* key : {"selectedYearTianGanIndex", "selectedYearDiZhiIndex", "selectedMonthTianGanIndex",
-                            "selectedMonthDiZhiIndex", "selectedDayTianGanIndex", "selectedDayDiZhiIndex",
-                            "selectedTimeTianGanIndex", "selectedTimeDiZhiIndex"})
-        canShu.insert(key, 0);
-    return {{"dateTime", QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(8 * 3600))},
-            {"canShu", canShu}, {"flag", 1}, {"type", type}};
-}
 
 QQuickItem* findNamed(QQuickItem* root, const QString& name)
 {

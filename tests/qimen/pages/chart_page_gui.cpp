@@ -27,6 +27,8 @@
 #include "KeyCasting.h"
 #include "QmlWindowTesting.h"
 #include "VisualTree.h"
+#include "QmlWarnings.h"
+#include "Settle.h"
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -85,8 +87,63 @@ private slots:
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ovantu::testsupport::failOnQmlWarnings();
     }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanupTestCase() { ControllerRegistry::instance().clear(); }
+
+    // The panel's 时间 row opens the date picker on the clock moment and the
+    // mode last picked, by a click and by Enter or Space once Tab reached it;
+    // 取消 by Escape leaves the moment as it was.
+    void timeRowOpensTheDatePicker_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("click") << 0;
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void timeRowOpensTheDatePicker() {
+        QFETCH(int, way);
+        std::unique_ptr<QQuickWindow> w(load("({})"));
+        QVERIFY(w);
+        QiMenChartPageState* s = stateOf(w.get());
+        QVERIFY(s && !s->isNavigated() && !s->hasCast());
+        // 2023-03-04 05:06 CST, picked in the lunar mode.
+        const qint64 moment = 1677877560000;
+        s->onDateConfirm(double(moment), 1);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
+        QQuickItem* row = nullptr;
+        std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+            if (!row && item->isVisible() && item->inherits("QQuickAbstractButton")
+                && item->property("label").toString() == QStringLiteral("时间"))
+                row = item;
+            for (QQuickItem* child : item->childItems())
+                seek(child);
+        };
+        seek(w->contentItem());
+        QVERIFY2(row, "no 时间 row");
+        QObject* sheet = nullptr;
+        for (QObject* o : w->findChildren<QObject*>())
+            if (o->inherits("QQuickPopup") && o->property("controller").value<QObject*>()
+                && QString::fromLatin1(o->metaObject()->className()).startsWith("DateTimePickerSheet"))
+                sheet = o;
+        QVERIFY2(sheet, "no date sheet");
+        QVERIFY(!sheet->property("visible").toBool());
+        if (way == 0) {
+            ovantu::testing::clickOn(w.get(), row);
+        } else {
+            QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(row)));
+            QTest::keyClick(w.get(), Qt::Key(way));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        QObject* controller = sheet->property("controller").value<QObject*>();
+        QCOMPARE(controller->property("finalTime").toLongLong(), moment);
+        QCOMPARE(controller->property("mode").toInt(), 1);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QCOMPARE(qint64(s->clockMilliseconds()), moment);
+        QCOMPARE(s->pickerMode(), 1);
+    }
 
     void inPlacePromptThenChart() {
         std::unique_ptr<QQuickWindow> w(load("({})"));

@@ -1,0 +1,138 @@
+#pragma once
+// The rows, links and buttons of a page that open something, pressed as a
+// user presses them, one table row each:
+//
+//   using namespace ovantu::testsupport;
+//   const RowOpening row{"时间", {.name = "timeRow"}, Opens::Sheet, "DateTimePickerSheet",
+//                        dateSheetAt([&] { return state->property("clockMilliseconds"); })};
+//   const QString fault = pressRow(context, row);
+//   QVERIFY2(fault.isEmpty(), qPrintable(fault));
+//
+// pressRow() finds the control (ControlPlace), turns the wheel over the page
+// until it is on screen, clicks its centre through the window and waits for
+// what it names to open: a sheet or dialog of that QML type (a popup standing
+// open that was not open before), or the page of that route on top of the
+// stack. It checks what opened (`check`: the date sheet at the row's moment,
+// the region sheet at the row's region), closes it as a user does (取消 in
+// it, a tap beside it, Escape, or the page's back arrow) and checks that
+// nothing else changed: every watched state reads as before, the route and
+// the stack are the same and no popup is left open. A row that must open
+// nothing (a row under a veil) says Opens::Nothing.
+//
+// The parts (locate, the popups standing open, the closing) are separate so
+// that a walk by keys can press the same stops.
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QObject;
+class QQuickItem;
+class QQuickWindow;
+
+namespace ovantu::testsupport {
+
+// Where a control is: the visible item named `name`, else the visible text
+// reading `text` (the `nth` such, counted from 0 in the order of the visual
+// tree), at or below the visible item named `within` (the whole window when
+// empty; the topmost page is searched first when several hold the name).
+// A place with neither name nor text is the `within` item itself, pressed
+// at `at` (fractions of its width and height: a cell of a grid).
+struct ControlPlace {
+    QString within;
+    QString name;
+    QString text;
+    int nth = 0;
+    QPointF at = {0.5, 0.5};
+};
+
+enum class Opens { Sheet, Page, Nothing };
+
+enum class Closing {
+    Cancel,  // the sheet's or dialog's own 取消
+    Outside, // a tap on the barrier beside the sheet
+    Escape,  // the Escape key
+    Back,    // the opened page's back arrow
+};
+
+// A check of what opened: `before` reads what the row shows before the
+// press (its moment, its region); `after` compares what opened with it and
+// is empty when it is right, else says what is wrong.
+struct OpenedCheck {
+    std::function<QVariant()> before;
+    std::function<QString(QObject* opened, const QVariant& expected)> after;
+};
+
+struct RowOpening {
+    QString label;
+    ControlPlace control;
+    Opens opens = Opens::Sheet;
+    // The QML type of the sheet or dialog ("DateTimePickerSheet", or one
+    // that inherits it), or the route of the page ("/settings/function").
+    QString what;
+    OpenedCheck check;
+    Closing closing = Closing::Cancel;
+    // The watched properties the press itself writes, as the page means it
+    // to (a tap on a row that chooses how the chart is cast).
+    QStringList mayChange = {};
+    // What the sheet must open on is set by the press itself, so the check
+    // reads it after the press.
+    bool expectedAfterPress = false;
+    // What the world holds before the press (a service's answer to what
+    // the row asks for), when the row needs it.
+    std::function<void()> beforePress = {};
+};
+
+// What the harness reads of the application around a row.
+struct RowContext {
+    QQuickWindow* window = nullptr;
+    // The route on top of the navigator's stack, and its depth.
+    std::function<QString()> route;
+    std::function<int()> depth;
+    // The states whose readable values must be the same after the row
+    // closed as before it was pressed (page and panel states).
+    std::function<QList<QObject*>()> watched;
+};
+
+QQuickItem* locate(QQuickWindow* window, const ControlPlace& place);
+
+// Turns the wheel over the control's scrolling area until its centre is
+// well inside the window; false when it never came into view.
+bool scrollIntoView(QQuickItem* item);
+
+// The popups (sheets, dialogs, menus) standing open on the window.
+QList<QObject*> openPopups(QQuickWindow* window);
+
+// Whether `object`'s QML type is `type` or inherits it.
+bool isOfType(const QObject* object, const QString& type);
+
+// Closes `opened` (a popup, or the page on top for Closing::Back) as a user
+// does; empty when it closed, else why not.
+QString closeOpened(const RowContext& context, QObject* opened, Closing closing);
+
+// The whole row: press, wait, check, close, compare. Empty when it passed,
+// else every fault found, one line each.
+QString pressRow(const RowContext& context, const RowOpening& row);
+
+// Checks of what opened.
+// A DateTimePickerSheet on the moment `milliseconds` (to the minute) in the
+// picker mode `mode` (0 公历, 1 农历); both are read before the press.
+OpenedCheck dateSheetAt(std::function<QVariant()> milliseconds, std::function<QVariant()> mode);
+// A RegionPickerSheet whose wheels stand on `region` (province, city,
+// district; read before the press).
+OpenedCheck regionSheetAt(std::function<QStringList()> region);
+// A WheelPickerSheet of the kind `kind` (WheelPickerController::Kind)
+// whose wheels stand on `values` (read before the press), when given: 确定
+// without a turn would hand them back.
+OpenedCheck wheelSheetOf(int kind, std::function<QVariantList()> values = {});
+// A popup showing the visible text `text`.
+OpenedCheck showsText(const QString& text);
+// A popup of the object name `name`.
+OpenedCheck isNamed(const QString& name);
+
+} // namespace ovantu::testsupport
