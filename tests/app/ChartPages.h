@@ -77,8 +77,11 @@ inline QQuickItem* showChart(AppFixture& app, const QString& tab, const QString&
     if (shown == Shown::Rail || shown == Shown::RailCast)
         return showRailChart(app, tab.toInt(), shown == Shown::RailCast);
     ovantu::sharedController<ovantu::SettingsController>()->setServiceModeVal(shown == Shown::InPlace ? 1 : 0);
-    QQuickItem* page = nullptr;
-    app.openModuleTab(tab, panelName, page);
+    // The module's tab already shown (the way back from its pushed chart),
+    // else opened by the rail and the tab bar.
+    QQuickItem* page = visibleNamed(app.topPage(), QStringLiteral("moduleTab_") + tab);
+    if (!page || !visibleNamed(page, panelName))
+        app.openModuleTab(tab, panelName, page);
     if (!page || shown == Shown::Input)
         return page ? findItemByName(page, panelName) : nullptr;
     // A chart shown in place stays there until 重新排盘.

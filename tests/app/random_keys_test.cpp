@@ -28,6 +28,7 @@
 #include <QQuickItem>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -368,13 +369,26 @@ private slots:
     void randomKeysOnInputPages_data() { rowsOf(moduleNames(" input"), 5601); }
     void randomKeysOnInputPages() { chartRow(Shown::Input); }
 
-    void randomKeysOnChartsInPlace_data() { rowsOf(moduleNames(" in place"), 5611); }
+    // In place: the three modules the rail has no chart page for (the
+    // rail's pages are the others' charts in place).
+    void randomKeysOnChartsInPlace_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<quint32>("seed");
+        for (int i = 0; i < int(std::size(chartpages::kModules)); ++i) {
+            const QString tab = QString::fromUtf8(chartpages::kModules[i].tab);
+            const bool onRail = std::any_of(std::begin(chartpages::kRailCharts), std::end(chartpages::kRailCharts),
+                                            [&](const auto& r) { return tab == QString::fromUtf8(r.name); });
+            if (!onRail)
+                QTest::newRow(qPrintable(tab + QStringLiteral(" in place"))) << i << quint32(5611 + i);
+        }
+    }
     void randomKeysOnChartsInPlace() { chartRow(Shown::InPlace); }
 
     void randomKeysOnChartsPushed_data() { rowsOf(moduleNames(" pushed"), 5621); }
     void randomKeysOnChartsPushed() { chartRow(Shown::Pushed); }
 
-    // The rail's own chart pages, in place, before a cast.
+    // The rail's own chart pages (六爻, 六壬, 奇门 in place), before a cast.
     void randomKeysOnRailCharts_data()
     {
         QStringList names;

@@ -329,9 +329,10 @@ bool tabTo(QQuickWindow* window, QQuickItem* stop, int most)
     return focusStopOf(window->activeFocusItem()) == stop;
 }
 
-// The focus after a key: resting where it may, and marked.
-void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWalkOptions& options,
-                      QStringList& problems)
+// The focus after a key: resting where it may, and marked; a stop whose
+// ring the Tab walk has looked at already needs only to show it.
+void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWalkReport& report,
+                      const FocusWalkOptions& options, QStringList& problems)
 {
     if (const QString fault = focusFault(window); !fault.isEmpty()) {
         problems << after + QStringLiteral(": ") + fault;
@@ -345,6 +346,11 @@ void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWal
                         .arg(after)
                         .arg(count)
                         .arg(describeItem(window->activeFocusItem()));
+        return;
+    }
+    if (report.stops.contains(stop)) {
+        if (mark != stop && !stop->isAncestorOf(mark) && !enclosesBeside(mark, stop))
+            problems << QStringLiteral("%1: the shown mark belongs to %2").arg(after, describeItem(mark));
         return;
     }
     for (const QString& p : markFaults(window, stop, mark, options.minimumMarkContrast))
@@ -366,7 +372,7 @@ void waitOutTransientPopup(QQuickWindow* window)
 
 // Each stop used as a user does: reached by Tab, Space pressed, the outcome
 // checked (see walkFocus()).
-void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QQuickItem*>& focusedAt,
+void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QPointer<QQuickItem>>& focusedAt,
               const FocusWalkOptions& options)
 {
     for (qsizetype i = 0; i < report.stops.size(); ++i) {
@@ -375,13 +381,13 @@ void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QQuickI
         // action), or left alone by the test.
         if (!shownAndEnabled(stop) || insideNamed(stop, options.keepUnused))
             continue;
-        const QPointer<QQuickItem> focusedThere = focusedAt.at(i);
+        QQuickItem* focusedThere = focusedAt.at(i).data();
         if (focusedThere && isTextInput(focusedThere))
             continue;
-        if (!tabTo(window, stop, options.maxStops)) {
-            report.problems << QStringLiteral("Tab no longer reaches %1").arg(describeItem(stop));
+        // An earlier action may have left it no stop (a list emptied by a
+        // deletion); the Tab walk has checked the order.
+        if (!tabTo(window, stop, options.maxStops))
             continue;
-        }
         const QPointer<QQuickItem> opener = stop;
         const QString used = QStringLiteral("Space on ") + describeItem(stop);
         QQuickItem* popupBefore = openPopupItem(window);
@@ -396,7 +402,7 @@ void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QQuickI
         }
         QQuickItem* popup = openPopupItem(window);
         if (!popup || popup == popupBefore) {
-            checkMarkedFocus(window, used, options, report.problems);
+            checkMarkedFocus(window, used, report, options, report.problems);
             continue;
         }
         // A sheet or dialog opened: it holds the focus, marked, and Escape
@@ -410,7 +416,7 @@ void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QQuickI
             if (const QString fault = focusFault(window); !fault.isEmpty())
                 report.problems << used + QStringLiteral(" (in the sheet): ") + fault;
         } else {
-            checkMarkedFocus(window, used + QStringLiteral(" (in the sheet)"), options, report.problems);
+            checkMarkedFocus(window, used + QStringLiteral(" (in the sheet)"), report, options, report.problems);
         }
         QTest::keyClick(window, Qt::Key_Escape);
         (void)waitSettled(window);
@@ -423,8 +429,11 @@ void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QQuickI
                                           .arg(describeItem(window->activeFocusItem()));
             continue;
         }
-        checkMarkedFocus(window, used + QStringLiteral(", then Escape"), options, report.problems);
+        checkMarkedFocus(window, used + QStringLiteral(", then Escape"), report, options, report.problems);
     }
+    // The walk ends where the Tab walk did: on the first stop.
+    if (QQuickItem* first = report.stops.constFirst().data(); first && shownAndEnabled(first))
+        (void)tabTo(window, first, options.maxStops);
 }
 
 } // namespace
@@ -607,7 +616,8 @@ FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWal
         report.targets << t;
 
     // Forward: until the focus is back at the first stop.
-    QList<QQuickItem*> focusedAt;
+    // Guarded: an action of the stops' use may destroy them.
+    QList<QPointer<QQuickItem>> focusedAt;
     QQuickItem* focused = window->activeFocusItem();
     for (int n = 0;; ++n) {
         focused = step(window, true, focused);
@@ -639,6 +649,8 @@ FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWal
         for (int i = 0; i < focusedAt.size() && !reached; ++i) {
             QQuickItem* stop = report.stops.at(i);
             QQuickItem* f = focusedAt.at(i);
+            if (!stop || !f)
+                continue;
             reached = target == stop || stop->isAncestorOf(target) || target == f || target->isAncestorOf(f)
                       || enclosesBeside(target, f);
         }

@@ -27,8 +27,8 @@ inline void collect(QObject* object, QObjectList& out)
         collect(child, out);
     // Items whose QObject parent lies elsewhere (delegates, popup contents)
     // are still reached through the visual tree.
-    if (auto* item = qobject_cast<QQuickItem*>(object)) {
-        const QList<QQuickItem*> children = item->childItems();
+    if (object->isQuickItemType()) {
+        const QList<QQuickItem*> children = static_cast<QQuickItem*>(object)->childItems();
         for (QQuickItem* child : children) {
             if (child->parent() != object)
                 collect(child, out);
@@ -44,6 +44,7 @@ struct ClassFacts {
     // A class of a past engine may leave its address to a new one.
     QByteArray className;
     Kind kind = Kind::Other;
+    bool cppAnimation = false;
     bool hasHostState = false;
 };
 
@@ -70,6 +71,7 @@ inline const ClassFacts& factsOf(const QMetaObject* meta)
         facts.kind = Kind::Loader;
     else if (inherits("QQuickAbstractAnimation"))
         facts.kind = Kind::QmlAnimation;
+    facts.cppAnimation = inherits("QAbstractAnimation");
     facts.hasHostState = meta->indexOfProperty("hostState") >= 0;
     return *known.insert(meta, facts);
 }
@@ -118,7 +120,7 @@ inline QStringList movingParts(QQuickWindow* window)
         case Kind::Other:
             break;
         }
-        if (auto* animation = qobject_cast<QAbstractAnimation*>(object)) {
+        if (auto* animation = facts.cppAnimation ? static_cast<QAbstractAnimation*>(object) : nullptr) {
             if (animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1)
                 moving << QStringLiteral("animation of %1 running").arg(name());
         }
