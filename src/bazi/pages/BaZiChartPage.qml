@@ -62,7 +62,6 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     header: ChartAppBar {
@@ -173,16 +172,6 @@ QQC2.Page {
             contentHeight: lowerColumn.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             QQC2.ScrollBar.vertical: PageScrollBar {}
-
-            // A tap on the rows outside their own tap targets ends editing. It
-            // lies beneath the rows: a handler of the Flickable itself would
-            // also see the press that focuses a text field, and take the focus
-            // back from it.
-            Item {
-                width: scroller.contentWidth
-                height: Math.max(scroller.height, scroller.contentHeight)
-                TapHandler { onTapped: root.forceActiveFocus() }
-            }
 
             Column {
                 id: lowerColumn

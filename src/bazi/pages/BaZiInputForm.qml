@@ -22,8 +22,6 @@ Item {
 
     readonly property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
-    TapHandler { onTapped: root.forceActiveFocus() }
-
     // The form is sent from the keyboard as a form is: Enter or keypad
     // Enter on one of its radios casts, as 排盘 does (Space chooses the
     // radio); the rows and buttons keep Enter as their click.

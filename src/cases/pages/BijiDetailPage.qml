@@ -50,11 +50,6 @@ QQC2.Page {
 
     Component.onCompleted: noteState.initState(root.routeArguments ? root.routeArguments : ({}))
 
-    // A tap outside the fields takes the keyboard focus away.
-    TapHandler {
-        onTapped: root.forceActiveFocus()
-    }
-
     QQC2.ScrollView {
         anchors.fill: parent
         anchors.leftMargin: 12

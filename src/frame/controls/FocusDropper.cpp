@@ -1,25 +1,11 @@
 #include "FocusDropper.h"
+#include "FocusSuccession.h"
 
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTimer>
 
 namespace ovantu::qml {
-
-namespace {
-
-// Whether the item lies in the window's popup layer (an open dialog, sheet
-// or menu holds its own focus).
-bool inPopupLayer(const QQuickItem* item)
-{
-    for (const QQuickItem* i = item; i; i = i->parentItem()) {
-        if (i->inherits("QQuickPopupItem") || i->inherits("QQuickOverlay"))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 FocusDropper::FocusDropper(QQuickItem* parent)
     : QQuickItem(parent)

@@ -4,14 +4,16 @@ import Ovantu.Controls
 
 // The window's keeper of the keyboard focus: a click on empty space leaves
 // nothing focused (FocusDropper), so the next Tab starts at the top of the
-// reading order again; a control that takes the focus by the keyboard is
-// scrolled into view.
+// reading order again; a control that is destroyed, hidden or disabled while
+// it holds the focus hands it on to its successor (FocusSuccession); a
+// control that takes the focus by the keyboard is scrolled into view.
 Item {
     id: root
 
     anchors.fill: parent
 
     FocusDropper {}
+    FocusSuccession {}
 
     Connections {
         target: root.Window.window

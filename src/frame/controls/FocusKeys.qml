@@ -180,11 +180,18 @@ QtObject {
     }
 
     // Takes the keyboard focus from a text field or editor (the items with a
-    // text cursor), so that its cursor and input panel go away.
-    function dropTextFocus(window) {
+    // text cursor), so that its cursor and input panel go away. Given the
+    // control that was used (a segment, a chip), the focus goes to it, as a
+    // click leaves it (no mark); a control used by a key keeps its focus.
+    function dropTextFocus(window, control) {
         const item = window ? window.activeFocusItem : null;
-        if (item && item.cursorPosition !== undefined)
-            item.focus = false;
+        if (!item || item.cursorPosition === undefined)
+            return;
+        if (control && control !== item && control.visible && control.enabled && control.activeFocusOnTab) {
+            control.forceActiveFocus(Qt.MouseFocusReason);
+            return;
+        }
+        item.focus = false;
     }
 
     // Scrolls every Flickable around `item` so that the item (and its focus

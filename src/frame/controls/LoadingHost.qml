@@ -24,7 +24,10 @@ QQC2.Popup {
     }
     // The overlay holds the keys while it stands, as it holds the presses:
     // nothing beneath it may act on Tab, Space, Enter or a typed key. When
-    // it goes, the focus returns to the item beneath that had it.
+    // it goes, the focus returns to the item beneath that had it, with the
+    // reason it came with (the window's FocusSuccession sees to it: the mark
+    // shows again after a key, not after a click), or to its successor if
+    // that item is gone meanwhile.
     focus: true
     contentItem: Item {
         implicitWidth: 48

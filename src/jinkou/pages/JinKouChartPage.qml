@@ -51,8 +51,6 @@ QQC2.Page {
         }
     }
 
-    TapHandler { onTapped: root.forceActiveFocus() }
-
     component Panel: Rectangle {
         radius: 10
         color: Theme.primaryContainer
@@ -163,6 +161,7 @@ QQC2.Page {
                 }
 
                 JinKouPalaceBoard {
+                    id: board
                     objectName: "board"
                     visible: !pageState.isSingle
                     Layout.preferredWidth: root.boardSize
@@ -172,25 +171,20 @@ QQC2.Page {
                     chosenCell: pageState.chosenCell
                     chosenPosition: pageState.chosenPosition
                     ordinaryZiTi: Settings.ordinaryZiTi
-                    onPalaceTapped: cell => {
-                        root.forceActiveFocus();
-                        pageState.onPalaceTap(cell);
-                    }
-                    onCentreTapped: {
-                        root.forceActiveFocus();
-                        pageState.onCenterBoxTap();
-                    }
+                    // The single palace stands in for the board, and back.
+                    successor: singlePalace
+                    onPalaceTapped: cell => pageState.onPalaceTap(cell)
+                    onCentreTapped: pageState.onCenterBoxTap()
                 }
                 JinKouSinglePalace {
+                    id: singlePalace
                     objectName: "singlePalace"
                     visible: pageState.isSingle
                     Layout.preferredWidth: root.boardSize
                     position: pageState.chosenPosition
                     ordinaryZiTi: Settings.ordinaryZiTi
-                    onTapped: {
-                        root.forceActiveFocus();
-                        pageState.onSinglePalaceTap();
-                    }
+                    successor: board
+                    onTapped: pageState.onSinglePalaceTap()
                 }
 
                 Panel {

@@ -23,9 +23,6 @@ QQC2.Page {
     }
     Component.onCompleted: pageState.initState()
 
-    // A tap outside a text field drops the keyboard focus.
-    TapHandler { onTapped: root.forceActiveFocus() }
-
     component InputRow: Display.InputCardRow {
         color: Theme.surface
         textColour: Theme.onSurface
@@ -132,7 +129,9 @@ QQC2.Page {
                 anchors.fill: parent
                 currentIndex: pageState.inputMode
                 onCurrentIndexChanged: {
-                    root.forceActiveFocus();
+                    // A field of the mode left gives up its focus to the
+                    // segment used.
+                    FocusKeys.dropTextFocus(modes.Window.window, modes.currentItem);
                     pageState.onTabChanged(currentIndex);
                 }
                 background: null

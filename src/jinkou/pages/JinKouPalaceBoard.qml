@@ -16,6 +16,8 @@ Item {
     property var chosenPosition: ({})
     property bool ordinaryZiTi: false
     property real size: 400
+    // What takes the keyboard focus when the board hides (the single palace).
+    property Item successor: null
     signal palaceTapped(int cell)
     signal centreTapped()
 
@@ -108,6 +110,7 @@ Item {
             count: 16
             columns: 4
             startIndex: root.chosenCell
+            FocusSuccession.successor: root.successor
             usable: index => ((root.cells ?? [])[index] ?? {}).centre !== true
             onActivated: index => root.palaceTapped(index)
 
@@ -200,6 +203,7 @@ Item {
             PlainTapButton {
                 objectName: "centreButton"
                 anchors.fill: parent
+                FocusSuccession.successor: root.successor
                 onTapped: root.centreTapped()
             }
         }

@@ -10,6 +10,8 @@ Rectangle {
 
     property var position: ({})
     property bool ordinaryZiTi: false
+    // What takes the keyboard focus when this view hides (the board).
+    property Item successor: null
     signal tapped()
 
     implicitHeight: lines.implicitHeight + 40
@@ -31,6 +33,7 @@ Rectangle {
         objectName: "singlePalaceButton"
         anchors.fill: parent
         focusRadius: root.radius
+        FocusSuccession.successor: root.successor
         onTapped: root.tapped()
     }
 }

@@ -30,7 +30,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.surface
-        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     component TimeRow: MomentRow {
@@ -157,8 +156,10 @@ Item {
                             objectName: "segment" + index
                             text: modelData
                             onClicked: {
+                                // A number field of the mode left gives up its
+                                // focus to the segment used.
+                                FocusKeys.dropTextFocus(segment.Window.window, segment);
                                 panelState.onModeSelected(segment.index);
-                                root.forceActiveFocus();
                             }
                         }
                     }

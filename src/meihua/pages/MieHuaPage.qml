@@ -51,7 +51,6 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        TapHandler { onTapped: root.forceActiveFocus() }
     }
 
     header: ChartAppBar {
@@ -169,20 +168,14 @@ QQC2.Page {
                                     label: "错综"
                                     borderColour: pageState.isZhbcz ? Theme.primary : root.grey
                                     textColour: borderColour
-                                    onTapped: {
-                                        root.forceActiveFocus();
-                                        pageState.toggleZhbcz();
-                                    }
+                                    onTapped: pageState.toggleZhbcz()
                                 }
                                 MeiHuaOptionChip {
                                     objectName: "chipCanGua"
                                     label: "参卦"
                                     borderColour: pageState.isCanGua ? Theme.primary : root.grey
                                     textColour: borderColour
-                                    onTapped: {
-                                        root.forceActiveFocus();
-                                        pageState.onCanGuaChip();
-                                    }
+                                    onTapped: pageState.onCanGuaChip()
                                 }
                                 MeiHuaOptionChip {
                                     objectName: "chipGwView"
@@ -322,10 +315,6 @@ QQC2.Page {
         cornerRadius: 10
         // The keys open on the texts, which the arrow keys scroll.
         showsOnly: true
-        onClosed: {
-            DebugLog.print("--使用一个新的FocusNode来确保TextField失去焦点--");
-            root.forceActiveFocus();
-        }
         Loader {
             id: textLoader
             objectName: "textLoader"
@@ -347,7 +336,6 @@ QQC2.Page {
         height: Math.min(growthLoader.item ? growthLoader.item.implicitHeight + 24 : 320, root.height)
         sheetColour: Theme.surface
         cornerRadius: 10
-        onClosed: root.forceActiveFocus()
         Loader {
             id: growthLoader
             x: 12

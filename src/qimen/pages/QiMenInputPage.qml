@@ -120,6 +120,9 @@ Item {
                                 required property var modelData
                                 label: modelData[0]
                                 value: modelData[1]
+                                // A new label (the chosen ju) rebuilds the rows: the
+                                // radio of the same choice takes the focus on.
+                                FocusSuccession.key: option.key + ":" + modelData[1]
                                 groupValue: option.current
                                 labelColour: Theme.contrastText
                                 onSelected: (v) => {

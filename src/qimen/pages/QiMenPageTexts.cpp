@@ -110,7 +110,9 @@ PalaceCellView palaceCellView(const nlohmann::ordered_json& header, const nlohma
     int luoshu = 0;
     if (present("luoshu") && palace["luoshu"].is_number_integer())
         luoshu = palace["luoshu"].get<int>();
-    const auto xunChars = calendar::utf8Characters(headerText(header, "xunText"));
+    // The characters are views into the text: it must outlive them.
+    const std::string xunText = headerText(header, "xunText");
+    const auto xunChars = calendar::utf8Characters(xunText);
     const std::string yi = xunChars.size() > 2 ? std::string(xunChars[2]) : std::string();
     const std::string zhiFu = headerText(header, "zhiFuText");
     const std::string zhiShi = headerText(header, "zhiShiText");

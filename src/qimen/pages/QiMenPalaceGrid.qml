@@ -32,13 +32,18 @@ KeyGrid {
     rowSpacing: 2
     columnSpacing: 2
 
+    // The nine cells are built once and read their palace from `cells`:
+    // a model of the list itself would destroy and rebuild all nine on every
+    // change of the state, and a grid layout rebuilt while its chart is
+    // hidden keeps the destroyed cells and lays them out when the chart
+    // shows (a crash).
     Repeater {
-        model: root.cells
+        model: root.count
 
         delegate: Rectangle {
             id: cell
-            required property var modelData
             required property int index
+            readonly property var modelData: root.cells[cell.index] ?? ({})
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: root.cellGrey

@@ -16,11 +16,6 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        // A tap outside the fields takes the input focus away.
-        TapHandler {
-            objectName: "emptySpaceTap"
-            onTapped: root.forceActiveFocus()
-        }
     }
 
     LoginPageState {
@@ -54,6 +49,7 @@ QQC2.Page {
 
             // Log-in form.
             AccountField {
+                id: loginEmail
                 objectName: "loginEmailField"
                 visible: loginState.mode === LoginPageState.LogIn
                 Layout.fillWidth: true
@@ -94,6 +90,9 @@ QQC2.Page {
                 LinkText {
                     objectName: "toRegister"
                     label: "没有账号?去注册"
+                    // The link hides with its form: the other form's first
+                    // field takes the focus on.
+                    FocusSuccession.successor: registerEmail
                     onTapped: loginState.mode = LoginPageState.Register
                 }
                 Item { Layout.fillWidth: true }
@@ -106,6 +105,7 @@ QQC2.Page {
 
             // Registration form.
             AccountField {
+                id: registerEmail
                 objectName: "registerEmailField"
                 visible: loginState.mode === LoginPageState.Register
                 Layout.fillWidth: true
@@ -163,6 +163,7 @@ QQC2.Page {
                 LinkText {
                     objectName: "toLogin"
                     label: "已有账号?去登录"
+                    FocusSuccession.successor: loginEmail
                     onTapped: loginState.mode = LoginPageState.LogIn
                 }
                 Item { Layout.fillWidth: true }

@@ -16,11 +16,6 @@ QQC2.Page {
 
     background: Rectangle {
         color: Theme.pageBackground
-        // A tap outside the fields takes the input focus away.
-        TapHandler {
-            objectName: "emptySpaceTap"
-            onTapped: root.forceActiveFocus()
-        }
     }
 
     header: PageBar {

@@ -1,5 +1,7 @@
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "TestStore.h"
+#include "VisualTree.h"
 
 #include "frame/AppTheme.h"
 #include "frame/BaseController.h"
@@ -116,12 +118,67 @@ Rectangle {
 }
 )";
 
+// Three ways a control can lose the focus it holds, each done by the
+// control's own click (Space, Enter or a press): its row is rebuilt (a
+// Repeater's new model), it hides itself, or it disables itself.
+const QByteArray kSuccessionScene = R"(
+Item {
+    id: root
+    property string action: "rebuild"
+    property int count: 2
+    property bool middleShown: true
+    property bool middleEnabled: true
+    component Stop: QQC2.AbstractButton {
+        id: stop
+        focusPolicy: Qt.StrongFocus
+        implicitWidth: 80
+        implicitHeight: 30
+        background: Rectangle { color: "#EEEEEE"; FocusMark { shown: stop.visualFocus } }
+    }
+    FocusKeeper {}
+    Column {
+        x: 20; y: 20; spacing: 12
+        Stop { objectName: "first" }
+        Row {
+            spacing: 12
+            Repeater {
+                // A new count builds every delegate anew.
+                model: root.count
+                delegate: Stop {
+                    required property int index
+                    objectName: "rebuilt" + index
+                    FocusSuccession.key: "at:" + index
+                    onClicked: root.count += 1
+                }
+            }
+        }
+        Stop {
+            objectName: "middle"
+            visible: root.middleShown
+            enabled: root.middleEnabled
+            onClicked: {
+                if (root.action === "hide")
+                    root.middleShown = false;
+                else
+                    root.middleEnabled = false;
+            }
+        }
+        Stop { objectName: "last" }
+    }
+}
+)";
+
 } // namespace
 
 class ControlsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    void initTestCase()
+    {
+        testsupport::failOnQmlWarnings();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+    void init() { testsupport::failOnQmlWarnings(); }
 
     void plainTapButtonDropsTextFocusFirst()
     {
@@ -336,6 +393,61 @@ Column {
         QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
         // Back into the radios at the chosen one.
         QCOMPARE(focused(), s.find("radioC"));
+    }
+
+    // The one rule for a focus that loses its control: the control that
+    // takes its place (the rebuilt one of the same key), else the next stop,
+    // holds the focus; marked after the keys, unmarked after a click.
+    void focusGoesToTheSuccessor_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<QString>("successor");
+        QTest::addColumn<bool>("byKeys");
+        for (const bool byKeys : {true, false}) {
+            const char* how = byKeys ? " after Tab" : " after a click";
+            QTest::newRow(qPrintable(QStringLiteral("rebuilt") + how)) << "rebuild" << "rebuilt1" << "rebuilt1" << byKeys;
+            QTest::newRow(qPrintable(QStringLiteral("hidden") + how)) << "hide" << "middle" << "last" << byKeys;
+            QTest::newRow(qPrintable(QStringLiteral("disabled") + how)) << "disable" << "middle" << "last" << byKeys;
+        }
+    }
+    void focusGoesToTheSuccessor()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, lost);
+        QFETCH(QString, successor);
+        QFETCH(bool, byKeys);
+        Scene s(kSuccessionScene, QSize(400, 300));
+        QVERIFY(s.root);
+        s.root->setProperty("action", action);
+        QQuickWindow* w = s.window.get();
+        QPointer<QQuickItem> gone = testing::findItemByName(s.root, lost);
+        QVERIFY(gone);
+        if (byKeys) {
+            for (int i = 0; i < 6 && w->activeFocusItem() != gone; ++i)
+                QTest::keyClick(w, Qt::Key_Tab);
+            QTRY_COMPARE(w->activeFocusItem(), gone.data());
+            QVERIFY(testsupport::shownFocusMark(w));
+            QTest::keyClick(w, Qt::Key_Space);
+        } else {
+            s.click(gone);
+        }
+        // The control lost its place...
+        QTRY_VERIFY(!gone || !gone->isVisible() || !gone->isEnabled() || gone->parentItem() == nullptr);
+        // ...and its successor holds the focus, with the mark only after keys.
+        QQuickItem* next = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((next = testing::findItemByName(s.root, successor)) && next != gone.data()
+                                     && next->hasActiveFocus(),
+                                 5000);
+        QCOMPARE(w->activeFocusItem(), next);
+        QQuickItem* mark = testsupport::shownFocusMark(w);
+        if (byKeys)
+            QVERIFY2(mark && next->isAncestorOf(mark), "no mark on the successor");
+        else
+            QVERIFY2(!mark, "a mark after a click");
+        // The next Tab goes on from the successor.
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem() != next);
     }
 
     void keepAliveTabKeepsItsPage_data()

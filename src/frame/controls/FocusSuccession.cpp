@@ -1,0 +1,363 @@
+#include "FocusSuccession.h"
+
+#include <QEvent>
+#include <QQuickWindow>
+
+namespace ovantu::qml {
+
+namespace {
+
+// How far a walk along the focus chain goes before it gives up (a chain
+// that leads nowhere new).
+constexpr int kChainSteps = 400;
+// How many of the stops that follow a control are kept while it holds the
+// focus, for when it is gone and the chain cannot be walked from it.
+constexpr int kStopsKept = 4;
+
+QList<FocusSuccessionAttached*>& registry()
+{
+    static QList<FocusSuccessionAttached*> list;
+    return list;
+}
+
+Qt::FocusReason reasonOf(const QQuickItem* item, bool byMouse)
+{
+    const QVariant reason = item->property("focusReason");
+    if (reason.isValid())
+        return Qt::FocusReason(reason.toInt());
+    // An item that keeps no reason of its own came by the last input.
+    return byMouse ? Qt::MouseFocusReason : Qt::TabFocusReason;
+}
+
+} // namespace
+
+bool inPopupLayer(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem()) {
+        if (i->inherits("QQuickPopupItem") || i->inherits("QQuickOverlay"))
+            return true;
+    }
+    return false;
+}
+
+FocusSuccessionAttached::FocusSuccessionAttached(QObject* parent)
+    : QObject(parent)
+{
+    registry().append(this);
+}
+
+FocusSuccessionAttached::~FocusSuccessionAttached()
+{
+    registry().removeOne(this);
+}
+
+void FocusSuccessionAttached::setSuccessor(QQuickItem* item)
+{
+    if (m_successor == item)
+        return;
+    m_successor = item;
+    emit successorChanged();
+}
+
+void FocusSuccessionAttached::setKey(const QString& key)
+{
+    if (m_key == key)
+        return;
+    m_key = key;
+    emit keyChanged();
+}
+
+const QList<FocusSuccessionAttached*>& FocusSuccessionAttached::all()
+{
+    return registry();
+}
+
+FocusSuccession::FocusSuccession(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+}
+
+FocusSuccessionAttached* FocusSuccession::qmlAttachedProperties(QObject* object)
+{
+    return new FocusSuccessionAttached(object);
+}
+
+void FocusSuccession::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    if (change == ItemSceneChange) {
+        if (m_window) {
+            m_window->removeEventFilter(this);
+            disconnect(m_focusConnection);
+        }
+        forget();
+        m_window = value.window;
+        if (m_window) {
+            m_window->installEventFilter(this);
+            m_focusConnection = connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
+                                        &FocusSuccession::focusChanged);
+        }
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+            m_lastInputMouse = type == QEvent::MouseButtonPress;
+            // What the user does inside a popup says nothing of the control
+            // beneath it.
+            if (!m_away)
+                m_clickedSince = m_lastInputMouse;
+            // The user moves on: a control that lent the focus keeps no claim.
+            clearLent();
+        }
+    }
+    return QQuickItem::eventFilter(watched, event);
+}
+
+bool FocusSuccession::usable(const QQuickItem* item, bool laidOut) const
+{
+    // A control named to take the place may have just been shown, before
+    // its layout gave it a size.
+    return item && item->window() == m_window && item->isVisible() && item->isEnabled() && item->activeFocusOnTab()
+        && (!laidOut || (item->width() > 0 && item->height() > 0)) && inPopupLayer(item) == m_holderInPopup;
+}
+
+void FocusSuccession::focusChanged()
+{
+    QQuickItem* now = m_window ? m_window->activeFocusItem() : nullptr;
+    if (now && now->activeFocusOnTab() && now->isVisible() && now->isEnabled()) {
+        const bool nowInPopup = inPopupLayer(now);
+        if (m_holder && !m_holderInPopup && nowInPopup) {
+            // A dialog or sheet holds the keys; the control beneath waits.
+            m_away = true;
+            return;
+        }
+        if (now == m_holder) {
+            // Given back without the user: by the popup that held the keys,
+            // or by Qt as the control is enabled again, each with a reason of
+            // its own. The mark follows the reason the control had before.
+            m_away = false;
+            if (!m_clickedSince && now->property("focusReason").isValid() && reasonOf(now, false) != m_reason)
+                now->setProperty("focusReason", int(m_reason));
+            return;
+        }
+        if (now != m_lentTo)
+            clearLent();
+        m_away = false;
+        adopt(now);
+        return;
+    }
+    // The focus is on no control: perhaps the holder lost its place.
+    if (m_holder || !m_ancestors.isEmpty())
+        scheduleCheck();
+}
+
+void FocusSuccession::scheduleCheck()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    // Once the change that took the focus away is over: a rebuilt row has
+    // its new controls then, and no focus change of Qt's is under way.
+    QMetaObject::invokeMethod(this, &FocusSuccession::check, Qt::QueuedConnection);
+}
+
+bool FocusSuccession::holderLost() const
+{
+    const QQuickItem* h = m_holder;
+    return !h || h->window() != m_window || !h->isVisible() || !h->isEnabled();
+}
+
+void FocusSuccession::check()
+{
+    m_pending = false;
+    if (!m_window || (!m_holder && m_ancestors.isEmpty()))
+        return;
+    QQuickItem* now = m_window->activeFocusItem();
+    const bool nowIsControl = now && now->activeFocusOnTab() && now->isVisible() && now->isEnabled();
+    if (nowIsControl && now != m_holder)
+        return; // taken by another control meanwhile (adopted already)
+    if (now && !m_holderInPopup && inPopupLayer(now)) {
+        // A popup took the keys meanwhile: the holder waits for it to close.
+        m_away = true;
+        return;
+    }
+    m_away = false;
+    if (!holderLost()) {
+        // Dropped on purpose (a click on empty space leaves the window's
+        // root focused): the control no longer holds it. Taken by a box
+        // around the pages instead (a page stack revealing the page beneath
+        // while the page that held it goes), the control is still watched.
+        if (now != m_holder && (!now || now == m_window->contentItem()))
+            forget();
+        return;
+    }
+    const Qt::FocusReason reason = m_clickedSince ? Qt::MouseFocusReason : m_reason;
+    QQuickItem* next = successor();
+    // Disabled for the time of its own action (保存 while it saves), the
+    // control gets the focus back once enabled, unless the user moved on.
+    QQuickItem* disabled = m_holder && m_holder->window() == m_window && m_holder->isVisible() ? m_holder.data()
+                                                                                            : nullptr;
+    forget();
+    if (!next)
+        return;
+    give(next, reason);
+    if (disabled) {
+        m_lent = disabled;
+        m_lentTo = next;
+        m_lentReason = reason;
+        m_lentConnection = connect(disabled, &QQuickItem::enabledChanged, this, [this] {
+            QMetaObject::invokeMethod(this, &FocusSuccession::giveBack, Qt::QueuedConnection);
+        });
+    }
+}
+
+void FocusSuccession::giveBack()
+{
+    QQuickItem* lent = m_lent;
+    if (!lent || !m_window || !lent->isEnabled())
+        return;
+    const bool stillLent = m_window->activeFocusItem() == m_lentTo && usable(lent, true);
+    const Qt::FocusReason reason = m_lentReason;
+    clearLent();
+    if (stillLent)
+        give(lent, reason);
+}
+
+void FocusSuccession::clearLent()
+{
+    disconnect(m_lentConnection);
+    m_lent.clear();
+    m_lentTo.clear();
+}
+
+QQuickItem* FocusSuccession::firstUsableFrom(QQuickItem* start, bool named) const
+{
+    if (!start || start->window() != m_window)
+        return nullptr;
+    if (named) {
+        // The control named, or the first control inside the box named.
+        if (usable(start, false))
+            return start;
+        return firstUsableIn(start);
+    }
+    QQuickItem* item = start;
+    for (int i = 0; i < kChainSteps; ++i) {
+        item = item->nextItemInFocusChain(true);
+        if (!item || item == start)
+            return nullptr;
+        if (usable(item, true) && item != m_holder && !(m_holder && m_holder->isAncestorOf(item)))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem* FocusSuccession::firstUsableIn(QQuickItem* box) const
+{
+    const QList<QQuickItem*> children = box->childItems();
+    for (QQuickItem* child : children) {
+        if (!child->isVisible() || !child->isEnabled())
+            continue;
+        if (usable(child, false))
+            return child;
+        if (QQuickItem* found = firstUsableIn(child))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* FocusSuccession::successor() const
+{
+    // The control named to take its place, or the first stop of the
+    // composite named.
+    QQuickItem* named = m_named;
+    if (m_holder) {
+        if (auto* attached = qobject_cast<FocusSuccessionAttached*>(
+                qmlAttachedPropertiesObject<FocusSuccession>(m_holder.data(), false)))
+            named = attached->successor();
+    }
+    if (named && named->window() == m_window && named->isVisible()) {
+        if (QQuickItem* found = firstUsableFrom(named, true))
+            return found;
+    }
+    // The control built again in its place.
+    if (!m_key.isEmpty()) {
+        for (FocusSuccessionAttached* attached : FocusSuccessionAttached::all()) {
+            auto* item = qobject_cast<QQuickItem*>(attached->parent());
+            if (item && item != m_holder && attached->key() == m_key && usable(item, false))
+                return item;
+        }
+    }
+    // Else the next stop of the reading order: from the control itself while
+    // it is still in the window, else from what followed it, else from the
+    // nearest box around it that is still shown.
+    if (m_holder && m_holder->window() == m_window) {
+        if (QQuickItem* found = firstUsableFrom(m_holder, false))
+            return found;
+    }
+    for (const QPointer<QQuickItem>& after : m_after) {
+        if (usable(after, true))
+            return after;
+    }
+    for (const QPointer<QQuickItem>& box : m_ancestors) {
+        if (box && box->window() == m_window && box->isVisible()) {
+            if (QQuickItem* found = firstUsableFrom(box, false))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void FocusSuccession::adopt(QQuickItem* item)
+{
+    forget();
+    m_holder = item;
+    m_reason = reasonOf(item, m_lastInputMouse);
+    m_clickedSince = false;
+    m_holderInPopup = inPopupLayer(item);
+    if (auto* attached = qobject_cast<FocusSuccessionAttached*>(qmlAttachedPropertiesObject<FocusSuccession>(item, false))) {
+        m_named = attached->successor();
+        m_key = attached->key();
+    }
+    QQuickItem* next = item;
+    for (int i = 0; i < kChainSteps && m_after.size() < kStopsKept; ++i) {
+        next = next->nextItemInFocusChain(true);
+        if (!next || next == item)
+            break;
+        if (usable(next, true) && !item->isAncestorOf(next) && !m_after.contains(next))
+            m_after.append(next);
+    }
+    for (QQuickItem* box = item->parentItem(); box && box != m_window->contentItem(); box = box->parentItem())
+        m_ancestors.append(box);
+    // Hidden or disabled while it keeps the focus: looked at as well.
+    m_holderConnections << connect(item, &QQuickItem::visibleChanged, this, &FocusSuccession::scheduleCheck)
+                        << connect(item, &QQuickItem::enabledChanged, this, &FocusSuccession::scheduleCheck)
+                        << connect(item, &QObject::destroyed, this, &FocusSuccession::scheduleCheck);
+}
+
+void FocusSuccession::forget()
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_holderConnections))
+        disconnect(c);
+    m_holderConnections.clear();
+    m_holder.clear();
+    m_named.clear();
+    m_key.clear();
+    m_after.clear();
+    m_ancestors.clear();
+    m_away = false;
+    m_clickedSince = false;
+}
+
+void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
+{
+    item->forceActiveFocus(reason);
+    // It may have held the focus in its scope already, without a new reason.
+    if (item->property("focusReason").isValid())
+        item->setProperty("focusReason", int(reason));
+}
+
+} // namespace ovantu::qml

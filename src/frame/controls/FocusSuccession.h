@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqml.h>
+
+namespace ovantu::qml {
+
+// Whether the item lies in the window's popup layer (an open dialog, sheet
+// or menu holds its own focus).
+bool inPopupLayer(const QQuickItem* item);
+
+// What a control tells the window's keeper about the control that takes its
+// place when it goes (FocusSuccession.successor, FocusSuccession.key):
+//  - `successor`: the control, or the composite, that stands in for it (the
+//    board that a single palace covers, the other form's link);
+//  - `key`: a name it shares with the control built again in its place (the
+//    radio of the same choice once its row is rebuilt).
+class FocusSuccessionAttached : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QQuickItem* successor READ successor WRITE setSuccessor NOTIFY successorChanged)
+    Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
+
+public:
+    explicit FocusSuccessionAttached(QObject* parent);
+    ~FocusSuccessionAttached() override;
+
+    QQuickItem* successor() const { return m_successor; }
+    void setSuccessor(QQuickItem* item);
+    QString key() const { return m_key; }
+    void setKey(const QString& key);
+
+    // Every attached object alive, to find the controls of one key.
+    static const QList<FocusSuccessionAttached*>& all();
+
+signals:
+    void successorChanged();
+    void keyChanged();
+
+private:
+    QPointer<QQuickItem> m_successor;
+    QString m_key;
+};
+
+// The window's one rule for a focus that loses its control: whenever the
+// control that holds the keyboard focus is destroyed, hidden or disabled,
+// whatever did it, the focus moves on once that change is over, to the
+// control named to take its place, else to the next control of the reading
+// order, with the reason it had: marked when it came by Tab or the arrow
+// keys, unmarked when it came by a click or a click has been made since.
+// A control beneath an open dialog or sheet is handed on once the popup has
+// gone, and the control the popup gives the focus back to gets the reason it
+// had before the popup, not the popup's own. A control disabled for the time
+// of its own action (保存 while it saves) gets the focus back once enabled
+// again, unless the user has pressed a key or clicked meanwhile.
+class FocusSuccession : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_ATTACHED(FocusSuccessionAttached)
+
+public:
+    explicit FocusSuccession(QQuickItem* parent = nullptr);
+
+    static FocusSuccessionAttached* qmlAttachedProperties(QObject* object);
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void focusChanged();
+    void scheduleCheck();
+    void check();
+    void adopt(QQuickItem* item);
+    void forget();
+    bool holderLost() const;
+    QQuickItem* successor() const;
+    bool usable(const QQuickItem* item, bool laidOut) const;
+    QQuickItem* firstUsableFrom(QQuickItem* start, bool named) const;
+    QQuickItem* firstUsableIn(QQuickItem* box) const;
+    void give(QQuickItem* item, Qt::FocusReason reason);
+    void giveBack();
+    void clearLent();
+
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_focusConnection;
+
+    // The control that holds the focus, and what is known of its place.
+    QPointer<QQuickItem> m_holder;
+    QList<QMetaObject::Connection> m_holderConnections;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+    // The last input since it came was a click.
+    bool m_clickedSince = false;
+    bool m_holderInPopup = false;
+    QPointer<QQuickItem> m_named;
+    QString m_key;
+    QList<QPointer<QQuickItem>> m_after;
+    QList<QPointer<QQuickItem>> m_ancestors;
+
+    // A control disabled while it held the focus, and where the focus went.
+    QPointer<QQuickItem> m_lent;
+    QPointer<QQuickItem> m_lentTo;
+    Qt::FocusReason m_lentReason = Qt::OtherFocusReason;
+    QMetaObject::Connection m_lentConnection;
+
+    // The focus is in a popup while the holder waits beneath.
+    bool m_away = false;
+    bool m_lastInputMouse = false;
+    bool m_pending = false;
+};
+
+} // namespace ovantu::qml

@@ -1,0 +1,485 @@
+// Where the keyboard focus goes when an action removes, hides, rebuilds or
+// disables the control that holds it, on the application's own pages, as a
+// user drives them through the window: the focus moves on to the control
+// that takes its place, or to the next stop, with its mark after a key and
+// without it after a click; and no such path brings the application down.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+#include "FocusWalk.h"
+#include "QmlWarnings.h"
+
+#include "frame/AppConfig.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
+#include "service/UserSessionController.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <utility>
+#include <QQuickItem>
+
+using namespace ovantu;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using ovantu::testsupport::focusStopOf;
+using ovantu::testsupport::shownFocusMark;
+
+namespace {
+
+bool shownIn(const QQuickItem* item)
+{
+    return item && item->isVisible() && item->window();
+}
+
+// The first shown item at or below `item` whose `property` reads `value`.
+QQuickItem* shownWith(QQuickItem* item, const char* property, const QVariant& value)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->property(property) == value)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownWith(child, property, value))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* shownNamed(QQuickItem* item, const QString& name)
+{
+    return shownWith(item, "objectName", name);
+}
+
+} // namespace
+
+class FocusSuccessorTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    void startApp(const QString& route = QStringLiteral("/home"))
+    {
+        app = std::make_unique<AppFixture>();
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
+        QVERIFY(app->start());
+        app->navigator()->start(route);
+        QVERIFY(app->settle());
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
+        QVERIFY(app->settle());
+    }
+
+    QQuickItem* focused() const { return app->window->activeFocusItem(); }
+
+    // The item (or the stop around it) that holds the focus now is `target`.
+    static bool holds(QQuickItem* f, QQuickItem* target)
+    {
+        return f && target && (f == target || focusStopOf(f) == target || target->isAncestorOf(f));
+    }
+
+    // Presses Tab until the focus is on `target`; false after `most` presses.
+    bool tabTo(QQuickItem* target, int most = 12)
+    {
+        if (!target)
+            return false;
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* before = focused();
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            if (holds(focused(), target))
+                return true;
+        }
+        return false;
+    }
+
+    // The rows of a chart page shown pushed and in place.
+    static void pushedAndInPlace()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("pushed") << true;
+        QTest::newRow("in place") << false;
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(app->window, k, modifiers);
+    }
+
+    // The focus rests on a shown, enabled control, and its mark shows (or not).
+    void verifyResting(bool marked)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->activeFocusOnTab() && shownIn(focused())
+                                     && focused()->isEnabled(),
+                                 5000);
+        QVERIFY(app->settle());
+        QCOMPARE(shownFocusMark(app->window) != nullptr, marked);
+    }
+
+    // The rail's 奇门 page, shown in place.
+    QQuickItem* railQiMen()
+    {
+        QQuickItem* entry = nullptr;
+        if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(),
+                                                                  QStringLiteral("railEntry3"))); },
+                             5000))
+            return nullptr;
+        click(entry);
+        QQuickItem* page = nullptr;
+        (void)QTest::qWaitFor([&] {
+            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage3")))
+                && shownNamed(page, QStringLiteral("castButton"));
+        }, 5000);
+        return app->settle() ? page : nullptr;
+    }
+
+    // The chart of the module tab `tab`, cast from its input page by a click
+    // on its cast button: the pushed page, or the chart page in place.
+    QQuickItem* castModule(const QString& tab, const QString& panel, bool pushed)
+    {
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        QQuickItem* page = nullptr;
+        app->openModuleTab(tab, panel, page);
+        QQuickItem* cast = nullptr;
+        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, 3000))
+            return nullptr;
+        click(cast);
+        QQuickItem* chart = nullptr;
+        if (pushed) {
+            (void)QTest::qWaitFor([&] { return app->settle() && (chart = app->topPage())
+                                               && !findItemByName(chart, QStringLiteral("railGroup")); },
+                                  5000);
+        } else {
+            (void)QTest::qWaitFor([&] { return (chart = shownNamed(page, QStringLiteral("chartPage"))); }, 5000);
+        }
+        return chart && app->settle() ? chart : nullptr;
+    }
+
+    // From 自选 with the focus: the ju picker by Space, the first ju by Tab
+    // and Down, 确定 by Enter; the focus comes back to 自选.
+    void chooseFirstJuByKeys(QQuickItem* opener)
+    {
+        key(Qt::Key_Space);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(focused() && !opener->isAncestorOf(focused()) && focused() != opener);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        QVERIFY(app->settle());
+        key(Qt::Key_Return);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(holds(focused(), opener));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        service.setDefaultReply(QStringLiteral("/userCenter/sendEmailCode"),
+                                FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
+        service.setDefaultReply(QStringLiteral("/tessorCase/insertTessorCase"),
+                                FakeReply::envelope(200, QStringLiteral("新增成功"), 78));
+    }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
+    void cleanup()
+    {
+        app.reset();
+        setTokenDecipher({});
+    }
+
+    // The rail's 奇门 page in place: a ju chosen by keys, the focus taken on
+    // to 排布, then 立即排盘 by a click or by keys. The cast veils the two
+    // columns that hold the focus; the application lives on, the chart shows
+    // and the focus rests on a control, marked only after the keys.
+    void qiMenCastAfterChosenJuInPlace_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<bool>("onToPanType");
+        QTest::newRow("立即排盘 by a click") << false << true;
+        QTest::newRow("立即排盘 by Tab, Tab, Enter") << true << true;
+        QTest::newRow("立即排盘 by a click, the focus left on 自选") << false << false;
+    }
+    void qiMenCastAfterChosenJuInPlace()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(bool, onToPanType);
+        startApp();
+        QQuickItem* page = railQiMen();
+        QVERIFY(page);
+        QQuickItem* own = shownWith(page, "label", QStringLiteral("自选"));
+        QVERIFY(own);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QVERIFY(tabTo(own, 7));
+        chooseFirstJuByKeys(own);
+        QQuickItem* rotating = shownWith(page, "label", QStringLiteral("转盘"));
+        QVERIFY(rotating);
+        if (onToPanType) {
+            key(Qt::Key_Tab);
+            QTRY_VERIFY(holds(focused(), rotating) || holds(focusStopOf(focused()), focusStopOf(rotating)));
+        }
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(cast);
+        if (byKeys) {
+            QVERIFY(tabTo(cast, 4));
+            key(Qt::Key_Return);
+        } else {
+            click(cast);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("qimenVeil")), 5000);
+        QVERIFY(app->settle());
+        verifyResting(byKeys);
+        // The page answers keys on: the walk goes on past the veiled columns.
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+
+    // 模块 → 奇门: the chosen-ju radio of 定局 opens the picker by Space;
+    // 确定 rebuilds the row with the ju's name, and the rebuilt radio of the
+    // same choice holds the focus with its mark, the arrows moving on from it.
+    // Then 排盘 by keys casts, pushed or in place, and the application lives.
+    void qiMenChosenJuRadioKeepsTheFocus_data()
+{ pushedAndInPlace(); }
+    void qiMenChosenJuRadioKeepsTheFocus()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        QQuickItem* page = nullptr;
+        app->openModuleTab(QStringLiteral("奇门"), QStringLiteral("inputPage"), page);
+        QVERIFY(page);
+        QQuickItem* wayLine = shownWith(page, "key", QStringLiteral("wayType"));
+        QVERIFY(wayLine);
+        QPointer<QQuickItem> chosen = shownWith(wayLine, "value", 3);
+        QVERIFY(chosen);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(focusStopOf(chosen), 16));
+        for (int i = 0; i < 5 && focused() != chosen; ++i)
+            key(Qt::Key_Right);
+        QTRY_COMPARE(focused(), chosen.data());
+        key(Qt::Key_Space);
+        QVERIFY(app->settle());
+        QTRY_VERIFY(focused() && !wayLine->isAncestorOf(focused()));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        QVERIFY(app->settle());
+        key(Qt::Key_Return);
+        QVERIFY(app->settle());
+        // The row was built anew under its new label.
+        QTRY_VERIFY(!chosen);
+        wayLine = shownWith(page, "key", QStringLiteral("wayType"));
+        QQuickItem* rebuilt = shownWith(wayLine, "value", 3);
+        QVERIFY(rebuilt);
+        QVERIFY(rebuilt->property("label").toString() != QStringLiteral("自选"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, 5000);
+        verifyResting(true);
+        QVERIFY(rebuilt->isAncestorOf(shownFocusMark(app->window)));
+        // The arrows go on inside the group.
+        key(Qt::Key_Left);
+        QTRY_VERIFY(focused() != rebuilt && wayLine->isAncestorOf(focused()));
+        QCOMPARE(focused()->property("value").toInt(), 4);
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(tabTo(cast, 8));
+        key(Qt::Key_Return);
+        if (pushed) {
+            QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() && !findItemByName(app->topPage(),
+                                                                                         QStringLiteral("railGroup")),
+                                     5000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("palaceGrid")), 5000);
+        }
+        QVERIFY(app->settle());
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+
+    // Jin Kou: Enter on the centre box shows the single palace, which takes
+    // the focus on with its mark; Enter on it brings the board back, which
+    // takes it with the cursor on the chosen palace.
+    void jinKouSinglePalaceAndBoardHandTheFocusOn_data()
+{ pushedAndInPlace(); }
+    void jinKouSinglePalaceAndBoardHandTheFocusOn()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("金口"), QStringLiteral("inputPage"), pushed);
+        QVERIFY(chart);
+        QQuickItem* centre = shownNamed(chart, QStringLiteral("centreButton"));
+        QVERIFY(centre);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, pushed ? QPoint(4, 760) : QPoint(1270, 200));
+        QVERIFY(tabTo(centre, 30));
+        key(Qt::Key_Return);
+        QQuickItem* single = nullptr;
+        QTRY_VERIFY((single = shownNamed(chart, QStringLiteral("singlePalaceButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), single, 5000);
+        verifyResting(true);
+        QVERIFY(single->isAncestorOf(shownFocusMark(app->window)));
+        key(Qt::Key_Return);
+        QQuickItem* keys = nullptr;
+        QTRY_VERIFY((keys = shownNamed(chart, QStringLiteral("palaceKeys"))));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), keys, 5000);
+        verifyResting(true);
+        QCOMPARE(keys->property("markedIndex").toInt(), keys->property("startIndex").toInt());
+        // The next Tab goes on from the board, not from the top.
+        key(Qt::Key_Tab);
+        QTRY_COMPARE(focused(), shownNamed(chart, QStringLiteral("centreButton")));
+    }
+
+    // Login and register: Enter on the link that switches the form hides the
+    // link; the other form's first field takes the focus with its mark.
+    void accountLinksHandTheFocusToTheOtherForm()
+    {
+        startApp(QStringLiteral("/login/login"));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        // To the register form and back.
+        for (const auto& [link, field] : {std::pair{"toRegister", "registerEmailField"},
+                                          std::pair{"toLogin", "loginEmailField"}}) {
+            QVERIFY(tabTo(shownNamed(app->window->contentItem(), QString::fromLatin1(link)), 12));
+            key(Qt::Key_Return);
+            QQuickItem* first = nullptr;
+            QTRY_VERIFY((first = shownNamed(app->window->contentItem(), QString::fromLatin1(field))));
+            QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), first), 5000);
+            verifyResting(true);
+            QVERIFY(first->isAncestorOf(shownFocusMark(app->window)));
+        }
+    }
+
+    // Mei Hua's input: Space on a mode segment chooses the mode and leaves
+    // the focus, marked, on the segment; the next Tab goes into the mode's page.
+    void meiHuaModeSegmentKeepsTheFocus()
+    {
+        startApp();
+        QQuickItem* page = nullptr;
+        app->openModuleTab(QStringLiteral("梅花"), QStringLiteral("inputPage"), page);
+        QVERIFY(page);
+        QQuickItem* segment = shownNamed(page, QStringLiteral("segment2"));
+        QVERIFY(segment);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(focusStopOf(segment), 12));
+        for (int i = 0; i < 6 && focused() != segment; ++i)
+            key(Qt::Key_Right);
+        QTRY_COMPARE(focused(), segment);
+        key(Qt::Key_Space);
+        QQuickItem* bar = shownNamed(page, QStringLiteral("modeBar"));
+        QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
+        QVERIFY(app->settle());
+        QCOMPARE(focused(), segment);
+        verifyResting(true);
+        QVERIFY(segment->isAncestorOf(shownFocusMark(app->window)));
+        key(Qt::Key_Tab);
+        QQuickItem* modePages = shownNamed(page, QStringLiteral("modePages"));
+        QTRY_VERIFY(focused() && modePages->isAncestorOf(focused()));
+        verifyResting(true);
+    }
+
+    // A call sent by a key: 获取验证码, while the loading overlay holds the
+    // keys, or 保存, disabled while it saves; then the control that sent it
+    // holds the focus again with its mark.
+    void afterACallTheControlKeepsItsMark_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("register 获取验证码") << "/login/login" << "registerEmailField" << "registerCodeButton";
+        QTest::newRow("reset 获取验证码") << "/resetpwd/resetpwd" << "emailField" << "codeButton";
+        for (const char* route : {"/bazi/detail", "/liuren/detail", "/jinkou/detail", "/liuyao/detail",
+                                  "/meihua/detail", "/qimen/detail"}) {
+            QTest::newRow(qPrintable(QStringLiteral("保存 on ") + QString::fromLatin1(route)))
+                << route << "" << (QByteArray(route) == "/qimen/detail" ? "qimenSaveButton" : "saveButton");
+        }
+    }
+    void afterACallTheControlKeepsItsMark()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        startApp();
+        if (route.endsWith(QStringLiteral("/detail"))) {
+            QVERIFY(app->navigator()->pushNamed(route, {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+        } else {
+            QVERIFY(app->navigator()->pushNamed(route, {}));
+        }
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        if (route == QStringLiteral("/login/login")) {
+            click(shownNamed(page, QStringLiteral("toRegister")));
+            QTRY_VERIFY(shownNamed(page, field));
+            QVERIFY(app->settle());
+        }
+        if (!field.isEmpty()) {
+            typeKeys(shownNamed(page, field), QStringLiteral("abcdef@example.com"));
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
+        } else {
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(4, 760));
+        }
+        QQuickItem* sender = shownNamed(page, button);
+        QVERIFY(sender);
+        QVERIFY(tabTo(sender, 40));
+        auto* loading = sharedController<LoadingOverlay>();
+        QSignalSpy overlay(loading, &LoadingOverlay::visibleChanged);
+        const int saved = service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase"));
+        key(Qt::Key_Return);
+        if (field.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), saved + 1,
+                                      8000);
+            QTRY_VERIFY_WITH_TIMEOUT(sender->isEnabled(), 8000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(overlay.count() >= 2 && !loading->isVisible(), 8000);
+        }
+        QVERIFY(app->settle());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), sender, 5000);
+        verifyResting(true);
+        QVERIFY(sender->isAncestorOf(shownFocusMark(app->window)));
+    }
+
+    // Enter on a pushed page's back arrow: the page and its arrow go; the
+    // focus goes on, marked, to a control of the page beneath.
+    void backArrowHandsTheFocusToThePageBeneath()
+    {
+        startApp();
+        QQuickItem* home = app->topPage();
+        QVERIFY(app->navigator()->pushNamed(QStringLiteral("/about/about"), {}));
+        QVERIFY(app->settle());
+        QPointer<QQuickItem> back = shownNamed(app->topPage(), QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
+        QVERIFY(tabTo(back, 6));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, 5000);
+        verifyResting(true);
+        QVERIFY(home->isAncestorOf(focused()));
+    }
+
+    // The BaZi chart in place: a click on empty space leaves nothing focused;
+    // Tab starts at the rail and Shift+Tab at the rail's footer.
+    void baZiEmptyClickLeavesNothingFocused()
+    {
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
+        QVERIFY(chart);
+        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
+        QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
+        QVERIFY(rail && footer);
+        const QPoint empty(1270, 200);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QVERIFY(app->settle());
+        QVERIFY(!shownFocusMark(app->window));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QTRY_VERIFY(!rail->isAncestorOf(focused()));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
+    }
+};
+
+QTEST_MAIN(FocusSuccessorTest)
+#include "focus_successor_test.moc"
