@@ -86,38 +86,44 @@ BottomSheet {
                 root.close();
             }
 
-            Row {
-                id: modeSwitch
-                objectName: "modeSwitch"
-                Repeater {
-                    model: ["公历", "农历"]
-                    delegate: QQC2.AbstractButton {
-                        id: segment
-                        required property string modelData
-                        required property int index
-                        objectName: "segment" + index
-                        width: 64
-                        height: 28
-                        checked: ctrl.mode === segment.index
-                        focusPolicy: Qt.TabFocus
-                        background: Rectangle {
-                            color: segment.checked ? root.doneColour : "transparent"
-                            border.color: root.doneColour
-                            border.width: 1
-                            radius: 4
-                            FocusMark { shown: segment.visualFocus }
-                        }
-                        contentItem: Text {
-                            text: segment.modelData
-                            color: segment.checked ? Theme.onPrimary : root.doneColour
-                            font.pixelSize: 14
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        onClicked: {
-                            if (ctrl.mode !== segment.index) {
-                                ctrl.setMode(segment.index);
-                                root.syncWheels(-1);
+            // 公历 and 农历 are one Tab stop, as every segmented choice is: the
+            // arrow keys move between them, Space or Enter chooses.
+            FocusGroup {
+                objectName: "modeGroup"
+                Row {
+                    id: modeSwitch
+                    objectName: "modeSwitch"
+                    Repeater {
+                        model: ["公历", "农历"]
+                        delegate: QQC2.AbstractButton {
+                            id: segment
+                            required property string modelData
+                            required property int index
+                            objectName: "segment" + index
+                            width: 64
+                            height: 28
+                            checked: ctrl.mode === segment.index
+                            focusPolicy: Qt.TabFocus
+                            background: Rectangle {
+                                color: segment.checked ? root.doneColour : "transparent"
+                                border.color: root.doneColour
+                                border.width: 1
+                                radius: 4
+                                FocusMark { shown: segment.visualFocus }
+                            }
+                            Keys.onPressed: (event) => FocusKeys.handle(segment, event)
+                            contentItem: Text {
+                                text: segment.modelData
+                                color: segment.checked ? Theme.onPrimary : root.doneColour
+                                font.pixelSize: 14
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            onClicked: {
+                                if (ctrl.mode !== segment.index) {
+                                    ctrl.setMode(segment.index);
+                                    root.syncWheels(-1);
+                                }
                             }
                         }
                     }

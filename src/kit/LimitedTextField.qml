@@ -6,7 +6,8 @@ import Ovantu.Controls
 // The question and judgement field of the chart pages: a multi-line area on a
 // rounded box, growing with its text from minLines up to maxLines lines and
 // scrolling inside beyond; Enter starts a new line; typed or pasted text that
-// would go beyond maxLength is dropped; Tab and Shift+Tab move on to the
+// would go beyond maxLength is dropped (a pasted tab or other control
+// character, kept as a space, counts as one); Tab and Shift+Tab move on to the
 // next or previous control and never type a tab, and focus that comes by
 // them shows the shared focus mark. The label is the empty field's hint,
 // or, with floatingLabel, a label that moves to the box's top edge once the
@@ -74,9 +75,12 @@ Rectangle {
         font: area.font
     }
 
+    // On the box's own edge: a card that clips around the field (a
+    // scrolling column) cannot cut it.
     FocusMark {
         shown: FocusKeys.byKeyboard(area)
         radius: root.radius
+        spread: 0
     }
 
     // A press on the box's margin focuses the text too.
@@ -122,6 +126,8 @@ Rectangle {
         QQC2.TextArea.flickable: QQC2.TextArea {
             id: area
             objectName: "editor"
+            // What comes into view when Tab brings the focus.
+            readonly property Item focusBox: root
             wrapMode: TextEdit.Wrap
             font.pixelSize: root.fontSize
             color: root.textColour
@@ -147,6 +153,10 @@ Rectangle {
 
             onTextChanged: {
                 if (root.applying)
+                    return;
+                // A pasted tab or control character is kept as a space; the
+                // change comes again with the text as kept.
+                if (FocusKeys.keepPlainText(area))
                     return;
                 const before = root.acceptedText;
                 const now = area.text;

@@ -22,6 +22,7 @@ Row {
         id: step
         property string label
         property real turn: 0
+        focusRadius: 12
         Rectangle {
             width: Math.max(48, caption.implicitWidth + 24)
             height: 24

@@ -21,18 +21,25 @@ Rectangle {
     signal rightTapped()
 
     readonly property Item leftButton: left
+    readonly property real markRoom: 8
+    readonly property real markInset: 4
     readonly property Item rightButton: right
 
     implicitWidth: 640
     implicitHeight: 44
 
+    // The buttons are as high as the bar and reach 8 beyond their text on
+    // each side, so the focus mark lies inside them, clear of the text: the
+    // sheet's top edge would cut a ring outside.
     PlainTapButton {
         id: left
         objectName: "leftButton"
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: 16 - root.markRoom
         anchors.verticalCenter: parent.verticalCenter
         height: parent.height
+        width: implicitWidth + 2 * root.markRoom
+        focusSpread: -root.markInset
         Text {
             text: root.leftText
             color: root.leftColour
@@ -54,9 +61,11 @@ Rectangle {
         enabled: root.rightEnabled
         opacity: !root.rightEnabled ? 0.35 : right.pressed ? 0.6 : 1
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: 16 - root.markRoom
         anchors.verticalCenter: parent.verticalCenter
         height: parent.height
+        width: implicitWidth + 2 * root.markRoom
+        focusSpread: -root.markInset
         Text {
             text: root.rightText
             color: root.rightColour

@@ -5,7 +5,8 @@ import Ovantu.Controls
 // An entry of a chart page's menu sheet (日历, 复制, 分享 …): a full-width row
 // with its label centred and a thin line beneath; a row that ignores taps is
 // drawn faded. A busy row (分享 while its picture is taken) turns a small
-// wheel beside its label, so a user sees the tap was taken.
+// wheel beside its label, so a user sees the tap was taken. Up and Down move
+// through the menu.
 PlainTapButton {
     id: root
 
@@ -15,6 +16,16 @@ PlainTapButton {
 
     implicitWidth: 200
     implicitHeight: 48
+
+    // Up and Down walk the menu as Shift+Tab and Tab do (round the sheet,
+    // which fences the chain).
+    function step(forward: bool): void {
+        const next = root.nextItemInFocusChain(forward);
+        if (next && next !== root)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+    Keys.onUpPressed: root.step(false)
+    Keys.onDownPressed: root.step(true)
 
     Item {
         width: root.width

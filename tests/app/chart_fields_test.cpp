@@ -152,6 +152,21 @@ class ChartFieldsTest : public QObject {
     FakeService service;
     std::unique_ptr<AppFixture> app;
 
+    // The row's page pushed over the home shell of a fresh application; null
+    // when it did not show.
+    QQuickItem* pushRow(const FieldRow& r)
+    {
+        installModules();
+        if (!app->start())
+            return nullptr;
+        app->navigator()->start(QStringLiteral("/home"));
+        if (!app->settle()
+            || !app->navigator()->pushNamed(QString::fromUtf8(r.route), {{"isNavigated", true}, {"id", 0}, {"index", 0}})
+            || !app->settle())
+            return nullptr;
+        return app->topPage();
+    }
+
     static void rows()
     {
         QTest::addColumn<QString>("row");
@@ -271,13 +286,7 @@ private slots:
     {
         QFETCH(QString, row);
         const FieldRow& r = rowNamed(row);
-        installModules();
-        QVERIFY(app->start());
-        app->navigator()->start(QStringLiteral("/home"));
-        QVERIFY(app->settle());
-        QVERIFY(app->navigator()->pushNamed(QString::fromUtf8(r.route), {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
-        QVERIFY(app->settle());
-        QQuickItem* page = app->topPage();
+        QQuickItem* page = pushRow(r);
         QVERIFY(page);
         QQuickItem* save = findItemByName(page, QString::fromUtf8(r.saveButton));
         QVERIFY(save);
@@ -477,6 +486,44 @@ private slots:
             QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix) + "abc\n"));
             QVERIFY(!QGuiApplication::clipboard()->text().contains(u'\t'));
         }
+    }
+
+    // Text pasted with Ctrl+V into a question, judgement or note field keeps
+    // no tab or other control character: each is a space, newlines stay,
+    // and the field's limit counts what is kept.
+    void pastedControlCharactersBecomeSpaces_data() { rows(); }
+    void pastedControlCharactersBecomeSpaces()
+    {
+        QFETCH(QString, row);
+        const FieldRow& r = rowNamed(row);
+        QQuickItem* page = pushRow(r);
+        QVERIFY(page);
+        QObject* state = page->property(r.stateProperty).value<QObject*>();
+        QVERIFY(state);
+        QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
+        QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
+        QVERIFY(question && judgement);
+        QQuickWindow* window = app->window;
+        const auto paste = [&](QQuickItem* field, const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            typeOver(field, QString());
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        };
+
+        paste(question, QStringLiteral("甲\t乙\u0001丙"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString(), QStringLiteral("甲 乙 丙"), 10000);
+        QCOMPARE(editorText(question), QStringLiteral("甲 乙 丙"));
+
+        paste(judgement, QStringLiteral("x\ty\nz\u007F"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.judgementProperty).toString(), QStringLiteral("x y\nz "), 10000);
+
+        if (!r.kind)
+            return;
+        // A paste beyond the limit: what is kept holds as many characters as
+        // the limit, the tab among them a space.
+        paste(question, QStringLiteral("\t") + QString(r.questionLimit + 20, u'a'));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString().size(), r.questionLimit, 10000);
+        QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral(" ") + QString(r.questionLimit - 1, u'a'));
     }
 };
 

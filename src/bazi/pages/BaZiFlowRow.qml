@@ -198,6 +198,9 @@ Rectangle {
                     FocusMark {
                         shown: keys.markedIndex === cell.index
                         radius: 2
+                        // Inside the cell where the strip scrolls: its clip
+                        // would cut a ring outside.
+                        spread: root.scrolls ? -2 : 3
                     }
                 }
             }

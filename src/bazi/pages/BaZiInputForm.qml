@@ -45,7 +45,6 @@ Item {
         id: line
         property string label
         property string value
-        property int radioValue: -1
         Layout.fillWidth: true
         implicitHeight: 52
         Item {
@@ -65,15 +64,6 @@ Item {
                 text: line.value
                 font.pixelSize: 16
                 color: root.textColour
-            }
-            LabeledRadio {
-                visible: line.radioValue >= 0
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                value: line.radioValue
-                groupValue: formState.sunTimeRadioVal
-                onSelected: (v) => formState.onSunTimeChanged(v)
             }
         }
     }
@@ -135,18 +125,47 @@ Item {
                         }
                     }
                     FormLine {
+                        id: timeLine
                         objectName: "timeLine"
                         label: "时间"
                         value: formState.timeCaption
-                        radioValue: 0
                         onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
                     }
                     FormLine {
+                        id: trueSolarLine
                         objectName: "trueSolarLine"
                         label: "真时"
                         value: formState.trueSolarText
-                        radioValue: 1
                         onTapped: regionSheet.openOn(BaseController.region)
+                    }
+                }
+                // The radios at the ends of 时间 and 真时 choose one of the two
+                // moments: one Tab stop (after both lines), the arrow keys
+                // moving between them, Space choosing.
+                FocusGroup {
+                    objectName: "sunTimeGroup"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    y: timeLine.y
+                    width: Math.max(timeRadio.implicitWidth, trueSolarRadio.implicitWidth)
+                    height: trueSolarLine.y + trueSolarLine.height - timeLine.y
+                    LabeledRadio {
+                        id: timeRadio
+                        objectName: "timeRadio"
+                        anchors.right: parent.right
+                        y: (timeLine.height - height) / 2
+                        value: 0
+                        groupValue: formState.sunTimeRadioVal
+                        onSelected: (v) => formState.onSunTimeChanged(v)
+                    }
+                    LabeledRadio {
+                        id: trueSolarRadio
+                        objectName: "trueSolarRadio"
+                        anchors.right: parent.right
+                        y: trueSolarLine.y - timeLine.y + (trueSolarLine.height - height) / 2
+                        value: 1
+                        groupValue: formState.sunTimeRadioVal
+                        onSelected: (v) => formState.onSunTimeChanged(v)
                     }
                 }
             }

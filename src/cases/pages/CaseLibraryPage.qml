@@ -167,6 +167,8 @@ QQC2.Page {
                         width: chipText.implicitWidth + 28
                         height: 28
                         focusRadius: 15
+                        // The chosen chip: Tab enters the row here.
+                        checked: chip.modelData.isSelected === true
                         onTapped: libraryState.onTabChanged(chip.modelData.index, "")
                         Rectangle {
                             width: chipButton.width

@@ -4,7 +4,8 @@ import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // An outlined multi-line field with a label, growing with its text up to
-// `maximumLines`; the page's state decides what text it keeps.
+// `maximumLines`; the page's state decides what text it keeps, of a text in
+// which a pasted tab or other control character is a space.
 Item {
     id: root
 
@@ -50,6 +51,10 @@ Item {
         Keys.priority: Keys.BeforeItem
         Keys.onPressed: (event) => event.accepted = FocusKeys.passTab(area, event)
         onTextChanged: {
+            // A pasted tab or control character is kept as a space; the
+            // change comes again with the text as kept.
+            if (FocusKeys.keepPlainText(area))
+                return;
             if (area.text === root.text)
                 return;
             root.edited(area.text);

@@ -174,6 +174,25 @@ QtObject {
         return true;
     }
 
+    // The text a multi-line field keeps of what was typed or pasted: a tab or
+    // any other control character but the newline becomes a space, so that
+    // what is saved and copied holds none (and keeps its length).
+    function plainText(text) {
+        return text.replace(/[\u0000-\u0009\u000B-\u001F\u007F-\u009F]/g, " ");
+    }
+
+    // Puts what `plainText` keeps into the field, the cursor where it was.
+    // True when the text had to change (the field reports the change anew).
+    function keepPlainText(field) {
+        const kept = root.plainText(field.text);
+        if (kept === field.text)
+            return false;
+        const at = field.cursorPosition;
+        field.text = kept;
+        field.cursorPosition = Math.min(at, kept.length);
+        return true;
+    }
+
     function byKeyboard(field) {
         return field.activeFocus
                && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason);
@@ -196,10 +215,13 @@ QtObject {
 
     // Scrolls every Flickable around `item` so that the item (and its focus
     // mark) is in view: a control below the fold that takes the focus comes up.
+    // A field whose text scrolls inside a box names that box (`focusBox`):
+    // the box and its mark are what comes into view, not the text's own view.
     function reveal(item) {
         const margin = 8;
-        let target = item;
-        for (let p = item ? item.parent : null; p; p = p.parent) {
+        const box = item && item.focusBox ? item.focusBox : item;
+        let target = box;
+        for (let p = box ? box.parent : null; p; p = p.parent) {
             if (p.contentY === undefined || p.contentHeight === undefined || p.flicking === undefined
                 || p.contentItem === undefined)
                 continue;

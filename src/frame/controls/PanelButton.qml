@@ -17,6 +17,8 @@ PlainTapButton {
 
     implicitWidth: Math.max(96, caption.implicitWidth + 32)
     implicitHeight: 44
+    // The mark follows the rounded ends.
+    focusRadius: height / 2
 
     Rectangle {
         width: root.width

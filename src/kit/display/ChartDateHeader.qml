@@ -2,8 +2,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ovantu.Controls
 
-// The date header of a chart: the caption (tappable) and, when showButton is
-// on, a small framed menu button at the right; split 20 : 4.
+// The date header of a chart: the caption and, when showButton is on, a small
+// framed menu button at the right; split 20 : 4. The caption is a control
+// (a Tab stop, faded on a press) only where `textTappable` says its tap
+// does something.
 Rectangle {
     id: root
 
@@ -12,6 +14,7 @@ Rectangle {
     property color textColour: "#333333"
     property bool showButton: true
     property bool showArrow: false
+    property bool textTappable: false
     signal textTapped()
     signal buttonTapped()
 
@@ -28,6 +31,7 @@ Rectangle {
             spacing: 4
             PlainTapButton {
                 objectName: "headerText"
+                enabled: root.textTappable
                 text: root.text
                 onTapped: root.textTapped()
                 Text {

@@ -238,7 +238,9 @@ QQC2.Page {
                             maximumLength: 5
                             inputMethodHints: Qt.ImhDigitsOnly
                             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
-                            background: Item {}
+                            background: Item {
+                                FocusMark { shown: FocusKeys.byKeyboard(numberField) }
+                            }
                             text: pageState.numberText
                             // Under the veil the number stays as cast.
                             readOnly: pageState.resultShown

@@ -88,6 +88,7 @@ Item {
     PlainTapButton {
         id: ink
         objectName: "tileButton"
+        focusRadius: 6
         anchors.fill: parent
         onTapped: root.tapped()
     }

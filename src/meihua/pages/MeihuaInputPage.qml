@@ -67,6 +67,7 @@ Item {
             background: Rectangle {
                 color: "transparent"
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.outlineVariant }
+                FocusMark { shown: FocusKeys.byKeyboard(numberField) }
             }
             text: numberRow.stateText
             onTextEdited: {
@@ -83,7 +84,7 @@ Item {
     component AddHourRow: RowLayout {
         Layout.fillWidth: true
         Text { text: "加时辰"; font.pixelSize: 15; font.bold: true; color: root.chartTextColor; Layout.fillWidth: true }
-        QQC2.Switch {
+        ToggleSwitch {
             objectName: "addHourSwitch"
             checked: panelState.addHour
             onToggled: panelState.onAddHourChanged(checked)

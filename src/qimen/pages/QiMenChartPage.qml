@@ -350,6 +350,9 @@ QQC2.Page {
                     Layout.fillHeight: true
                     cells: pageState.palaceCells
                     isFp: pageState.isFp
+                    // A palace whose tap opens nothing (the empty centre of a
+                    // rotating plate) is no place for the key cursor.
+                    usable: index => pageState.palaceOpensSheet((pageState.palaceCells[index] ?? {}).palace ?? {})
                     // The deities' green on the cells' fixed light grey in
                     // both themes, as the legend below shows it.
                     deityColour: root.green

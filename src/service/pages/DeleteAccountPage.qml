@@ -61,6 +61,7 @@ QQC2.Page {
 
     PlainTapButton {
         objectName: "confirmButton"
+        focusRadius: 22
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
         anchors.horizontalCenter: parent.horizontalCenter

@@ -25,16 +25,20 @@ QQC2.Page {
     Flickable {
         id: scroller
         anchors.fill: parent
-        anchors.leftMargin: 360
-        anchors.rightMargin: 360
+        // The form stands 360 in from each side; the view around it reaches
+        // 8 further, so that it does not cut the focus mark round a field.
+        anchors.leftMargin: 360 - scroller.markRoom
+        anchors.rightMargin: 360 - scroller.markRoom
         anchors.bottomMargin: 40
         contentHeight: Math.max(form.implicitHeight + 80, height)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        readonly property real markRoom: 8
 
         ColumnLayout {
             id: form
-            width: scroller.width
+            x: scroller.markRoom
+            width: scroller.width - 2 * scroller.markRoom
             y: Math.max(40, (scroller.height - implicitHeight) / 2)
             spacing: 18
 

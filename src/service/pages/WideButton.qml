@@ -10,6 +10,9 @@ PlainTapButton {
     property string label
 
     implicitHeight: 44
+    // The mark follows the round ends (a radius beyond half the height is
+    // drawn as half the height).
+    focusRadius: Math.min(25, height / 2)
 
     Rectangle {
         width: root.width

@@ -887,6 +887,39 @@ private slots:
     // back to 新建笔记; the mark shows on the chip and on the row that has
     // the keys. In delete mode Space ticks the marked row and Left moves the
     // mark to its tile.
+    // Tab enters the chips at the chosen one, and so does Shift+Tab from
+    // the list: with 梅花 chosen, neither marks another chip.
+    void chipsEnterAtTheChosenChip()
+    {
+        auto window = libraryWithCases();
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* chip = chipNamed(window.get(), QStringLiteral("梅花"));
+        QVERIFY(chip);
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        click(window.get(), chip);
+        QVERIFY(waitUntil([&] {
+            for (const QVariant& tab : state->tabs()) {
+                const QVariantMap t = tab.toMap();
+                if (t.value("showName") == QStringLiteral("梅花"))
+                    return t.value("isSelected").toBool();
+            }
+            return false;
+        }));
+        const auto focusIn = [&](const QQuickItem* item) {
+            return item->isAncestorOf(window->activeFocusItem());
+        };
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY2(waitUntil([&] { return focusIn(chip); }),
+                 qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return !focusIn(chip); }));
+        QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusIn(chip); }));
+    }
+
     void libraryByKeyboard_data() { themeRows(); }
     void libraryByKeyboard()
     {

@@ -316,8 +316,17 @@ Window {
             QCOMPARE(grid->property("markedIndex").toInt(), 0);
             QVERIFY(ovantu::testing::drawnDifferently(w.get(), grid, before));
             QTest::keyClick(w.get(), Qt::Key_Right);
+            QCOMPARE(grid->property("markedIndex").toInt(), 1);
+            // A rotating plate: its empty centre takes no cursor, Down
+            // passes it for the palace below.
             QTest::keyClick(w.get(), Qt::Key_Down);
-            QCOMPARE(grid->property("markedIndex").toInt(), 4);
+            QCOMPARE(grid->property("markedIndex").toInt(), 7);
+            QTest::keyClick(w.get(), Qt::Key_Left);
+            QCOMPARE(grid->property("markedIndex").toInt(), 6);
+            QTest::keyClick(w.get(), Qt::Key_Up);
+            QCOMPARE(grid->property("markedIndex").toInt(), 3);
+            QTest::keyClick(w.get(), Qt::Key_Right);
+            QCOMPARE(grid->property("markedIndex").toInt(), 5);
             QTest::keyClick(w.get(), Qt::Key_Left);
             QCOMPARE(grid->property("markedIndex").toInt(), 3);
             w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/qimen-palace-%1.png")).arg(dark ? "dark" : "light"));
