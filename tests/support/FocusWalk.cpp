@@ -234,15 +234,6 @@ void checkRing(const Difference& diff, const QRect& box, qreal radius, const QSt
             drawn += hit ? 1 : 0;
         }
         const int length = to - from + 1;
-        if (drawn * 10 < length * 9 && qEnvironmentVariableIsSet("OVANTU_WALK_DEBUG")) {
-            for (int p = from; p <= to; ++p) {
-                QString line;
-                for (int d = -2; d <= 5; ++d)
-                    line += side.horizontal ? (diff.at(p, side.edge + d * side.inward) ? '#' : '.')
-                                            : (diff.at(side.edge + d * side.inward, p) ? '#' : '.');
-                qDebug() << side.name << p << line << box;
-            }
-        }
         if (drawn * 10 < length * 9) {
             problems << QStringLiteral("%1: the focus mark's %2 side is drawn along %3 of its %4 pixels (cut or covered)")
                             .arg(where, QLatin1String(side.name))
@@ -490,6 +481,17 @@ QStringList markFaults(QQuickWindow* window, QQuickItem* stop, QQuickItem* mark,
         crop.scaled(crop.size() * 4).save(QStringLiteral("%1/mark-%2.png")
                                               .arg(qEnvironmentVariable("OVANTU_TEST_SHOTS"))
                                               .arg(++shot, 3, 10, QLatin1Char('0')));
+        // What the mark changes, white on black.
+        QImage changed(around.size(), QImage::Format_RGB32);
+        for (int y = 0; y < around.height(); ++y) {
+            for (int x = 0; x < around.width(); ++x) {
+                const QPoint p = around.topLeft() + QPoint(x, y);
+                changed.setPixel(x, y, with.pixel(p) != without.pixel(p) ? 0xFFFFFFFF : 0xFF000000);
+            }
+        }
+        changed.scaled(changed.size() * 4).save(QStringLiteral("%1/mark-%2-changed.png")
+                                                    .arg(qEnvironmentVariable("OVANTU_TEST_SHOTS"))
+                                                    .arg(shot, 3, 10, QLatin1Char('0')));
     }
 
     const QColor surface = mostFrequent(under);
