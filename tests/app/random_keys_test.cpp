@@ -160,6 +160,11 @@ class RandomKeysTest : public QObject {
     // The home page with the rail, whatever lies over it, popped off.
     bool backHome()
     {
+        // A sheet or dialog left open is closed as a user closes it.
+        for (int i = 0; i < 4 && openPopupItem(app->window); ++i) {
+            QTest::keyClick(app->window, Qt::Key_Escape);
+            (void)app->settle();
+        }
         for (int i = 0; i < 8 && app->stack()->property("depth").toInt() > 1; ++i) {
             app->navigator()->pop();
             (void)app->settle();

@@ -22,6 +22,10 @@ inline void collect(QObject* object, QObjectList& out)
 {
     if (!object)
         return;
+    // What a hidden item holds does not show, moving or not (the pages
+    // beneath the top one, the module tabs not shown).
+    if (object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible())
+        return;
     out.append(object);
     for (QObject* child : std::as_const(object->children()))
         collect(child, out);
