@@ -22,13 +22,17 @@ inline void collect(QObject* object, QObjectList& out)
 {
     if (!object)
         return;
-    // What a hidden item holds does not show, moving or not (the pages
-    // beneath the top one, the module tabs not shown).
-    if (object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible())
-        return;
     out.append(object);
-    for (QObject* child : std::as_const(object->children()))
-        collect(child, out);
+    // The items a hidden item holds do not show, moving or not (the pages
+    // beneath the top one, the module tabs not shown); what it declares
+    // beside them (an animation of a shown item, a popup) still counts.
+    const bool hidden = object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible();
+    for (QObject* child : std::as_const(object->children())) {
+        if (!hidden || !child->isQuickItemType())
+            collect(child, out);
+    }
+    if (hidden)
+        return;
     // Items whose QObject parent lies elsewhere (delegates, popup contents)
     // are still reached through the visual tree.
     if (object->isQuickItemType()) {
