@@ -7,6 +7,10 @@ function(ovantu_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FUNCTIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_GUI)
+    # The settle wait asks Qt Quick Test whether a layout pass is pending.
+    target_link_libraries(${name} PRIVATE Qt6::QuickTest)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   # Test code itself is compiled unoptimised: the libraries under test keep
   # the build's optimisation, and this halves the compile time of the tests.

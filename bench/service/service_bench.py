@@ -20,7 +20,8 @@ fresh database (one service per figure, so each peak is its own) and prints:
     percent-escape, in absolute form), and how many of its sockets are
     still open after the waves.
 
-Exits 1 when a figure is over its budget, 2 when a run fails. Only loopback
+Exits 1 when a figure is over its budget (a request of the four clients
+left unanswered, or more sockets than the service's bound), 2 when a run fails. Only loopback
 addresses are used; every loop is bounded in count and time.
 Usage: service_bench.py [--service PATH]
 """
@@ -44,6 +45,8 @@ IS_LOGIN_BUDGET_S = 0.25
 KEY = "2718281828459045"
 GUESS_SECONDS = 20.0
 PIPELINE_SECONDS = 10.0
+FLOOD_SECONDS = 10.0
+SOCKET_BOUND = 1 + 128 + 16  # the listening socket, the connections read and those ending
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -368,6 +371,110 @@ def unread_replies(program, folder):
         service.stop()
 
 
+def ask_once(port, request):
+    """One request over a fresh connection: the status of its answer and its
+    body, or 0 when the connection was reset or closed before a whole answer
+    came."""
+    try:
+        s = socket.create_connection(("127.0.0.1", port), timeout=30)
+    except OSError:
+        return 0, b""
+    answer = b""
+    try:
+        s.sendall(request)
+        while True:
+            end = answer.find(b"\r\n\r\n")
+            if end >= 0:
+                match = re.search(rb"[Cc]ontent-[Ll]ength: *(\d+)", answer[:end])
+                length = int(match.group(1)) if match else 0
+                if len(answer) >= end + 4 + length:
+                    return int(answer[9:12]), answer[end + 4:end + 4 + length]
+            data = s.recv(65536)
+            if not data:
+                return 0, b""
+            answer += data
+    except OSError:
+        return 0, b""
+    finally:
+        s.close()
+
+
+def connection_flood(program, folder, name, paced):
+    database = os.path.join(folder, f"{name}.sqlite")
+    Service(program, database).stop()  # the service makes the tables
+    emails = [f"client{i}@example.com" for i in range(4)]
+    with sqlite3.connect(database) as db:
+        for email in emails:
+            db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
+                       (email, pbkdf2_hash("abc123", 1000)))
+    service = Service(program, database)
+    try:
+        stop = time.monotonic() + FLOOD_SECONDS
+        opened = [0]
+        counts = {"200": 0, "503": 0, "none": 0, "other": 0}
+        lock = threading.Lock()
+        partial = b"POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+
+        def flooder():
+            held = []
+            while time.monotonic() < stop:
+                s = socket.socket()
+                try:
+                    if paced:
+                        s.settimeout(0.1)
+                        s.connect(("127.0.0.1", service.port))
+                    else:
+                        s.setblocking(False)
+                        s.connect_ex(("127.0.0.1", service.port))
+                    opened[0] += 1
+                    if opened[0] % 2:
+                        s.send(partial)
+                except OSError:
+                    pass
+                held.append(s)
+                if len(held) > 300:
+                    held.pop(0).close()
+                if paced:
+                    time.sleep(0.0002)
+            for s in held:
+                s.close()
+
+        def count(status):
+            with lock:
+                key = str(status) if status in (200, 503) else "none" if status == 0 else "other"
+                counts[key] += 1
+
+        def client(email):
+            credentials = f'{{"password":"abc123","email":"{email}"}}'.encode()
+            while time.monotonic() < stop:
+                status, body = ask_once(service.port, head("/userCenter/emailPwdLogin", f"Content-Length: {len(credentials)}")
+                                        + credentials)
+                count(status)
+                match = re.search(rb'"token":"([^"]+)"', body)
+                if not match:
+                    continue
+                token = match.group(1).decode()
+                listing = b'{"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""}'
+                count(ask_once(service.port, head("/tessorCase/getTessorCaseList",
+                                                  f"Authorization: {token}\r\nContent-Length: {len(listing)}")
+                               + listing)[0])
+                count(ask_once(service.port, head("/userCenter/isLogin",
+                                                  f"Authorization: {token}\r\nContent-Length: 2") + b"{}")[0])
+
+        start = time.monotonic()
+        threads = [threading.Thread(target=flooder)] + [threading.Thread(target=client, args=(e,)) for e in emails]
+        for thread in threads:
+            thread.start()
+        most = 0
+        while any(thread.is_alive() for thread in threads):
+            most = max(most, open_sockets(service.process.pid))
+            time.sleep(0.05)
+        took = time.monotonic() - start
+        return opened[0] / took, counts, most
+    finally:
+        service.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--service", default=os.path.join(top, "build/src/service/server/ovantu-service"))
@@ -400,6 +507,15 @@ def main():
                   f"(its path spelled four ways) without reading, peak RSS {peak:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB), {sockets} sockets open "
                   f"after them; another client's isLogin slowest {slowest * 1000:.0f} ms over {asked} requests "
                   f"(budget {IS_LOGIN_BUDGET_S * 1000:.0f} ms), {reconnects} reconnections")
+            for name, paced in (("paced", True), ("unpaced", False)):
+                rate, counts, most = connection_flood(args.service, folder, name, paced)
+                asked = sum(counts.values())
+                over |= counts["none"] > 0 or counts["other"] > 0 or most > SOCKET_BOUND
+                print(f"connection flood, {name}: {rate:.0f} connections a second for {FLOOD_SECONDS:.0f} s; of {asked} "
+                      f"requests of four other clients {counts['200']} answered 200 "
+                      f"({100.0 * counts['200'] / max(asked, 1):.1f} %), {counts['503']} 503, "
+                      f"{counts['none']} without an answer, {counts['other']} otherwise (budget none); "
+                      f"at most {most} sockets open (budget {SOCKET_BOUND})")
     except (OSError, RuntimeError) as error:
         print(f"run failed: {error}", file=sys.stderr)
         return 2

@@ -6,18 +6,12 @@
 // on an empty one; a caption whose tap does nothing is no stop; a menu sheet
 // is walked by Up and Down. The marks are photographed in both themes.
 
-#include "AppFixture.h"
-#include "FakeService.h"
+#include "ChartApp.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 
 #include "calendar/DateTime.h"
-#include "frame/AppConfig.h"
-#include "frame/ControllerRegistry.h"
-#include "frame/PreferenceStore.h"
-#include "frame/SessionSeam.h"
 #include "frame/SettingsController.h"
-#include "service/UserSessionController.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -29,7 +23,6 @@
 #include <functional>
 
 using namespace ovantu;
-using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
 using ovantu::testsupport::describeItem;
 using ovantu::testsupport::shownFocusMark;
@@ -166,20 +159,10 @@ enum class Place { ModuleInput, ModuleInPlace, Pushed, Route };
 class FocusMarksTest : public QObject {
     Q_OBJECT
 
-    FakeService service;
-    std::unique_ptr<AppFixture> app;
+    ChartApp chartApp;
+    std::unique_ptr<AppFixture>& app = chartApp.app;
 
-    void startApp(bool dark)
-    {
-        app = std::make_unique<AppFixture>();
-        PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
-        QVERIFY(app->start());
-        app->navigator()->start(QStringLiteral("/home"));
-        QVERIFY(app->settle());
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
-        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
-        QVERIFY(app->settle());
-    }
+    void startApp(bool dark) { QVERIFY(chartApp.start(dark)); }
 
     // The module's input page in its tab, or the chart cast from it in place
     // (comparison mode).
@@ -227,16 +210,10 @@ private slots:
     void initTestCase()
     {
         ovantu::testsupport::failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(chartApp.serve());
     }
     void init() { ovantu::testsupport::failOnQmlWarnings(); }
-    void cleanup()
-    {
-        app.reset();
-        setTokenDecipher({});
-    }
+    void cleanup() { chartApp.stop(); }
 
     // Each stop draws the one mark whole, on the control's own box.
     void markIsWhole_data()
@@ -403,37 +380,107 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), lunar, kDeadlineMs);
     }
 
-    // The BaZi form's 时间 and 真时 radios: one stop, the arrows between them.
+    // The two radios of one choice on `page`, named `firstName` and
+    // `secondName`, walked by keys from a click on empty space: Tab enters
+    // the pair at the chosen one; an arrow moves to the other without
+    // choosing, Space chooses it; Tab leaves the pair as one stop and
+    // Shift+Tab comes back to the radio now chosen, which `chosen` returns.
+    void walkPair(QQuickItem* page, const QString& firstName, const QString& secondName, QQuickItem*& chosen)
+    {
+        QQuickItem* first = visibleNamed(page, firstName);
+        QQuickItem* second = visibleNamed(page, secondName);
+        QVERIFY2(first && second, qPrintable(QStringLiteral("no radios named %1 and %2 are shown").arg(firstName, secondName)));
+        clickEmpty();
+        QQuickWindow* window = app->window;
+        const auto inPair = [&](QQuickItem* f) { return f == first || f == second; };
+        QVERIFY(tabUntil(window, inPair));
+        QQuickItem* entered = window->activeFocusItem();
+        QVERIFY2(entered->property("checked").toBool(), "Tab entered the pair at the radio not chosen");
+        QVERIFY(shownMark());
+        QQuickItem* other = entered == first ? second : first;
+        QTest::keyClick(window, entered == first ? Qt::Key_Down : Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), other, kDeadlineMs);
+        QVERIFY2(entered->property("checked").toBool(), "an arrow chose");
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(other->property("checked").toBool(), kDeadlineMs);
+        QVERIFY(!entered->property("checked").toBool());
+        QVERIFY(shownMark());
+        // Tab leaves the pair as one stop, from either radio.
+        QTest::keyClick(window, other == first ? Qt::Key_Down : Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), entered, kDeadlineMs);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(window->activeFocusItem() != entered, kDeadlineMs);
+        QVERIFY2(!inPair(window->activeFocusItem()), "Tab went on to the other radio of the pair");
+        QVERIFY(shownMark());
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), other, kDeadlineMs);
+        chosen = other;
+    }
+
+    // The 时间 and 真时 radios of every input form: one stop after both rows,
+    // walked as a pair; Enter chooses too, but in the BaZi form, which Enter
+    // on a radio sends.
+    void momentRadiosAreOneGroup_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            for (const auto& m : kChartModules)
+                QTest::newRow(qPrintable(QString::fromUtf8(m.tab) + (dark ? " dark" : " light")))
+                    << QString::fromUtf8(m.tab) << QString::fromUtf8(m.panel) << dark;
+        }
+    }
     void momentRadiosAreOneGroup()
     {
-        startApp(false);
-        QQuickItem* page = showModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(bool, dark);
+        startApp(dark);
+        QQuickItem* page = showModule(tab, panel, false);
         QVERIFY(page);
-        QObject* formState = visibleNamed(page, QStringLiteral("inputForm"))->property("formState").value<QObject*>();
-        QVERIFY(formState);
-        const int before = formState->property("sunTimeRadioVal").toInt();
+        QQuickItem* chosen = nullptr;
+        walkPair(page, QStringLiteral("timeRadio"), QStringLiteral("trueSolarRadio"), chosen);
+        if (!chosen)
+            return;
+        QQuickItem* clock = visibleNamed(page, QStringLiteral("timeRadio"));
+        QQuickItem* solar = visibleNamed(page, QStringLiteral("trueSolarRadio"));
+        shoot(tab + QStringLiteral(" 时间"), dark);
         QQuickWindow* window = app->window;
-        clickEmpty();
-        const auto isMomentRadio = [](QQuickItem* f) {
-            return f->property("groupValue").isValid() && f->property("label").toString().isEmpty()
-                   && (f->objectName() == u"timeRadio" || f->objectName() == u"trueSolarRadio"
-                       || isNamedOrInside(f, QStringLiteral("timeLine"))
-                       || isNamedOrInside(f, QStringLiteral("trueSolarLine")));
-        };
-        QVERIFY(tabUntil(window, isMomentRadio));
-        QQuickItem* entered = window->activeFocusItem();
-        QCOMPARE(entered->property("checked").toBool(), true);
-        QTest::keyClick(window, before == 0 ? Qt::Key_Down : Qt::Key_Up);
-        QTRY_VERIFY_WITH_TIMEOUT(window->activeFocusItem() != entered && isMomentRadio(window->activeFocusItem()),
-                                 kDeadlineMs);
-        QTest::keyClick(window, Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(formState->property("sunTimeRadioVal").toInt(), 1 - before, kDeadlineMs);
-        QVERIFY(shownMark());
-        // Tab leaves the pair as one stop.
-        QQuickItem* second = window->activeFocusItem();
-        QTest::keyClick(window, Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(window->activeFocusItem() != second, kDeadlineMs);
-        QVERIFY(!isMomentRadio(window->activeFocusItem()));
+        QQuickItem* other = chosen == clock ? solar : clock;
+        if (tab == u"八字") {
+            // Enter sends the form (here the chart shows in place), the choice kept.
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(visibleNamed(page, QStringLiteral("chartPage")), kDeadlineMs);
+            QVERIFY(chosen->property("checked").toBool());
+            return;
+        }
+        QTest::keyClick(window, other == clock ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), other, kDeadlineMs);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(other->property("checked").toBool(), kDeadlineMs);
+        QVERIFY(!chosen->property("checked").toBool());
+        QVERIFY(!visibleNamed(page, QStringLiteral("chartPage")));
+    }
+
+    // The two methods of the Mei Hua 时分 and 三数 modes: one stop, walked as
+    // a pair.
+    void methodRadiosAreOneGroup_data()
+    {
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("时分") << QStringLiteral("segment1");
+        QTest::newRow("三数") << QStringLiteral("segment3");
+    }
+    void methodRadiosAreOneGroup()
+    {
+        QFETCH(QString, segment);
+        startApp(false);
+        QQuickItem* page = showModule(QStringLiteral("梅花"), QStringLiteral("inputPage"), false);
+        QVERIFY(page);
+        click(visibleNamed(page, segment));
+        QVERIFY(app->settle());
+        QQuickItem* chosen = nullptr;
+        walkPair(page, QStringLiteral("methodRadio0"), QStringLiteral("methodRadio1"), chosen);
     }
 
     // The Qi Men palaces: Escape from a palace's sheet gives the cursor back

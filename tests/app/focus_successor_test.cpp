@@ -282,6 +282,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, 5000);
         verifyResting(true);
         QVERIFY(rebuilt->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("qimen-rebuilt-radio-%1.png").arg(pushed ? "pushed" : "in-place")));
         // The arrows go on inside the group.
         key(Qt::Key_Left);
         QTRY_VERIFY(focused() != rebuilt && wayLine->isAncestorOf(focused()));
@@ -322,6 +323,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focused(), single, 5000);
         verifyResting(true);
         QVERIFY(single->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(app->saveScreenshot(QStringLiteral("jinkou-single-palace-%1.png").arg(pushed ? "pushed" : "in-place")));
         key(Qt::Key_Return);
         QQuickItem* keys = nullptr;
         QTRY_VERIFY((keys = shownNamed(chart, QStringLiteral("palaceKeys"))));
@@ -468,14 +470,17 @@ private slots:
         QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
         QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
         QVERIFY(rail && footer);
-        const QPoint empty(1270, 200);
+        // Below the chart's rows, left of its buttons.
+        const QPoint empty(240, 700);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QVERIFY(app->settle());
         QVERIFY(!shownFocusMark(app->window));
+        // Nothing of the page holds it: the window's root does.
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Tab);
         QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
-        QTRY_VERIFY(!rail->isAncestorOf(focused()));
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
     }

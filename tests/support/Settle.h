@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace ovantu::testsupport {
 
@@ -22,17 +23,13 @@ inline void collect(QObject* object, QObjectList& out)
 {
     if (!object)
         return;
-    out.append(object);
-    // The items a hidden item holds do not show, moving or not (the pages
-    // beneath the top one, the module tabs not shown); what it declares
-    // beside them (an animation of a shown item, a popup) still counts.
-    const bool hidden = object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible();
-    for (QObject* child : std::as_const(object->children())) {
-        if (!hidden || !child->isQuickItemType())
-            collect(child, out);
-    }
-    if (hidden)
+    // What a hidden item holds does not show, moving or not (the pages
+    // beneath the top one, the module tabs not shown).
+    if (object->isQuickItemType() && !static_cast<QQuickItem*>(object)->isVisible())
         return;
+    out.append(object);
+    for (QObject* child : std::as_const(object->children()))
+        collect(child, out);
     // Items whose QObject parent lies elsewhere (delegates, popup contents)
     // are still reached through the visual tree.
     if (object->isQuickItemType()) {
@@ -157,7 +154,10 @@ inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
     int restingLooks = 0;
     const bool settled = QTest::qWaitFor(
         [window, &restingLooks] {
-            restingLooks = movingParts(window).isEmpty() ? restingLooks + 1 : 0;
+            // A control just shown stands at its place only after the
+            // layout pass that the next frame runs.
+            const bool resting = movingParts(window).isEmpty() && !QQuickTest::qIsPolishScheduled(window);
+            restingLooks = resting ? restingLooks + 1 : 0;
             return restingLooks >= 2;
         },
         timeoutMs);

@@ -27,7 +27,7 @@ Item {
     // radio); the rows and buttons keep Enter as their click.
     readonly property bool radioFocused: {
         const item = root.Window.activeFocusItem;
-        if (!item || item.groupValue === undefined || item.selected === undefined)
+        if (!item || !(item instanceof LabeledRadio || item instanceof RadioDot))
             return false;
         for (let p = item.parent; p; p = p.parent) {
             if (p === root)
@@ -124,48 +124,22 @@ Item {
                             }
                         }
                     }
-                    FormLine {
-                        id: timeLine
-                        objectName: "timeLine"
-                        label: "时间"
-                        value: formState.timeCaption
-                        onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
-                    }
-                    FormLine {
-                        id: trueSolarLine
-                        objectName: "trueSolarLine"
-                        label: "真时"
-                        value: formState.trueSolarText
-                        onTapped: regionSheet.openOn(BaseController.region)
-                    }
-                }
-                // The radios at the ends of 时间 and 真时 choose one of the two
-                // moments: one Tab stop (after both lines), the arrow keys
-                // moving between them, Space choosing.
-                FocusGroup {
-                    objectName: "sunTimeGroup"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    y: timeLine.y
-                    width: Math.max(timeRadio.implicitWidth, trueSolarRadio.implicitWidth)
-                    height: trueSolarLine.y + trueSolarLine.height - timeLine.y
-                    LabeledRadio {
-                        id: timeRadio
-                        objectName: "timeRadio"
-                        anchors.right: parent.right
-                        y: (timeLine.height - height) / 2
-                        value: 0
-                        groupValue: formState.sunTimeRadioVal
-                        onSelected: (v) => formState.onSunTimeChanged(v)
-                    }
-                    LabeledRadio {
-                        id: trueSolarRadio
-                        objectName: "trueSolarRadio"
-                        anchors.right: parent.right
-                        y: trueSolarLine.y - timeLine.y + (trueSolarLine.height - height) / 2
-                        value: 1
-                        groupValue: formState.sunTimeRadioVal
-                        onSelected: (v) => formState.onSunTimeChanged(v)
+                    MomentChoice {
+                        value: formState.sunTimeRadioVal
+                        radioInset: 16
+                        onChosen: (value) => formState.onSunTimeChanged(value)
+                        FormLine {
+                            objectName: "timeLine"
+                            label: "时间"
+                            value: formState.timeCaption
+                            onTapped: dateSheet.openAt(formState.clockMoment, formState.pickerMode)
+                        }
+                        FormLine {
+                            objectName: "trueSolarLine"
+                            label: "真时"
+                            value: formState.trueSolarText
+                            onTapped: regionSheet.openOn(BaseController.region)
+                        }
                     }
                 }
             }

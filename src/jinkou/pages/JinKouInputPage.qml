@@ -159,26 +159,24 @@ QQC2.Page {
                 ColumnLayout {
                     width: timePanel.availableWidth
                     spacing: 8
-                    InputRow {
-                        objectName: "timeRow"
-                        label: "时间"
-                        value: pageState.dateCaption
-                        onTapped: dateSheet.openAt(pageState.selectDateTimeValue, pageState.datePickerMode)
-                        RadioDot {
-                            checked: pageState.sunTimeRadioVal === 0
-                            activeColour: Theme.primary
-                            onClicked: pageState.onSunTimeChanged(0)
+                    Kit.MomentChoice {
+                        value: pageState.sunTimeRadioVal
+                        spacing: 8
+                        radioInset: 8
+                        onChosen: (value) => pageState.onSunTimeChanged(value)
+                        InputRow {
+                            objectName: "timeRow"
+                            label: "时间"
+                            value: pageState.dateCaption
+                            radioRoom: true
+                            onTapped: dateSheet.openAt(pageState.selectDateTimeValue, pageState.datePickerMode)
                         }
-                    }
-                    InputRow {
-                        objectName: "trueSolarRow"
-                        label: "真时"
-                        value: pageState.trueSolarText
-                        onTapped: regionSheet.openOn(BaseController.region)
-                        RadioDot {
-                            checked: pageState.sunTimeRadioVal === 1
-                            activeColour: Theme.primary
-                            onClicked: pageState.onSunTimeChanged(1)
+                        InputRow {
+                            objectName: "trueSolarRow"
+                            label: "真时"
+                            value: pageState.trueSolarText
+                            radioRoom: true
+                            onTapped: regionSheet.openOn(BaseController.region)
                         }
                     }
                     CommonRows {}

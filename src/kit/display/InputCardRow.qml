@@ -8,7 +8,8 @@ import Ovantu.Controls
 // (`tappable`) lies over one button: a tap anywhere on it that the trailing
 // controls do not take, or Space or Enter once Tab has reached it, reports
 // `tapped`, and the shared focus mark rings the row. A row of options only
-// holds its controls and is no stop of its own.
+// holds its controls and is no stop of its own. Inside a MomentChoice the row
+// leaves room at its end (`radioRoom`) for the radio the choice lays over it.
 Rectangle {
     id: root
 
@@ -19,6 +20,7 @@ Rectangle {
     property color valueColour: root.textColour
     property font labelFont: Qt.font({ pixelSize: 16 })
     property real trailingSpacing: 6
+    property bool radioRoom: false
     default property alias trailing: trailingBox.data
     signal tapped()
 
@@ -54,6 +56,11 @@ Rectangle {
             id: trailingBox
             spacing: root.trailingSpacing
             Layout.alignment: Qt.AlignVCenter
+        }
+        Item {
+            visible: root.radioRoom
+            implicitWidth: 20
+            implicitHeight: 20
         }
     }
 }

@@ -163,19 +163,24 @@ QQC2.Page {
                 }
             }
 
-            Row46 {
+            Kit.MomentChoice {
                 visible: pageState.inputMode === 0
-                label: "时间"
-                value: pageState.clockDateText
-                onTapped: dateSheet.openAt(pageState.clockDate, pageState.pickerMode)
-                RadioDot { objectName: "clockRadio"; checked: pageState.sunTimeRadioVal === 0; onClicked: pageState.onSunTimeChanged(0) }
-            }
-            Row46 {
-                visible: pageState.inputMode === 0
-                label: "真时"
-                value: pageState.trueDateText
-                onTapped: regionSheet.openOn(BaseController.region)
-                RadioDot { objectName: "trueSolarRadio"; checked: pageState.sunTimeRadioVal === 1; onClicked: pageState.onSunTimeChanged(1) }
+                value: pageState.sunTimeRadioVal
+                spacing: 8
+                radioInset: 8
+                onChosen: (value) => pageState.onSunTimeChanged(value)
+                Row46 {
+                    label: "时间"
+                    value: pageState.clockDateText
+                    radioRoom: true
+                    onTapped: dateSheet.openAt(pageState.clockDate, pageState.pickerMode)
+                }
+                Row46 {
+                    label: "真时"
+                    value: pageState.trueDateText
+                    radioRoom: true
+                    onTapped: regionSheet.openOn(BaseController.region)
+                }
             }
             Row46 {
                 visible: pageState.inputMode === 1

@@ -67,21 +67,22 @@ Item {
 
                 ColumnLayout {
                     spacing: 14
-                    MomentRow {
-                        objectName: "timeRow"
-                        label: "时间"; value: panelState.clockText; radioValue: 0
-                        textColour: root.chartTextColor
-                        selectedValue: panelState.sunTimeRadioVal
-                        onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
-                        onRadioSelected: (value) => panelState.sunTimeRadioVal = value
-                    }
-                    MomentRow {
-                        objectName: "trueRow"
-                        label: "真时"; value: panelState.trueText; radioValue: 1
-                        textColour: root.chartTextColor
-                        selectedValue: panelState.sunTimeRadioVal
-                        onTapped: regionSheet.openOn(BaseController.region)
-                        onRadioSelected: (value) => panelState.sunTimeRadioVal = value
+                    MomentChoice {
+                        value: panelState.sunTimeRadioVal
+                        spacing: 14
+                        onChosen: (value) => panelState.sunTimeRadioVal = value
+                        MomentRow {
+                            objectName: "timeRow"
+                            label: "时间"; value: panelState.clockText; radioRoom: true
+                            textColour: root.chartTextColor
+                            onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
+                        }
+                        MomentRow {
+                            objectName: "trueRow"
+                            label: "真时"; value: panelState.trueText; radioRoom: true
+                            textColour: root.chartTextColor
+                            onTapped: regionSheet.openOn(BaseController.region)
+                        }
                     }
                     PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast() }
                     Item { Layout.fillHeight: true }

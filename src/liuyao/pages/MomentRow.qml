@@ -4,18 +4,16 @@ import QtQuick.Layouts
 import Ovantu.Controls
 
 // A moment row of an input panel ("时间" or "真时"): a tap on the label and
-// text opens its sheet (`tapped`); only the radio beside it, when the row has
-// one (`radioValue` >= 0), reports a choice (`radioSelected`).
+// text opens its sheet (`tapped`). Inside a MomentChoice the row leaves room
+// at its end (`radioRoom`) for the radio the choice lays over it.
 RowLayout {
     id: root
 
     property string label
     property string value
     property color textColour: "#212121"
-    property int radioValue: -1
-    property int selectedValue: 0
+    property bool radioRoom: false
     signal tapped()
-    signal radioSelected(int value)
 
     Layout.fillWidth: true
 
@@ -24,18 +22,15 @@ RowLayout {
         Layout.fillWidth: true
         onTapped: root.tapped()
         RowLayout {
-            width: root.width - (radio.visible ? radio.width + root.spacing : 0)
+            width: root.width - (room.visible ? room.width + root.spacing : 0)
             Text { text: root.label + "："; font.bold: true; font.pixelSize: 15; color: root.textColour }
             Text { text: root.value; font.pixelSize: 15; color: root.textColour; Layout.fillWidth: true }
         }
     }
-    RadioDot {
-        id: radio
-        objectName: "momentRowRadio"
-        visible: root.radioValue >= 0
-        checkable: false
-        autoExclusive: false
-        checked: root.selectedValue === root.radioValue
-        onClicked: root.radioSelected(root.radioValue)
+    Item {
+        id: room
+        visible: root.radioRoom
+        implicitWidth: 20
+        implicitHeight: 20
     }
 }

@@ -113,10 +113,39 @@ Item {
             }
         }
         RadioDot {
+            objectName: "methodRadio" + ruleRow.value
             checkable: false
             autoExclusive: false
             checked: ruleRow.selected === ruleRow.value
             onClicked: ruleRow.chosen(ruleRow.value)
+        }
+    }
+
+    // A mode's two methods, a line between them: their radios are one Tab
+    // stop, the arrow keys moving between them, Space or Enter choosing.
+    component MethodChoice: FocusGroup {
+        id: methods
+        property int selected: 0
+        property string firstCaption
+        property string secondCaption
+        property alias spacing: methodRows.spacing
+        signal chosen(int value)
+        Layout.fillWidth: true
+        Layout.preferredHeight: methodRows.implicitHeight
+        ColumnLayout {
+            id: methodRows
+            width: methods.width
+            RuleRow {
+                label: "方法一"; caption: methods.firstCaption
+                value: 0; selected: methods.selected
+                onChosen: (v) => methods.chosen(v)
+            }
+            Divider {}
+            RuleRow {
+                label: "方法二"; caption: methods.secondCaption
+                value: 1; selected: methods.selected
+                onChosen: (v) => methods.chosen(v)
+            }
         }
     }
 
@@ -176,21 +205,22 @@ Item {
                 // 0 时间
                 ColumnLayout {
                     spacing: 14
-                    MomentRow {
-                        objectName: "timeRow"
-                        label: "时间"; value: panelState.clockText; radioValue: 0
-                        textColour: root.chartTextColor
-                        selectedValue: panelState.sunTimeRadioVal
-                        onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
-                        onRadioSelected: (value) => panelState.onSunTimeChanged(value)
-                    }
-                    MomentRow {
-                        objectName: "trueRow"
-                        label: "真时"; value: panelState.trueText; radioValue: 1
-                        textColour: root.chartTextColor
-                        selectedValue: panelState.sunTimeRadioVal
-                        onTapped: regionSheet.openOn(BaseController.region)
-                        onRadioSelected: (value) => panelState.onSunTimeChanged(value)
+                    MomentChoice {
+                        value: panelState.sunTimeRadioVal
+                        spacing: 14
+                        onChosen: (value) => panelState.onSunTimeChanged(value)
+                        MomentRow {
+                            objectName: "timeRow"
+                            label: "时间"; value: panelState.clockText; radioRoom: true
+                            textColour: root.chartTextColor
+                            onTapped: dateSheet.openAt(panelState.clockMilliseconds, panelState.pickerMode)
+                        }
+                        MomentRow {
+                            objectName: "trueRow"
+                            label: "真时"; value: panelState.trueText; radioRoom: true
+                            textColour: root.chartTextColor
+                            onTapped: regionSheet.openOn(BaseController.region)
+                        }
                     }
                     PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast(0) }
                     Item { Layout.fillHeight: true }
@@ -200,15 +230,12 @@ Item {
                 ColumnLayout {
                     spacing: 12
                     TimeRow {}
-                    RuleRow {
-                        label: "方法一"; caption: "时数求上卦,分数求下卦,时数+分数求动爻"
-                        value: 0; selected: panelState.shiFenMethodRadioVal
-                        onChosen: (v) => panelState.onShiFenMethodChanged(v)
-                    }
-                    Divider {}
-                    RuleRow {
-                        label: "方法二"; caption: "时数(个位)加(十位)求上卦,分数(个位)加(十位)求下卦,两数相加求动爻"
-                        value: 1; selected: panelState.shiFenMethodRadioVal
+                    MethodChoice {
+                        objectName: "shiFenMethods"
+                        spacing: 12
+                        firstCaption: "时数求上卦,分数求下卦,时数+分数求动爻"
+                        secondCaption: "时数(个位)加(十位)求上卦,分数(个位)加(十位)求下卦,两数相加求动爻"
+                        selected: panelState.shiFenMethodRadioVal
                         onChosen: (v) => panelState.onShiFenMethodChanged(v)
                     }
                     PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast(1) }
@@ -235,15 +262,12 @@ Item {
                     NumberRow { mode: 3; label: "数字三"; field: 3; stateText: panelState.number3 }
                     AddHourRow {}
                     Divider {}
-                    RuleRow {
-                        label: "方法一"; caption: "一数求上卦,二数求下卦,三数求动爻"
-                        value: 0; selected: panelState.threeNumMethodRadioVal
-                        onChosen: (v) => panelState.onThreeNumMethodChanged(v)
-                    }
-                    Divider {}
-                    RuleRow {
-                        label: "方法二"; caption: "一数求上卦,二三数求下卦,一二三数求动爻"
-                        value: 1; selected: panelState.threeNumMethodRadioVal
+                    MethodChoice {
+                        objectName: "threeNumberMethods"
+                        spacing: 10
+                        firstCaption: "一数求上卦,二数求下卦,三数求动爻"
+                        secondCaption: "一数求上卦,二三数求下卦,一二三数求动爻"
+                        selected: panelState.threeNumMethodRadioVal
                         onChosen: (v) => panelState.onThreeNumMethodChanged(v)
                     }
                     PanelButtons { Layout.fillWidth: true; onReset: panelState.onReset(); onCast: panelState.onCast(3) }

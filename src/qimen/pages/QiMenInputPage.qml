@@ -42,7 +42,6 @@ Item {
         property real valueSize: 16
         property bool hasTick: false
         property bool ticked: false
-        property int radioValue: -1
         signal tickToggled()
         Layout.fillWidth: true
         implicitHeight: 46
@@ -63,15 +62,6 @@ Item {
                 text: line.value
                 font.pixelSize: line.valueSize
                 color: Theme.contrastText
-            }
-            LabeledRadio {
-                visible: line.radioValue >= 0
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                value: line.radioValue
-                groupValue: formState.sunTimeOption
-                onSelected: (v) => formState.onSunTimeChanged(v)
             }
             TickBox {
                 visible: line.hasTick
@@ -157,18 +147,21 @@ Item {
             spacing: 8
 
             Card {
-                FormLine {
-                    label: "时间"
-                    value: formState.dateCaption
-                    radioValue: 0
-                    onTapped: dateSheet.openAt(formState.chosenMilliseconds, formState.pickerMode)
-                }
-                FormLine {
-                    label: "真时"
-                    value: formState.trueSolarText
-                    valueSize: 14
-                    radioValue: 1
-                    onTapped: regionSheet.openOn(BaseController.region)
+                MomentChoice {
+                    value: formState.sunTimeOption
+                    radioInset: 10
+                    onChosen: (value) => formState.onSunTimeChanged(value)
+                    FormLine {
+                        label: "时间"
+                        value: formState.dateCaption
+                        onTapped: dateSheet.openAt(formState.chosenMilliseconds, formState.pickerMode)
+                    }
+                    FormLine {
+                        label: "真时"
+                        value: formState.trueSolarText
+                        valueSize: 14
+                        onTapped: regionSheet.openOn(BaseController.region)
+                    }
                 }
             }
             Card {

@@ -2,15 +2,16 @@
 // compile, and nothing else needs them.
 #include "service/server/RequestFraming.h"
 
-#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
 #include <QUrl>
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -20,45 +21,8 @@ namespace {
 namespace http = boost::beast::http;
 using boost::beast::error_code;
 
+constexpr std::uint64_t kMaxChunk = std::uint64_t(1) << 62; // larger than any limit, so its line's sum cannot overflow
 constexpr qsizetype kMaxChunkLine = 128; // a chunk size with its extensions, or a trailer line, with the line end
-
-// A body kept in a QByteArray, the service's own type.
-struct ByteArrayBody {
-    using value_type = QByteArray;
-
-    class reader {
-    public:
-        template <bool isRequest, class Fields>
-        reader(http::header<isRequest, Fields>&, value_type& body)
-            : m_body(body)
-        {
-        }
-        // Room for a declared body at once (its length was checked against
-        // the limit): memory is only taken as its bytes arrive, and never
-        // twice their number while the buffer grows.
-        void init(const boost::optional<std::uint64_t>& length, error_code& ec)
-        {
-            if (length)
-                m_body.reserve(static_cast<qsizetype>(*length));
-            ec = {};
-        }
-        template <class ConstBufferSequence>
-        std::size_t put(const ConstBufferSequence& buffers, error_code& ec)
-        {
-            std::size_t taken = 0;
-            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
-                m_body.append(static_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size()));
-                taken += buffer.size();
-            }
-            ec = {};
-            return taken;
-        }
-        void finish(error_code& ec) { ec = {}; }
-
-    private:
-        value_type& m_body;
-    };
-};
 
 // The elements of a comma-separated header list, lower case, empty ones left out.
 QList<QByteArray> listElements(const QList<QByteArray>& values)
@@ -88,6 +52,26 @@ bool hasFoldedLine(const QByteArray& head)
 } // namespace
 
 struct RequestFraming::Parser {
+    // Where the bytes of a connection stand. The head is gathered whole and
+    // handed to the HTTP parser at once; the body is read here, byte by
+    // byte for the lines of a chunked one, so every byte is looked at once
+    // and counted once, and the verdict falls on the same byte however the
+    // stream was split.
+    enum class Step {
+        Start,   // between requests: blank lines are passed over
+        StartCr, // a carriage return there, its line feed due
+        Head,    // the head, up to its empty line
+        Body,    // a body of a declared length
+        // The chunk-size line: the size in hexadecimal, then extensions
+        // (`;name`, `;name=token`, `;name="quoted"`, white space around the
+        // `;` and the `=`).
+        SizeFirst, Size, BeforeSemicolon, NameStart, Name, AfterName, ValueStart, Token, Quoted, QuotedPair,
+        AfterQuoted, SizeLf,
+        Data, DataCr, DataLf, // a chunk's data and its line end
+        // The trailer: header lines, then the empty line that ends the body.
+        TrailerStart, TrailerName, TrailerValue, TrailerLf, FinalLf,
+    };
+
     explicit Parser(RequestLimits limits)
         : limits(limits)
     {
@@ -96,79 +80,318 @@ struct RequestFraming::Parser {
 
     void start()
     {
-        parser.emplace();
-        parser->eager(false); // stops at the end of the head, so its limit is set before the body
-        parser->header_limit(static_cast<std::uint32_t>(std::min<qsizetype>(limits.maxHeadBytes, 0xffffffff)));
-        parser->body_limit(static_cast<std::uint64_t>(std::max(limits.maxBodyBytes, limits.maxUploadBytes)));
-        parser->on_chunk_header(onChunkHeader);
+        parser.reset();
+        step = Step::Start;
         head.clear();
-        headDone = false;
+        body = {};
         limit = limits.maxBodyBytes;
-        consumed = 0;
-        bodyConsumed = 0;
-        chunkLeft = 0;
-        expectCrlf = false;
-        lineScanned = 0;
-        lineLength = 0;
+        bodyBytes = 0;
+        left = 0;
+        chunkSize = 0;
+        lineBytes = 0;
     }
 
-    // Parses `size` bytes from `data` until the parser needs more or the
-    // request ends; how many it took.
+    // Takes bytes from `data` up to the end of the request under way; how
+    // many it took.
     qsizetype parse(const char* data, qsizetype size)
     {
         qsizetype at = 0;
         while (verdict == Verdict::Fine && !ended && at < size) {
-            if (!parser->got_some()) {
-                // Blank lines before a request line are passed over.
-                while (at < size && (data[at] == '\n' || (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')))
-                    at += data[at] == '\r' ? 2 : 1;
-                if (at == size || (at + 1 == size && data[at] == '\r'))
-                    break;
-            }
-            const qsizetype bodyBefore = parser->get().body().size();
-            given = data + at;
-            error_code ec;
-            givenEnd = data + size;
-            const auto took = static_cast<qsizetype>(
-                parser->put(boost::asio::const_buffer(given, static_cast<std::size_t>(size - at)), ec));
-            if (!headDone)
-                head.append(given, took);
-            else
-                bodyConsumed += took;
-            consumed += took;
-            at += took;
-            const qsizetype grown = parser->get().body().size() - bodyBefore;
-            chunkLeft = std::max<std::int64_t>(0, chunkLeft - grown);
-            if (ec == http::error::need_more)
+            switch (step) {
+            case Step::Start:
+            case Step::StartCr:
+                at += passBlankLines(data + at, size - at);
                 break;
-            if (ec) {
-                verdict = ec == http::error::body_limit     ? Verdict::TooLarge
-                          : ec == http::error::header_limit ? Verdict::HeadTooLarge
-                                                            : Verdict::Malformed;
+            case Step::Head:
+                at += takeHead(data + at, size - at);
+                break;
+            case Step::Body:
+                at += takeBody(data + at, size - at);
+                break;
+            default:
+                at += takeChunked(data + at, size - at);
                 break;
             }
-            if (!headDone && parser->is_header_done()) {
-                headDone = true;
-                verdict = acceptHead(at == size);
-                if (verdict != Verdict::Fine)
-                    break;
-            }
-            if (parser->is_done()) {
-                finishRequest();
-                break;
-            }
-            if (took == 0)
-                break;
         }
-        if (at > 0)
-            lineScanned = lineLength = 0; // what is left starts a new line
         return at;
     }
 
-    // The rules the parser leaves to its caller, from the parsed head; the
-    // request's path and limits.
+    qsizetype passBlankLines(const char* data, qsizetype size)
+    {
+        qsizetype at = 0;
+        for (; at < size; ++at) {
+            const char c = data[at];
+            if (step == Step::StartCr) {
+                if (c != '\n') {
+                    // Not a blank line: the carriage return opens a head
+                    // (which the parser will refuse).
+                    head = "\r";
+                    step = Step::Head;
+                    return at;
+                }
+                step = Step::Start;
+            } else if (c == '\r') {
+                step = Step::StartCr;
+            } else if (c != '\n') {
+                step = Step::Head;
+                return at;
+            }
+        }
+        return at;
+    }
+
+    // Gathers the head up to its empty line; a head that has not ended
+    // within its limit is refused, the byte that reaches the limit counted.
+    qsizetype takeHead(const char* data, qsizetype size)
+    {
+        const qsizetype room = limits.maxHeadBytes - head.size();
+        if (room <= 0) {
+            verdict = Verdict::HeadTooLarge;
+            return 0;
+        }
+        const qsizetype taken = std::min(size, room);
+        const qsizetype from = std::max<qsizetype>(0, head.size() - 3);
+        head.append(data, taken);
+        const qsizetype end = head.indexOf("\r\n\r\n", from);
+        if (end < 0) {
+            if (head.size() >= limits.maxHeadBytes)
+                verdict = Verdict::HeadTooLarge;
+            return taken;
+        }
+        const qsizetype after = head.size() - (end + 4);
+        head.truncate(end + 4);
+        verdict = acceptHead(after == 0 && taken == size);
+        return taken - after;
+    }
+
+    qsizetype takeBody(const char* data, qsizetype size)
+    {
+        const auto taken = static_cast<qsizetype>(std::min<std::int64_t>(size, left));
+        body.append(data, taken);
+        bodyBytes += taken;
+        left -= taken;
+        if (left == 0)
+            finishRequest();
+        return taken;
+    }
+
+    // Reads a chunked body: every byte counts against the body limit, chunk
+    // lines and trailer included, and no line may run past its bound.
+    qsizetype takeChunked(const char* data, qsizetype size)
+    {
+        qsizetype at = 0;
+        while (at < size && verdict == Verdict::Fine && !ended) {
+            if (step == Step::Data) {
+                // Its size line made sure that it fits the limit.
+                const auto taken = static_cast<qsizetype>(std::min<std::int64_t>(size - at, left));
+                body.append(data + at, taken);
+                bodyBytes += taken;
+                left -= taken;
+                at += taken;
+                if (left == 0)
+                    step = Step::DataCr;
+                continue;
+            }
+            const char c = data[at++];
+            if (++bodyBytes > limit) {
+                verdict = Verdict::TooLarge;
+                break;
+            }
+            if (step != Step::DataCr && step != Step::DataLf && ++lineBytes > kMaxChunkLine) {
+                verdict = Verdict::Malformed;
+                break;
+            }
+            if (!advance(c))
+                verdict = Verdict::Malformed;
+        }
+        return at;
+    }
+
+    // One byte of a chunk line, a chunk's line end or the trailer; false
+    // when it breaks the grammar.
+    bool advance(char c)
+    {
+        const bool space = c == ' ' || c == '\t';
+        switch (step) {
+        case Step::SizeFirst:
+        case Step::Size: {
+            const int digit = hexDigit(c);
+            if (digit >= 0) {
+                if (chunkSize > (std::numeric_limits<std::uint64_t>::max() >> 4))
+                    return false; // past what 64 bits hold
+                chunkSize = chunkSize * 16 + static_cast<std::uint64_t>(digit);
+                step = Step::Size;
+                return true;
+            }
+            return step == Step::Size && afterSize(c);
+        }
+        case Step::BeforeSemicolon:
+            if (space)
+                return true;
+            step = Step::NameStart;
+            return c == ';';
+        case Step::NameStart:
+            if (space)
+                return true;
+            step = Step::Name;
+            return isTokenChar(c);
+        case Step::Name:
+            if (isTokenChar(c))
+                return true;
+            if (c == '=') {
+                step = Step::ValueStart;
+                return true;
+            }
+            if (space) {
+                step = Step::AfterName;
+                return true;
+            }
+            return afterSize(c);
+        case Step::AfterName:
+            if (space)
+                return true;
+            if (c == '=') {
+                step = Step::ValueStart;
+                return true;
+            }
+            step = Step::NameStart;
+            return c == ';';
+        case Step::ValueStart:
+            if (space)
+                return true;
+            if (c == '"') {
+                step = Step::Quoted;
+                return true;
+            }
+            step = Step::Token;
+            return isTokenChar(c);
+        case Step::Token:
+            return isTokenChar(c) || afterSize(c);
+        case Step::Quoted:
+            if (c == '"')
+                step = Step::AfterQuoted;
+            else if (c == '\\')
+                step = Step::QuotedPair;
+            // A line end inside the quotes leaves the quote unclosed.
+            return isTextChar(c);
+        case Step::QuotedPair:
+            step = Step::Quoted;
+            return isTextChar(c);
+        case Step::AfterQuoted:
+            return afterSize(c);
+        case Step::SizeLf:
+            if (c != '\n')
+                return false;
+            if (chunkSize == 0) {
+                step = Step::TrailerStart;
+                lineBytes = 0;
+                return true;
+            }
+            // The data, its line end and the last chunk with the empty line
+            // after it must fit.
+            if (chunkSize > kMaxChunk || chunkSize + 7 > static_cast<std::uint64_t>(limit - bodyBytes)) {
+                verdict = Verdict::TooLarge;
+                return true;
+            }
+            left = static_cast<std::int64_t>(chunkSize);
+            step = Step::Data;
+            return true;
+        case Step::Data:
+            return false; // taken in bulk
+        case Step::DataCr:
+            step = Step::DataLf;
+            return c == '\r';
+        case Step::DataLf:
+            step = Step::SizeFirst;
+            chunkSize = 0;
+            lineBytes = 0;
+            return c == '\n';
+        case Step::TrailerStart:
+            if (c == '\r') {
+                step = Step::FinalLf;
+                return true;
+            }
+            step = Step::TrailerName;
+            return isTokenChar(c); // a line that starts with white space folds the one before
+        case Step::TrailerName:
+            if (c == ':') {
+                step = Step::TrailerValue;
+                return true;
+            }
+            return isTokenChar(c);
+        case Step::TrailerValue:
+            if (c == '\r') {
+                step = Step::TrailerLf;
+                return true;
+            }
+            return isTextChar(c);
+        case Step::TrailerLf:
+            step = Step::TrailerStart;
+            lineBytes = 0;
+            return c == '\n';
+        case Step::FinalLf:
+            if (c != '\n')
+                return false;
+            finishRequest();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // What may follow the size or an extension: another extension, white
+    // space before one, or the line end.
+    bool afterSize(char c)
+    {
+        if (c == ';')
+            step = Step::NameStart;
+        else if (c == ' ' || c == '\t')
+            step = Step::BeforeSemicolon;
+        else if (c == '\r')
+            step = Step::SizeLf;
+        else
+            return false;
+        return true;
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // White space, a visible character or one past ASCII: what a quoted
+    // extension or a trailer value may hold.
+    static bool isTextChar(char c)
+    {
+        return c == '\t' || c == ' ' || (static_cast<unsigned char>(c) >= 0x21 && c != 0x7f);
+    }
+
+    static bool isTokenChar(char c)
+    {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return true;
+        return c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+    }
+
+    // The whole head to the parser at once; then the rules the parser
+    // leaves to its caller, the request's path and limits, and where its
+    // body starts. `nothingAfter`: no byte of the body has come yet.
     Verdict acceptHead(bool nothingAfter)
     {
+        parser.emplace();
+        parser->eager(false); // the body is read here, not by the parser
+        parser->header_limit(std::numeric_limits<std::uint32_t>::max()); // the head is within its limit already
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max()); // checked here, against the path's limit
+        error_code ec;
+        const auto took = parser->put(boost::asio::const_buffer(head.constData(), static_cast<std::size_t>(head.size())), ec);
+        if (ec || took != static_cast<std::size_t>(head.size()) || !parser->is_header_done())
+            return Verdict::Malformed;
         const auto& message = parser->get();
         request = {};
         request.method = QByteArray(message.method_string().data(), static_cast<qsizetype>(message.method_string().size()));
@@ -184,9 +407,7 @@ struct RequestFraming::Parser {
                 lengths.append(value);
             request.headers.append(qMakePair(name, value));
         }
-        const bool folded = hasFoldedLine(head);
-        head = {}; // read: its fields are the parser's now
-        if (folded)
+        if (hasFoldedLine(head))
             return Verdict::Malformed;
         if (!codings.isEmpty() && (listElements(codings) != QList<QByteArray>{"chunked"} || message.version() < 11))
             return Verdict::Malformed;
@@ -200,97 +421,50 @@ struct RequestFraming::Parser {
         request.keepAlive = message.keep_alive();
         limit = request.method == "POST" && request.path == QLatin1String("/oss") ? limits.maxUploadBytes
                                                                                   : limits.maxBodyBytes;
-        if (const auto length = parser->content_length(); length && *length > static_cast<std::uint64_t>(limit))
+        const auto length = parser->content_length();
+        if (length && *length > static_cast<std::uint64_t>(limit))
             return Verdict::TooLarge;
-        parser->body_limit(static_cast<std::uint64_t>(limit));
         const auto expect = message.find(http::field::expect);
         // Asked only while none of the body has come yet.
         continueWanted = !parser->is_done() && nothingAfter && message.version() >= 11 && expect != message.end()
                          && boost::beast::iequals(expect->value(), "100-continue");
+        if (parser->is_done()) {
+            finishRequest();
+        } else if (parser->chunked()) {
+            step = Step::SizeFirst;
+        } else {
+            left = static_cast<std::int64_t>(*length);
+            // Room for the declared body at once (its length is within the
+            // limit): memory is only taken as its bytes arrive, and never
+            // twice their number while the buffer grows.
+            body.reserve(static_cast<qsizetype>(left));
+            step = Step::Body;
+        }
         return Verdict::Fine;
     }
 
     void finishRequest()
     {
-        request.body = std::move(parser->get().body());
+        request.body = std::move(body);
         ended = true;
         continueWanted = false;
         start();
     }
 
-    // Every byte received after the head counts against the body limit, those
-    // the parser holds back until a line is whole included; a chunk-size or
-    // trailer line may not run past its bound, nor a chunk's data past its
-    // line end.
-    void checkPending()
-    {
-        if (verdict != Verdict::Fine)
-            return;
-        if (!headDone) {
-            if (consumed + pending.size() > limits.maxHeadBytes)
-                verdict = Verdict::HeadTooLarge;
-            return;
-        }
-        if (bodyConsumed + pending.size() > limit) {
-            verdict = Verdict::TooLarge;
-            return;
-        }
-        if (!parser->chunked() || pending.isEmpty() || chunkLeft > 0)
-            return;
-        if (expectCrlf && (pending[0] != '\r' || (pending.size() > 1 && pending[1] != '\n'))) {
-            verdict = Verdict::Malformed;
-            return;
-        }
-        for (; lineScanned < pending.size(); ++lineScanned) {
-            lineLength = pending[lineScanned] == '\n' ? 0 : lineLength + 1;
-            if (lineLength >= kMaxChunkLine) { // with its line end still to come
-                verdict = Verdict::Malformed;
-                return;
-            }
-        }
-    }
-
     RequestLimits limits;
-    std::optional<http::request_parser<ByteArrayBody>> parser;
-    // Told of each chunk-size line the parser takes whole (the last one
-    // with the trailer after it): the lines keep within their bound.
-    std::function<void(std::uint64_t, boost::beast::string_view, error_code&)> onChunkHeader =
-        [this](std::uint64_t size, boost::beast::string_view extensions, error_code& ec) {
-            ec = {};
-            // What the parser was given starts with the line end of the
-            // chunk before, if any, and the size line.
-            const char* line = given + (expectCrlf ? 2 : 0);
-            const char* lineEnd = extensions.data() + extensions.size() + 2;
-            if (lineEnd - line > kMaxChunkLine)
-                ec = http::error::bad_chunk_extension;
-            const char* last = givenEnd;
-            for (const char* trailer = lineEnd; size == 0 && !ec && trailer < last;) {
-                const char* end = std::find(trailer, last, '\n');
-                if (end - trailer + 1 > kMaxChunkLine)
-                    ec = http::error::bad_chunk_extension;
-                if (end == last || end - trailer <= 1)
-                    break; // the empty line that ends the trailer
-                trailer = end + 1;
-            }
-            chunkLeft = static_cast<std::int64_t>(size);
-            expectCrlf = size > 0;
-        };
-    QByteArray pending; // bytes taken and not yet parsed
-    const char* given = nullptr;    // what the parser is being given
-    const char* givenEnd = nullptr;
-    QByteArray head;    // the bytes of the head parsed so far
+    std::optional<http::request_parser<http::empty_body>> parser; // of the head, once it is whole
+    Step step = Step::Start;
+    QByteArray head; // the bytes of the head so far
+    QByteArray body; // the body's data so far, chunks joined
     ReceivedRequest request;
     Verdict verdict = Verdict::Fine;
-    bool headDone = false;
     bool ended = false;          // a request ended and waits to be taken
     bool continueWanted = false; // its client waits for "100 Continue"
     qsizetype limit = 0;         // body limit of the current request
-    std::int64_t consumed = 0;     // bytes of the current request the parser took
-    std::int64_t bodyConsumed = 0; // of them, after the head
-    std::int64_t chunkLeft = 0;    // data bytes of the current chunk still to come
-    bool expectCrlf = false;       // a chunk's data ended and its line end is due
-    qsizetype lineScanned = 0;     // bytes of `pending` scanned for their line length
-    qsizetype lineLength = 0;      // of the line being scanned
+    std::int64_t bodyBytes = 0;  // bytes after the head so far, chunk lines and trailer included
+    std::int64_t left = 0;       // data bytes of the body or of the current chunk still to come
+    std::uint64_t chunkSize = 0; // of the chunk whose size line is being read
+    qsizetype lineBytes = 0;     // of the chunk or trailer line being read, its line end included
 };
 
 RequestFraming::RequestFraming(RequestLimits limits)
@@ -304,30 +478,8 @@ qsizetype RequestFraming::feed(const char* data, qsizetype size)
 {
     if (d->ended || d->verdict != Verdict::Fine || size <= 0)
         return 0;
-    // What follows a request that ends stays with the caller for the next
-    // one; it is all among the new bytes, since the parser takes what it can
-    // at once. The bytes the parser leaves are kept until more come; while
-    // none are kept, the parser reads from the caller's bytes directly.
-    qsizetype taken = size;
-    if (d->pending.isEmpty()) {
-        const qsizetype at = d->parse(data, size);
-        if (d->ended)
-            taken = at;
-        else if (d->verdict == Verdict::Fine)
-            d->pending = QByteArray(data + at, size - at);
-    } else {
-        const qsizetype before = d->pending.size();
-        d->pending.append(data, size);
-        const qsizetype at = d->parse(d->pending.constData(), d->pending.size());
-        if (d->ended) {
-            taken = std::max<qsizetype>(0, at - before);
-            d->pending.clear();
-        } else {
-            d->pending.remove(0, at);
-        }
-    }
-    d->checkPending();
-    return taken;
+    // What follows a request that ends stays with the caller for the next one.
+    return d->parse(data, size);
 }
 
 RequestFraming::Verdict RequestFraming::verdict() const
@@ -351,14 +503,10 @@ ReceivedRequest RequestFraming::takeRequest()
 
 void RequestFraming::discard()
 {
-    d->parser.reset();
-    d->pending = {};
-    d->head = {};
+    d->start();
     d->request = {};
     d->ended = false;
-    d->headDone = false;
     d->continueWanted = false;
-    d->consumed = d->bodyConsumed = 0;
     if (d->verdict == Verdict::Fine)
         d->verdict = Verdict::Malformed; // nothing more can be read in order
 }
@@ -370,14 +518,20 @@ bool RequestFraming::takeContinue()
 
 RequestFraming::Phase RequestFraming::phase() const
 {
-    if (d->headDone)
+    switch (d->step) {
+    case Parser::Step::Start:
+        return Phase::Idle;
+    case Parser::Step::StartCr:
+    case Parser::Step::Head:
+        return Phase::Head;
+    default:
         return Phase::Body;
-    return d->consumed == 0 && d->pending.isEmpty() ? Phase::Idle : Phase::Head;
+    }
 }
 
 std::int64_t RequestFraming::unfinishedBytes() const
 {
-    return d->consumed + d->pending.size();
+    return d->head.size() + d->bodyBytes;
 }
 
 } // namespace ovantu::server

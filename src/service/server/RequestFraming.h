@@ -49,15 +49,17 @@ struct ReceivedRequest {
     bool keepAlive = true; // the client may send another request on the connection after this one
 };
 
-// Reads the bytes of one connection as they arrive, request by request, with
-// a strict HTTP/1.1 parser, and says when a request breaks the rules: a
-// declared Content-Length over the path's limit as soon as the head is
-// complete, a chunked body as soon as its bytes (data, chunk lines and
-// trailer alike, those not yet parsed included) pass the limit, a head that
-// never ends, and any head the parser refuses or whose framing could be read
-// two ways (a coding other than a single final "chunked", lengths repeated or
-// in a list, chunked HTTP/1.0, folded header lines). Blank lines before a
-// request line are passed over.
+// Reads the bytes of one connection as they arrive, request by request, and
+// says when a request breaks the rules: a head that has not ended within its
+// limit, a declared Content-Length over the path's limit as soon as the head
+// is complete, a chunked body as soon as its bytes (data, chunk lines and
+// trailer alike) pass the limit or its next chunk could not fit, a chunk or
+// trailer line past its bound, any head the strict HTTP/1.1 parser refuses or
+// whose framing could be read two ways (a coding other than a single final
+// "chunked", lengths repeated or in a list, chunked HTTP/1.0, folded header
+// lines). Every byte counts once, the last one of a head or a body included,
+// so the same bytes get the same verdict however they are split. Blank lines
+// before a request line are passed over.
 class RequestFraming {
 public:
     enum class Verdict { Fine, TooLarge, HeadTooLarge, Malformed };
@@ -89,8 +91,8 @@ public:
     bool takeContinue();
 
     Phase phase() const;
-    // Bytes of the request under way (head and body so far, those the parser
-    // has not taken yet included); 0 between requests.
+    // Bytes of the request under way (head and body so far); 0 between
+    // requests.
     std::int64_t unfinishedBytes() const;
 
 private:

@@ -1,21 +1,23 @@
 #include "service/server/RequestSizeGuard.h"
 
 #include <QPointer>
+#include <QSocketNotifier>
 
-#ifdef Q_OS_UNIX
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#endif
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace ovantu::server {
 namespace {
 
 constexpr const char* kBusy = "服务繁忙，请稍后重试";
-constexpr int kDrainMs = 2000;                     // how long a refused client may keep sending
+constexpr int kDrainMs = 2000; // how long a refused client may keep sending, and a closing one linger
 constexpr qint64 kReadChunk = 32 * 1024;           // the socket's read buffer, and what is taken from it at once
 constexpr int kRequestsPerTurn = 16;               // requests of one connection answered in a turn of the event loop
 constexpr int kAcceptsPerTurn = 16;                // connections accepted in a turn of the event loop
@@ -42,31 +44,216 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+// One accepted connection's descriptor, read and written with the system's
+// own calls. Qt's socket class closes a connection as soon as its client
+// half-closes it, and loses what was still to be written; the service must
+// still answer what such a client sent whole, and end a connection in order:
+// its answer sent, its sending side shut, and what the client still sends
+// read and dropped, so the system never resets it while an answer is on its
+// way. Reads at most `kReadChunk` bytes ahead of its reader.
+class Stream final : public QObject {
+public:
+    Stream(int descriptor, QObject* parent)
+        : QObject(parent)
+        , m_fd(descriptor)
+        , m_reader(descriptor, QSocketNotifier::Read, this)
+        , m_writer(descriptor, QSocketNotifier::Write, this)
+    {
+        m_writer.setEnabled(false);
+        connect(&m_reader, &QSocketNotifier::activated, this, [this] { receive(); });
+        connect(&m_writer, &QSocketNotifier::activated, this, [this] {
+            if (send())
+                notify(onBytesWritten);
+        });
+    }
+    ~Stream() override { shut(false); }
+
+    // Called from the event loop, never from within a call of the reader's.
+    std::function<void()> onReadyRead;    // bytes came, or the client's end
+    std::function<void()> onBytesWritten; // some of what was written was sent
+    std::function<void()> onBroken;       // the connection failed (reset); it is closed
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 bytesAvailable() const { return m_in.size(); }
+    // The client has sent all it will (it half-closed or closed).
+    bool ended() const { return m_ended; }
+    QByteArray read(qint64 most)
+    {
+        QByteArray taken = m_in.left(most);
+        m_in.remove(0, taken.size());
+        resume();
+        return taken;
+    }
+    void drop()
+    {
+        m_in.clear();
+        resume();
+    }
+    // Bytes the system holds for the connection that were not read yet.
+    qint64 unreadInSystem() const
+    {
+        int bytes = 0;
+        return m_fd >= 0 && ::ioctl(m_fd, FIONREAD, &bytes) == 0 ? bytes : 0;
+    }
+
+    qint64 bytesToWrite() const { return m_out.size() - m_sent; }
+    // Memory the answers not yet sent hold.
+    qint64 heldBytes() const { return m_out.size(); }
+    void write(const QByteArray& bytes)
+    {
+        if (m_fd < 0 || m_shutWanted)
+            return;
+        m_out.append(bytes);
+        if (send())
+            later([this] { notify(onBytesWritten); });
+    }
+    // Tells the client that nothing follows what was written, once it is sent.
+    void shutdownWrite()
+    {
+        m_shutWanted = true;
+        if (m_fd >= 0 && bytesToWrite() == 0)
+            ::shutdown(m_fd, SHUT_WR);
+    }
+    // Closes in order: what was written still reaches the client. What the
+    // client sent and was not read is dropped first, so that closing does
+    // not reset the connection.
+    void close() { shut(false); }
+    // Closes at once with a reset, whatever it holds.
+    void abort() { shut(true); }
+
+private:
+    void resume()
+    {
+        if (m_fd >= 0 && !m_ended && m_in.size() < kReadChunk)
+            m_reader.setEnabled(true);
+    }
+
+    void receive()
+    {
+        const qsizetype room = kReadChunk - m_in.size();
+        if (m_fd < 0 || room <= 0) {
+            m_reader.setEnabled(false);
+            return;
+        }
+        const qsizetype before = m_in.size();
+        m_in.resize(before + room);
+        const ssize_t got = ::recv(m_fd, m_in.data() + before, static_cast<std::size_t>(room), 0);
+        m_in.resize(before + std::max<ssize_t>(got, 0));
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        if (got < 0)
+            return fail();
+        if (got == 0)
+            m_ended = true;
+        if (got == 0 || m_in.size() >= kReadChunk)
+            m_reader.setEnabled(false);
+        notify(onReadyRead);
+    }
+
+    // Sends what it can; true when some was sent.
+    bool send()
+    {
+        const qsizetype before = m_sent;
+        while (m_fd >= 0 && bytesToWrite() > 0) {
+            const ssize_t sent = ::send(m_fd, m_out.constData() + m_sent, static_cast<std::size_t>(bytesToWrite()),
+                                        MSG_NOSIGNAL);
+            if (sent > 0) {
+                m_sent += sent;
+            } else if (sent < 0 && errno == EINTR) {
+                continue;
+            } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            } else {
+                fail();
+                return false;
+            }
+        }
+        const bool progressed = m_sent > before;
+        if (bytesToWrite() == 0) {
+            m_out.clear();
+            m_sent = 0;
+        } else if (m_sent >= kReadChunk && m_sent * 2 >= m_out.size()) {
+            // What was sent goes, in a smaller buffer; at most half of what
+            // is held is sent bytes, and each byte is copied about once.
+            m_out = m_out.mid(m_sent);
+            m_sent = 0;
+        }
+        if (m_fd < 0)
+            return progressed;
+        m_writer.setEnabled(bytesToWrite() > 0);
+        if (m_shutWanted && bytesToWrite() == 0)
+            ::shutdown(m_fd, SHUT_WR);
+        return progressed;
+    }
+
+    void fail()
+    {
+        shut(false);
+        later([this] { notify(onBroken); });
+    }
+
+    void shut(bool reset)
+    {
+        if (m_fd < 0)
+            return;
+        m_reader.setEnabled(false);
+        m_writer.setEnabled(false);
+        if (reset) {
+            const linger now{1, 0};
+            ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        } else {
+            char scratch[4096];
+            for (int i = 0; i < 64 && ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++i) {
+            }
+        }
+        ::close(m_fd);
+        m_fd = -1;
+        m_in.clear();
+        m_out.clear();
+        m_sent = 0;
+    }
+
+    void notify(const std::function<void()>& callback)
+    {
+        if (callback)
+            callback();
+    }
+    void later(std::function<void()> work)
+    {
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    }
+
+    int m_fd;
+    QSocketNotifier m_reader;
+    QSocketNotifier m_writer;
+    QByteArray m_in;      // read and not yet taken
+    QByteArray m_out;     // written, sent from m_sent on
+    qsizetype m_sent = 0;
+    bool m_ended = false;      // the client's end was read
+    bool m_shutWanted = false; // the sending side shuts once all is sent
+};
+
 } // namespace
 
-// Reads one accepted socket request by request and writes its answers; keeps
-// the server's books of what the connection holds.
+// Reads one accepted connection request by request and writes its answers;
+// keeps the server's books of what the connection holds.
 class GuardedTcpServer::Guard final : public QObject {
 public:
-    Guard(GuardedTcpServer* server, QTcpSocket* socket)
-        : QObject(socket)
+    Guard(GuardedTcpServer* server, int descriptor)
+        : QObject(server)
         , m_server(server)
-        , m_socket(socket)
+        , m_stream(new Stream(descriptor, this))
         , m_framing(server->m_limits)
         , m_phaseSince(server->m_clock.elapsed())
     {
-        socket->setReadBufferSize(kReadChunk);
-        connect(socket, &QTcpSocket::readyRead, this, &Guard::onReadyRead);
-        connect(socket, &QTcpSocket::bytesWritten, this, &Guard::onWritten);
-        connect(socket, &QTcpSocket::disconnected, this, [this] {
-            release();
-            m_socket->deleteLater();
-        });
+        m_stream->onReadyRead = [this] { onReadyRead(); };
+        m_stream->onBytesWritten = [this] { onWritten(); };
+        m_stream->onBroken = [this] { gone(); };
         server->m_guards.push_back(this);
     }
     ~Guard() override { release(); }
 
-    // The server is going away before its sockets.
+    // The server is going away before its connections.
     void detach() { m_server = nullptr; }
 
     // A connection that has sent nothing yet is waiting for its first head.
@@ -76,17 +263,22 @@ public:
     }
     qint64 phaseSince() const { return m_phaseSince; }
 
-    // How readily the connection gives way to a new one, lowest first: one
-    // already refused or closing, one idle between requests with nothing of
-    // a next request come, one whose request has not arrived whole or not
-    // been read; never one whose request was received and is being answered,
-    // or whose answers wait to be taken.
-    enum class Standing { Refused, Idle, Arriving, Answering };
+    // Refused, or its last answer written or on its way: it is closing.
+    bool leaving() const { return m_refused || m_closing; }
+    // Leaving, with its answer sent and its sending side shut: closing it
+    // now costs its client nothing.
+    bool reclaimable() const { return leaving() && m_sendingEnded && m_stream->bytesToWrite() == 0; }
+    qint64 endedSince() const { return m_endedSince; }
+
+    // How readily a connection that is not leaving gives way to a new one,
+    // lowest first: one idle between requests with nothing of a next request
+    // come, one whose request has not arrived whole or not been read; never
+    // one whose request was received and is being answered, or whose answers
+    // wait to be taken.
+    enum class Standing { Idle, Arriving, Answering };
     Standing standing() const
     {
-        if (m_refused || m_closing)
-            return Standing::Refused;
-        if (m_inFlight || m_socket->bytesToWrite() > 0 || m_framing.hasRequest())
+        if (m_inFlight || m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
             return Standing::Answering;
         return m_answered > 0 && nothingWaiting() ? Standing::Idle : Standing::Arriving;
     }
@@ -98,61 +290,59 @@ public:
     void end(int status, const char* msg)
     {
         if (m_seenBytes && nothingWaiting())
-            return close();
+            return finish();
         refuse(httpRefusal(status, status, msg));
     }
 
-    // Closes a connection that holds nothing unread, in order: what was
-    // written to it still reaches its client.
-    void close()
-    {
-        if (m_socket->bytesToWrite() > 0 || kernelBytesAvailable() > 0)
-            return abort(); // closing would reset it anyway
-        release();
-        m_socket->disconnectFromHost();
-    }
-
-    // Answers with `answer` and closes once the client has had a moment to
-    // read it; what the client still sends meanwhile is dropped unread.
+    // Answers with `answer` and closes once the answer is sent and the
+    // client has had a moment to read it; what the client still sends
+    // meanwhile is dropped unread.
     void refuse(const QByteArray& answer)
     {
         releaseRequest();
         m_refused = true;
+        m_inFlight = false;
         m_phaseSince = now();
         m_framing.discard(); // what it kept of the request goes now
         m_pending.clear();
         m_offset = 0;
-        m_socket->readAll();
+        m_stream->drop();
         write(answer);
+        if (m_stream->bytesToWrite() == 0)
+            endSending();
     }
 
-    // Closes the socket at once, whatever it holds.
+    // Closes in order and leaves: what was written still reaches its client.
+    void finish()
+    {
+        release();
+        m_stream->close();
+        deleteLater();
+    }
+
+    // Closes at once, whatever it holds, and leaves.
     void abort()
     {
         release();
-        m_socket->abort();
-        m_socket->deleteLater();
+        m_stream->abort();
+        deleteLater();
     }
 
     // Called by the sweep: ends the connection whose time is up.
     void check(qint64 at)
     {
         const RequestLimits& limits = m_server->m_limits;
-        if (m_refused) {
-            if (at - m_phaseSince <= kDrainMs)
+        if (leaving()) {
+            if (m_stream->bytesToWrite() > 0) {
+                // Its client does not take its last answer.
+                const bool late = m_refused ? at - m_phaseSince > kDrainMs
+                                            : m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs;
+                if (late)
+                    abort();
                 return;
-            if (m_socket->bytesToWrite() > 0)
-                return abort();
-            // Its answer is sent: closed in order, so the client reads it whole.
-            release();
-            m_socket->disconnectFromHost();
-            return;
-        }
-        if (m_closing) {
-            if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
-                return abort(); // its client has left its last answer untaken
-            if (m_socket->bytesToWrite() == 0)
-                close();
+            }
+            if (at - m_endedSince > kDrainMs)
+                finish(); // its answer is sent: closed in order
             return;
         }
         if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
@@ -179,35 +369,37 @@ public:
 private:
     qint64 now() const { return m_server ? m_server->m_clock.elapsed() : 0; }
 
-    // Tells the client of a refused connection, once its answer is sent,
-    // that nothing follows it; what the client still sends is read and
-    // dropped until the connection closes.
+    // Once the last answer of a leaving connection is sent: the client is
+    // told that nothing follows it, and the connection lingers until the
+    // client closes its side (or a short while passes), its bytes read and
+    // dropped, so it ends in order rather than with a reset.
     void endSending()
     {
-#ifdef Q_OS_UNIX
-        if (!m_sendingEnded)
-            ::shutdown(static_cast<int>(m_socket->socketDescriptor()), SHUT_WR);
-#endif
+        if (m_sendingEnded)
+            return;
         m_sendingEnded = true;
+        m_endedSince = now();
+        m_stream->shutdownWrite();
+        if (m_stream->ended())
+            return finish(); // the client is done too
+        if (m_server)
+            m_server->roomFreed();
     }
 
-    // Bytes the system holds for the socket that it has not read yet.
-    qint64 kernelBytesAvailable() const
+    // The client went away (a reset): nothing more can reach it.
+    void gone()
     {
-#ifdef Q_OS_UNIX
-        int bytes = 0;
-        if (::ioctl(static_cast<int>(m_socket->socketDescriptor()), FIONREAD, &bytes) == 0)
-            return bytes;
-#endif
-        return 0;
+        release();
+        deleteLater();
     }
 
     // True between two requests when nothing of a next one has come: not in
-    // what was read, nor in the socket's buffer, nor in the system's.
+    // what was read, nor in the stream's buffer, nor in the system's.
     bool nothingWaiting() const
     {
         return phase() == RequestFraming::Phase::Idle && m_framing.unfinishedBytes() == 0
-               && m_offset >= m_pending.size() && m_socket->bytesAvailable() == 0 && kernelBytesAvailable() == 0;
+               && m_offset >= m_pending.size() && m_stream->bytesAvailable() == 0 && !m_stream->ended()
+               && m_stream->unreadInSystem() == 0;
     }
 
     // True while the connection takes no further request: one is being
@@ -215,13 +407,15 @@ private:
     bool held() const
     {
         return m_inFlight || !m_server
-               || m_socket->bytesToWrite() > m_server->m_limits.freeReplyBytesPerConnection;
+               || m_stream->bytesToWrite() > m_server->m_limits.freeReplyBytesPerConnection;
     }
 
     void onReadyRead()
     {
-        if (m_refused || m_closing) {
-            m_socket->readAll(); // dropped unread
+        if (leaving()) {
+            m_stream->drop(); // dropped unread
+            if (m_stream->ended() && m_sendingEnded)
+                finish(); // the client has closed its side after the answer
             return;
         }
         readRequests();
@@ -230,11 +424,12 @@ private:
     void onWritten()
     {
         noteUnsent();
-        if (m_refused && m_socket->bytesToWrite() == 0)
-            endSending();
-        if (m_closing && m_socket->bytesToWrite() == 0)
-            return close();
-        if (!m_refused && !m_closing && !held() && (m_offset < m_pending.size() || m_socket->bytesAvailable() > 0))
+        if (leaving()) {
+            if (m_stream->bytesToWrite() == 0)
+                endSending();
+            return;
+        }
+        if (!held() && (m_offset < m_pending.size() || m_stream->bytesAvailable() > 0 || m_stream->ended()))
             later();
     }
 
@@ -246,21 +441,23 @@ private:
         m_scheduled = true;
         QMetaObject::invokeMethod(this, [this] {
             m_scheduled = false;
-            if (!m_refused && !m_closing)
+            if (!leaving())
                 readRequests();
         }, Qt::QueuedConnection);
     }
 
-    // Takes bytes from the socket, at most a read buffer at a time, and
+    // Takes bytes from the stream, at most a read buffer at a time, and
     // hands each request to the handler as it ends, until one is being
     // answered; a few requests a turn, so every connection is read in turn.
+    // Once the client has sent all it will, the requests it sent whole are
+    // answered and the connection closes.
     void readRequests()
     {
         if (m_reading)
             return; // an answer given at once, within the handler
         m_reading = true;
         int handed = 0;
-        while (!m_refused && !m_closing && !held()) {
+        while (!leaving() && !held()) {
             if (m_framing.hasRequest()) {
                 if (handed++ == kRequestsPerTurn) {
                     later();
@@ -270,10 +467,13 @@ private:
                 continue;
             }
             if (m_offset >= m_pending.size()) {
-                const qint64 available = m_socket->bytesAvailable();
-                if (available <= 0)
+                const qint64 available = m_stream->bytesAvailable();
+                if (available <= 0) {
+                    if (m_stream->ended())
+                        closeAfterAnswers();
                     break;
-                m_pending = m_socket->read(std::min<qint64>(available, kReadChunk));
+                }
+                m_pending = m_stream->read(std::min<qint64>(available, kReadChunk));
                 m_offset = 0;
                 m_seenBytes = true;
             }
@@ -308,6 +508,18 @@ private:
                 write("HTTP/1.1 100 Continue\r\n\r\n");
         }
         m_reading = false;
+    }
+
+    // The client has sent all it will and every request it sent whole is
+    // answered: a request it left unfinished cannot end, and the connection
+    // closes once its answers are sent.
+    void closeAfterAnswers()
+    {
+        releaseRequest();
+        m_framing.discard();
+        m_closing = true;
+        if (m_stream->bytesToWrite() == 0)
+            finish();
     }
 
     void hand(ReceivedRequest request)
@@ -347,10 +559,14 @@ private:
             answer = busy();
         write(shaped(std::move(answer)));
         if (!m_keepAlive) {
-            // Its client asked for the connection to end with this answer.
+            // Its client asked for the connection to end with this answer:
+            // it lingers as a refused one does.
+            releaseRequest();
+            m_framing.discard();
             m_closing = true;
-            if (m_socket->bytesToWrite() == 0)
-                close();
+            m_phaseSince = now();
+            if (m_stream->bytesToWrite() == 0)
+                endSending();
             return;
         }
         if (m_framing.phase() == RequestFraming::Phase::Idle)
@@ -393,36 +609,27 @@ private:
         const RequestLimits& limits = m_server->m_limits;
         const std::int64_t others = m_server->m_replyCharged - m_replyCharge;
         const std::int64_t wanted =
-            std::max<std::int64_t>(0, m_heldAnswerBytes + size - limits.freeReplyBytesPerConnection);
+            std::max<std::int64_t>(0, m_stream->heldBytes() + size - limits.freeReplyBytesPerConnection);
         return wanted <= m_replyCharge || others == 0 || others + wanted <= limits.replyBudgetBytes;
     }
 
     void write(const QByteArray& answer)
     {
-        m_socket->write(answer);
-        m_writtenBytes += answer.size();
-        m_largestWritten = std::max<std::int64_t>(m_largestWritten, answer.size());
+        m_stream->write(answer);
         noteUnsent();
     }
 
     // Brings the reply budget and the write deadline up to date with the
-    // bytes the client has not yet taken. The socket keeps an answer whole
-    // until its last byte is sent, so besides the unsent bytes the rest of
-    // the answer being sent is charged: at most the largest written since
-    // the socket last had nothing to send.
+    // bytes the client has not yet taken.
     void noteUnsent()
     {
         if (!m_server)
             return;
-        const qint64 unsent = m_socket->bytesToWrite();
-        if (unsent == 0)
-            m_writtenBytes = m_largestWritten = 0;
-        m_heldAnswerBytes = std::min<std::int64_t>(m_writtenBytes, unsent + m_largestWritten);
         const std::int64_t wanted =
-            std::max<std::int64_t>(0, m_heldAnswerBytes - m_server->m_limits.freeReplyBytesPerConnection);
+            std::max<std::int64_t>(0, m_stream->heldBytes() - m_server->m_limits.freeReplyBytesPerConnection);
         m_server->m_replyCharged += wanted - m_replyCharge;
         m_replyCharge = wanted;
-        if (unsent == 0)
+        if (m_stream->bytesToWrite() == 0)
             m_writingSince = -1;
         else if (m_writingSince < 0)
             m_writingSince = now();
@@ -445,7 +652,8 @@ private:
         m_replyCharge = 0;
         auto& guards = m_server->m_guards;
         guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
-        m_server = nullptr;
+        GuardedTcpServer* server = std::exchange(m_server, nullptr);
+        server->roomFreed();
     }
 
     static QByteArray busy() { return httpRefusal(503, 503, kBusy, false); }
@@ -465,22 +673,20 @@ private:
     }
 
     GuardedTcpServer* m_server;
-    QTcpSocket* m_socket;
+    Stream* m_stream;
     RequestFraming m_framing;
     QByteArray m_target; // method and routed path of the request being answered
-    QByteArray m_pending; // bytes taken from the socket and not yet given to the tracker, from m_offset
+    QByteArray m_pending; // bytes taken from the stream and not yet given to the framing, from m_offset
     qsizetype m_offset = 0;
     std::int64_t m_charge = 0;      // of the request budget
     std::int64_t m_replyCharge = 0; // of the reply budget
-    std::int64_t m_heldAnswerBytes = 0; // memory the socket holds of the answers written
-    std::int64_t m_writtenBytes = 0;    // answers written since the socket last had nothing to send
-    std::int64_t m_largestWritten = 0;  // the largest of them
     qint64 m_phaseSince;
     qint64 m_writingSince = -1; // since when the client leaves answers untaken
+    qint64 m_endedSince = 0;    // since when a leaving connection's answer is sent
     int m_answered = 0;
     bool m_seenBytes = false;
     bool m_refused = false;
-    bool m_sendingEnded = false; // a refused connection's answer is sent, and its end
+    bool m_sendingEnded = false; // a leaving connection's answer is sent, and its end
     bool m_closing = false;   // its last answer is written; it closes once that is sent
     bool m_keepAlive = true;  // the request being answered lets the connection go on
     bool m_headOnly = false;  // the request being answered is a HEAD request
@@ -522,54 +728,126 @@ GuardedTcpServer::GuardedTcpServer(RequestLimits limits, QObject* parent)
 
 GuardedTcpServer::~GuardedTcpServer()
 {
+    delete m_acceptor; // before the listening socket closes
+    m_acceptor = nullptr;
     for (Guard* guard : m_guards)
         guard->detach();
 }
 
+bool GuardedTcpServer::listen(const QHostAddress& address, quint16 port)
+{
+    if (!QTcpServer::listen(address, port))
+        return false;
+    // Connections are taken here, only while there is room for them; the
+    // others wait in the system's queue, their requests unread but whole.
+    pauseAccepting();
+    delete m_acceptor;
+    m_acceptor = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &GuardedTcpServer::acceptWaiting);
+    return true;
+}
+
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
 {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+    // Only if the base class accepts after all: taken as one accepted here.
+    if (makeRoom() == Room::None) {
+        ::close(static_cast<int>(descriptor));
         return;
     }
-    // A flood of new connections is taken a few at a time, so the requests
-    // of those already accepted are read in between.
-    if (++m_acceptedThisTurn == kAcceptsPerTurn) {
-        pauseAccepting();
-        QMetaObject::invokeMethod(this, [this] {
-            m_acceptedThisTurn = 0;
-            resumeAccepting();
-        }, Qt::QueuedConnection);
-    }
-    const bool room = makeRoom();
-    auto* guard = new Guard(this, socket);
-    if (!room)
+    adopt(static_cast<int>(descriptor), false);
+}
+
+void GuardedTcpServer::adopt(int descriptor, bool refused)
+{
+    auto* guard = new Guard(this, descriptor);
+    if (refused)
         guard->refuse(httpRefusal(503, 503, kBusy));
 }
 
-bool GuardedTcpServer::makeRoom()
+void GuardedTcpServer::acceptWaiting()
 {
-    while (static_cast<int>(m_guards.size()) >= std::max(1, m_limits.maxConnections)) {
-        Guard* chosen = nullptr;
+    m_acceptor->setEnabled(false);
+    const int listening = static_cast<int>(socketDescriptor());
+    // A flood of new connections is taken a few at a time, so the requests
+    // of those already accepted are read in between.
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+        pollfd waiting{listening, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
+            break;
+        const Room room = makeRoom();
+        if (room == Room::None) {
+            m_waitingForRoom = true; // taken up again when a connection leaves
+            return;
+        }
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_waitingForRoom = true; // out of descriptors: tried again at the next sweep
+                return;
+            }
+            break;
+        }
+        adopt(descriptor, room == Room::Refused);
+    }
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_acceptor && !m_waitingForRoom)
+            m_acceptor->setEnabled(true);
+    }, Qt::QueuedConnection);
+}
+
+void GuardedTcpServer::roomFreed()
+{
+    if (!m_waitingForRoom)
+        return;
+    m_waitingForRoom = false;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_acceptor && !m_waitingForRoom)
+            m_acceptor->setEnabled(true);
+    }, Qt::QueuedConnection);
+}
+
+GuardedTcpServer::Room GuardedTcpServer::makeRoom()
+{
+    const int most = std::max(1, m_limits.maxConnections);
+    const int mostLeaving = std::max(1, most / 8);
+    for (;;) {
+        int active = 0;
+        int leaving = 0;
+        Guard* chosen = nullptr;    // the active connection that gives way first
+        Guard* reclaimed = nullptr; // the leaving one whose answer was sent longest ago
         for (Guard* guard : m_guards) {
-            if (!chosen || guard->standing() < chosen->standing()
-                || (guard->standing() == chosen->standing() && guard->phaseSince() < chosen->phaseSince()))
+            if (guard->leaving()) {
+                ++leaving;
+                if (guard->reclaimable() && (!reclaimed || guard->endedSince() < reclaimed->endedSince()))
+                    reclaimed = guard;
+                continue;
+            }
+            ++active;
+            const Guard::Standing standing = guard->standing();
+            if (standing == Guard::Standing::Answering)
+                continue;
+            if (!chosen || standing < chosen->standing()
+                || (standing == chosen->standing() && guard->phaseSince() < chosen->phaseSince()))
                 chosen = guard;
         }
-        switch (chosen->standing()) {
-        case Guard::Standing::Refused:
-        case Guard::Standing::Idle:
-            chosen->close();
-            break; // gone: look again
-        case Guard::Standing::Arriving:
-            chosen->end(503, kBusy);
-            return true; // refused: it goes at the next arrival or when its drain ends
-        case Guard::Standing::Answering:
-            return false;
+        if (active < most)
+            return Room::Taken;
+        if (chosen && chosen->standing() == Guard::Standing::Idle) {
+            chosen->finish();
+            continue; // gone: look again
         }
+        // What follows leaves one more connection answered with 503 and
+        // closing: there must be room among those.
+        if (leaving >= mostLeaving) {
+            if (!reclaimed)
+                return Room::None;
+            reclaimed->finish();
+            continue;
+        }
+        if (!chosen)
+            return Room::Refused; // every connection holds a request being answered
+        chosen->end(503, kBusy);
     }
-    return true;
 }
 
 void GuardedTcpServer::sweep()
@@ -579,6 +857,11 @@ void GuardedTcpServer::sweep()
     for (Guard* guard : guards) {
         if (std::find(m_guards.begin(), m_guards.end(), guard) != m_guards.end())
             guard->check(now);
+    }
+    if (m_waitingForRoom) {
+        m_waitingForRoom = false;
+        if (m_acceptor)
+            m_acceptor->setEnabled(true);
     }
 }
 

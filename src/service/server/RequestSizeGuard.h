@@ -4,16 +4,18 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace ovantu::server {
 
@@ -32,19 +34,29 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // the service's memory stays bounded whatever a client sends. A connection
 // hands one request at a time to the handler and reads the next only once
 // that one is answered and its client has taken all but a little of the
-// answers; the socket's read buffer is bounded, so a client that sends
-// requests without taking its answers is held back by the network itself. A
-// request whose client asked for it ("Connection: close", HTTP/1.0 without
-// keep-alive) closes the connection after its answer; the answer to a HEAD
-// request is its headers alone. Past `maxConnections` a new connection takes
-// the place of an idle one (the one idle longest), else of one whose request
-// has not arrived whole or not been read (the one waiting longest, answered
-// with 503 before it closes); one whose request was received is never
-// dropped. A request that would spend the shared buffer budget is refused
-// with 503, an answer that would spend the reply budget is replaced by a 503;
-// a head or body that takes too long is answered with 408, an idle
-// connection is closed, and one whose client leaves its answers untaken too
-// long is aborted. A connection counts until its socket is gone.
+// answers; its read buffer is bounded, so a client that sends requests
+// without taking its answers is held back by the network itself. A request
+// whose client asked for it ("Connection: close", HTTP/1.0 without
+// keep-alive) ends the connection after its answer, and a client that
+// half-closes its side gets the answers to the requests it sent whole; the
+// answer to a HEAD request is its headers alone.
+//
+// At most `maxConnections` connections are read at once. Past them a new
+// connection takes the place of an idle one (the one idle longest), else of
+// one whose request has not arrived whole or not been read (the one waiting
+// longest, answered with 503); when every connection holds a request being
+// answered, the new one is answered with 503 itself. One whose request was
+// received is never refused. A connection that ends after an answer (a
+// refusal, or the last answer its client asked for) is closed in order: once
+// its answer is sent its sending side is shut, and what its client still
+// sends is read and dropped until the client closes or a short while passes.
+// At most one eighth of `maxConnections` (at least one) end so at once;
+// while there is no room for one more, new connections wait unaccepted in
+// the system's queue. A request that would spend the shared buffer budget
+// is refused with 503, an answer that would spend the reply budget is
+// replaced by a 503; a head or body that takes too long is answered with
+// 408, an idle connection is closed, and one whose client leaves its answers
+// untaken too long is reset. A connection counts until its socket is closed.
 class GuardedTcpServer final : public QTcpServer {
 public:
     // Answers one request: `reply` takes the whole HTTP answer, at once or later.
@@ -54,9 +66,12 @@ public:
     explicit GuardedTcpServer(RequestLimits limits, QObject* parent = nullptr);
     ~GuardedTcpServer() override;
 
+    // Listens as QTcpServer::listen does, and takes the connections itself.
+    bool listen(const QHostAddress& address = QHostAddress::Any, quint16 port = 0);
+
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
-    // Connections whose sockets are open now.
+    // Connections whose sockets are open now, those ending included.
     int connectionCount() const { return static_cast<int>(m_guards.size()); }
 
 protected:
@@ -65,9 +80,17 @@ protected:
 private:
     class Guard;
     void sweep();
-    // Makes room for one more connection; false when every connection holds
-    // a request being answered.
-    bool makeRoom();
+    // Accepts the waiting connections there is room for, a few a turn.
+    void acceptWaiting();
+    void adopt(int descriptor, bool refused);
+    // A connection left or finished sending its last answer: accepting goes
+    // on if it waited for room.
+    void roomFreed();
+    // Makes room for one more connection: a new one is taken, or taken to
+    // be refused (every connection holds a request being answered), or
+    // there is no room until a connection leaves.
+    enum class Room { Taken, Refused, None };
+    Room makeRoom();
 
     RequestLimits m_limits;
     Handler m_handler;
@@ -75,7 +98,8 @@ private:
     std::int64_t m_charged = 0;      // budget bytes the unfinished requests hold
     std::int64_t m_replyCharged = 0; // budget bytes the untaken answers hold
     std::map<QByteArray, qsizetype> m_largeAnswers; // method and routed path -> bytes of its last answer, when large
-    int m_acceptedThisTurn = 0;
+    QSocketNotifier* m_acceptor = nullptr; // a connection waits to be accepted
+    bool m_waitingForRoom = false;          // one waits, and there is no room for it
     QElapsedTimer m_clock;
     QTimer m_sweep;
 };

@@ -67,8 +67,9 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QStrin
                                       QStringLiteral("End once the process with this id has ended."),
                                       QStringLiteral("pid"));
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
-                                            QStringLiteral("Connections held at once (default 128); past it a new "
-                                                           "one takes the place of the one that waited longest."),
+                                            QStringLiteral("Connections read at once (default 128); past it a new "
+                                                           "one takes the place of the one that waited longest, "
+                                                           "and an eighth more may be ending after their answers."),
                                             QStringLiteral("count"));
     const QCommandLineOption headTimeout(QStringLiteral("head-timeout"),
                                          QStringLiteral("Seconds a request's head may take to arrive (default 10)."),

@@ -224,7 +224,8 @@ private slots:
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QCOMPARE(state->sunTimeRadioVal(), 0);
         // Only the radio switches.
-        auto* radio = trueRow->findChild<QQuickItem*>("momentRowRadio");
+        auto* radio = ovantu::testing::findItemByName(input, QStringLiteral("trueSolarRadio"));
+        QVERIFY(radio);
         QTest::mouseClick(window, Qt::LeftButton, {}, radio->mapToScene({radio->width() / 2, radio->height() / 2}).toPoint());
         QCOMPARE(state->sunTimeRadioVal(), 1);
         QVERIFY(radio->property("checked").toBool());

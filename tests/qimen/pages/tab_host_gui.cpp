@@ -79,9 +79,15 @@ QQuickItem* shownText(QQuickWindow* window, const QString& text)
 }
 
 // The radio of the input form labelled `label`: its label text takes the
-// tap; an unlabelled radio (真时) is found by its value and tapped on its dot.
+// tap; an unlabelled radio (时间, 真时: a dot of its own) by its value.
 QQuickItem* radioTarget(QQuickItem* panel, const QString& label, int value)
 {
+    if (label.isEmpty()) {
+        const QString name = value == 1 ? QStringLiteral("trueSolarRadio") : QStringLiteral("timeRadio");
+        return itemsWhere(panel, [&](QQuickItem* i) {
+                   return isType(i, "RadioDot") && i->isVisible() && i->objectName() == name;
+               }).value(0);
+    }
     const auto radios = itemsWhere(panel, [&](QQuickItem* i) {
         return isType(i, "LabeledRadio") && i->isVisible() && i->property("label").toString() == label
             && i->property("value").toInt() == value;

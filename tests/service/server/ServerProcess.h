@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 namespace ovantu::server::testing {
 
 // The `ovantu-service` program on a free loopback port (--port 0) over a
@@ -127,6 +130,17 @@ private:
     QByteArray m_pending;
     QStringList m_lines;
 };
+
+// The loopback address and port of a service's base URL, for clients of the
+// system's own sockets.
+inline sockaddr_in loopbackAddressOf(const QString& baseUrl)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(QUrl(baseUrl).port()));
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    return address;
+}
 
 // One POST over the network, waited for: the HTTP status and the body.
 struct HttpAnswer {

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 using namespace ovantu::server;
@@ -49,15 +54,16 @@ bool same(const Framed& a, const Framed& b)
     return true;
 }
 
-// Feeds `stream` to a framing in pieces of the sizes `pieceSize` gives, as
-// a connection hands over the bytes it reads, taking each request as it ends.
-Framed frame(const QByteArray& stream, const std::function<qsizetype()>& pieceSize)
+// Feeds `stream` to a framing in pieces of the sizes `pieceSize` gives for
+// where each starts, as a connection hands over the bytes it reads, taking
+// each request as it ends.
+Framed frame(const QByteArray& stream, const std::function<qsizetype(qsizetype at)>& pieceSize)
 {
     RequestFraming framing{RequestLimits{}};
     Framed framed;
     qsizetype at = 0;
     while (at < stream.size() && framing.verdict() == Verdict::Fine) {
-        const qsizetype end = std::min(stream.size(), at + std::max<qsizetype>(1, pieceSize()));
+        const qsizetype end = std::min(stream.size(), at + std::max<qsizetype>(1, pieceSize(at)));
         while (at < end && framing.verdict() == Verdict::Fine) {
             at += framing.feed(stream.constData() + at, end - at);
             if (framing.hasRequest())
@@ -179,9 +185,77 @@ private:
     QList<Answer> m_interim;
 };
 
+// What a client of the system's own sockets reads after it sent `bytes`
+// (and, when `halfClose`, shut its sending side): all the service wrote up
+// to its end, and how the connection ended: 0 in order, else the error (a
+// reset), or -1 when it was still open after 20 seconds.
+struct Ending {
+    QByteArray received;
+    int error = -1;
+};
+Ending sendAndReadToEnd(const QString& baseUrl, const QByteArray& bytes, bool halfClose)
+{
+    Ending ending;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
+    timeval wait{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ending.error = errno;
+        ::close(fd);
+        return ending;
+    }
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            ending.error = errno;
+            ::close(fd);
+            return ending;
+        }
+        sent += n;
+    }
+    if (halfClose)
+        ::shutdown(fd, SHUT_WR);
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            ending.received.append(buffer, n);
+            continue;
+        }
+        ending.error = n == 0 ? 0 : errno == EAGAIN || errno == EWOULDBLOCK ? -1 : errno;
+        break;
+    }
+    ::close(fd);
+    return ending;
+}
+
 QByteArray chunked(const QByteArray& head, const QByteArray& chunks)
 {
     return head + "Transfer-Encoding: chunked\r\n\r\n" + chunks;
+}
+
+// A chunked body of exactly `total` bytes, its lines included: one chunk of
+// data, then the last chunk, the `trailer` lines and the empty line.
+QByteArray chunkedBodyOf(qsizetype total, const QByteArray& trailer = {})
+{
+    const QByteArray end = "\r\n0\r\n" + trailer + "\r\n";
+    for (qsizetype data = total - end.size() - 3; data > 0; --data) {
+        const QByteArray line = QByteArray::number(data, 16) + "\r\n";
+        if (line.size() + data + end.size() == total)
+            return line + QByteArray(data, 'd') + end;
+    }
+    return {};
+}
+
+// A head of exactly `total` bytes, its empty line included, asking for
+// isLogin with an empty JSON body.
+QByteArray headOf(qsizetype total)
+{
+    const QByteArray fixed = kPost + "Content-Length: 2\r\nX-Pad: \r\n\r\n";
+    QByteArray head = kPost + "Content-Length: 2\r\nX-Pad: " + QByteArray(total - fixed.size(), 'p') + "\r\n\r\n";
+    return head;
 }
 
 } // namespace
@@ -286,6 +360,8 @@ class FramingTest : public QObject {
         QTest::newRow("chunked within the limit")
             << chunked(kPost, "1\r\n{\r\n1;x=y\r\n}\r\n0\r\nTrailer: 1\r\n\r\n") + kPost + "Content-Length: 0\r\n\r\n"
             << QList<int>{200, 200} << true << fine << isLogin;
+        QTest::newRow("chunked without data")
+            << chunked(kPost, "0\r\n\r\n") << QList<int>{200} << true << fine << isLogin;
         // One byte of data a chunk, but with their extensions the chunks pass
         // the limit.
         QByteArray extended;
@@ -322,6 +398,52 @@ class FramingTest : public QObject {
             << chunked(kPost, "2\r\n{}X") << QList<int>{400} << false << malformed << none;
         QTest::newRow("chunk size not hexadecimal")
             << chunked(kPost, "zz\r\n") << QList<int>{400} << false << malformed << none;
+        // Every byte of a head and of a body counts, the last one included,
+        // however the bytes arrive.
+        QTest::newRow("head at its limit")
+            << headOf(64 * 1024) + "{}" << QList<int>{200} << true << fine << isLogin;
+        QTest::newRow("head one byte over its limit")
+            << headOf(64 * 1024 + 1) + "{}" << QList<int>{431} << false << int(Verdict::HeadTooLarge) << none;
+        QTest::newRow("head of 70000 bytes")
+            << headOf(70000) + "{}" << QList<int>{431} << false << int(Verdict::HeadTooLarge) << none;
+        QTest::newRow("declared body at its limit")
+            << kPost + "Content-Length: 2097152\r\n\r\n" + QByteArray(2097152, 'b') << QList<int>{200} << true << fine
+            << isLogin;
+        QTest::newRow("chunked body at its limit")
+            << chunked(kPost, chunkedBodyOf(2 * 1024 * 1024)) << QList<int>{200} << true << fine << isLogin;
+        QTest::newRow("chunked body one byte over its limit")
+            << chunked(kPost, chunkedBodyOf(2 * 1024 * 1024 + 1)) << QList<int>{413} << false << tooLarge << none;
+        QTest::newRow("chunked body over its limit by its trailer")
+            << chunked(kPost, chunkedBodyOf(2 * 1024 * 1024 + 1, "X: 1\r\n")) << QList<int>{413} << false << tooLarge
+            << none;
+        QTest::newRow("chunked upload at its limit")
+            << chunked(upload, chunkedBodyOf(5 * 1024 * 1024 + 64 * 1024)) << QList<int>{400} << true << fine
+            << QStringLiteral("/oss");
+        QTest::newRow("chunked upload one byte over its limit")
+            << chunked(upload, chunkedBodyOf(5 * 1024 * 1024 + 64 * 1024 + 1)) << QList<int>{413} << false
+            << tooLarge << none;
+        // A quoted extension that never closes, and chunk-size lines that
+        // never end, are refused once they pass the line's bound, long before
+        // the body's limit.
+        QTest::newRow("unclosed quote")
+            << chunked(kPost, "1;a=\"" + QByteArray(40, 'q') + "\r\nx\r\n0\r\n\r\n") << QList<int>{400} << false
+            << malformed << none;
+        QTest::newRow("unclosed quote running on")
+            << chunked(kPost, "1;a=\"" + QByteArray(3 * 1024 * 1024, 'q')) << QList<int>{400} << false
+            << malformed << none;
+        QTest::newRow("quoted extensions")
+            << chunked(kPost, "1 ; a = \"q \\\" ;\" ;b\r\n{\r\n1;c=d\r\n}\r\n0\r\n\r\n") << QList<int>{200} << true
+            << fine << isLogin;
+        QTest::newRow("over-long chunk-size line")
+            << chunked(kPost, "1;" + QByteArray(3 * 1024 * 1024, 'e')) << QList<int>{400} << false << malformed << none;
+        QTest::newRow("chunk size of many leading zeros")
+            << chunked(kPost, QByteArray(200, '0') + "1\r\nx\r\n0\r\n\r\n") << QList<int>{400} << false
+            << malformed << none;
+        QTest::newRow("white space ending a chunk-size line")
+            << chunked(kPost, "1 \r\nx\r\n0\r\n\r\n") << QList<int>{400} << false << malformed << none;
+        QTest::newRow("folded trailer line")
+            << chunked(kPost, "1\r\nx\r\n0\r\nX: 1\r\n 2\r\n\r\n") << QList<int>{400} << false << malformed
+            << none;
         QTest::newRow("endless head")
             << kPost + "X: " + QByteArray(70 * 1024, 'h') << QList<int>{431} << false << int(Verdict::HeadTooLarge)
             << none;
@@ -404,8 +526,8 @@ private slots:
         QVERIFY(connection.unread().isEmpty());
     }
 
-    // The same streams fed to the framing whole, byte by byte and in random
-    // pieces: the same requests and the same verdict each time.
+    // The same streams fed to the framing whole, byte by byte, line by line
+    // and in random pieces: the same requests and the same verdict each time.
     void theFramingReadsEachStreamAlikeHoweverItArrives_data() { addRequestRows(); }
     void theFramingReadsEachStreamAlikeHoweverItArrives()
     {
@@ -413,19 +535,66 @@ private slots:
         QFETCH(QList<int>, statuses);
         QFETCH(int, verdict);
         QFETCH(QString, path);
-        const Framed whole = frame(stream, [&] { return stream.size(); });
+        const Framed whole = frame(stream, [&](qsizetype) { return stream.size(); });
         QCOMPARE(int(whole.verdict), verdict);
         QCOMPARE(whole.requests.size(), statuses.size() - (verdict == int(Verdict::Fine) ? 0 : 1));
         if (!path.isEmpty())
             QCOMPARE(whole.requests.front().path, path);
-        const Framed bytewise = frame(stream, [] { return 1; });
+        const Framed bytewise = frame(stream, [](qsizetype) { return 1; });
         QVERIFY2(same(whole, bytewise), describe(whole) + " / " + describe(bytewise));
+        // Each line to its end, a carriage return that starts one alone (so
+        // the empty line after a last chunk comes a byte at a time).
+        const Framed lines = frame(stream, [&](qsizetype at) {
+            const qsizetype end = stream.indexOf('\n', at);
+            return stream[at] == '\r' ? 1 : end < 0 ? stream.size() - at : end + 1 - at;
+        });
+        QVERIFY2(same(whole, lines), describe(whole) + " / " + describe(lines));
         QRandomGenerator random(static_cast<quint32>(qHash(stream)));
         for (int round = 0; round < 4; ++round) {
             const qsizetype largest = round % 2 ? 64 : 80 * 1024;
-            const Framed split = frame(stream, [&] { return random.bounded(largest) + 1; });
+            const Framed split = frame(stream, [&](qsizetype) { return random.bounded(largest) + 1; });
             QVERIFY2(same(whole, split), describe(whole) + " / " + describe(split));
         }
+    }
+
+    // A client that half-closes its side after its requests gets the answer
+    // to each request it sent whole, then the service's orderly end; one
+    // whose request stops short is closed in order without an answer. A
+    // connection that ends after its answer (the client asked for it, or the
+    // request was refused) with more bytes of the client's behind it ends in
+    // order too: the service reads and drops them rather than resetting the
+    // connection.
+    void theConnectionEndsInOrderAfterItsAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("halfClose");
+        QTest::addColumn<QList<int>>("statuses");
+        const QByteArray behind(200 * 1024, 'x');
+        QTest::newRow("half-closed after a request") << kIsLogin << true << QList<int>{200};
+        QTest::newRow("half-closed after two requests") << kIsLogin + kIsLogin << true << QList<int>{200, 200};
+        QTest::newRow("half-closed within a request")
+            << kPost + "Content-Length: 2\r\n\r\n{" << true << QList<int>{};
+        QTest::newRow("Connection: close with more behind it")
+            << kPost + "Connection: close\r\nContent-Length: 2\r\n\r\n{}" + behind << false << QList<int>{200};
+        QTest::newRow("HTTP/1.0 with more behind it")
+            << "POST /userCenter/isLogin HTTP/1.0\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}" + behind << false
+            << QList<int>{200};
+        QTest::newRow("refused with more behind it")
+            << kPost + "Content-Length: 99999999\r\n\r\n" + behind << false << QList<int>{413};
+    }
+    void theConnectionEndsInOrderAfterItsAnswers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, halfClose);
+        QFETCH(QList<int>, statuses);
+        Ending ending = sendAndReadToEnd(m_server->baseUrl, bytes, halfClose);
+        QList<int> got;
+        Answer answer;
+        while (takeAnswer(ending.received, false, &answer))
+            got.append(answer.status);
+        QCOMPARE(got, statuses);
+        QVERIFY2(ending.received.isEmpty(), ending.received.left(200).constData());
+        QCOMPARE(ending.error, 0);
     }
 
     // A client that waits before it sends its body is told to go on once the

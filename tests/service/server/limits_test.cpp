@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -221,17 +219,26 @@ int socketCount(qint64 pid)
 // when small), for a client that never reads.
 int rawConnect(const QString& baseUrl, int receiveBuffer = 0)
 {
-    const QUrl url(baseUrl);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<quint16>(url.port()));
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
     timeval wait{0, 100 * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     if (receiveBuffer > 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A loopback socket of the system's own whose connect is not waited for, as
+// a flood opens them; -1 when it fails at once.
+int connectWithoutWaiting(const QString& baseUrl)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
         ::close(fd);
         return -1;
     }
@@ -263,6 +270,57 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// What became of one request sent over a fresh raw connection: the status
+// of its answer, or 0 when the connection was reset or closed before a whole
+// answer came (or none came within 30 seconds); and the answer's body.
+struct Outcome {
+    int status = 0;
+    QByteArray body;
+};
+
+Outcome askOnce(const QString& baseUrl, const QByteArray& request)
+{
+    Outcome outcome;
+    int fd = -1;
+    QElapsedTimer clock;
+    clock.start();
+    // A connect that waits on a full queue is tried again, as a client would.
+    while (fd < 0 && clock.elapsed() < 30000)
+        fd = rawConnect(baseUrl);
+    if (fd < 0)
+        return outcome;
+    timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    qsizetype sent = 0;
+    while (sent < request.size() && clock.elapsed() < 30000) {
+        const ssize_t n = ::send(fd, request.constData() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        sent += std::max<ssize_t>(n, 0);
+    }
+    QByteArray answer;
+    char buffer[16 * 1024];
+    while (clock.elapsed() < 30000) {
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const qsizetype at = answer.toLower().indexOf("content-length:");
+            const qsizetype length = at < 0 ? 0 : answer.mid(at + 15, answer.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            if (answer.size() >= end + 4 + length) {
+                outcome.status = answer.mid(9, 3).toInt();
+                outcome.body = answer.mid(end + 4, length);
+                break;
+            }
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            answer.append(buffer, n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break; // closed or reset before the answer was whole
+    }
+    ::close(fd);
+    return outcome;
+}
 
 // An account with four cases of 1.5 MB each, whose list is an answer of
 // 6 MB; its token (none when a case could not be stored).
@@ -631,6 +689,111 @@ private slots:
         qInfo("%d connections opened meanwhile, %d log-ins", opened.load(), tried);
         QVERIFY2(opened >= 1000, QByteArray::number(opened.load()).constData());
         QCOMPARE(loggedIn, tried);
+    }
+
+    // One client opens connections as fast as it can, with no pause between
+    // them (half send nothing, half the start of a head), while four others
+    // log in, list their cases and ask isLogin, each request on a fresh
+    // connection. Every request of theirs is answered, with 200 or with 503
+    // when its connection gave way before the request was read; none is
+    // reset or closed unanswered, most are answered 200, and the service
+    // never holds more sockets than its bound (128 connections read, 16
+    // ending).
+    void everyRequestIsAnsweredUnderAnUnpacedFlood()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        const int clients = 4;
+        {
+            QNetworkAccessManager network;
+            for (int i = 0; i < clients; ++i)
+                QVERIFY(!openAccount(server, network, QStringLiteral("user%1@example.com").arg(i)).isEmpty());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) == 1; }, 15000)); // its connections closed
+        const QString url = server.baseUrl;
+
+        std::atomic<int> opened{0};
+        std::atomic<int> rounds{0};
+        std::atomic<int> answered200{0};
+        std::atomic<int> answered503{0};
+        std::atomic<int> unanswered{0};
+        std::atomic<int> other{0};
+        int mostSockets = 0;
+        {
+            Hostile flood([&opened, url](const std::atomic<bool>& stop) {
+                const QByteArray partial = "POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+                std::deque<int> open;
+                while (!stop) {
+                    const int fd = connectWithoutWaiting(url);
+                    if (fd < 0)
+                        continue;
+                    if (++opened % 2)
+                        ::send(fd, partial.constData(), partial.size(), MSG_NOSIGNAL);
+                    open.push_back(fd);
+                    if (open.size() > 300) {
+                        ::close(open.front());
+                        open.pop_front();
+                    }
+                }
+                for (const int fd : open)
+                    ::close(fd);
+            });
+            std::vector<std::unique_ptr<Hostile>> users;
+            for (int i = 0; i < clients; ++i) {
+                users.push_back(std::make_unique<Hostile>([&, i](const std::atomic<bool>& stop) {
+                    const QByteArray email = "user" + QByteArray::number(i) + "@example.com";
+                    const QByteArray credentials = R"({"password":"abc123","email":")" + email + R"("})";
+                    const auto count = [&](const Outcome& outcome) {
+                        (outcome.status == 200   ? answered200
+                         : outcome.status == 503 ? answered503
+                         : outcome.status == 0   ? unanswered
+                                                 : other)++;
+                    };
+                    QByteArray token;
+                    while (!stop) {
+                        if (token.isEmpty()) {
+                            const Outcome login = askOnce(
+                                url, postHead(QStringLiteral("/userCenter/emailPwdLogin"),
+                                              "Content-Length: " + QByteArray::number(credentials.size()))
+                                         + credentials);
+                            count(login);
+                            const Json json = Json::parse(login.body.toStdString(), nullptr, false);
+                            if (json.is_object() && json["data"].is_object())
+                                token = QByteArray::fromStdString(json["data"].value("token", std::string()));
+                            continue;
+                        }
+                        const QByteArray authorized = "Authorization: " + token + "\r\nContent-Length: ";
+                        count(askOnce(url, postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
+                                                    authorized + QByteArray::number(kFirstPage.size()))
+                                               + kFirstPage));
+                        count(askOnce(url, postHead(QStringLiteral("/userCenter/isLogin"), authorized + "2") + "{}"));
+                        token.clear(); // the next round logs in again
+                        ++rounds;
+                    }
+                }));
+            }
+            // Several seconds of flood, and a few rounds of every client
+            // however slow the machine is.
+            QElapsedTimer clock;
+            clock.start();
+            while ((clock.elapsed() < 6000 || rounds < 3 * clients || opened < 10000) && clock.elapsed() < 15000) {
+                mostSockets = std::max(mostSockets, socketCount(pid));
+                QTest::qWait(20);
+            }
+            users.clear();
+        }
+        const int asked = answered200 + answered503 + unanswered + other;
+        qInfo("%d connections opened by the flood; of %d requests of the other clients %d answered 200 (%.1f %%), "
+              "%d 503, %d without an answer, %d otherwise; at most %d sockets open",
+              opened.load(), asked, answered200.load(), asked ? 100.0 * answered200 / asked : 0.0,
+              answered503.load(), unanswered.load(), other.load(), mostSockets);
+        QVERIFY2(opened >= 10000, QByteArray::number(opened.load()).constData());
+        QCOMPARE(unanswered.load(), 0);
+        QCOMPARE(other.load(), 0);
+        QVERIFY2(answered200 * 2 > asked, QByteArray::number(answered200.load()).constData());
+        QVERIFY2(mostSockets <= 1 + 128 + 16, QByteArray::number(mostSockets).constData());
     }
 
     // The reply budget spent by two clients that leave their case lists of

@@ -1,0 +1,63 @@
+#pragma once
+// The application as the tests of its chart pages start it, and the module
+// tabs they open. It runs over a fake service that answers the pages' calls
+// (so no failure toast lies over a page), on its home page in the chosen
+// theme, with a token stored and read as it is, without the application's
+// cipher.
+
+#include "AppFixture.h"
+#include "FakeService.h"
+
+#include "frame/AppConfig.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "service/UserSessionController.h"
+
+#include <memory>
+#include <optional>
+
+// The module tabs with a chart, and the item their input panel holds.
+struct ChartModule {
+    const char* tab;
+    const char* panel;
+};
+inline constexpr ChartModule kChartModules[] = {{"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
+                                                {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
+
+struct ChartApp {
+    ovantu::testing::FakeService service;
+    std::unique_ptr<AppFixture> app;
+
+    // Once for the test case: the service up, the application pointed at it.
+    bool serve()
+    {
+        if (!service.start())
+            return false;
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        ovantu::AppConfig::reload();
+        return true;
+    }
+
+    // A fresh application on its home page, dark or light.
+    bool start(bool dark)
+    {
+        app = std::make_unique<AppFixture>();
+        ovantu::PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
+        if (!app->start())
+            return false;
+        app->navigator()->start(QStringLiteral("/home"));
+        if (!app->settle())
+            return false;
+        ovantu::sharedController<ovantu::UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        ovantu::setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
+        return app->settle();
+    }
+
+    // After each test: the application gone, the cipher the application's.
+    void stop()
+    {
+        app.reset();
+        ovantu::setTokenDecipher({});
+    }
+};
