@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <utility>
 #include <QQuickItem>
 
@@ -112,6 +113,16 @@ class FocusSuccessorTest : public QObject {
         QTest::keyClick(app->window, k, modifiers);
     }
 
+    // Once the sheet stands open: Escape, and the sheet gone.
+    void closeByEscape(QObject* sheet)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        QVERIFY(app->settle());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QVERIFY(app->settle());
+    }
+
     // The focus rests on a shown, enabled control, and its mark shows (or not).
     void verifyResting(bool marked)
     {
@@ -122,22 +133,23 @@ class FocusSuccessorTest : public QObject {
         QCOMPARE(shownFocusMark(app->window) != nullptr, marked);
     }
 
-    // The rail's 奇门 page, shown in place.
-    QQuickItem* railQiMen()
+    // The rail's page `index` (六爻 1, 六壬 2, 奇门 3), a chart page in place.
+    QQuickItem* railPage(int index)
     {
         QQuickItem* entry = nullptr;
         if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(),
-                                                                  QStringLiteral("railEntry3"))); },
+                                                                  QStringLiteral("railEntry%1").arg(index))); },
                              5000))
             return nullptr;
         click(entry);
         QQuickItem* page = nullptr;
         (void)QTest::qWaitFor([&] {
-            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage3")))
+            return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage%1").arg(index)))
                 && shownNamed(page, QStringLiteral("castButton"));
         }, 5000);
         return app->settle() ? page : nullptr;
     }
+    QQuickItem* railQiMen() { return railPage(3); }
 
     // The chart of the module tab `tab`, cast from its input page by a click
     // on its cast button: the pushed page, or the chart page in place.
@@ -483,6 +495,173 @@ private slots:
         QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
+    }
+
+    // The Qi Men chart: a click on a palace, made while the question field
+    // has the focus, opens the palace's sheet; once it is closed the grid
+    // holds the focus unmarked, on that palace, and the field does not get
+    // it back. Tab goes on from the grid, and Shift+Tab comes back to the
+    // palace with its mark.
+    void qiMenPalaceSheetGivesTheFocusBackToTheGrid_data() { pushedAndInPlace(); }
+    void qiMenPalaceSheetGivesTheFocusBackToTheGrid()
+    {
+        QFETCH(bool, pushed);
+        startApp();
+        QQuickItem* chart = nullptr;
+        if (pushed) {
+            QVERIFY(app->navigator()->pushNamed(QStringLiteral("/qimen/detail"),
+                                                {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
+            QVERIFY(app->settle());
+            chart = app->topPage();
+        } else {
+            chart = castModule(QStringLiteral("奇门"), QStringLiteral("inputPage"), false);
+        }
+        QVERIFY(chart);
+        QQuickItem* grid = shownNamed(chart, QStringLiteral("palaceGrid"));
+        QQuickItem* question = shownNamed(chart, QStringLiteral("questionField"));
+        QVERIFY(grid && question);
+        // 坤二宫, the lower right palace, opens a sheet on every plate.
+        const int palace = 8;
+        QQuickItem* cell = shownWith(grid->property("contentItem").value<QQuickItem*>(), "index", palace);
+        QVERIFY(cell);
+        typeKeys(question, QStringLiteral("abc"));
+        QQuickItem* input = focused();
+        QVERIFY(input && question->isAncestorOf(input));
+        auto* sheet = chart->findChild<QObject*>(QStringLiteral("qimenPalaceSheet"));
+        QVERIFY(sheet);
+        click(cell);
+        closeByEscape(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), grid, 5000);
+        verifyResting(false);
+        QCOMPARE(grid->property("cursor").toInt(), palace);
+        QVERIFY(!input->hasActiveFocus());
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() != grid);
+        QVERIFY(chart->isAncestorOf(focused()));
+        verifyResting(true);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(focused(), grid);
+        QTRY_COMPARE(grid->property("markedIndex").toInt(), palace);
+    }
+
+    // The Liu Ren chart in place: the 直指 sheet opened by Enter on its link
+    // gives the focus back to the link, marked; opened by a click after a
+    // click on empty space, it leaves the focus where the click left it, on
+    // no control of the page: Tab starts at the rail.
+    void liuRenLessonSheetLeavesTheFocusWhereItWas()
+    {
+        startApp();
+        QQuickItem* chart = castModule(QStringLiteral("六壬"), QStringLiteral("inputPage"), false);
+        QVERIFY(chart);
+        QQuickItem* link = shownNamed(chart, QStringLiteral("lessonLink"));
+        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
+        QVERIFY(link && rail);
+        auto* sheet = chart->findChild<QObject*>(QStringLiteral("lessonSheet"));
+        QVERIFY(sheet);
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QVERIFY(tabTo(link, 40));
+        key(Qt::Key_Return);
+        closeByEscape(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, 5000);
+        verifyResting(true);
+        // The caption beside the link is no control: a click there lets go.
+        QQuickItem* caption = link->parentItem()->childItems().value(1);
+        QVERIFY(caption && caption->property("text").toString() == QStringLiteral("课体"));
+        click(caption);
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        click(link);
+        closeByEscape(sheet);
+        QVERIFY(!shownFocusMark(app->window));
+        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+    }
+
+    // The rail's chart pages in place, cast again and again: options chosen
+    // by clicks while the chart is hidden (before the cast, after 重置), the
+    // cast, 重置, the page left for the calendar and shown again. The chart
+    // is built anew while hidden each time; the application lives on and the
+    // chart shows after every cast.
+    void railChartsCastAgainWhileHidden_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("六爻") << 1;
+        QTest::newRow("六壬") << 2;
+        QTest::newRow("奇门") << 3;
+    }
+    void railChartsCastAgainWhileHidden()
+    {
+        QFETCH(int, entry);
+        startApp();
+        QQuickItem* page = railPage(entry);
+        QVERIFY(page);
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QQuickItem* reset = shownNamed(page, QStringLiteral("resetButton"));
+        QVERIFY(cast && reset);
+        // The chart page's state: the object beneath that says whether it stands cast.
+        QObject* state = nullptr;
+        for (QObject* o : page->findChildren<QObject*>()) {
+            const QMetaObject* meta = o->metaObject();
+            if (!qobject_cast<QQuickItem*>(o)
+                && (meta->indexOfProperty("hasCast") >= 0 || meta->indexOfProperty("resultShown") >= 0)) {
+                state = o;
+                break;
+            }
+        }
+        QVERIFY(state);
+        // The chart stands cast (Liu Ren's state names it otherwise).
+        const auto castShown = [state] {
+            return state->property("hasCast").toBool() || state->property("resultShown").toBool();
+        };
+        QVERIFY(!castShown());
+        for (int round = 0; round < 3; ++round) {
+            // The radios not chosen yet, but those that open a picker.
+            QList<QPointer<QQuickItem>> radios;
+            const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+                if (!item->isVisible() || !item->isEnabled())
+                    return;
+                const bool choice = (item->property("groupValue").isValid() && item->property("value").isValid())
+                                    || item->property("checkable").toBool();
+                if (choice && !item->property("checked").toBool() && item->property("label").toString() != u"自选")
+                    radios << item;
+                for (QQuickItem* child : item->childItems())
+                    collect(child);
+            };
+            collect(page);
+            for (int i = round; i < radios.size() && i < round + 6; i += 2) {
+                if (!radios[i] || !shownIn(radios[i]) || !radios[i]->isEnabled())
+                    continue;
+                click(radios[i]);
+                QVERIFY(app->settle());
+            }
+            // Another moment: the date picker's first wheel turned by a key.
+            QQuickItem* time = shownWith(page, "label", QStringLiteral("时间"));
+            QVERIFY(time);
+            click(time);
+            QTRY_VERIFY_WITH_TIMEOUT(focused() && !page->isAncestorOf(focused()), 5000);
+            QVERIFY(app->settle());
+            key(Qt::Key_Tab);
+            key(Qt::Key_Down);
+            QVERIFY(app->settle());
+            key(Qt::Key_Return);
+            QVERIFY(app->settle());
+            QVERIFY(!castShown());
+            click(cast);
+            QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+            QVERIFY(app->settle());
+            QVERIFY(app->window->isVisible());
+            click(findItemByName(app->window->contentItem(), QStringLiteral("railEntry5")));
+            QVERIFY(app->settle());
+            QVERIFY(!page->isVisible());
+            QVERIFY(railPage(entry) == page);
+            QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled() && shownIn(reset), 5000);
+            click(reset);
+            QTRY_VERIFY_WITH_TIMEOUT(!castShown(), 5000);
+            QVERIFY(app->settle());
+        }
+        click(cast);
+        QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+        QVERIFY(app->settle());
     }
 };
 

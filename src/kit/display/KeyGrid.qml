@@ -54,6 +54,17 @@ QQC2.Control {
         root.reportedIndex = root.cursor;
         root.activated(root.cursor);
     }
+    // A click on a cell: the grid takes the focus as a click leaves it (no
+    // mark), from a text field as well, and the cursor stands on that cell,
+    // so that a sheet the cell opens gives the focus back there.
+    function clickCell(index: int): void {
+        if (!root.takes(index))
+            return;
+        root.forceActiveFocus(Qt.MouseFocusReason);
+        root.focusReason = Qt.MouseFocusReason;
+        root.cursor = index;
+        root.reportedIndex = index;
+    }
     // Scrolls the views around the grid so that the marked cell and its mark
     // are whole in view; after the grid itself was scrolled to (FocusKeeper).
     function revealMark(): void {

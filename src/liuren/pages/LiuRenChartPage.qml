@@ -457,10 +457,7 @@ QQC2.Page {
                                 id: lessonLink
                                 objectName: "lessonLink"
                                 visible: !pageState.emptyChart
-                                onTapped: {
-                                    lessonSheet.backToLink = lessonLink.activeFocus;
-                                    lessonSheet.openOn(pageState.siKe);
-                                }
+                                onTapped: lessonSheet.openOn(pageState.siKe)
                                 Text {
                                     text: "点击查看直指"
                                     font.pixelSize: 16
@@ -565,16 +562,6 @@ QQC2.Page {
     LiuRenLessonSheet {
         id: lessonSheet
         objectName: "lessonSheet"
-        // Opened by a key, the sheet hands the focus back to the link that
-        // opened it; opened by a click, nothing of the page keeps the focus
-        // once the sheet is gone.
-        property bool backToLink: false
-        onClosed: {
-            if (lessonSheet.backToLink)
-                lessonLink.forceActiveFocus(Qt.TabFocusReason);
-            else
-                root.forceActiveFocus();
-        }
     }
     Kit.RegionPickerSheet {
         id: regionSheet

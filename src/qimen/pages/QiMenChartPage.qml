@@ -500,16 +500,7 @@ QQC2.Page {
     QiMenPalaceSheetDrawer {
         id: palaceSheet
         objectName: "qimenPalaceSheet"
-        onClosed: {
-            pageState.onPalaceSheetClosed();
-            focusSink.forceActiveFocus();
-        }
-    }
-
-    // Takes the keyboard focus when the palace sheet closes, so neither note
-    // field keeps it.
-    Item {
-        id: focusSink
-        objectName: "qimenFocusSink"
+        // The sheet gives the focus back to the grid, on the palace it shows.
+        onClosed: pageState.onPalaceSheetClosed()
     }
 }

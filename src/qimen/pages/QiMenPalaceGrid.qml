@@ -137,7 +137,10 @@ KeyGrid {
             }
 
             TapHandler {
-                onTapped: root.palaceTapped(root.isFp, cell.modelData.palace)
+                onTapped: {
+                    root.clickCell(cell.index);
+                    root.palaceTapped(root.isFp, cell.modelData.palace);
+                }
             }
             FocusMark {
                 // Inside the cell: the neighbouring cells would cover a ring
