@@ -15,6 +15,8 @@ Rectangle {
     color: Theme.appBarBackground
 
     BackArrowButton {
+        // No taller than the bar: the window's edge would cut its mark.
+        size: Math.min(56, root.height)
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         onTapped: root.back()
