@@ -19,6 +19,8 @@ Rectangle {
         size: Math.min(56, root.height)
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
+        // Inside a bar lower than the button: nothing of it over the page.
+        height: Math.min(implicitHeight, root.height)
         onTapped: root.back()
     }
 
