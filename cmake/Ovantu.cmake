@@ -4,7 +4,7 @@
 # Registers one test executable with CTest. GUI tests run on the offscreen
 # platform with Qt Quick's software renderer, so they need no display.
 function(ovantu_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;FUNCTIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(ARG_GUI)
@@ -15,7 +15,9 @@ function(ovantu_add_test name)
   # Test code itself is compiled unoptimised: the libraries under test keep
   # the build's optimisation, and this halves the compile time of the tests.
   target_compile_options(${name} PRIVATE -O0 -g0)
-  add_test(NAME ${name} COMMAND ${name})
+  # FUNCTIONS: the Qt Test functions this test runs (all when none are
+  # named); the others run as parts of their own (ovantu_add_test_part).
+  add_test(NAME ${name} COMMAND ${name} ${ARG_FUNCTIONS})
   # Qt makes a runtime folder under the temporary folder when none is set;
   # the tests get one of their own in the build tree, so a run leaves the
   # temporary folder as it found it.
@@ -49,6 +51,17 @@ function(ovantu_add_scaled_runs name)
     set_tests_properties(${name}_${percent} PROPERTIES
       ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT 600)
   endforeach()
+endfunction()
+
+# ovantu_add_test_part(<name> <part> FUNCTIONS <function>...)
+# A long Qt Test program split into CTest tests that run side by side: the
+# test <name>_<part> runs the named functions of the program <name>, with
+# the environment of <name>.
+function(ovantu_add_test_part name part)
+  cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
+  add_test(NAME ${name}_${part} COMMAND ${name} ${ARG_FUNCTIONS})
+  get_test_property(${name} ENVIRONMENT env)
+  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
 # ovantu_add_gtests(<prefix> [LIBS ...])

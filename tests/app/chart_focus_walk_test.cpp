@@ -1,12 +1,15 @@
 // The chart modules by keyboard, in the application's window: on each
-// module's input page, on its chart page shown in place (comparison mode)
-// and pushed (regular mode), and on the calendar page, a Tab walk from a
-// click on empty space reaches every control a click can use, shows one
-// readable mark at each stop and comes back; Shift+Tab walks it back. The
-// composites (a grid of days, palaces or luck cells, a radio group) are one
-// stop, and their marks are photographed in both themes.
+// module's input page in each of its modes, on its chart page shown in place
+// (comparison mode) and pushed (regular mode), on the rail's own chart pages
+// before and after a cast, and on the calendar page, a Tab walk from a click
+// on empty space reaches every control a click can use, shows one whole,
+// readable mark at each stop and comes back; Shift+Tab walks it back; then
+// each stop is used by Space, and the focus stays on a marked control (or
+// goes into the sheet that opened, and back on Escape). The composites (a
+// grid of days, palaces or luck cells, a radio group) are one stop.
 
 #include "AppFixture.h"
+#include "ChartPages.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -27,26 +30,40 @@ using ovantu::testing::findItemByName;
 using ovantu::testsupport::FocusWalkOptions;
 using ovantu::testsupport::FocusWalkReport;
 using ovantu::testsupport::walkFocus;
+using ovantu::testsupport::failOnQmlWarnings;
 
 namespace {
 
-// The visible item named `name` at or below `item` (several pages of a
-// segmented panel hold items of one name).
-QQuickItem* visibleNamed(QQuickItem* item, const QString& name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = visibleNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using chartpages::Shown;
+using chartpages::visibleNamed;
 
-// Where the chart modules are shown: "input", "in place", "pushed".
-enum class Shown { Input, InPlace, Pushed };
+// The rows of a walk: every setup in both themes.
+struct WalkRow {
+    QString name;
+    QString tab;
+    QString panel;
+    Shown shown;
+    QPoint emptySpot;
+    // What a user does on the page before the walk: "segment2" clicks the
+    // mode segment so named, "chosenJu" picks a ju in the chosen-ju picker.
+    QString setup;
+};
+
+void addRows(const QList<WalkRow>& rows)
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QPoint>("emptySpot");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        for (const WalkRow& r : rows) {
+            QTest::newRow(qPrintable(r.name + (dark ? " dark" : " light")))
+                << r.tab << r.panel << int(r.shown) << r.emptySpot << r.setup << dark;
+        }
+    }
+}
 
 } // namespace
 
@@ -71,30 +88,94 @@ class ChartFocusWalkTest : public QObject {
         QVERIFY(app->settle());
     }
 
-    // The page the walk covers: the module's input page, the chart cast from
-    // it in place, or the chart pushed on the stack.
     QQuickItem* showModule(const QString& tab, const QString& panelName, Shown shown)
     {
-        sharedController<SettingsController>()->setServiceModeVal(shown == Shown::Pushed ? 0 : 1);
-        QQuickItem* page = nullptr;
-        app->openModuleTab(tab, panelName, page);
-        if (!page || shown == Shown::Input)
-            return page;
-        QQuickItem* cast = nullptr;
-        if (!QTest::qWaitFor([&] { return (cast = visibleNamed(page, QStringLiteral("castButton"))) != nullptr; }, 3000))
-            return nullptr;
-        click(cast);
-        if (shown == Shown::InPlace) {
-            QQuickItem* chart = nullptr;
-            (void)QTest::qWaitFor(
-                [&] { return (chart = visibleNamed(page, QStringLiteral("chartPage"))) != nullptr; }, 5000);
-            return chart;
+        return chartpages::showChart(*app, tab, panelName, shown);
+    }
+
+    // What the row's user does on the page before the walk, by clicks and
+    // keys.
+    bool prepare(const QString& setup)
+    {
+        if (setup.isEmpty())
+            return true;
+        if (setup.startsWith(u"segment")) {
+            QQuickItem* segment = visibleNamed(app->window->contentItem(), setup);
+            if (!segment)
+                return false;
+            click(segment);
+            return app->settle() && segment->property("checked").toBool();
         }
-        QQuickItem* top = nullptr;
-        (void)QTest::qWaitFor([&] { return app->settle() && (top = app->topPage()) && top->objectName() != u"home"
-                                           && !findItemByName(top, QStringLiteral("railGroup")); },
-                              5000);
-        return top;
+        if (setup == u"chosenJu") {
+            // The 自选 radio of the input form, or the 自选 row of the rail's
+            // chart page, opens the picker; Tab into its wheel, Down to the
+            // next ju, Enter confirms.
+            QQuickItem* opener = chosenJuOpener(app->window->contentItem());
+            if (!opener)
+                return false;
+            click(opener);
+            if (!QTest::qWaitFor([&] { return app->settle() && ovantu::testsupport::openPopupItem(app->window); },
+                                 5000))
+                return false;
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QTest::keyClick(app->window, Qt::Key_Down);
+            if (!app->settle())
+                return false;
+            QTest::keyClick(app->window, Qt::Key_Return);
+            return QTest::qWaitFor([&] { return app->settle() && !ovantu::testsupport::openPopupItem(app->window); },
+                                   5000);
+        }
+        return false;
+    }
+
+    // The 自选 row of the rail's Qi Men page, or the form's chosen-ju radio
+    // (labelled with the chosen ju, "阳遁1局" at first).
+    static QQuickItem* chosenJuOpener(QQuickItem* item)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        const QString label = item->property("label").toString();
+        if ((item->inherits("QQuickAbstractButton") || item->activeFocusOnTab())
+            && (label == u"自选" || (item->property("value").toInt() == 3 && label.endsWith(u'局'))))
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = chosenJuOpener(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void walkRow()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(int, shown);
+        QFETCH(QPoint, emptySpot);
+        QFETCH(QString, setup);
+        QFETCH(bool, dark);
+        startApp(dark);
+        QQuickItem* page = showModule(tab, panel, Shown(shown));
+        QVERIFY2(page, "the page did not show");
+        QVERIFY(app->settle());
+        QVERIFY2(prepare(setup), qPrintable(QStringLiteral("could not do '%1' on the page").arg(setup)));
+        QVERIFY(app->settle());
+        const QPointer<QQuickItem> walked = page;
+        const QPointer<QQuickItem> top = app->topPage();
+        FocusWalkOptions options;
+        // The veils over a band after a cast take the clicks, and are no control.
+        options.skipNames = {QStringLiteral("bandVeil"), QStringLiteral("qimenVeil"), QStringLiteral("lockVeil")};
+        // The back arrow ends the pushed page the walk is on.
+        options.keepUnused = {QStringLiteral("chartBackButton")};
+        // A cast pushes its chart, or shows it in place of the input page.
+        options.leftPage = [&] { return !walked || !walked->isVisible() || app->topPage() != top.data(); };
+        options.backToPage = [&] {
+            while (app->topPage() && app->topPage() != top.data() && app->navigator()->pop())
+                (void)app->settle();
+        };
+        const FocusWalkReport walk = walkFocus(app->window, emptySpot, options);
+        if (!walk.ok())
+            qInfo().noquote() << walk.describe();
+        QVERIFY2(walk.ok(), qPrintable(walk.problems.value(0)));
     }
 
     void shoot(const QString& name)
@@ -103,64 +184,82 @@ class ChartFocusWalkTest : public QObject {
     }
 
 private slots:
-    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
-        ovantu::testsupport::failOnQmlWarnings();
+        failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
     }
+    void init() { failOnQmlWarnings(); }
     void cleanup()
     {
         app.reset();
         setTokenDecipher({});
     }
 
-    void tabWalksEveryChartPage_data()
+    // Each module's input page as it opens, each mode of the Mei Hua page,
+    // the Qi Men form with a chosen ju, and the calendar.
+    void tabWalksInputPages_data()
     {
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<QString>("panel");
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<QPoint>("emptySpot");
-        QTest::addColumn<bool>("dark");
-        const struct {
-            const char* tab;
-            const char* panel;
-        } modules[] = {{"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
-                       {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
-        for (const bool dark : {false, true}) {
-            const char* theme = dark ? " dark" : " light";
-            for (const auto& m : modules) {
-                const QString tab = QString::fromUtf8(m.tab);
-                QTest::newRow(qPrintable(tab + " input" + theme))
-                    << tab << m.panel << int(Shown::Input) << QPoint(1270, 200) << dark;
-                QTest::newRow(qPrintable(tab + " in place" + theme))
-                    << tab << m.panel << int(Shown::InPlace) << QPoint(1270, 200) << dark;
-                QTest::newRow(qPrintable(tab + " pushed" + theme))
-                    << tab << m.panel << int(Shown::Pushed) << QPoint(4, 760) << dark;
-            }
-            QTest::newRow(qPrintable(QStringLiteral("日历") + theme))
-                << QStringLiteral("日历") << "dayGrid" << int(Shown::Input) << QPoint(1270, 200) << dark;
+        QList<WalkRow> rows;
+        for (const auto& m : chartpages::kModules) {
+            const QString tab = QString::fromUtf8(m.tab);
+            rows.append({tab + QStringLiteral(" input"), tab, QString::fromUtf8(m.panel), Shown::Input, QPoint(1270, 200), {}});
         }
+        const char* modes[] = {"时分", "两数", "三数", "自选", "随机"};
+        for (int i = 0; i < 5; ++i) {
+            rows.append({QStringLiteral("梅花 input %1").arg(QString::fromUtf8(modes[i])), QStringLiteral("梅花"),
+                         QStringLiteral("inputPage"), Shown::Input, QPoint(1270, 200), QStringLiteral("segment%1").arg(i + 1)});
+        }
+        rows.append({QStringLiteral("奇门 input chosen ju"), QStringLiteral("奇门"), QStringLiteral("inputPage"), Shown::Input,
+                     QPoint(1270, 200), QStringLiteral("chosenJu")});
+        rows.append({QStringLiteral("日历"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input, QPoint(1270, 200), {}});
+        addRows(rows);
     }
-    void tabWalksEveryChartPage()
+    void tabWalksInputPages() { walkRow(); }
+
+    // Each module's chart cast from its input page and shown in place.
+    void tabWalksChartsInPlace_data()
     {
-        QFETCH(QString, tab);
-        QFETCH(QString, panel);
-        QFETCH(int, shown);
-        QFETCH(QPoint, emptySpot);
-        QFETCH(bool, dark);
-        startApp(dark);
-        QQuickItem* page = showModule(tab, panel, Shown(shown));
-        QVERIFY2(page, "the page did not show");
-        QVERIFY(app->settle());
-        FocusWalkOptions options;
-        // The veils over a band after a cast take the clicks, and are no control.
-        options.skipNames = {QStringLiteral("bandVeil"), QStringLiteral("qimenVeil"), QStringLiteral("lockVeil")};
-        const FocusWalkReport walk = walkFocus(app->window, emptySpot, options);
-        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        QList<WalkRow> rows;
+        for (const auto& m : chartpages::kModules) {
+            const QString tab = QString::fromUtf8(m.tab);
+            rows.append({tab + QStringLiteral(" in place"), tab, QString::fromUtf8(m.panel), Shown::InPlace, QPoint(1270, 200), {}});
+        }
+        addRows(rows);
     }
+    void tabWalksChartsInPlace() { walkRow(); }
+
+    // Each module's chart pushed on the stack.
+    void tabWalksChartsPushed_data()
+    {
+        QList<WalkRow> rows;
+        for (const auto& m : chartpages::kModules) {
+            const QString tab = QString::fromUtf8(m.tab);
+            rows.append({tab + QStringLiteral(" pushed"), tab, QString::fromUtf8(m.panel), Shown::Pushed, QPoint(4, 760), {}});
+        }
+        addRows(rows);
+    }
+    void tabWalksChartsPushed() { walkRow(); }
+
+    // The rail's chart pages: before a cast, after a cast on the page, and
+    // the Qi Men page with a chosen ju.
+    void tabWalksRailCharts_data()
+    {
+        QList<WalkRow> rows;
+        for (const auto& r : chartpages::kRailCharts) {
+            const QString name = QString::fromUtf8(r.name);
+            const QString entry = QString::number(r.entry);
+            rows.append({QStringLiteral("rail ") + name, entry, {}, Shown::Rail, QPoint(1270, 200), {}});
+            rows.append({QStringLiteral("rail ") + name + QStringLiteral(" cast"), entry, {}, Shown::RailCast,
+                         QPoint(1270, 200), {}});
+        }
+        rows.append({QStringLiteral("rail 奇门 chosen ju"), QStringLiteral("3"), {}, Shown::Rail, QPoint(1270, 200),
+                     QStringLiteral("chosenJu")});
+        addRows(rows);
+    }
+    void tabWalksRailCharts() { walkRow(); }
 };
 
 QTEST_MAIN(ChartFocusWalkTest)

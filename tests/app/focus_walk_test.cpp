@@ -191,8 +191,19 @@ private slots:
             click(named(setup));
             QTest::qWait(60);
         }
-        const FocusWalkReport walk = walkFocus(app->window, emptySpot);
-        QVERIFY2(walk.ok(), qPrintable(walk.describe()));
+        FocusWalkOptions options;
+        // A row that opens a page of its own is used, and its page popped.
+        const QPointer<QQuickItem> top = app->topPage();
+        const QString path = app->navigator()->currentPath();
+        options.leftPage = [&] { return app->topPage() != top.data() || app->navigator()->currentPath() != path; };
+        options.backToPage = [&] {
+            while (app->topPage() != top.data() && app->navigator()->pop())
+                (void)app->settle();
+        };
+        const FocusWalkReport walk = walkFocus(app->window, emptySpot, options);
+        if (!walk.ok())
+            qInfo().noquote() << walk.describe();
+        QVERIFY2(walk.ok(), qPrintable(walk.problems.value(0)));
         QVERIFY(walk.stops.size() >= 2);
         // The first stops pictured, when asked for (the walk ends on the first).
         if (!qEnvironmentVariable("OVANTU_TEST_SHOTS").isEmpty()) {
@@ -225,6 +236,8 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         FocusWalkOptions options;
         options.skipNames = modulePages();
+        // Only the shell's order here: each module's page is used in its own walk.
+        options.useStops = false;
         const FocusWalkReport walk = walkFocus(app->window, QPoint(110, 50), options);
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QVERIFY(walk.stops.size() >= 2);

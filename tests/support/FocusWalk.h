@@ -19,8 +19,21 @@
 //   shared FocusMark) is shown, inside the stop, the window's pixels under
 //   it change when it is drawn, and its two tones reach at least 3 : 1
 //   (contrastRatio of ContrastCheck) against the surface under it, in
-//   whichever theme the window shows;
-// - Shift+Tab from the first stop visits the same stops in reverse order.
+//   whichever theme the window shows; the ring is whole: it lies inside
+//   the window, each of its four sides is drawn along its length (nothing
+//   clips or covers it), and its corners follow the control's own radius
+//   (the radius of the rounded shape the control draws, the ring's spread
+//   added);
+// - the focus rests on an item that exists, is visible and enabled, and is
+//   a Tab stop or a field — never on a page's root or a hidden control;
+// - Shift+Tab from the first stop visits the same stops in reverse order;
+// - then each stop is used as a user does: reached by Tab, Space pressed
+//   (a field's action is typing, so fields are left alone). Where the press
+//   opens a sheet or dialog, the focus is inside it with a mark, and Escape
+//   closes it and gives the focus back to the stop, marked; where the press
+//   stays on the page, the focus rests on a marked control (the stop
+//   itself, or what took its place). Where it leaves the page (`leftPage`
+//   says so), `backToPage` brings the page back and the walk goes on.
 // Keys and clicks go to the window (QTest), and each step waits for the
 // focus to move, with deadlines of seconds.
 //
@@ -35,6 +48,7 @@
 // controls of the frame do so already.
 
 #include <QList>
+#include <functional>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -53,6 +67,16 @@ struct FocusWalkOptions {
     int maxStops = 120;
     // Least contrast of the mark's better tone against the surface under it.
     double minimumMarkContrast = 3.0;
+    // Whether each stop is also used (Space pressed) after the walk.
+    bool useStops = true;
+    // Object names of stops (or of items around them) whose action is not
+    // pressed: an action that ends the test's session, say.
+    QStringList keepUnused;
+    // True when the last key took the window off the walked page; then
+    // backToPage() brings it back. Without them every action is taken to
+    // stay on the page.
+    std::function<bool()> leftPage;
+    std::function<void()> backToPage;
 };
 
 struct FocusWalkReport {
@@ -76,6 +100,23 @@ QQuickItem* focusStopOf(QQuickItem* focused);
 
 // The one shown focus mark of the window, or null when none or several are.
 QQuickItem* shownFocusMark(QQuickWindow* window, int* count = nullptr);
+
+// What is wrong with where the keyboard focus rests, or empty: the focused
+// item must exist in the window, be visible and enabled, and be a Tab stop
+// (or inside one) or an editable field; the window's content item, a page's
+// root or a hidden control is no place for it.
+QString focusFault(QQuickWindow* window);
+
+// Whether the item is a text field or area that takes typing.
+bool isEditableText(const QQuickItem* item);
+
+// The topmost open modal popup's item (sheet, dialog, overlay), or null.
+QQuickItem* openPopupItem(QQuickWindow* window);
+
+// What is wrong with the shown focus mark `mark` of the stop `stop`, one
+// line each (see above: inside the stop, drawn whole, corners following the
+// control's radius, readable); empty when it is right.
+QStringList markFaults(QQuickWindow* window, QQuickItem* stop, QQuickItem* mark, double minimumContrast = 3.0);
 
 // A readable name of an item for failure messages: object names and types
 // from the window down, cut to the last few.
