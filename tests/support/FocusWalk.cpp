@@ -320,6 +320,22 @@ bool tabTo(QQuickWindow* window, QQuickItem* stop, int most)
     return focusStopOf(window->activeFocusItem()) == stop;
 }
 
+// Whether the item lies in one of Qt's own dialogs (the file dialog the
+// avatar page opens): on a desktop the platform draws that dialog and its
+// focus, so the dialog holding the focus is all this walk asks of it.
+bool insideQtDialog(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem()) {
+        if (!i->inherits("QQuickPopupItem") || !i->parent())
+            continue;
+        for (const QMetaObject* m = i->parent()->metaObject(); m; m = m->superClass()) {
+            if (QByteArray(m->className()).endsWith("DialogImpl"))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The focus after a key: resting where it may, and marked; a stop whose
 // ring the Tab walk has looked at already needs only to show it.
 void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWalkReport& report,
@@ -329,6 +345,8 @@ void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWal
         problems << after + QStringLiteral(": ") + fault;
         return;
     }
+    if (insideQtDialog(window->activeFocusItem()))
+        return;
     QQuickItem* stop = focusStopOf(window->activeFocusItem());
     QQuickItem* mark = nullptr;
     int count = 0;
