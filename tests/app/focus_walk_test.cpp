@@ -55,9 +55,9 @@ class FocusWalkTest : public QObject {
         installModules();
         QVERIFY(app->start());
         app->navigator()->start(route);
+        // Settled includes the next polish, at which views create their
+        // delegates.
         QVERIFY(app->settle());
-        // Views create their delegates at the next polish.
-        QTest::qWait(60);
     }
 
     void logIn()
@@ -189,7 +189,7 @@ private slots:
         logIn();
         if (!setup.isEmpty()) {
             click(named(setup));
-            QTest::qWait(60);
+            QVERIFY(app->settle());
         }
         FocusWalkOptions options;
         // A row that opens a page of its own is used, and its page popped.
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
         QTest::keyClick(app->window, Qt::Key_Right);
         QTest::keyClick(app->window, Qt::Key_Right);
-        QTest::qWait(100);
+        QTest::qWait(100); // kept on purpose: time for a switch that must not happen to show
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
         QTest::keyClick(app->window, Qt::Key_Space);
         QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
@@ -305,7 +305,7 @@ private slots:
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
         QTRY_VERIFY(!bar->isAncestorOf(focused()));
         QTest::keyClick(app->window, Qt::Key_Space);
-        QTest::qWait(100);
+        QTest::qWait(100); // kept on purpose: time for a switch that must not happen to show
         QCOMPARE(bar->property("currentIndex").toInt(), 1);
         // Tab comes back into the bar on the current module's tab.
         QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
@@ -365,7 +365,7 @@ private slots:
         QQuickItem* email = named(QStringLiteral("registerEmailField"));
         QTRY_VERIFY(email && email->isVisible());
         // The column lays the other form out at the next polish.
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         click(email);
         QTRY_VERIFY(email->hasActiveFocus());
         typeText(QStringLiteral("newuser@example.com"));
@@ -482,7 +482,7 @@ private slots:
         click(named(QStringLiteral("confirmButton")));
         QQuickItem* field = named(QStringLiteral("confirmationField"));
         QTRY_VERIFY(field && field->isVisible());
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         typeInto(field, QStringLiteral("确认注销"));
         QTest::keyClick(app->window, Qt::Key_Return);
         QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/destroyUser")), 1);

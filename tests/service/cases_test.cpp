@@ -72,7 +72,7 @@ private slots:
     {
         ServiceWorld world;
         auto* biji = sharedController<BijiController>();
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for a request that must not be sent to show
         QVERIFY(world.service.requests().isEmpty());
         QVERIFY(biji->rows().empty());
         QCOMPARE(tabNames(*biji), QStringList({"六爻*", "六壬", "奇门", "梅花", "八字", "金口", "笔记"}));
@@ -197,7 +197,7 @@ private slots:
         biji->fetchCaseList(requestbodies::caseListQuery(2, 1, 10, 1, ""), nullptr,
                             [&done](const ApiResponse<CasePage>&) { done = true; });
         QVERIFY(world.service.waitForRequests(2));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for a continuation that must not run to show
         QVERIFY(!done);
         QCOMPARE(idsOf(biji->rows()), (std::vector<std::int64_t>{1}));
     }
@@ -263,7 +263,7 @@ private slots:
         biji->insertCase(requestbodies::insertCase(1, "a", "b", Json::object()), nullptr,
                          [&](const IntResponse&) { done = true; });
         QVERIFY(world.service.waitForRequests(1));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for a continuation that must not run to show
         QVERIFY(!done);
     }
 

@@ -217,7 +217,7 @@ private slots:
         ApiClient client;
         auto outcome = post(client, QStringLiteral("/userCenter/isLogin"));
         QVERIFY(waitUntil([&] { return world.feedback.count(QStringLiteral("login")) == 1; }));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for any further feedback that must not come to show
         QCOMPARE(world.feedback.events, QStringList({QStringLiteral("dismiss"), QStringLiteral("login")}));
         QCOMPARE(session->token(), QString());
         QVERIFY(session->user().isEmpty());
@@ -232,7 +232,7 @@ private slots:
         ApiClient client;
         auto outcome = post(client, QStringLiteral("/userCenter/isLogin"));
         QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for any further feedback that must not come to show
         QCOMPARE(world.feedback.events, QStringList({QStringLiteral("dismiss"), QStringLiteral("toast:服务繁忙")}));
         QCOMPARE(outcome->replies + outcome->failures, 0);
     }
@@ -375,7 +375,7 @@ private slots:
         auto outcome = post(client, QStringLiteral("/userCenter/isLogin"), Json::object(), page.get());
         page.reset();
         QVERIFY(world.service.waitForRequests(1));
-        QTest::qWait(100);
+        QTest::qWait(100); // kept on purpose: time for a continuation that must not run to show
         QCOMPARE(outcome->replies, 0);
     }
 

@@ -68,6 +68,8 @@ private slots:
         QCOMPARE(session->user(), *result->data);
 
         // The overlay without the safety dismissal.
+        // Kept on purpose: past the 100 ms safety delay, time for a second
+        // dismissal that must not come to show.
         QTest::qWait(250);
         QCOMPARE(world.feedback.events, QStringList({QStringLiteral("loading"), QStringLiteral("dismiss")}));
 
@@ -95,7 +97,7 @@ private slots:
         login->loginByEmail(requestbodies::emailLogin("abc123", "a@b.cn"), nullptr,
                             [&](const ApiResponse<UserInfo>&) { done = true; });
         QVERIFY(waitUntil([&] { return world.feedback.count(QStringLiteral("dismiss")) >= 1; }));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for a continuation that must not run to show
         QVERIFY(!done);
         QVERIFY(!sharedController<UserSessionController>()->isLoggedIn());
         QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("token")));

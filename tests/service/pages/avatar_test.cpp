@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -163,7 +164,10 @@ private slots:
         ServiceWorld world;
         AvatarCropPageState crop;
         crop.setPath(world.dir.filePath(QStringLiteral("missing.png")));
-        QTest::qWait(50);
+        // The load runs from a zero timer; one queued after it runs after it.
+        bool attempted = false;
+        QTimer::singleShot(0, &crop, [&attempted] { attempted = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(attempted, 5000);
         QVERIFY(!crop.isLoaded());
         crop.onDone(); // nothing to crop: nothing happens
         QVERIFY(world.feedback.events.isEmpty());
@@ -223,8 +227,11 @@ private slots:
         QCOMPARE(world.service.last().path, QStringLiteral("/config/getOssTicker"));
         QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
                  QStringLiteral(R"({"dir":"user/avatar/","size":1,"type":1})"));
-        QVERIFY(waitUntil([&] { return world.feedback.toasts.contains(QStringLiteral("服务繁忙")); }));
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&] {
+            return world.feedback.toasts.contains(QStringLiteral("服务繁忙"))
+                && world.feedback.events.contains(QStringLiteral("dismiss"));
+        }));
+        QTest::qWait(50); // kept on purpose: time for a close that must not come to show
         QCOMPARE(finished.count(), 0);
         QCOMPARE(sharedController<BaseController>()->avatarStamp(), QStringLiteral("1719117172731"));
         QCOMPARE(world.feedback.events.first(), QStringLiteral("loading"));

@@ -45,7 +45,9 @@ void fillResetForm(ResetPasswordPageState& state, const QString& password)
     state.setPassword(password);
 }
 
-// Lets queued work (the version text, replies) run.
+// Kept on purpose: a short spell for what must not happen (a request sent,
+// a page left, a session touched) to show. What must happen is waited for
+// before it, by its state.
 void spin(int ms = 20)
 {
     QTest::qWait(ms);
@@ -83,6 +85,7 @@ private slots:
         state.setLoginPassword(password);
         state.setLoginAgreed(agreed);
         state.onLoginEmail();
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());
@@ -152,6 +155,8 @@ private slots:
         state.onLoginEmail();
         QVERIFY(world.service.waitForRequests(1));
         QVERIFY(waitUntil([&] { return world.feedback.toasts.contains(QStringLiteral("密码错误")); }));
+        // Kept on purpose: past the delay after which a log-in goes home, for
+        // a page change that must not come to show.
         QTest::qWait(700);
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
         QVERIFY(!hasStored(sessionkeys::mailAccount));
@@ -186,6 +191,7 @@ private slots:
         state.setRegisterPassword(password);
         state.setLoginAgreed(true); // the other form's tick does not count
         state.onRegisterEmail();
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());
@@ -345,8 +351,7 @@ private slots:
             world.service.enqueue(FakeReply::envelope(serviceCode, toast));
         button.tap();
         QVERIFY(waitUntil([&] { return world.feedback.toasts.contains(toast); }));
-        QTest::qWait(30);
-        QVERIFY(button.isIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(button.isIdle(), 5000);
         QCOMPARE(button.counter(), 60);
         QCOMPARE(world.service.requests().size(), serviceCode ? 1 : 0);
         if (serviceCode)
@@ -363,7 +368,7 @@ private slots:
         button->tap();
         delete button; // the reply must not reach it
         QVERIFY(world.service.waitForRequests(1));
-        QTest::qWait(50);
+        QTest::qWait(50); // kept on purpose: time for the reply to arrive where no button is
     }
 
     // --- reset password -------------------------------------------------------
@@ -391,6 +396,7 @@ private slots:
         state.setCode(code);
         state.setPassword(password);
         state.onSubmit();
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());
@@ -474,6 +480,11 @@ private slots:
         state.onSubmit();
         QVERIFY(waitUntil([&] { return result.isValid(); }));
         QCOMPARE(result, QVariant(true));
+        QVERIFY(waitUntil([&] {
+            return world.service.requests().size() == 2 && (toast.isEmpty() || world.feedback.toasts.contains(toast))
+                && world.feedback.events.lastIndexOf(QStringLiteral("dismiss"))
+                       > world.feedback.events.lastIndexOf(QStringLiteral("loading"));
+        }));
         spin(50);
         QCOMPARE(world.service.requests().size(), 2);
         QCOMPARE(world.service.last().path, QStringLiteral("/userCenter/isLogin"));
@@ -660,7 +671,8 @@ private slots:
         QCOMPARE(QString::fromStdString(world.service.last().json().dump()),
                  QStringLiteral(R"({"emailCode":"确认注销账号"})"));
         // The reply's work done, however long a busy machine takes over it;
-        // then long enough for anything it should not do to show.
+        // then, kept on purpose, long enough (past the session's clearing
+        // delay) for anything it should not do to show.
         if (cleared)
             QVERIFY(waitUntil([&] {
                 return deleted.count() == 1 && !hasStored(sessionkeys::token) && !hasStored(sessionkeys::userData) &&

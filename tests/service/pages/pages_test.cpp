@@ -1,5 +1,6 @@
 #include "PagesTestSupport.h"
 #include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "frame/AppTheme.h"
 #include "service/LoginController.h"
@@ -72,7 +73,8 @@ struct PageWindow {
 
     bool screenshot(const QString& name) const
     {
-        QTest::qWait(100);
+        if (!ovantu::testsupport::waitSettled(window))
+            return false;
         return window->grabWindow().save(ovantu::testsupport::shotFile(name));
     }
 };

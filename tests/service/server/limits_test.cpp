@@ -448,8 +448,14 @@ private slots:
                               QStringLiteral("--idle-timeout"), QStringLiteral("1")});
         QVERIFY(server.start());
         std::vector<std::unique_ptr<QTcpSocket>> held;
+        const qint64 pid = server.processId();
         for (int i = 0; i < 8; ++i) {
             held.push_back(unfinishedIsLogin(server.baseUrl));
+            // The service holds this one before the next arrives (its
+            // listening socket and the ones before among its sockets)...
+            QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) >= i + 2; }, 10000));
+            // ... and, kept on purpose, a clock step lies between arrivals
+            // so which one waits longest is never a tie.
             QTest::qWait(20);
         }
         QElapsedTimer clock;
@@ -583,7 +589,7 @@ private slots:
             slowest = std::max(slowest, timedIsLogin(server.baseUrl, &answered));
             QVERIFY2(answered, QByteArray::number(clock.elapsed()).constData());
             peak = std::max(peak, residentKiB(pid));
-            QTest::qWait(50);
+            QTest::qWait(50); // kept on purpose: the pace of the measuring client
         }
         pipelines.clear();
         qInfo("resident memory: %lld KiB before, peak %lld KiB; another client's isLogin at most %lld ms", baseline,
@@ -623,7 +629,7 @@ private slots:
             QVERIFY(fd >= 0);
             unread.push_back(fd);
             QCOMPARE(::send(fd, request.constData(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
-            QTest::qWait(30);
+            QTest::qWait(30); // kept on purpose: a client's pace between connections
             peak = std::max(peak, residentKiB(pid));
             mostSockets = std::max(mostSockets, socketCount(pid));
         }
@@ -672,7 +678,7 @@ private slots:
                         ::close(open.front());
                         open.pop_front();
                     }
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    std::this_thread::sleep_for(std::chrono::microseconds(200)); // kept on purpose: the flood's pace
                 }
                 for (const int fd : open)
                     ::close(fd);
@@ -780,7 +786,7 @@ private slots:
             clock.start();
             while ((clock.elapsed() < 6000 || rounds < 3 * clients || opened < 10000) && clock.elapsed() < 15000) {
                 mostSockets = std::max(mostSockets, socketCount(pid));
-                QTest::qWait(20);
+                QTest::qWait(20); // kept on purpose: the pace of sampling
             }
             users.clear();
         }
@@ -937,15 +943,19 @@ private slots:
         QVERIFY(server.start());
         std::vector<std::unique_ptr<QTcpSocket>> unfinished;
         std::vector<std::unique_ptr<QTcpSocket>> idle;
+        const qint64 pid = server.processId();
         for (int i = 0; i < 4; ++i) {
             unfinished.push_back(unfinishedIsLogin(server.baseUrl));
+            // Held by the service before the next arrives; kept on purpose,
+            // a clock step between arrivals so their order is never a tie.
+            QVERIFY(QTest::qWaitFor([&] { return socketCount(pid) >= i + 2; }, 10000));
             QTest::qWait(20);
         }
         for (int i = 0; i < 4; ++i) {
             idle.push_back(connectTo(server.baseUrl));
             idle.back()->write(kIsLogin);
             QVERIFY(awaitAnswer(*idle.back()).contains(R"("code":401)"));
-            QTest::qWait(20);
+            QTest::qWait(20); // kept on purpose: a clock step, so which one is idle longest is never a tie
         }
         auto ninth = connectTo(server.baseUrl);
         ninth->write(kIsLogin);
@@ -988,7 +998,7 @@ private slots:
         const Json held = tryPassword("owner@example.com", "abc123");
         QCOMPARE(held.value("code", 0), 429);
         QCOMPARE(held.value("msg", std::string()), std::string("密码错误次数过多，请1秒后再试"));
-        QTest::qWait(1100);
+        QTest::qWait(1100); // kept on purpose: the one-second hold must run out in real time
         QCOMPARE(tryPassword("owner@example.com", "abc123").value("code", 0), 200);
         QCOMPARE(tryPassword("owner@example.com", "guess00").value("msg", std::string()), std::string("邮箱或密码错误"));
 
