@@ -195,13 +195,21 @@ void FocusSuccession::check()
         m_away = true;
         return;
     }
+    const bool wasAway = m_away;
     m_away = false;
     if (!holderLost()) {
+        const bool dropped = now != m_holder && (!now || now == m_window->contentItem());
+        // A popup that closed by a key without giving the focus back (a
+        // menu's entry chosen by Enter): the control that waited gets it.
+        if (dropped && wasAway && !m_lastInputMouse && usable(m_holder, true)) {
+            give(m_holder, m_reason);
+            return;
+        }
         // Dropped on purpose (a click on empty space leaves the window's
         // root focused): the control no longer holds it. Taken by a box
         // around the pages instead (a page stack revealing the page beneath
         // while the page that held it goes), the control is still watched.
-        if (now != m_holder && (!now || now == m_window->contentItem()))
+        if (dropped)
             forget();
         return;
     }
