@@ -28,19 +28,20 @@ function(ovantu_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
-# ovantu_add_scaled_runs(<name>)
-# Runs the test <name> again at the scale factors of the screens the
-# application meets besides 100 %: 125 % and 150 % (<name>_125, <name>_150).
+# ovantu_add_scaled_runs(<name> <percent>...)
+# Runs the test <name> again at each screen scale given in percent (125 runs
+# it as <name>_125 with QT_SCALE_FACTOR=1.25).
 function(ovantu_add_scaled_runs name)
   get_test_property(${name} ENVIRONMENT env)
-  foreach(percent 125 150)
-    if(percent EQUAL 125)
-      set(scale 1.25)
-    else()
-      set(scale 1.5)
+  foreach(percent IN LISTS ARGN)
+    math(EXPR whole "${percent} / 100")
+    math(EXPR part "${percent} % 100")
+    if(part LESS 10)
+      set(part "0${part}")
     endif()
     add_test(NAME ${name}_${percent} COMMAND ${name})
-    set_tests_properties(${name}_${percent} PROPERTIES ENVIRONMENT "${env};QT_SCALE_FACTOR=${scale}" TIMEOUT 600)
+    set_tests_properties(${name}_${percent} PROPERTIES
+      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT 600)
   endforeach()
 endfunction()
 

@@ -124,6 +124,23 @@ struct AppFixture {
             && ovantu::testsupport::waitSettled(window);
     }
 
+    // The page of the rail's entry `entry` (0 账号 … 6 模块), as a click on
+    // the entry shows it; null when none shows within seconds.
+    QQuickItem* railPage(int entry) const
+    {
+        using ovantu::testing::findItemByName;
+        QQuickItem* rail = findItemByName(window->contentItem(), QStringLiteral("railEntry%1").arg(entry));
+        if (!rail || !settle())
+            return nullptr;
+        click(rail);
+        QQuickItem* holder = nullptr;
+        (void)QTest::qWaitFor([&] {
+            holder = findItemByName(window->contentItem(), QStringLiteral("entryPage%1").arg(entry));
+            return holder && holder->isVisible() && holder->property("item").value<QQuickItem*>();
+        }, 10000);
+        return holder ? holder->property("item").value<QQuickItem*>() : nullptr;
+    }
+
     // The module tab `tab` ("金口"), as a user opens it: the rail's seventh
     // entry, then the tab's button; `keep` is the tab's page once it holds
     // the item named `panelName`.

@@ -310,15 +310,16 @@ private slots:
         QVERIFY(shownMark());
     }
 
-    // The date caption of the Jin Kou and Mei Hua charts does nothing on a
-    // tap and is no stop; the BaZi chart's section header stays one.
+    // The date caption of the Jin Kou, Mei Hua and BaZi charts does nothing
+    // on a tap and is no stop (BaZi's section header takes its more button
+    // as a stop, not its caption).
     void captionIsAStopOnlyWhereItActs_data()
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("stop");
         QTest::newRow("金口") << QStringLiteral("/jinkou/detail") << false;
         QTest::newRow("梅花") << QStringLiteral("/meihua/detail") << false;
-        QTest::newRow("八字") << QStringLiteral("/bazi/detail") << true;
+        QTest::newRow("八字") << QStringLiteral("/bazi/detail") << false;
     }
     void captionIsAStopOnlyWhereItActs()
     {

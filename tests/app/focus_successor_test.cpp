@@ -151,6 +151,33 @@ class FocusSuccessorTest : public QObject {
     }
     QQuickItem* railQiMen() { return railPage(3); }
 
+    // Another moment for the next cast: the 时间 row's date picker opened by
+    // a click, its first wheel turned by a key, 确定 by Enter.
+    void anotherMoment(QQuickItem* page)
+    {
+        QQuickItem* time = shownWith(page, "label", QStringLiteral("时间"));
+        QVERIFY(time && time->isEnabled()
+                && (time->metaObject()->indexOfSignal("tapped()") >= 0
+                    || time->metaObject()->indexOfSignal("clicked()") >= 0));
+        click(time);
+        QTRY_VERIFY_WITH_TIMEOUT(focusedInPopup(), 5000);
+        QVERIFY(app->settle());
+        key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        QVERIFY(app->settle());
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!focusedInPopup(), 5000);
+        QVERIFY(app->settle());
+    }
+    bool focusedInPopup() const
+    {
+        for (QQuickItem* i = focused(); i; i = i->parentItem()) {
+            if (i->inherits("QQuickPopupItem"))
+                return true;
+        }
+        return false;
+    }
+
     // The chart of the module tab `tab`, cast from its input page by a click
     // on its cast button: the pushed page, or the chart page in place.
     QQuickItem* castModule(const QString& tab, const QString& panel, bool pushed)
@@ -577,6 +604,28 @@ private slots:
         QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
     }
 
+    // The rail's 六壬 page: a cast by a click while 活时 is being typed veils
+    // the card that holds the field; the focus goes on to a control, unmarked,
+    // and what is typed next changes nothing of the veiled card.
+    void liuRenCastWhileTypingHandsTheFocusOn()
+    {
+        startApp();
+        QQuickItem* page = railPage(2);
+        QVERIFY(page);
+        QQuickItem* number = shownNamed(page, QStringLiteral("numberField"));
+        QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+        QVERIFY(number && cast);
+        typeKeys(number, QStringLiteral("5"));
+        click(cast);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("lessonLink")), 5000);
+        verifyResting(false);
+        QVERIFY(!number->isAncestorOf(focused()) && focused() != number);
+        key(Qt::Key_7);
+        QCOMPARE(number->property("text").toString(), QStringLiteral("5"));
+        key(Qt::Key_Tab);
+        verifyResting(true);
+    }
+
     // The rail's chart pages in place, cast again and again: options chosen
     // by clicks while the chart is hidden (before the cast, after 重置), the
     // cast, 重置, the page left for the calendar and shown again. The chart
@@ -634,17 +683,9 @@ private slots:
                 click(radios[i]);
                 QVERIFY(app->settle());
             }
-            // Another moment: the date picker's first wheel turned by a key.
-            QQuickItem* time = shownWith(page, "label", QStringLiteral("时间"));
-            QVERIFY(time);
-            click(time);
-            QTRY_VERIFY_WITH_TIMEOUT(focused() && !page->isAncestorOf(focused()), 5000);
-            QVERIFY(app->settle());
-            key(Qt::Key_Tab);
-            key(Qt::Key_Down);
-            QVERIFY(app->settle());
-            key(Qt::Key_Return);
-            QVERIFY(app->settle());
+            anotherMoment(page);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(!castShown());
             click(cast);
             QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
@@ -662,6 +703,64 @@ private slots:
         click(cast);
         QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
         QVERIFY(app->settle());
+    }
+
+    // The six modules' tabs, in place (and one pushed), cast again and again: a new
+    // moment chosen on the panel, the cast, the chart closed (back, or 重新排盘
+    // in place), the tab left for another and shown again. The application
+    // lives on and each cast shows its chart.
+    void moduleTabsCastAgain_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("pushed");
+        for (const auto& [tab, panel] : {std::pair{"梅花", "inputPage"}, std::pair{"六壬", "inputPage"},
+                                         std::pair{"奇门", "inputPage"}, std::pair{"六爻", "inputPage"},
+                                         std::pair{"八字", "inputForm"}, std::pair{"金口", "inputPage"}}) {
+            QTest::newRow(qPrintable(QString::fromUtf8(tab) + QStringLiteral(" in place")))
+                << QString::fromUtf8(tab) << QString::fromLatin1(panel) << false;
+        }
+        // Pushed, the panel waits beneath the chart; once is enough.
+        QTest::newRow("奇门 pushed") << QStringLiteral("奇门") << QStringLiteral("inputPage") << true;
+    }
+    void moduleTabsCastAgain()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(bool, pushed);
+        startApp();
+        QQuickItem* home = app->topPage();
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        QQuickItem* page = nullptr;
+        app->openModuleTab(tab, panel, page);
+        QVERIFY(page);
+        const QString other = tab == u"梅花" ? QStringLiteral("六爻") : QStringLiteral("梅花");
+        for (int round = 0; round < 2; ++round) {
+            anotherMoment(page);
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
+            QVERIFY(cast);
+            click(cast);
+            if (pushed) {
+                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, 5000);
+                QQuickItem* back = shownNamed(app->topPage(), QStringLiteral("chartBackButton"));
+                QVERIFY(back);
+                click(back);
+                QTRY_VERIFY_WITH_TIMEOUT(app->topPage() == home, 5000);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("chartPage")), 5000);
+                QVERIFY(app->settle());
+                click(shownNamed(page, QStringLiteral("recastButton")));
+                QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), 5000);
+            }
+            QVERIFY(app->settle());
+            QQuickItem* away = nullptr;
+            app->openModuleTab(other, QStringLiteral("inputPage"), away);
+            QVERIFY(away && !page->isVisible());
+            app->openModuleTab(tab, panel, page);
+            QVERIFY(page);
+        }
     }
 };
 

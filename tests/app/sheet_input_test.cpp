@@ -12,6 +12,7 @@
 
 #include "TestFolder.h"
 #include "AppFixture.h"
+#include "ChartModules.h"
 #include "FakeService.h"
 #include "StateSnapshot.h"
 #include "VisualTree.h"
@@ -41,58 +42,14 @@
 
 using namespace ovantu;
 using ovantu::testing::FakeService;
+using ovantu::testing::kModules;
+using ovantu::testing::Module;
+using ovantu::testing::moduleNamed;
 using ovantu::testing::findItemByName;
 using ovantu::testing::snapshotOf;
 using ovantu::testing::visibleText;
 
 namespace {
-
-// 2024-01-01 12:00 China Standard Time.
-constexpr qint64 kMoment = 1704081600000;
-
-// One chart module: its tab, its input panel and how a cast is handed to
-// the tab, and the chart page's state.
-struct Module {
-    const char* tab;          // the module tab's name: "八字"
-    const char* panelName;    // the input panel's object name in the tab
-    const char* panelState;   // the panel's property holding its state
-    const char* pageState;    // the chart page's property holding its state
-    void (*cast)(QObject* panelState);
-};
-
-void invoke(QObject* o, const char* method) { QVERIFY2(QMetaObject::invokeMethod(o, method), method); }
-
-const Module kModules[] = {
-    {"八字", "inputForm", "formState", "chartState",
-     [](QObject* panel) {
-         QVERIFY(QMetaObject::invokeMethod(panel, "onGenderChanged", Q_ARG(int, 2)));
-         QVERIFY(QMetaObject::invokeMethod(panel, "onDatePicked", Q_ARG(double, double(kMoment)), Q_ARG(int, 0)));
-         bool ok = false;
-         QVERIFY(QMetaObject::invokeMethod(panel, "submitCast", Q_RETURN_ARG(bool, ok)));
-         QVERIFY(ok);
-     }},
-    {"六壬", "inputPage", "inputState", "chartState", [](QObject* panel) { invoke(panel, "onCastLiuRen"); }},
-    {"金口", "inputPage", "inputState", "chartState", [](QObject* panel) { invoke(panel, "onCast"); }},
-    {"六爻", "inputPage", "state", "state", [](QObject* panel) { invoke(panel, "onCast"); }},
-    {"梅花", "inputPage", "state", "chartState",
-     [](QObject* panel) { QVERIFY(QMetaObject::invokeMethod(panel, "onCast", Q_ARG(int, 0))); }},
-    {"奇门", "inputPage", "state", "state",
-     [](QObject* panel) {
-         QVERIFY(QMetaObject::invokeMethod(panel, "confirmDate", Q_ARG(double, double(kMoment)), Q_ARG(int, 0)));
-         bool ok = false;
-         QVERIFY(QMetaObject::invokeMethod(panel, "onCast", Q_RETURN_ARG(bool, ok)));
-         QVERIFY(ok);
-     }},
-};
-
-const Module& moduleNamed(const QString& tab)
-{
-    for (const Module& m : kModules) {
-        if (tab == QString::fromUtf8(m.tab))
-            return m;
-    }
-    qFatal("no module %s", qPrintable(tab));
-}
 
 // Each probe a line of steps (see SheetInputTest::run). A module's probes
 // run on one chart page one after the other: those that change the page

@@ -70,6 +70,8 @@ QQC2.Page {
         anchors.fill: parent
         contentWidth: availableWidth
         clip: true
+        // The rows run past any window: the bar shows that more lies below.
+        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             width: scroll.availableWidth

@@ -36,6 +36,7 @@ Item {
         height: Math.min(implicitHeight, topPadding + bottomPadding + root.maximumLines * font.pixelSize * 1.4)
         background: Rectangle {
             id: frame
+            objectName: "noteFrame"
             radius: 10
             color: "transparent"
             border.width: Hairline.thickness(frame, 0.5)

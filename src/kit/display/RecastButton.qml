@@ -13,6 +13,7 @@ PlainTapButton {
 
     Rectangle {
         id: disc
+        objectName: "recastDisc"
         width: root.width
         height: root.height
         radius: 23

@@ -95,23 +95,10 @@ QQC2.Page {
         anchors.fill: parent
         visible: pageState.resultShown
         color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.3)
-        // The veiled card takes no taps and no keys: a field of the card that
-        // has the focus when the veil falls (a cast) hands it to the veil,
-        // which swallows what is typed.
+        // The veiled card takes no taps; it is disabled beneath, so a field
+        // of it that has the focus when the veil falls (a cast) hands it on
+        // to the next control (the window's FocusSuccession).
         MouseArea { objectName: "bandVeil"; anchors.fill: parent }
-        // Tab and Shift+Tab still lead on, so a Tab walk is not caught here.
-        Keys.onPressed: event => event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
-        onVisibleChanged: {
-            if (!veil.visible)
-                return;
-            // QQuickItem::isAncestorOf is not callable from QML on Qt 6.4.
-            for (let item = veil.Window.activeFocusItem; item; item = item.parent) {
-                if (item === veil.parent) {
-                    veil.forceActiveFocus();
-                    return;
-                }
-            }
-        }
     }
 
     ColumnLayout {
@@ -333,7 +320,7 @@ QQC2.Page {
                     height: resultArea.height
                     contentWidth: availableWidth
                     clip: true
-                    QQC2.ScrollBar.vertical: Display.PageScrollBar { view: leftColumn }
+                    QQC2.ScrollBar.vertical: PageScrollBar { view: leftColumn }
 
                     Column {
                         width: leftColumn.availableWidth
@@ -488,7 +475,7 @@ QQC2.Page {
                         width: parent.width
                         contentWidth: availableWidth
                         clip: true
-                        QQC2.ScrollBar.vertical: Display.PageScrollBar { view: fieldsScroll }
+                        QQC2.ScrollBar.vertical: PageScrollBar { view: fieldsScroll }
                         background: Rectangle { color: root.whiteSurface }
 
                         Column {

@@ -115,8 +115,14 @@ QQC2.Page {
                             onTapped: dateSheet.openAt(pageState.clockMilliseconds, pageState.pickerMode)
                         }
                         // The radios are one Tab stop; the arrow keys move between them.
+                        // A narrow panel wraps them rather than run into the next column.
                         FocusGroup {
-                            Row {
+                            Layout.fillWidth: true
+                            implicitWidth: 0
+                            implicitHeight: juRadios.height
+                            Flow {
+                                id: juRadios
+                                width: parent.width
                                 spacing: 12
                                 BoldLabel { text: "定局" }
                                 Repeater {
@@ -380,6 +386,7 @@ QQC2.Page {
 
             // Right: question, judgement, 保存 and 复制.
             ColumnLayout {
+                id: noteSide
                 Layout.fillHeight: true
                 Layout.preferredWidth: root.bodyWidth * 30 / 110
                 Layout.minimumWidth: root.bodyWidth * 30 / 110
@@ -397,6 +404,7 @@ QQC2.Page {
                         contentHeight: noteColumn.implicitHeight
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
+                        QQC2.ScrollBar.vertical: PageScrollBar {}
                         ColumnLayout {
                             id: noteColumn
                             width: noteScroll.width
@@ -437,13 +445,16 @@ QQC2.Page {
                     }
                 }
                 Row {
+                    id: noteButtons
+                    // Two buttons of 120 where the column has room, narrower where not.
+                    readonly property real buttonWidth: Math.min(120, (noteSide.width - 16 - noteButtons.spacing) / 2)
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredHeight: 60
                     spacing: 20
                     PanelButton {
                         objectName: "qimenSaveButton"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 120
+                        width: noteButtons.buttonWidth
                         label: "保存"
                         // 保存 waits for the case's load and for its own request; 复制 for a chart.
                         enabled: pageState.canSave
@@ -452,7 +463,7 @@ QQC2.Page {
                     PanelButton {
                         objectName: "qimenCopyButton"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 120
+                        width: noteButtons.buttonWidth
                         label: "复制"
                         enabled: pageState.canCopy
                         onTapped: pageState.copyChartText()

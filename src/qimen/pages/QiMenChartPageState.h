@@ -51,8 +51,6 @@ class QiMenChartPageState : public QObject {
     Q_PROPERTY(QString guaZhu1Text READ guaZhu1Text NOTIFY changed)
     Q_PROPERTY(QString guaZhu2Text READ guaZhu2Text NOTIFY changed)
     Q_PROPERTY(int pickerMode READ pickerMode NOTIFY changed)
-    // The clock moment the date picker opens on.
-    Q_PROPERTY(double clockMilliseconds READ clockMilliseconds NOTIFY changed)
     Q_PROPERTY(int caseId READ caseId WRITE setCaseId NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
     // 保存 is offered (no load or save pending; a held case opened).

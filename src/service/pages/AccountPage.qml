@@ -24,89 +24,104 @@ QQC2.Page {
         id: accountState
     }
 
-    ColumnLayout {
-        anchors.top: parent.top
-        anchors.topMargin: 40
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(480, root.width - 40)
-        spacing: 0
+    // The rows, with 退出登录 at the page's bottom: on a window too low for
+    // them all, the page scrolls, by the wheel and by its scroll bar.
+    Flickable {
+        id: scroller
+        objectName: "accountScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: logoutButton.y + logoutButton.height + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        QQC2.ScrollBar.vertical: PageScrollBar {}
 
-        LogoMark {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 200
-            Layout.preferredHeight: 200
-        }
-        Text {
-            objectName: "greeting"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 24
-            Layout.bottomMargin: 32
-            text: accountState.greeting
-            font.pixelSize: 20
-            color: Theme.greyText
-        }
-        ArrowListRow {
-            objectName: "resetRow"
-            Layout.fillWidth: true
-            title: "重置密码"
-            decoration.radius: 10
-            decoration.roundBottom: false
-            onTapped: accountState.openResetPassword()
-        }
-        CardDivider {
-            Layout.fillWidth: true
-        }
-        ArrowListRow {
-            objectName: "deleteRow"
-            Layout.fillWidth: true
-            title: "账号注销"
-            decoration.radius: 10
-            decoration.roundTop: false
-            decoration.roundBottom: false
-            onTapped: accountState.openDeleteAccount()
-        }
-        // The avatar, the function and module settings and the about page
-        // are reached from here.
-        Repeater {
-            model: [
-                { name: "avatarRow", title: "头像设置", path: "/avatar/avatar" },
-                { name: "functionSettingsRow", title: "功能设置", path: "/settings/function" },
-                { name: "moduleSettingsRow", title: "模块设置", path: "/settings/navigate" },
-                { name: "aboutRow", title: "关于", path: "/about/about" }
-            ]
-            ColumnLayout {
-                id: extraRow
-                required property var modelData
-                required property int index
+        ColumnLayout {
+            id: rows
+            y: 40
+            x: (scroller.width - width) / 2
+            width: Math.min(480, scroller.width - 40)
+            spacing: 0
+
+            LogoMark {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 200
+                Layout.preferredHeight: 200
+            }
+            Text {
+                objectName: "greeting"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 24
+                Layout.bottomMargin: 32
+                text: accountState.greeting
+                font.pixelSize: 20
+                color: Theme.greyText
+            }
+            ArrowListRow {
+                objectName: "resetRow"
                 Layout.fillWidth: true
-                spacing: 0
-                CardDivider {
+                title: "重置密码"
+                decoration.radius: 10
+                decoration.roundBottom: false
+                onTapped: accountState.openResetPassword()
+            }
+            CardDivider {
+                Layout.fillWidth: true
+            }
+            ArrowListRow {
+                objectName: "deleteRow"
+                Layout.fillWidth: true
+                title: "账号注销"
+                decoration.radius: 10
+                decoration.roundTop: false
+                decoration.roundBottom: false
+                onTapped: accountState.openDeleteAccount()
+            }
+            // The avatar, the function and module settings and the about page
+            // are reached from here.
+            Repeater {
+                model: [
+                    { name: "avatarRow", title: "头像设置", path: "/avatar/avatar" },
+                    { name: "functionSettingsRow", title: "功能设置", path: "/settings/function" },
+                    { name: "moduleSettingsRow", title: "模块设置", path: "/settings/navigate" },
+                    { name: "aboutRow", title: "关于", path: "/about/about" }
+                ]
+                ColumnLayout {
+                    id: extraRow
+                    required property var modelData
+                    required property int index
                     Layout.fillWidth: true
-                }
-                ArrowListRow {
-                    objectName: extraRow.modelData.name
-                    Layout.fillWidth: true
-                    title: extraRow.modelData.title
-                    decoration.radius: 10
-                    decoration.roundTop: false
-                    decoration.roundBottom: extraRow.index === 3
-                    onTapped: Navigator.pushNamed(extraRow.modelData.path, {}, null)
+                    spacing: 0
+                    CardDivider {
+                        Layout.fillWidth: true
+                    }
+                    ArrowListRow {
+                        objectName: extraRow.modelData.name
+                        Layout.fillWidth: true
+                        title: extraRow.modelData.title
+                        decoration.radius: 10
+                        decoration.roundTop: false
+                        decoration.roundBottom: extraRow.index === 3
+                        onTapped: Navigator.pushNamed(extraRow.modelData.path, {}, null)
+                    }
                 }
             }
         }
-    }
 
-    PlainTapButton {
-        objectName: "logoutButton"
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 40
-        anchors.horizontalCenter: parent.horizontalCenter
-        onTapped: logoutDialog.open()
-        Text {
-            text: "退出登录"
-            font.pixelSize: 16
-            color: Theme.mark("#E53935", Theme.dark)
-            padding: 10
+        PlainTapButton {
+            id: logoutButton
+            objectName: "logoutButton"
+            x: (scroller.width - width) / 2
+            // 40 above the page's bottom where the rows leave room for it,
+            // else below them.
+            y: Math.max(rows.y + rows.height + 24, scroller.height - 40 - height)
+            onTapped: logoutDialog.open()
+            Text {
+                text: "退出登录"
+                font.pixelSize: 16
+                color: Theme.mark("#E53935", Theme.dark)
+                padding: 10
+            }
         }
     }
 

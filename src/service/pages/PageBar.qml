@@ -17,6 +17,8 @@ Rectangle {
     BackArrowButton {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
+        // Inside a bar lower than the button: nothing of it over the page.
+        height: Math.min(implicitHeight, root.height)
         onTapped: root.back()
     }
 

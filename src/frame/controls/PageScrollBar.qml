@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
 
-// The vertical scroll bar of a chart page's rows. The style shows a bar only
+// The vertical scroll bar of a page's rows. The style shows a bar only
 // while its view moves; this one stays shown for as long as the rows are
 // taller than their view, so a user sees before any turn of the wheel that
 // more lies below, and can drag it there.

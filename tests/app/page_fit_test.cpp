@@ -1,0 +1,355 @@
+// Every page fits every window the application can have: at 1280 × 768 on a
+// screen at 100 % and, run again at QT_SCALE_FACTOR 1.5, in the window a
+// 1600 × 1000 screen leaves (about 1064 × 650), in both themes. On each page
+// no two shown controls lie over each other, and each lies inside the
+// window or inside a view that scrolls to it by the wheel and shows a
+// scroll bar. Pages: the home shell's entries (account, the three rail
+// charts, the case library, the calendar, the six input pages of the module
+// tabs), the six chart pages pushed and in place, the settings, account and
+// case pages of their routes.
+#include "ChartModules.h"
+#include "ServedApp.h"
+#include "OffscreenScreen.h"
+#include "QmlWarnings.h"
+
+#include "app/Startup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <functional>
+
+using namespace ovantu;
+using ovantu::testing::findItemByName;
+using ovantu::testing::kModules;
+using ovantu::testing::Module;
+
+namespace {
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// An item a press acts on: a button, a text field or editor, a mouse area
+// that takes a button or an item with an enabled tap handler (the press
+// guards of sheets aside).
+bool takesInput(QQuickItem* item)
+{
+    if (!item->isEnabled())
+        return false;
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return true;
+    if (item->inherits("QQuickMouseArea"))
+        return item->isEnabled() && item->property("acceptedButtons").toInt() != Qt::NoButton;
+    for (QObject* c : item->children()) {
+        if (c->inherits("QQuickTapHandler") && c->property("enabled").toBool() && c->objectName() != u"pressGuard")
+            return true;
+    }
+    return false;
+}
+
+// A view's vertical scroll bar is shown: a bar of the view (or of the scroll
+// view around it) along its right edge that stays shown while the rows are
+// taller than the view, so a user sees before any turn of the wheel that
+// more lies below (the style's own bar shows only while the view moves).
+bool barShown(QQuickItem* view)
+{
+    const QRectF box = sceneRect(view);
+    for (QQuickItem* holder : {view, view->parentItem()}) {
+        if (!holder)
+            continue;
+        for (QQuickItem* c : holder->childItems()) {
+            if (!c->inherits("QQuickScrollBar") || c->property("orientation").toInt() != Qt::Vertical)
+                continue;
+            const QRectF bar = sceneRect(c);
+            if (c->isVisible() && c->opacity() > 0.5 && c->property("size").toReal() < 1
+                && c->property("policy").toInt() == 2 /* ScrollBar.AlwaysOn */
+                && std::abs(bar.right() - box.right()) <= 2 && bar.height() >= box.height() / 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString nameOf(const QQuickItem* item)
+{
+    QString name = item->objectName();
+    if (name.isEmpty()) {
+        const QString text = item->property("text").toString();
+        name = QString::fromLatin1(item->metaObject()->className()).section(u'_', 0, 0);
+        if (!text.isEmpty())
+            name += QStringLiteral(" “%1”").arg(text.left(10));
+    }
+    const QRectF r = sceneRect(item);
+    return QStringLiteral("%1 at %2,%3 %4×%5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What does not fit on `page` in `window`: controls over each other, and
+// controls out of the window that no scrolling view brings into it.
+QStringList fitProblems(QQuickWindow* window, QQuickItem* page)
+{
+    struct Shown {
+        QQuickItem* item;
+        QRectF visible; // the part not cut by a clipping ancestor
+    };
+    QList<Shown> controls;
+    QStringList problems;
+    const QRectF windowBox(QPointF(0, 0), QSizeF(window->size()));
+    const qreal pageArea = page->width() * page->height();
+    std::function<void(QQuickItem*, QRectF)> walk = [&](QQuickItem* item, QRectF clip) {
+        if (!item->isVisible() || item->opacity() <= 0.01)
+            return;
+        const QRectF box = sceneRect(item);
+        if (takesInput(item) && box.width() * box.height() < pageArea / 3) {
+            const QRectF visible = box.intersected(clip);
+            if (!visible.isEmpty())
+                controls.append({item, visible});
+            // Out of the window or cut off: a view must scroll to it.
+            if (!clip.adjusted(-1, -1, 1, 1).contains(box)) {
+                bool reached = false;
+                for (QQuickItem* up = item->parentItem(); up && !reached; up = up->parentItem()) {
+                    if (!up->inherits("QQuickFlickable"))
+                        continue;
+                    const QRectF view = sceneRect(up);
+                    const bool vertical = up->property("contentHeight").toReal() > up->height() + 1;
+                    const bool across = box.left() >= view.left() - 1 && box.right() <= view.right() + 1;
+                    reached = vertical && across && barShown(up) && windowBox.adjusted(-1, -1, 1, 1).contains(view);
+                }
+                if (!reached)
+                    problems << QStringLiteral("%1 lies outside the window (%2×%3) and no view scrolls to it")
+                                    .arg(nameOf(item))
+                                    .arg(window->width())
+                                    .arg(window->height());
+            }
+            return; // what lies inside a control is a part of it
+        }
+        if (item->clip() || item->inherits("QQuickFlickable"))
+            clip = clip.intersected(box);
+        for (QQuickItem* child : item->childItems())
+            walk(child, clip);
+    };
+    walk(page, windowBox);
+    // One control inside another's box by design: at the row's right end,
+    // where the row leaves room for it (a row's radio or tick), or in the
+    // same composite (a field's own tap area around its editor).
+    const auto composite = [](const Shown& outer, const Shown& inner) {
+        if (!outer.visible.adjusted(-1, -1, 1, 1).contains(inner.visible))
+            return false;
+        if (outer.visible.right() - inner.visible.right() <= 24
+            && std::abs(outer.visible.center().y() - inner.visible.center().y()) <= 2)
+            return true;
+        for (QQuickItem* up = inner.item->parentItem(); up; up = up->parentItem()) {
+            if (up == outer.item->parentItem())
+                return true;
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QRectF both = controls[i].visible.intersected(controls[j].visible);
+            if (composite(controls[i], controls[j]) || composite(controls[j], controls[i]))
+                continue;
+            if (both.width() > 1 && both.height() > 1)
+                problems << QStringLiteral("%1 lies over %2").arg(nameOf(controls[i].item), nameOf(controls[j].item));
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+class PageFitTest : public QObject {
+    Q_OBJECT
+
+    ServedApp served;
+    std::unique_ptr<AppFixture>& app = served.app;
+    QStringList problems;
+
+    // The application started afresh in a theme and a service mode, in the
+    // window start-up gives it on this screen.
+    void startApp(bool dark, bool inPlace)
+    {
+        served.start(dark, inPlace, {}, [](QQuickWindow& window) { prepareMainWindow(window); });
+        if (QTest::currentTestFailed())
+            return;
+        const QSize expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QSize(1064, 650) : QSize(1280, 768);
+        QTRY_VERIFY2(std::abs(app->window->width() - expected.width()) <= 8
+                         && std::abs(app->window->height() - expected.height()) <= 20,
+                     qPrintable(QStringLiteral("%1×%2").arg(app->window->width()).arg(app->window->height())));
+    }
+
+    void look(QQuickItem* page, const QString& what)
+    {
+        QVERIFY2(page, qPrintable(what));
+        QVERIFY(app->settle());
+        for (const QString& problem : fitProblems(app->window, page))
+            problems << what + QStringLiteral(": ") + problem;
+        const QString theme = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(app->saveScreenshot(QStringLiteral("shots-fit/%1-%2-%3.png")
+                                        .arg(QString(what).replace(u' ', u'-').replace(u'/', u'_'), theme)
+                                        .arg(app->window->width())));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::failOnQmlWarnings();
+        QVERIFY(served.serve());
+    }
+    void init()
+    {
+        testsupport::failOnQmlWarnings();
+        problems.clear();
+    }
+    void cleanup() { app.reset(); }
+
+    void pagesFitTheWindow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The home shell's entries, each as the rail shows it.
+    void shellPagesFit_data() { pagesFitTheWindow_data(); }
+    void shellPagesFit()
+    {
+        QFETCH(bool, dark);
+        startApp(dark, false);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList names{"account", "rail 六爻", "rail 六壬", "rail 奇门", "case library", "calendar"};
+        for (int entry = 0; entry < names.size(); ++entry)
+            look(app->railPage(entry), names[entry]);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // 退出登录 stands 40 above the account page's bottom where its rows leave
+    // room, else below the rows, where the wheel brings it; there a click
+    // on it asks whether to log out.
+    void logoutStandsBelowTheAccountRows_data() { pagesFitTheWindow_data(); }
+    void logoutStandsBelowTheAccountRows()
+    {
+        QFETCH(bool, dark);
+        startApp(dark, false);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* page = app->railPage(0);
+        QVERIFY(page);
+        QVERIFY(app->settle());
+        QQuickItem* logout = findItemByName(page, QStringLiteral("logoutButton"));
+        QQuickItem* last = findItemByName(page, QStringLiteral("aboutRow"));
+        QVERIFY(logout && last);
+        const QRectF box = sceneRect(page);
+        QVERIFY2(sceneRect(logout).top() >= sceneRect(last).bottom(), "退出登录 lies over the rows");
+        const bool room = sceneRect(last).bottom() + 24 + logout->height() + 40 <= box.bottom();
+        if (room) {
+            QCOMPARE(qRound(sceneRect(logout).bottom()), qRound(box.bottom() - 40));
+        } else {
+            QCOMPARE(qRound(sceneRect(logout).top()), qRound(sceneRect(last).bottom() + 24));
+            QQuickItem* scroller = nullptr;
+            for (QQuickItem* up = logout->parentItem(); up && !scroller; up = up->parentItem())
+                scroller = up->inherits("QQuickFlickable") ? up : nullptr;
+            QVERIFY2(scroller, "退出登录 lies below the window in no view");
+            const QPointF at = box.center();
+            for (int turn = 0; turn < 20 && sceneRect(logout).bottom() > app->window->height(); ++turn) {
+                QWheelEvent wheel(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // Notches 100 ms apart, as a hand turns them.
+                wheel.setTimestamp(ulong(1000 + 100 * turn));
+                QGuiApplication::sendEvent(app->window, &wheel);
+                // The view glides on after a turn.
+                QTRY_VERIFY(!scroller->property("moving").toBool());
+            }
+            QTRY_VERIFY(sceneRect(logout).bottom() <= app->window->height());
+            QVERIFY(app->saveScreenshot(QStringLiteral("shots-fit/account-scrolled-%1-%2.png")
+                                            .arg(dark ? "dark" : "light")
+                                            .arg(app->window->width())));
+        }
+        QObject* dialog = page->property("logoutDialog").value<QObject*>();
+        QVERIFY(dialog);
+        click(logout);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+
+    // The input pages and the chart pages they cast, pushed and in place.
+    void chartPagesFit_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("inPlace");
+        for (bool inPlace : {false, true}) {
+            QTest::addRow("light %s", inPlace ? "in place" : "pushed") << false << inPlace;
+            QTest::addRow("dark %s", inPlace ? "in place" : "pushed") << true << inPlace;
+        }
+    }
+    void chartPagesFit()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, inPlace);
+        startApp(dark, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        for (const Module& m : kModules) {
+            QQuickItem* tab = nullptr;
+            app->openModuleTab(QString::fromUtf8(m.tab), QString::fromUtf8(m.panelName), tab);
+            look(tab, QStringLiteral("input page %1").arg(QString::fromUtf8(m.tab)));
+            QQuickItem* page = testing::castChartPage(*app, m, tab, inPlace);
+            if (QTest::currentTestFailed())
+                return;
+            // In place the tab holds the chart page and its 重新/排盘 button.
+            look(inPlace ? tab : page, QStringLiteral("chart page %1").arg(QString::fromUtf8(m.tab)));
+            if (!inPlace) {
+                QQuickItem* back = findItemByName(page, QStringLiteral("chartBackButton"));
+                QVERIFY(back);
+                click(back);
+                QTRY_COMPARE(app->navigator()->depth(), 1);
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The pages of the settings, the account and the cases, by their routes.
+    void routePagesFit_data() { pagesFitTheWindow_data(); }
+    void routePagesFit()
+    {
+        QFETCH(bool, dark);
+        startApp(dark, false);
+        if (QTest::currentTestFailed())
+            return;
+        for (const char* path : {"/settings/navigate", "/settings/function", "/settings/meihuacolor",
+                                 "/settings/servicemode", "/about/about", "/account/about", "/resetpwd/resetpwd",
+                                 "/avatar/avatar", "/destroy/destroy", "/biji_detail/biji_detail", "/export/export"}) {
+            app->navigator()->pushNamed(QString::fromLatin1(path));
+            QTRY_COMPARE(app->navigator()->depth(), 2);
+            look(app->topPage(), QString::fromLatin1(path));
+            app->navigator()->pop();
+            QTRY_COMPARE(app->navigator()->depth(), 1);
+        }
+        // The login page, logged out.
+        sharedController<UserSessionController>()->saveToken(QString());
+        app->navigator()->pushNamed(QStringLiteral("/login/login"));
+        QTRY_COMPARE(app->navigator()->depth(), 2);
+        look(app->topPage(), QStringLiteral("/login/login"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    // 150 %: the 1600 × 1000 screen of a laptop at that scale, with window
+    // frames; else a screen with room for the designed 1280 × 768.
+    QTemporaryDir dir;
+    const bool scaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    if (!dir.isValid()
+        || !ovantu::testing::useOffscreenScreen(dir, scaled ? QSize(1600, 1000) : QSize(1920, 1080), true))
+        return 1;
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    PageFitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "page_fit_test.moc"
