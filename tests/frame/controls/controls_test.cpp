@@ -1,5 +1,6 @@
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestStore.h"
 #include "VisualTree.h"
 
@@ -164,6 +165,62 @@ Item {
             }
         }
         Stop { objectName: "last" }
+    }
+}
+)";
+
+// A row of stops that a sheet rebuilds: each opens the sheet, whose one
+// button closes it and rebuilds the row (what a picker's 确定 does to the
+// row that opened it); the sheet gives the focus back as the shared
+// ModalScope does, to the opener while it exists.
+const QByteArray kRebuiltUnderSheetScene = R"(
+Item {
+    id: root
+    property int count: 2
+    component Stop: QQC2.AbstractButton {
+        id: stop
+        focusPolicy: Qt.StrongFocus
+        implicitWidth: 80
+        implicitHeight: 30
+        background: Rectangle { color: "#EEEEEE"; FocusMark { shown: stop.visualFocus } }
+    }
+    FocusKeeper {}
+    Column {
+        x: 20; y: 20; spacing: 12
+        Stop { objectName: "first" }
+        Row {
+            spacing: 12
+            Repeater {
+                model: root.count
+                delegate: Stop {
+                    required property int index
+                    objectName: "rebuilt" + index
+                    FocusSuccession.key: "at:" + index
+                    onClicked: sheet.open()
+                }
+            }
+        }
+        Stop { objectName: "last" }
+    }
+    QQC2.Popup {
+        id: sheet
+        modal: true
+        focus: true
+        y: 150
+        width: 200
+        height: 80
+        // It falls away as a sheet does: the focus comes back once it is over.
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
+        contentItem: ModalScope {
+            popup: sheet
+            Stop {
+                objectName: "confirm"
+                onClicked: {
+                    root.count += 1;
+                    sheet.close();
+                }
+            }
+        }
     }
 }
 )";
@@ -448,6 +505,48 @@ Column {
         // The next Tab goes on from the successor.
         QTest::keyClick(w, Qt::Key_Tab);
         QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem() != next);
+    }
+
+    // The control that opened a sheet is rebuilt by what the sheet chose:
+    // once the sheet has closed, the control built in its place holds the
+    // focus, marked as the keys left it, and the next Tab goes on from it.
+    void focusGoesToTheControlRebuiltUnderASheet()
+    {
+        Scene s(kRebuiltUnderSheetScene, QSize(400, 300));
+        QVERIFY(s.root);
+        QQuickWindow* w = s.window.get();
+        QPointer<QQuickItem> opener = testing::findItemByName(s.root, QStringLiteral("rebuilt1"));
+        QVERIFY(opener);
+        for (int i = 0; i < 6 && w->activeFocusItem() != opener; ++i)
+            QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(w->activeFocusItem(), opener.data());
+        QQuickItem* confirm = nullptr;
+        const auto openSheet = [&] {
+            QTest::keyClick(w, Qt::Key_Space);
+            return QTest::qWaitFor([&] {
+                       confirm = testing::findItemByName(w->contentItem(), QStringLiteral("confirm"));
+                       return confirm && confirm->hasActiveFocus();
+                   }, 5000)
+                   && testsupport::waitSettled(w);
+        };
+        // Once closed by Escape (the opener gets it back from the popup),
+        // then confirmed.
+        QVERIFY(openSheet());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), opener.data(), 5000);
+        QVERIFY(testsupport::waitSettled(w));
+        QVERIFY(testsupport::shownFocusMark(w));
+        QVERIFY(openSheet());
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!opener, 5000);
+        QQuickItem* next = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((next = testing::findItemByName(s.root, QStringLiteral("rebuilt1"))) && next->hasActiveFocus(),
+                                 5000);
+        QVERIFY(testsupport::waitSettled(w));
+        QQuickItem* mark = testsupport::shownFocusMark(w);
+        QVERIFY2(mark && next->isAncestorOf(mark), "no mark on the rebuilt control");
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(w->activeFocusItem(), testing::findItemByName(s.root, QStringLiteral("rebuilt2")));
     }
 
     void keepAliveTabKeepsItsPage_data()
