@@ -121,7 +121,8 @@ Rectangle {
 
 // Three ways a control can lose the focus it holds, each done by the
 // control's own click (Space, Enter or a press): its row is rebuilt (a
-// Repeater's new model), it hides itself, or it disables itself.
+// Repeater's new model), it hides itself, or it disables itself; or a sheet
+// it opened rebuilds its row.
 const QByteArray kSuccessionScene = R"(
 Item {
     id: root
@@ -149,7 +150,12 @@ Item {
                     required property int index
                     objectName: "rebuilt" + index
                     FocusSuccession.key: "at:" + index
-                    onClicked: root.count += 1
+                    onClicked: {
+                        if (root.action === "sheet")
+                            sheet.open();
+                        else
+                            root.count += 1;
+                    }
                 }
             }
         }
@@ -166,42 +172,9 @@ Item {
         }
         Stop { objectName: "last" }
     }
-}
-)";
-
-// A row of stops that a sheet rebuilds: each opens the sheet, whose one
-// button closes it and rebuilds the row (what a picker's 确定 does to the
-// row that opened it); the sheet gives the focus back as the shared
-// ModalScope does, to the opener while it exists.
-const QByteArray kRebuiltUnderSheetScene = R"(
-Item {
-    id: root
-    property int count: 2
-    component Stop: QQC2.AbstractButton {
-        id: stop
-        focusPolicy: Qt.StrongFocus
-        implicitWidth: 80
-        implicitHeight: 30
-        background: Rectangle { color: "#EEEEEE"; FocusMark { shown: stop.visualFocus } }
-    }
-    FocusKeeper {}
-    Column {
-        x: 20; y: 20; spacing: 12
-        Stop { objectName: "first" }
-        Row {
-            spacing: 12
-            Repeater {
-                model: root.count
-                delegate: Stop {
-                    required property int index
-                    objectName: "rebuilt" + index
-                    FocusSuccession.key: "at:" + index
-                    onClicked: sheet.open()
-                }
-            }
-        }
-        Stop { objectName: "last" }
-    }
+    // With the action "sheet" the row's stops open it, and its one button
+    // rebuilds the row as it closes (what a picker's 确定 does to the row
+    // that opened it); it gives the focus back as the shared ModalScope does.
     QQC2.Popup {
         id: sheet
         modal: true
@@ -512,8 +485,9 @@ Column {
     // focus, marked as the keys left it, and the next Tab goes on from it.
     void focusGoesToTheControlRebuiltUnderASheet()
     {
-        Scene s(kRebuiltUnderSheetScene, QSize(400, 300));
+        Scene s(kSuccessionScene, QSize(400, 300));
         QVERIFY(s.root);
+        s.root->setProperty("action", QStringLiteral("sheet"));
         QQuickWindow* w = s.window.get();
         QPointer<QQuickItem> opener = testing::findItemByName(s.root, QStringLiteral("rebuilt1"));
         QVERIFY(opener);
