@@ -199,9 +199,10 @@ void FocusSuccession::check()
     m_away = false;
     if (!holderLost()) {
         const bool dropped = now != m_holder && (!now || now == m_window->contentItem());
-        // A popup that closed by a key without giving the focus back (a
-        // menu's entry chosen by Enter): the control that waited gets it.
-        if (dropped && wasAway && !m_lastInputMouse && usable(m_holder, true)) {
+        // A popup opened from the control by a key and closed by a key
+        // without giving the focus back (a menu's entry chosen by Enter):
+        // the control that waited gets it. After a click it stays let go.
+        if (dropped && wasAway && !m_clickedSince && !m_lastInputMouse && usable(m_holder, true)) {
             give(m_holder, m_reason);
             return;
         }
