@@ -18,11 +18,19 @@ function(ovantu_add_test name)
   # FUNCTIONS: the Qt Test functions this test runs (all when none are
   # named); the others run as parts of their own (ovantu_add_test_part).
   add_test(NAME ${name} COMMAND ${name} ${ARG_FUNCTIONS})
+  # Qt makes a runtime folder under the temporary folder when none is set;
+  # the tests get one of their own in the build tree, so a run leaves the
+  # temporary folder as it found it.
+  set(runtime ${CMAKE_BINARY_DIR}/test-runtime)
+  if(NOT IS_DIRECTORY ${runtime})
+    file(MAKE_DIRECTORY ${runtime})
+    file(CHMOD ${runtime} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
   # No test reaches the configured service address, where the application's
   # own service may be answering beside the tests: a test that needs a
   # service starts one (or a fake) and points the client at it; every other
   # call finds port 0, where nothing can ever listen, and is refused at once.
-  set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen"
+  set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen" "XDG_RUNTIME_DIR=${runtime}"
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml"
           "OVANTU_API_BASE_URL=http://127.0.0.1:0")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)

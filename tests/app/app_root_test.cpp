@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 
 #include "frame/AppRoutes.h"
 #include "frame/AppTheme.h"
@@ -41,6 +42,8 @@ bool showsRoute(QQuickItem* page, const QString& path)
 class AppRootTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()
     {
         setTokenDecipher({});
@@ -126,11 +129,11 @@ private slots:
         // The shared overlays on top of the page.
         sharedController<ToastService>()->show("至少保留1个模块");
         sharedController<BaseController>()->showLoginRequiredDialog();
-        QTest::qWait(300);
+        QVERIFY(app.settle());
         QVERIFY(app.saveScreenshot("appframe-dialog-" + name + ".png"));
         sharedController<BaseController>()->closeLoginRequiredDialog(false);
         sharedController<LoadingOverlay>()->show();
-        QTest::qWait(300);
+        QVERIFY(app.settle());
         QVERIFY(app.saveScreenshot("appframe-loading-" + name + ".png"));
     }
 
@@ -160,11 +163,12 @@ private slots:
         QCOMPARE(shown.at(0).at(0).toString(),
                  QStringLiteral("案例数据库已损坏，原文件已保留为 %1，并已新建数据库").arg(kept));
         QVERIFY(qEnvironmentVariableIsEmpty("OVANTU_DAMAGED_DATABASE"));
-        QTest::qWait(300);
+        QVERIFY(app.settle());
         QVERIFY(toast->isVisible());
         QVERIFY(app.saveScreenshot(QStringLiteral("appframe-damaged-database-%1.png")
                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         // Still up after the usual two seconds of a toast.
+        // A pause kept on purpose: past the two seconds a toast usually stands.
         QTest::qWait(2500);
         QVERIFY(toast->isVisible());
     }
@@ -212,7 +216,7 @@ private slots:
             if (text.at(i).isLowSurrogate())
                 QVERIFY(i > 0 && text.at(i - 1).isHighSurrogate());
         }
-        QTest::qWait(300);
+        QVERIFY(app.settle());
         QVERIFY(toast->isVisible());
         if (QTest::currentDataTag() == QLatin1String("home of 40"))
             QVERIFY(app.saveScreenshot(QStringLiteral("appframe-damaged-database-home40.png")));
@@ -279,6 +283,10 @@ QtObject {
     {
         AppFixture app;
         QVERIFY(app.start());
+        // The page that does not build says so: the warning this test expects.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("page of /liuyao/detail failed to build, showing the "
+                                                               "placeholder: qrc:/qt/qml/Ovantu/Nowhere.qml")));
         emit app.navigator()->pushRequested("/liuyao/detail", QUrl("qrc:/qt/qml/Ovantu/Nowhere.qml"), {});
         QVERIFY(app.settle());
         QCOMPARE(app.stack()->property("depth").toInt(), 2);

@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 
 #include "cases/pages/CaseLibraryPageState.h"
@@ -123,7 +124,7 @@ class CaseLibraryFreshTest : public QObject {
             biji->insertCase(requestbodies::insertCase(dataType, wenShi, "", dataType == 4 ? chart.toJson() : Json::object()), nullptr,
                              [&](const IntResponse& reply) { id = reply.data.value_or(-1); });
             (void)waitFor([&] { return id.has_value(); });
-            QTest::qWait(2); // distinct creation times
+            QTest::qWait(2); // kept on purpose: distinct creation times
             return id.value_or(-1);
         };
         for (int i = 0; i < 12; ++i)
@@ -148,8 +149,10 @@ class CaseLibraryFreshTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         local = std::make_unique<server::LocalService>([this](const QString& line) { serviceLog.append(line); });
         server::ServiceOptions options;
@@ -168,7 +171,6 @@ private slots:
         QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
         app->navigator()->start(QStringLiteral("/home"));
         QVERIFY(app->settle());
-        QTest::qWait(60);
     }
 
     void cleanup()
@@ -198,7 +200,7 @@ private slots:
         sharedController<AppTheme>()->setDark(dark);
         click(findItemByName(home(), QStringLiteral("railEntry4")));
         QVERIFY(waitFor([] { return listedIds().size() == 10u; }));
-        QTest::qWait(60); // the rows' delegates come at the next polish
+        QVERIFY(app->settle());
         const testsupport::FocusWalkReport walk = testsupport::walkFocus(app->window, QPoint(750, 24));
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QStringList names;
@@ -228,7 +230,7 @@ private slots:
         QVERIFY(list);
         for (int pulls = 0; pulls < 8 && state->pageNo() < 2; ++pulls) {
             drag(list, -400);
-            QTest::qWait(400);
+            QVERIFY(app->settle());
         }
         QVERIFY(waitFor([state] { return state->pageNo() == 2; }));
         QVERIFY(waitFor([] { return listedIds().size() == 20u; }));
@@ -239,7 +241,7 @@ private slots:
         drag(list, -200);
         QVERIFY(waitFor([list] { return !list->property("moving").toBool(); }));
         QVERIFY(waitFor([state] { return state->footerState() == State::Idle || state->footerState() == State::NoMore; }));
-        QTest::qWait(100);
+        QVERIFY(app->settle());
 
         // A case of page 2 opened and closed: list, place and pages as they were.
         const std::vector<std::int64_t> before = listedIds();
@@ -268,6 +270,7 @@ private slots:
         click(findItemByName(chart, QStringLiteral("chartBackButton")));
         QTRY_COMPARE(app->navigator()->paths(), QStringList{QStringLiteral("/home")});
         QVERIFY(app->settle());
+        // A pause kept on purpose: nothing reloads the list within it.
         QTest::qWait(300);
         QCOMPARE(listedIds(), before);
         QCOMPARE(state->pageNo(), pageNo);
@@ -277,7 +280,7 @@ private slots:
 
         // A case saved on the Qi Men page: 案例 shown from the rail lists it at once.
         click(findItemByName(home(), QStringLiteral("railEntry3")));
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         QQuickItem* qiMenTab = findItemByName(home(), QStringLiteral("entryPage3"));
         QVERIFY(qiMenTab);
         QQuickItem* qiMenPage = qiMenTab->property("item").value<QQuickItem*>();
@@ -286,7 +289,7 @@ private slots:
         QVERIFY(qiMenState);
         click(showing(qiMenPage, QStringLiteral("立即排盘")));
         QVERIFY(waitFor([qiMenState] { return qiMenState->property("hasCast").toBool(); }));
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         QQuickItem* saveButton = findItemByName(qiMenPage, QStringLiteral("qimenSaveButton"));
         QVERIFY(saveButton && saveButton->isEnabled() && saveButton->isVisible());
         QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-qimen.png")));

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -64,6 +65,7 @@ class CaseSaveLoginTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -76,6 +78,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         service.clearRequests();
     }
@@ -112,7 +115,6 @@ private slots:
         QVERIFY(app->settle());
         QVERIFY(app->navigator()->pushNamed(path, {{"isNavigated", true}, {"id", 0}, {"index", 0}}));
         QVERIFY(app->settle());
-        QTest::qWait(60);
         QQuickItem* page = app->topPage();
         QVERIFY(page);
         QObject* state = page->property(stateProperty.toLatin1()).value<QObject*>();
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(state->property(questionProperty.toLatin1()).toString(), question);
 
         // Logged out: the dialog, and nothing goes to the service.
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         const int sent = int(service.requests().size());
         click(findItemByName(page, saveButton));
         auto* base = sharedController<BaseController>();
@@ -133,6 +135,7 @@ private slots:
         auto* dialogContent = dialog->property("contentItem").value<QQuickItem*>();
         QVERIFY(showsText(dialogContent, QStringLiteral("需要先登录才能操作")));
         QVERIFY(app->saveScreenshot(QStringLiteral("case-save-login-%1.png").arg(path.section(u'/', 1, 1))));
+        // A pause kept on purpose: nothing may go to the service within it.
         QTest::qWait(100);
         QCOMPARE(int(service.requests().size()), sent);
         QCOMPARE(app->navigator()->currentPath(), path);

@@ -11,6 +11,7 @@
 #include "CasePageKinds.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 #include "VisualTree.h"
 
@@ -121,6 +122,7 @@ void scrollIntoView(QQuickItem* item)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         wheel.setTimestamp(ulong(1000 + 100 * turn));
         QGuiApplication::sendEvent(window, &wheel);
+        // kept on purpose: the pace of a hand between turns
         QTest::qWait(20);
     }
 }
@@ -177,6 +179,7 @@ class ChartFieldsTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -187,6 +190,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         // A script error or warning of the pages' QML fails the case.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
         app = std::make_unique<AppFixture>();
@@ -309,10 +313,10 @@ private slots:
             };
             click(editor);
             QTRY_VERIFY(editor->hasActiveFocus());
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             unmoved("focused");
             QTest::keyClick(app->window, 'a');
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             QCOMPARE(editorText(field), QStringLiteral("a"));
             unmoved("after its first letter");
             QTest::keyClick(app->window, Qt::Key_Backspace);
@@ -320,7 +324,7 @@ private slots:
             QInputMethodEvent commit;
             commit.setCommitString(QStringLiteral("问"));
             QGuiApplication::sendEvent(editor, &commit);
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             QCOMPARE(editorText(field), QStringLiteral("问"));
             unmoved("after its first Chinese character");
         }

@@ -6,10 +6,11 @@
 // menu is the bare page dimmed twice, once by the covered menu's barrier and
 // once by the share sheet's, never lightened.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -155,7 +156,6 @@ class DarkThemeTest : public QObject {
         cast(state);
         if (!QTest::qWaitFor([this] { return app->navigator()->depth() == 2; }) || !app->settle())
             return nullptr;
-        QTest::qWait(100);
         return app->topPage();
     }
 
@@ -186,17 +186,19 @@ class DarkThemeTest : public QObject {
                 return false;
             }
             click(item);
-            QTest::qWait(20);
+            if (!app->settle())
+                return false;
             if (!popupsSettled())
                 return false;
         }
-        QTest::qWait(250);
-        return true;
+        return app->settle();
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -260,10 +262,12 @@ private slots:
             return;
         QVERIFY(app->navigator()->start(route, arguments));
         QVERIFY(app->settle());
-        QTest::qWait(100);
         QVERIFY(follow(steps));
         QQuickItem* root = app->topPage();
         if (!target.isEmpty()) {
+            // What the last step opens may come after a job of its own.
+            QTRY_VERIFY_WITH_TIMEOUT(popupNamed(target) || findItemByName(app->topPage(), target), 10000);
+            QVERIFY(app->settle());
             if (QObject* popup = popupNamed(target))
                 root = popupItem(popup);
             else
@@ -290,7 +294,7 @@ private slots:
                 calendar = p;
         }
         QVERIFY(calendar);
-        QTest::qWait(300);
+        QVERIFY(app->settle());
         QString problems = testsupport::unreadableTexts(app->window, kDesign, 30, QStringLiteral("shots-dark/calendar-sheet"),
                                                         popupItem(calendar));
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
@@ -317,11 +321,13 @@ private slots:
             return;
         QQuickItem* page = castBaZi();
         QVERIFY(page);
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         const QImage bare = app->window->grabWindow().convertToFormat(QImage::Format_RGB32);
         QVERIFY(follow({QStringLiteral("appBarMore"), QStringLiteral("shareEntry")}));
-        QObject* share = popupNamed(QStringLiteral("shareDialog"));
-        QVERIFY(share);
+        // The share sheet rises once the chart's picture has been taken.
+        QObject* share = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((share = popupNamed(QStringLiteral("shareDialog"))), 10000);
+        QVERIFY(app->settle());
         QObject* menu = popupNamed(QStringLiteral("moreSheet"));
         QVERIFY2(menu, "the menu closed under the share sheet");
         const QImage dimmed = app->window->grabWindow().convertToFormat(QImage::Format_RGB32);

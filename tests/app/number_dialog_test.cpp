@@ -8,10 +8,11 @@
 // dimmed dark by the dialogs' barrier in the dark theme and nothing of it
 // changes while the dialog is up; the dialog reads in both themes.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
 #include "StateSnapshot.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppTheme.h"
@@ -103,7 +104,7 @@ class NumberDialogTest : public QObject {
         dialog = panel->findChild<QObject*>(QStringLiteral("numberDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(panel->isVisible());
-        QTest::qWait(50);
+        QVERIFY(app->settle());
     }
 
     // The app started, the module's tab and its 报数 mode shown.
@@ -127,7 +128,7 @@ class NumberDialogTest : public QObject {
         QVERIFY(segment);
         click(pointOf(segment));
         QTRY_COMPARE(panelState->property("inputMode").toInt(), 2);
-        QTest::qWait(50);
+        QVERIFY(app->settle());
     }
 
     // Where a toast shows, a little wider; empty while none does.
@@ -186,10 +187,12 @@ class NumberDialogTest : public QObject {
             QVERIFY(app->settle());
         }
         QTRY_VERIFY(panel->isVisible());
-        QTest::qWait(50);
+        QVERIFY(app->settle());
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()
     {
         app.reset();
@@ -326,6 +329,9 @@ private slots:
         QVERIFY(theme->isDark());
         const int hourBefore = panelState->property("sc").toInt();
         // The segments' press effects over.
+        QVERIFY(app->settle());
+        // A pause kept on purpose: the style's press effects are drawn by the
+        // scene graph, with no animation a wait could name, and fade within it.
         QTest::qWait(1000);
         const QImage bare = app->window->grabWindow();
         const QRect toastThen = toastBox();
@@ -337,7 +343,7 @@ private slots:
         QQuickItem* content = dialogContent();
         QQuickItem* box = content->parentItem();
         const QRect dialogBox = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         const QImage dimmed = app->window->grabWindow();
         const QRect toastNow = toastBox();
         QVERIFY(dimmed.save(ovantu::testsupport::shotFile(QStringLiteral("number-dialog-%1-dark.png").arg(tab))));
@@ -383,7 +389,7 @@ private slots:
         QCOMPARE(fieldText(), QStringLiteral("7"));
         // A click on the barrier, at the page's corner, closes nothing.
         click(QPoint(app->window->width() - 20, app->window->height() - 20));
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         QVERIFY(dialog->property("opened").toBool());
         // The field takes a click and keys again.
         click(pointOf(field()));

@@ -5,6 +5,7 @@
 // greets A, and a 保存 on the 六爻 page stores the case under A.
 
 #include "AppFixture.h"
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 #include "server/ServerProcess.h"
 
@@ -69,8 +70,10 @@ class ResetOtherAccountTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         service = std::make_unique<ServerProcess>(dir.filePath(QStringLiteral("service.sqlite")));
         QVERIFY(service->start());
         qputenv("OVANTU_API_BASE_URL", service->baseUrl.toUtf8());
@@ -108,7 +111,7 @@ private slots:
         // 账号: the greeting of A, then 重置密码.
         QQuickItem* home = app.topPage();
         click(findItemByName(home, QStringLiteral("railEntry0")));
-        QTest::qWait(60);
+        QVERIFY(app.settle());
         QQuickItem* account = findItemByName(home, QStringLiteral("entryPage0"))->property("item").value<QQuickItem*>();
         QVERIFY(account);
         QQuickItem* greeting = findItemByName(account, QStringLiteral("greeting"));
@@ -148,7 +151,7 @@ private slots:
 
         // 保存 on the 六爻 page stores the typed case under A.
         click(findItemByName(home, QStringLiteral("railEntry1")));
-        QTest::qWait(60);
+        QVERIFY(app.settle());
         QQuickItem* liuYao = findItemByName(home, QStringLiteral("entryPage1"))->property("item").value<QQuickItem*>();
         QVERIFY(liuYao);
         QObject* state = liuYao->property("state").value<QObject*>();

@@ -10,11 +10,12 @@
 // seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
 // chart take a click and typed keys.
 
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "ChartModules.h"
 #include "FakeService.h"
+#include "QmlWarnings.h"
 #include "StateSnapshot.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -256,7 +257,7 @@ class SheetInputTest : public QObject {
     // follows the popups that opened or closed since the last step.
     void follow()
     {
-        QTest::qWait(5);
+        QVERIFY(app->settle());
         QVERIFY2(QTest::qWaitFor([this] {
                      return std::ranges::all_of(openPopups(), [](QObject* p) { return p->property("opened").toBool(); });
                  }, 10000), "a sheet did not finish opening or closing");
@@ -283,7 +284,7 @@ class SheetInputTest : public QObject {
         if (opened) {
             // What the user sees of each sheet, in the light theme pushed and
             // in the dark theme in place.
-            QTest::qWait(20);
+            QVERIFY(app->settle());
             const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
             app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/%1-%2.png").arg(name).arg(++shots)));
         }
@@ -438,6 +439,7 @@ class SheetInputTest : public QObject {
         const auto onScreen = [&] { return shown && pointOf(shown).y() < app->window->height() - 40; };
         for (int turn = 0; turn < 60 && !scroller->property(rest).toBool() && !onScreen(); ++turn) {
             wheelAt(at, {toEnd ? -360 : 360});
+            // kept on purpose: the pace of a hand between turns
             QTest::qWait(20);
         }
         (void)QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 1500);
@@ -498,7 +500,7 @@ class SheetInputTest : public QObject {
                 if (what == u"open")
                     QVERIFY2(top(), qPrintable(step + QStringLiteral(" opened nothing")));
                 if (what == u"tap")
-                    QTest::qWait(350); // the page's own fades
+                    QVERIFY(app->settle());
                 remember();
                 continue;
             }
@@ -660,7 +662,7 @@ class SheetInputTest : public QObject {
             QVERIFY(app->settle());
             page = app->topPage();
         }
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         QVERIFY(page);
         beneath = page->property(m.pageState).value<QObject*>();
         QVERIFY2(beneath, m.pageState);
@@ -819,12 +821,17 @@ class SheetInputTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
     }
 
-    void init() { shots = 0; }
+    void init()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        shots = 0;
+    }
     void cleanup()
     {
         // A failed row leaves the app to be started afresh.
@@ -986,7 +993,8 @@ private slots:
                                            .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"))));
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
         QSignalSpy inputs(share, &kitdisplay::ShareImageDialogState::inputsChanged);
-        // Long enough for a second capture, had one started, to arrive.
+        // A pause kept on purpose: long enough for a second capture, had one
+        // started, to arrive.
         QTest::qWait(2000);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(captures.count(), 1);
@@ -1161,6 +1169,7 @@ private slots:
         QThread::msleep(250);
         QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
         QVERIFY2(queued.sent, "the sheet never showed its target");
+        // A pause kept on purpose: the queued input, handled meanwhile, must not close the sheet.
         QTest::qWait(600);
         follow();
         QVERIFY2(m.dialog->property("visible").toBool(), "the queued input closed the share sheet");
@@ -1188,7 +1197,7 @@ private slots:
         QCOMPARE(app->window->size(), QSize(1280, 768));
         QVERIFY(recast && recast->isVisible());
         // The style fades a bar in.
-        QTest::qWait(400);
+        QVERIFY(app->settle());
         const auto sceneRectOf = [](QQuickItem* item, const QRectF& local) { return item->mapRectToScene(local); };
         const QRectF button = sceneRectOf(recast, QRectF(0, 0, recast->width(), recast->height()));
         const QRectF window(QPointF(0, 0), QSizeF(app->window->size()));
@@ -1296,7 +1305,7 @@ private slots:
         click(pointOf(itemAt(page, QStringLiteral("castButton"))));
         QTRY_VERIFY(beneath->property("resultShown").toBool());
         QVERIFY(!number->hasActiveFocus());
-        QTest::qWait(50);
+        QVERIFY(app->settle());
         remember();
         QTest::keyClick(app->window, '7');
         QTest::keyClick(app->window, Qt::Key_Backspace);

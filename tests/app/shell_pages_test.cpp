@@ -1,7 +1,7 @@
-#include "TestFolder.h"
 #include "AppFixture.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
+#include "TestFolder.h"
 
 #include "frame/AppConfig.h"
 #include "frame/AppTheme.h"
@@ -151,9 +151,10 @@ class ShellPagesTest : public QObject {
     QQuickItem* open(const QString& path)
     {
         app->navigator()->start(path);
-        app->settle();
-        // Views create their delegates at the next polish.
-        QTest::qWait(60);
+        // Views create their delegates at the next polish, which the wait
+        // lets pass.
+        if (!app->settle())
+            return nullptr;
         return app->topPage();
     }
 
@@ -161,8 +162,7 @@ class ShellPagesTest : public QObject {
     void flipZiShi(QQuickItem* home, bool on)
     {
         click(child(home, QStringLiteral("railEntry0")));
-        app->settle();
-        QTest::qWait(60);
+        QVERIFY(app->settle());
         click(child(home, QStringLiteral("functionSettingsRow")));
         QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/settings/function"));
         app->settle();
@@ -190,7 +190,7 @@ class ShellPagesTest : public QObject {
         QWheelEvent turn(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(app->window, &turn);
-        QTest::qWait(400);
+        QVERIFY(app->settle());
         click(child(content, QStringLiteral("rightButton")));
         QTRY_VERIFY(!sheet->property("visible").toBool());
     }
@@ -209,6 +209,7 @@ class ShellPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
@@ -218,6 +219,7 @@ private slots:
 
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         app = std::make_unique<AppFixture>();
         service.clearRequests();
         urls.urls.clear();
@@ -342,7 +344,7 @@ private slots:
         QVERIFY(picker);
         QTRY_VERIFY(picker->property("visible").toBool());
         QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
-        QTest::qWait(300);
+        QVERIFY(app->settle());
         QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-avatar-file-dialog.png")));
         if (QCoreApplication::translate("QFileDialog", "Files of type:") != QLatin1String("Files of type:"))
             QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("文件类型："));
@@ -433,7 +435,8 @@ private slots:
         QVERIFY(home);
         const auto railPage = [&](int entry) {
             click(child(home, QStringLiteral("railEntry%1").arg(entry)));
-            QTest::qWait(60);
+            if (!app->settle())
+                return static_cast<QQuickItem*>(nullptr);
             return child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
         };
         QQuickItem* liuYao = railPage(1);
@@ -539,7 +542,7 @@ private slots:
         if (ziShi)
             flipZiShi(home, true);
         click(child(home, QStringLiteral("railEntry%1").arg(entry)));
-        QTest::qWait(60);
+        QVERIFY(app->settle());
         auto* page = child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
         QVERIFY(page);
         QObject* state = page->property(entry == 1 ? "state" : "chartState").value<QObject*>();
@@ -581,7 +584,7 @@ private slots:
         QVERIFY(home);
         for (int entry : {1, 2}) {
             click(child(home, QStringLiteral("railEntry%1").arg(entry)));
-            QTest::qWait(60);
+            QVERIFY(app->settle());
             auto* page = child(home, QStringLiteral("entryPage%1").arg(entry))->property("item").value<QQuickItem*>();
             QVERIFY(page);
             QObject* state = page->property(entry == 1 ? "state" : "chartState").value<QObject*>();
@@ -754,6 +757,7 @@ private slots:
         sharedController<LibraryLogic>()->setNavigateItemTagSort(QStringLiteral("梅花"), 5);
         sharedController<LibraryLogic>()->setNavigateItemTag(QStringLiteral("六爻"), false);
         QVERIFY(sharedController<LibraryLogic>()->visibleTabs() != before);
+        // A pause kept on purpose: the shown tabs stay as they were within it.
         QTest::qWait(50);
         QCOMPARE(tabs->property("tabs").toStringList(), before);
         QCOMPARE(child(tabs, QStringLiteral("moduleTabBar"))->property("currentIndex").toInt(), meihuaIndex);
@@ -1002,7 +1006,7 @@ private slots:
         // The hue slider's groove is the spectrum it picks from, red to red.
         QQuickItem* spectrum = child(app->window->contentItem(), QStringLiteral("hueSpectrum"));
         QVERIFY(spectrum);
-        QTest::qWait(100);
+        QVERIFY(app->settle());
         const QImage shot = app->window->grabWindow();
         QVERIFY(shot.save(ovantu::testsupport::shotFile(QStringLiteral("homeshell-colour-picker.png"))));
         const QPointF groove = spectrum->mapToScene(QPointF(0, spectrum->height() / 2));
@@ -1051,6 +1055,7 @@ private slots:
         QQuickItem* page = open(QStringLiteral("/settings/navigate"));
         QObject* dialog = page->property("doneDialog").value<QObject*>();
         QMetaObject::invokeMethod(dialog, "cancelled");
+        // A pause kept on purpose: the application does not end within it.
         QTest::qWait(400);
         QVERIFY(exits.codes.isEmpty());
         exits.clock.start();
@@ -1165,6 +1170,9 @@ private slots:
             if (focused()->property("visualFocus").isValid())
                 QVERIFY(focused()->property("visualFocus").toBool());
         };
+        // The case list the start asks for has come in: every request after
+        // it would be the dialog's.
+        QVERIFY(service.waitForRequests(1, 10000));
         const QStringList before = held();
         openIt();
         // The service mode is stored while its question is open (取消 takes
@@ -1200,6 +1208,7 @@ private slots:
         if (dialogName == u"deletionDialog") {
             // Enter in the field presses 确认注销, which asks for the words.
             QTest::keyClick(app->window, Qt::Key_Return);
+            // A pause kept on purpose: nothing is held and the dialog stays within it.
             QTest::qWait(300);
             QCOMPARE(held(), whileOpen);
             QVERIFY(dialog->property("visible").toBool());
@@ -1214,6 +1223,7 @@ private slots:
             // 确定 (or Enter in the colour field: 选择) wrote the colours.
             QTRY_VERIFY(held() != before);
         }
+        // A pause kept on purpose: the application does not end within it.
         QTest::qWait(400);
         QVERIFY(exits.codes.isEmpty());
     }

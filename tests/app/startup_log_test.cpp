@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "VisualTree.h"
 
 #include "app/Startup.h"
@@ -15,8 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
+#include <utility>
 
 // A short run of the real application offscreen, as a returning user: the
 // home shell, every rail entry and module tab, the Qi Men palace sheet, then
@@ -30,6 +31,14 @@ QStringList& logLines()
     return lines;
 }
 
+QtMessageHandler& previousHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+// Keeps every line and hands it on: the test's own QML-warning check, then Qt
+// Test's log, see it as well.
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg) {
@@ -37,7 +46,8 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
         const QString category = QString::fromUtf8(context.category ? context.category : "");
         logLines().append(category + QStringLiteral(" | ") + (file.isEmpty() ? message : file + QStringLiteral(": ") + message));
     }
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (QtMessageHandler previous = previousHandler())
+        previous(type, context, message);
 }
 
 } // namespace
@@ -68,6 +78,8 @@ class StartupLogTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void runLogsNoQmlWarning()
     {
         int argc = 1;
@@ -133,9 +145,9 @@ private slots:
         // Ends the run should a step fail to.
         QTimer::singleShot(20'000, &app, [] { QCoreApplication::exit(3); });
 
-        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        previousHandler() = qInstallMessageHandler(collect);
         const int rc = ovantu::runApplication(app);
-        qInstallMessageHandler(previous);
+        qInstallMessageHandler(std::exchange(previousHandler(), nullptr));
         QFile::remove(ovantu::PreferenceStore::defaultFilePath());
 
         QCOMPARE(rc, 0);

@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "app/Startup.h"
 #include "frame/WindowPlacement.h"
 
@@ -14,6 +15,8 @@
 class StartupSmokeTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void windowHasFixedSizeAndMinimum()
     {
         int argc = 1;

@@ -3,6 +3,8 @@
 // window as start-up places it lies inside the screen, and the controls of
 // the pages lie inside the window.
 #include "AppFixture.h"
+#include "Settle.h"
+#include "QmlWarnings.h"
 
 #include "OffscreenScreen.h"
 
@@ -54,8 +56,10 @@ public:
     explicit WindowFitTest(const QString& folder) : m_folder(folder) {}
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         const AppRootStart start = prepareAppRoot();
@@ -114,7 +118,7 @@ private slots:
                                                     .arg(m_window->height())));
         QQuickItem* login = findItemByName(m_window->contentItem(), QStringLiteral("loginButton"));
         QVERIFY(login && inside(login));
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-login.png"))));
     }
 
@@ -123,7 +127,7 @@ private slots:
         sharedController<Navigator>()->start(QStringLiteral("/home"));
         QQuickItem* entry = nullptr;
         QTRY_VERIFY((entry = findItemByName(m_window->contentItem(), QStringLiteral("railEntry4"))));
-        QTest::qWait(60);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         click(entry);
         for (const char* name : {"newNoteAction", "exportAction", "deleteModeAction"}) {
             QQuickItem* action = nullptr;
@@ -135,10 +139,10 @@ private slots:
                                                     .arg(sceneRect(action).right())
                                                     .arg(m_window->width())));
         }
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library.png"))));
         sharedController<AppTheme>()->setDark(true);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-library-dark.png"))));
         sharedController<AppTheme>()->setDark(false);
     }
@@ -163,7 +167,7 @@ private slots:
                                                         .arg(sceneRect(button).right())
                                                         .arg(sceneRect(button).bottom())));
             }
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(m_window));
             QVERIFY(m_window->grabWindow().save(shot(QStringLiteral("window-fit-rail%1.png").arg(entry))));
         }
     }

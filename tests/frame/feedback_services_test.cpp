@@ -34,6 +34,8 @@ private slots:
         auto* overlay = sharedController<LoadingOverlay>();
         overlay->showWithSafetyDismissal(60);
         const int second = overlay->show(); // overlaps while the first is up
+        // A pause kept on purpose: past the first call's 60 ms safety dismissal,
+        // which must not take the overlay down while the second call runs.
         QTest::qWait(120);
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->currentTicket(), second);

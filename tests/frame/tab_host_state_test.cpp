@@ -97,6 +97,7 @@ private slots:
         QVERIFY(!host.showingChart());
         host.togglePanel();
         QTRY_COMPARE(host.panelValue(), 1.0);
+        // A pause kept on purpose: no further switch may follow within it.
         QTest::qWait(100);
         // One switch, to the chart: both calls began with the panel shown.
         QCOMPARE(switched.count(), 1);

@@ -1,3 +1,6 @@
+#include "TestStore.h"
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "calendar/LunarDate.h"
 #include "calendar/LunarYearTable.h"
@@ -130,7 +133,7 @@ Q_DECLARE_METATYPE(Turns)
 class SheetsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
     QQuickWindow* m_window = nullptr;
 
@@ -157,7 +160,7 @@ class SheetsTest : public QObject {
         QVERIFY(QMetaObject::invokeMethod(wheel, "rest", Q_ARG(int, index)));
     }
     int at(QQuickItem* wheel) { return wheel->property("currentIndex").toInt(); }
-    void settle() { QTest::qWait(450); }
+    void settle() { QVERIFY(ovantu::testsupport::waitSettled(m_window)); }
     void shoot(const QString& name)
     {
         const QImage image = m_window->grabWindow();
@@ -228,15 +231,16 @@ class SheetsTest : public QObject {
         // A few tens of milliseconds apart, as a hand gives them.
         for (int i = 0; i < std::abs(t.rows); ++i) {
             notch(w, t.rows > 0 ? -120 : 120);
-            QTest::qWait(60);
+            QTest::qWait(60); // kept on purpose: the pace of a hand between notches
         }
         QVERIFY(atRest());
-        QTest::qWait(120);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
     }
 
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
@@ -251,7 +255,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
-    void init() { PreferenceStore::instance().remove(QString::fromLatin1(historyTimeListKey)); }
+    void init()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        PreferenceStore::instance().remove(QString::fromLatin1(historyTimeListKey));
+    }
 
     void cleanupTestCase()
     {
@@ -324,8 +332,8 @@ private slots:
         QCOMPARE(at(hour), 9);
 
         clickAt(item(s, "segment1")); // 农历
-        QTest::qWait(50);
-        QCOMPARE(s->property("controller").value<QObject*>()->property("mode").toInt(), 1);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
+        QTRY_COMPARE(s->property("controller").value<QObject*>()->property("mode").toInt(), 1);
         QCOMPARE(texts(month->property("model")).at(at(month)), QString("二月"));
         QCOMPARE(texts(day->property("model")).at(at(day)), QString("初九"));
         shoot("inputkit_date_lunar.png");
@@ -605,7 +613,7 @@ private slots:
             const int start = at(wheel);
             for (int i = 1; i <= 5; ++i) {
                 notch(wheel, -120);
-                QTest::qWait(80);
+                QTest::qWait(80); // kept on purpose: the pace of a hand, the wheel still gliding
                 QCOMPARE(at(wheel), start + i);
             }
             settle();
@@ -714,7 +722,7 @@ private slots:
         QCOMPARE(shownOn(year), QStringLiteral("2025年"));
         shoot("shots-keydlg/date-sheet-wheel-focused-light.png");
         sharedController<AppTheme>()->setDark(true);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(m_window));
         shoot("shots-keydlg/date-sheet-wheel-focused-dark.png");
         sharedController<AppTheme>()->setDark(false);
         QCOMPARE(confirmed.count(), 0);

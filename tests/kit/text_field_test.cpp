@@ -2,8 +2,9 @@
 // style: a typed line shows whole inside the box, with and without the
 // floating label.
 
-#include "TestFolder.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -41,7 +42,12 @@ std::unique_ptr<QObject> showDocument(QQmlEngine& engine, const QByteArray& qml)
 class TextFieldTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
+    void initTestCase()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
 
     void typedLineShowsWholeInsideTheBox_data()
     {

@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "ServiceTestSupport.h"
 #include "service/BijiController.h"
 #include "service/UserSessionController.h"
@@ -16,6 +17,8 @@ using namespace ovantu::testing;
 class QmlTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void singletonsAreTheSharedControllers()
     {
         ServiceWorld world;

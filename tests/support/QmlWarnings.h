@@ -1,13 +1,22 @@
 #pragma once
 // A warning the application's QML prints is a fault: call
-// failOnQmlWarnings() from a GUI test's initTestCase() and init() (Qt Test's
-// failOnWarning holds for the test function it is called in), so the test
-// that printed one fails naming it. A test that provokes such a warning on
-// purpose says so by name with QTest::ignoreMessage before the step.
+// failOnQmlWarnings() from a GUI test's initTestCase() and init(), so the
+// test that printed one fails naming it. A test that provokes such a warning
+// on purpose says so by name with QTest::ignoreMessage before the step.
+//
+// Qt Test's own failOnWarning holds only while initTestCase(), init() and the
+// test function run; a page torn down in cleanup() or cleanupTestCase() prints
+// its errors after that. So the call also puts a message handler in front of
+// Qt Test's: a matching warning printed on the main thread while any part of
+// the test object runs is registered with failOnWarning just before Qt Test
+// sees it. Qt Test looks at its ignore list first, so a warning named with
+// QTest::ignoreMessage still passes.
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 
 namespace ovantu::testsupport {
 
@@ -21,16 +30,50 @@ inline const QStringList& qmlWarningPatterns()
         QStringLiteral("Binding loop detected"),
         QStringLiteral("Cannot instantiate"),
         QStringLiteral("Passing incompatible arguments"),
-        // Any message the QML of the application prints with its place.
-        QStringLiteral("qrc:/qt/qml/Ovantu/[^ ]*:\\d+"),
+        // Any message the QML of the application prints with its place
+        // (-1 where the file itself could not be read).
+        QStringLiteral("qrc:/qt/qml/Ovantu/[^ ]*:-?\\d+"),
     };
     return patterns;
 }
+
+// Whether `message` is one of the QML warnings that fail a test.
+inline bool isQmlWarning(const QString& message)
+{
+    static const QRegularExpression any(qmlWarningPatterns().join(QLatin1Char('|')));
+    return any.match(message).hasMatch();
+}
+
+namespace qmlwarningsdetail {
+
+inline QtMessageHandler& previousHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+inline void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (type == QtWarningMsg && QTest::currentTestFunction() && app && QThread::currentThread() == app->thread()
+        && isQmlWarning(message)) {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(message))));
+    }
+    if (QtMessageHandler previous = previousHandler())
+        previous(type, context, message);
+}
+
+} // namespace qmlwarningsdetail
 
 inline void failOnQmlWarnings()
 {
     for (const QString& pattern : qmlWarningPatterns())
         QTest::failOnWarning(QRegularExpression(pattern));
+    // Once per run of the test object: Qt Test puts its own handler back when
+    // the run ends.
+    const QtMessageHandler current = qInstallMessageHandler(&qmlwarningsdetail::handle);
+    if (current != &qmlwarningsdetail::handle)
+        qmlwarningsdetail::previousHandler() = current;
 }
 
 } // namespace ovantu::testsupport

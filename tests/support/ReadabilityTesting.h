@@ -3,6 +3,7 @@
 // against the surface under it (ContrastCheck), less the colours the design
 // fixes for its marks; a picture of the window in the test's own folder for a look.
 #include "TestFolder.h"
+#include "Settle.h"
 #include "ContrastCheck.h"
 
 #include <QDebug>
@@ -36,7 +37,8 @@ struct Readability {
 inline QString unreadableTexts(QQuickWindow* window, const Readability& design, int minimumTexts,
                                const QString& picture, QQuickItem* root = nullptr)
 {
-    QTest::qWait(50);
+    if (!ovantu::testsupport::waitSettled(window))
+        return QStringLiteral("the window did not come to rest");
     const QImage grab = window->grabWindow();
     grab.save(ovantu::testsupport::shotFile(picture + QStringLiteral(".png")));
     ContrastCheck check;

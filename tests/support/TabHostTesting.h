@@ -12,6 +12,7 @@
 // Each module gives how to cast, how to set and read back an entry of its
 // panel, and what its chart page must hold of a cast.
 #include "TestFolder.h"
+#include "Settle.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
@@ -93,6 +94,7 @@ public:
     // A screenshot in the test's own folder, e.g. "LiuYaoTabPage-pushed.png".
     void shoot(const QString& what) const
     {
+        QVERIFY(waitSettled(window));
         window->grabWindow().save(ovantu::testsupport::shotFile(m_name + QLatin1Char('-') + what + QStringLiteral(".png")));
     }
 
@@ -199,7 +201,7 @@ inline void checkRegularMode(const TabHostModule& module)
     // The pushed page's app bar: a back control that pops the route.
     auto* back = page->findChild<QQuickItem*>(QStringLiteral("chartBackButton"));
     QVERIFY2(back && back->isVisible(), "the pushed chart page has no back control");
-    QTest::qWait(50);
+    QVERIFY(ovantu::testsupport::waitSettled(w.window));
     w.shoot(QStringLiteral("pushed"));
     w.tap(back);
     QTRY_COMPARE(w.stack->property("depth").toInt(), 1);

@@ -33,6 +33,20 @@ struct TestStore {
     }
 };
 
+// A test's temporary folder that holds the preference store opened in it: the
+// store is closed (its last changes written) before the folder goes, so it
+// never writes the file again into a folder that is gone.
+struct StoreFolder : QTemporaryDir {
+    StoreFolder() = default;
+    StoreFolder(const StoreFolder&) = delete;
+    StoreFolder& operator=(const StoreFolder&) = delete;
+    ~StoreFolder()
+    {
+        if (ovantu::PreferenceStore::instance().filePath().startsWith(path()))
+            ovantu::PreferenceStore::instance().resetForTesting();
+    }
+};
+
 #include "base/DebugLog.h"
 
 #include <QStringList>

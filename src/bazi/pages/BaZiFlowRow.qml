@@ -32,6 +32,8 @@ Rectangle {
     Item {
         id: labelSlot
         objectName: "label_" + root.kind
+        // Above the cells beside it, which would hide its focus mark's side.
+        z: 1
         x: 6
         width: labelColumn.implicitWidth + 6
         height: root.height

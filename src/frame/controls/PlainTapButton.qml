@@ -30,7 +30,10 @@ QQC2.AbstractButton {
     // How far the focus mark lies outside the button (negative: inside).
     property real focusSpread: 3
 
+    // Above the content: where the surroundings leave the mark no room
+    // outside, it lies inside the button, over what the button draws.
     background: Item {
+        z: 1
         FocusMark {
             shown: root.visualFocus
             radius: root.focusRadius

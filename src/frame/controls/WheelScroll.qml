@@ -14,9 +14,12 @@ MouseArea {
     property Flickable flickable
 
     function scrollBy(step: real): void {
-        const view = root.flickable;
-        if (!view)
+        // The view is tested before it is named: this Qt's ahead-of-time
+        // compiler crashes on a property written through a local that was
+        // tested for null.
+        if (!root.flickable)
             return;
+        const view = root.flickable;
         const end = Math.max(0, view.contentHeight - view.height);
         view.contentY = Math.max(0, Math.min(end, view.contentY + step));
     }

@@ -15,10 +15,11 @@ Rectangle {
     color: Theme.appBarBackground
 
     BackArrowButton {
+        // Square and no taller than the bar: nothing of it over the page,
+        // and its mark not cut by the window's edge.
+        size: Math.min(56, root.height)
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        // Inside a bar lower than the button: nothing of it over the page.
-        height: Math.min(implicitHeight, root.height)
         onTapped: root.back()
     }
 

@@ -1,6 +1,8 @@
 // The BaZi chart page state: opening from a cast map or a case id, the
 // two-hour steps and 恢复, the picks with their visibility flags, the shared
 // year rows of the 流年 list and the decade-year grid, and the toggles.
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "bazi/pages/BaZiChartPageState.h"
 
 #include <QDateTime>
@@ -55,11 +57,13 @@ int pickedIndex(const QVariantList& rows)
 
 class ChartPageStateTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));

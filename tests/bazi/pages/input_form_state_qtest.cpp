@@ -1,6 +1,8 @@
 // The BaZi birth-data form with a fixed clock: the true solar time of the
 // clock moment in the region (never from rows stored for another day), the
 // stored rows and region, the radios, 重置 and 排盘 behind the login.
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "bazi/pages/BaZiInputFormState.h"
 
 #include <QDateTime>
@@ -47,7 +49,7 @@ void storeRows(const QString& longitudeRow, const QString& timeRow)
 
 class InputFormStateTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     static inline qint64 s_now = 0;
 
     QVariantMap cast(BaZiInputFormState& s)
@@ -61,6 +63,7 @@ class InputFormStateTest : public QObject {
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
@@ -73,6 +76,7 @@ private slots:
     }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         s_now = cst(2024, 1, 1, 12, 0).toMSecsSinceEpoch();
         base()->setRegion(BaseController::defaultRegion());
     }

@@ -2,6 +2,9 @@
 // bar, more button), its column slots and text sizes, the luck and flow
 // lists, the fields' limits, the share picture, the tab pages in both service
 // modes, and screenshots of the page and the form in both themes (in the test's own folder).
+#include "TestStore.h"
+#include "Settle.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "bazi/pages/BaZiChartPageState.h"
 #include "bazi/pages/BaZiInputFormState.h"
@@ -145,7 +148,7 @@ QList<int> shownPixelSizes(QQuickItem* item)
 
 class PagesGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const QString& source)
@@ -174,7 +177,7 @@ class PagesGuiTest : public QObject {
     }
     static void shoot(QQuickWindow* w, const char* name)
     {
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(w));
         w->grabWindow().save(ovantu::testsupport::shotFile(QString::fromLatin1(name)));
     }
     static QList<QQuickItem*> shownCells(QQuickWindow* w, const QString& row)
@@ -240,8 +243,10 @@ class PagesGuiTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
@@ -322,7 +327,7 @@ private slots:
         QQuickItem* divider = nullptr;
         QTRY_VERIFY((divider = lineOf()) != nullptr);
         QTRY_COMPARE(w->contentItem()->width(), double(size.width()));
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         const QImage image = w->grabWindow();
         const QRectF line = divider->mapRectToScene(QRectF(0, 0, divider->width(), divider->height()));
         QVERIFY(line.height() > 10);
@@ -351,7 +356,7 @@ private slots:
         BaZiChartPageState* s = stateOf(w.get());
         QCOMPARE(shownCells(w.get(), "pillar").size(), 6);
         s->onLiuYueTap(0);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         for (const char* row : {"header", "zhuXing", "pillar", "cangGan", "kongWang", "xingYun", "ziZuo", "naYin",
                                 "shenSha"}) {
             const auto cells = shownCells(w.get(), row);
@@ -366,7 +371,7 @@ private slots:
             QCOMPARE(size, 12);
         s->onLiuRiTap(0);
         s->onLiuShiTap(0);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QCOMPARE(shownCells(w.get(), "pillar").size(), 9);
         for (int size : shownPixelSizes(find(w.get(), "cell_naYin_0")))
             QCOMPARE(size, 11);
@@ -383,7 +388,7 @@ private slots:
         const QString cellName = QString("cell_shenSha_%1").arg(column);
         QCOMPARE(shownTexts(find(w.get(), cellName)).size(), s->shenSha().value(column).toList().size());
         tapAt(w.get(), find(w.get(), "label_shenSha"));
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QVERIFY(ControllerRegistry::instance().put<SettingsController>()->isSingleRowShenSha());
         QCOMPARE(shownTexts(find(w.get(), cellName)),
                  QStringList{s->shenSha().value(column).toList().value(0).toMap().value("v").toString()});
@@ -408,11 +413,11 @@ private slots:
         QCOMPARE(first.size(), 4); // year, age, 小, 运
 
         tapAt(w.get(), find(w.get(), "flow_dayun_0"));
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QCOMPARE(s->daYunViewText(), QString("小运"));
         const QVariantList years = s->liuNianList();
         tapAt(w.get(), find(w.get(), "flow_liunian_5"));
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QCOMPARE(s->liuNianList(), years);
         QVERIFY(shownTexts(find(w.get(), "flow_liunian_5")).isEmpty());
 
@@ -424,7 +429,7 @@ private slots:
                 month = m;
         }
         QVERIFY(month >= 0);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QVERIFY(find(w.get(), "liuRiRow")->isVisible());
         QVERIFY(find(w.get(), "flow_liuri_30"));
         QVERIFY(!find(w.get(), "flow_liuri_31"));
@@ -436,7 +441,7 @@ private slots:
 
         // The grid in place of the 流年 list.
         setBool("isZhuanHuanDaYunLiuNian", true);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QVERIFY(find(w.get(), "decadeYearGrid")->isVisible());
         QVERIFY(!find(w.get(), "liuNianRow")->isVisible());
         shoot(w.get(), "bazi_chart_grid_light.png");
@@ -528,12 +533,12 @@ private slots:
         tapAt(w.get(), later);
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()));
         QVERIFY(s->baZiInfo() != pillarsBefore);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         expectCellsShowTheChart(w.get(), s);
         QVERIFY(sheet->property("opened").toBool());
         tapAt(w.get(), find(w.get(), "castRestore"));
         QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         expectCellsShowTheChart(w.get(), s);
         shoot(w.get(), "bazi_more_sheet_light.png");
     }
@@ -546,7 +551,7 @@ private slots:
             BaZiChartPageState* s = stateOf(w.get());
             s->onLiuYueTap(3);
             s->onLiuRiTap(3);
-            QTest::qWait(100);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             // The colours the design fixes: the five elements, the label and
             // ten-god greys, the fields' labels and the header's chevron; on
             // the dark theme's cards they are checked like any text.

@@ -3,6 +3,7 @@
 
 #include "CasePageKinds.h"
 #include "ClientWorld.h"
+#include "QmlWarnings.h"
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/FeedbackServices.h"
 
@@ -68,6 +69,8 @@ void expectSavedAsNew(ClientWorld& world, CaseBinding* binding, std::int64_t old
 class CaseBindingE2eTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void saves_data();
     void saves();
     void loadsTakeTheRecordsInputs();
@@ -377,7 +380,7 @@ void CaseBindingE2eTest::aStartWithAStoredLoginListsNewestFirst()
         const auto id = world.insert(1, "问" + std::to_string(i), std::nullopt);
         QVERIFY(id);
         ids.push_back(*id);
-        QTest::qWait(2); // distinct creation times
+        QTest::qWait(2); // kept on purpose: distinct creation times
     }
     world.connectClient(); // a new start over the stored session
     QVERIFY(sharedController<UserSessionController>()->isLoggedIn());

@@ -4,6 +4,7 @@
 
 #include "../../service/ServiceTestSupport.h"
 #include "CasePageKinds.h"
+#include "QmlWarnings.h"
 #include "base/DebugLog.h"
 #include "frame/BaseController.h"
 #include "frame/FeedbackServices.h"
@@ -90,6 +91,8 @@ bool saveEnded(CaseBinding* binding)
 class CaseBindingTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void insertThenUpdate_data();
     void insertThenUpdate();
     void openedFromTheListUpdatesItsRow_data();
@@ -242,6 +245,7 @@ void CaseBindingTest::loggedOutOnlyAsksForTheLogin()
     auto* base = sharedController<BaseController>();
     save(page.get());
     QVERIFY(base->isLoginDialogOpen());
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QVERIFY(world.service.requests().isEmpty());
     QCOMPARE(questionOf(k, page.get()), QStringLiteral("问"));
@@ -332,6 +336,7 @@ void CaseBindingTest::loadFailures()
     // 保存 does nothing: an update would overwrite the stored texts.
     world.service.clearRequests();
     save(page.get());
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QVERIFY(world.service.requests().isEmpty());
 }
@@ -433,6 +438,7 @@ void CaseBindingTest::closedPageRunsNoContinuation()
             initPage(page.get(), {{"isNavigated", true}, {"id", 9}, {"index", 0}});
         }
         QVERIFY(world.service.waitForRequests(1));
+        // A pause kept on purpose: no toast may follow within it.
         QTest::qWait(100);
         QCOMPARE(world.feedback.toasts.size(), 0);
     }

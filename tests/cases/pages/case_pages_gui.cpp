@@ -2,9 +2,11 @@
 // load is pending and after a case that cannot be read (保存 disabled in both).
 // Pictures in the test's own folder as case_<page>_<state>_<theme>.png.
 
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
+#include "Settle.h"
 #include "ChartPageQml.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 #include "VisualTree.h"
 #include "frame/AppTheme.h"
 #include "frame/FeedbackServices.h"
@@ -90,11 +92,13 @@ class CasePagesGuiTest : public QObject {
 
     static void shoot(QQuickWindow* w, const QString& name)
     {
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(w));
         QVERIFY(w->grabWindow().save(ovantu::testsupport::shotFile(name)));
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
 
     void duringTheLoadAndAfterAnUnreadableCase_data()
     {

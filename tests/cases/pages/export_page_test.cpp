@@ -142,6 +142,7 @@ void CaseExportPageTest::refusedQueryWritesNothing()
     QVERIFY(world.service.waitForRequests(1));
     // The refusal handled (its toast), then long enough for a file to show.
     QVERIFY(waitUntil([&] { return !world.feedback.toasts.isEmpty(); }, 10000));
+    // A pause kept on purpose: no file and no failure may follow within it.
     QTest::qWait(200);
     QCOMPARE(exported.size(), 0);
     QCOMPARE(failed.size(), 0);

@@ -3,12 +3,14 @@
 // itself, paging by the mouse wheel, and the note editor and the export
 // page; screenshots of each in both themes under the temp folder, and a
 // readability check of the texts.
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
+#include "Settle.h"
 #include "ContrastCheck.h"
 #include "FocusWalk.h"
+#include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 #include "ReadabilityTesting.h"
+#include "TestFolder.h"
 #include "calendar/DateTime.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
@@ -105,6 +107,7 @@ public:
                           Qt::NoScrollPhase, false);
         event.setTimestamp(m_stamp += 60);
         QGuiApplication::sendEvent(m_window, &event);
+        // kept on purpose: the pace of a hand between notches
         QTest::qWait(60);
     }
 
@@ -263,7 +266,7 @@ class LibraryPageGuiTest : public QObject {
 
     void shoot(QQuickWindow* window, const QString& name)
     {
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("cases-" + name + ".png")));
     }
 
@@ -319,17 +322,20 @@ class LibraryPageGuiTest : public QObject {
         // can hold back past any fixed wait.
         if (!waitUntil([&] { return findNamed(window->contentItem(), "caseTile0") != nullptr; }, 10000))
             return {};
-        QTest::qWait(50);
+        if (!ovantu::testsupport::waitSettled(window.get()))
+            return {};
         return window;
     }
 
 private slots:
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QQuickStyle::setStyle(QStringLiteral("Material"));
     }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_world = std::make_unique<ServiceWorld>();
         sharedController<Navigator>()->start(QStringLiteral("/home"));
         m_engine = new QQmlEngine(this);
@@ -370,7 +376,7 @@ private slots:
 
         click(window.get(), findNamed(root, "deleteModeAction"));
         QVERIFY(state->deleteMode());
-        QTest::qWait(30);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(shown(findNamed(root, "confirmDeleteAction")));
         QVERIFY(shown(findNamed(root, "cancelDeleteAction")));
         QVERIFY(!shown(findNamed(root, "deleteModeAction")));
@@ -390,7 +396,7 @@ private slots:
                     cancel = item;
             return cancel != nullptr;
         }));
-        QTest::qWait(300); // the popup's opening transition
+        QVERIFY(ovantu::testsupport::waitSettled(window.get())); // the popup's opening transition
         // The dialog's texts against its card: its marks take the theme's
         // readable tone on the dark card, and are left out only on the light one.
         QObject* dialog = window->findChild<QObject*>("deleteDialog");
@@ -404,7 +410,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !state->deleteDialogOpen(); }));
         QCOMPARE(state->tickedCount(), 2);
 
-        QTest::qWait(300); // the popup's closing transition
+        QVERIFY(ovantu::testsupport::waitSettled(window.get())); // the popup's closing transition
         click(window.get(), findNamed(root, "cancelDeleteAction"));
         QVERIFY(!state->deleteMode());
         QCOMPARE(state->tickedCount(), 0);
@@ -505,6 +511,7 @@ private slots:
         std::sort(sent.begin(), sent.end());
         QCOMPARE(sent, (std::vector<std::int64_t>{22, 24}));
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
+        // A pause kept on purpose: no second delete request may follow.
         QTest::qWait(300);
         QCOMPARE(m_world->service.requestsTo(deletePath), 1);
     }
@@ -569,6 +576,7 @@ private slots:
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 8; }));
         QVERIFY(waitUntil(firstRowAtTop));
         QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        // A pause kept on purpose: nothing may scroll the list away from its top.
         QTest::qWait(300);
         QVERIFY(firstRowAtTop());
         shoot(window.get(), "library-search-from-end-" + theme);
@@ -599,6 +607,7 @@ private slots:
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
         QVERIFY(waitUntil(firstRowAtTop));
         QVERIFY(showsText(tileOf(0), QStringLiteral("LR-27")));
+        // A pause kept on purpose: nothing may scroll the list away, nor ask another page.
         QTest::qWait(500);
         QVERIFY(firstRowAtTop());
         QCOMPARE(pagesAskedSince(before), (QList<int>{1}));
@@ -744,7 +753,7 @@ private slots:
                 break;
             turn(-120);
         }
-        QTest::qWait(200);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QCOMPARE(state->cases()->rowCount(), 25);
         QVERIFY(lastTile && inSight(lastTile));
         QVERIFY(showsText(lastTile, QStringLiteral("笔记25")));
@@ -759,6 +768,7 @@ private slots:
         for (int notch = 0; notch < 5; ++notch) {
             turn(notch < 3 ? -120 : 120);
         }
+        // A pause kept on purpose: the way back up asks no further page.
         QTest::qWait(300);
         QCOMPARE(pagesAsked(), (QList<int>{1, 2, 3}));
     }
@@ -775,7 +785,7 @@ private slots:
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 12)));
         state->onTabChanged(0);
         QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QQuickItem* bar = findNamed(root, "scrollBar");
         QVERIFY(bar && bar->isVisible());
         const QPoint top = bar->mapToScene(QPointF(bar->width() / 2, 10)).toPoint();
@@ -787,6 +797,7 @@ private slots:
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, bottom, 10);
         QVERIFY(waitUntil([&] { return m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList")) == sent + 1; }));
         QCOMPARE(m_world->service.lastBodyTo(QStringLiteral("/tessorCase/getTessorCaseList"))["pageNo"].get<int>(), 2);
+        // A pause kept on purpose: no second request for the same page.
         QTest::qWait(300);
         QCOMPARE(m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList")), sent + 1);
     }
@@ -798,7 +809,7 @@ private slots:
         QVERIFY(window);
         window->resize(1060, 400);
         QQuickItem* list = findNamed(window->contentItem(), "caseList");
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(list->property("contentHeight").toReal() > list->height());
         list->setProperty("contentY", list->property("originY").toReal() + 150);
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
@@ -826,7 +837,7 @@ private slots:
         sharedController<Navigator>()->pop();
 
         sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        QTest::qWait(30);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(!shown(findNamed(root, "loginButton")));
         QVERIFY(shown(findNamed(root, "libraryBody")));
         QVERIFY(shown(findNamed(root, "emptyText")));
@@ -1032,7 +1043,7 @@ private slots:
         QQuickItem* root = window->contentItem();
         // Empty space: below the last control, in the middle.
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, window->height() - 20));
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         const QImage plain = window->grabWindow();
         const auto markShown = [&](QQuickItem* item) {
             const QRect r = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
@@ -1107,7 +1118,7 @@ private slots:
             window = show(keeper + "CaseExportPage { anchors.fill: parent }");
         }
         QVERIFY(window);
-        QTest::qWait(60); // views create their delegates at the next polish
+        QVERIFY(ovantu::testsupport::waitSettled(window.get())); // views create their delegates at the next polish
         const testsupport::FocusWalkReport walk = testsupport::walkFocus(window.get(), emptySpot);
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QVERIFY(walk.stops.size() >= 2);

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 using namespace ovantu;
@@ -64,13 +65,11 @@ std::string query(std::int64_t createdTm, std::int64_t pageNo, std::int64_t data
     return requestbodies::caseListQuery(createdTm, pageNo, 10, dataType, wenShi).dump();
 }
 
-// Waits for the n-th request and for its reply to have been handled.
-bool settle(FakeService& service, int requests)
+// Waits for the n-th request and until `handled` tells its reply has been
+// handled.
+bool settle(FakeService& service, int requests, const std::function<bool()>& handled)
 {
-    if (!service.waitForRequests(requests))
-        return false;
-    QTest::qWait(30);
-    return true;
+    return service.waitForRequests(requests) && waitUntil(handled, 10000);
 }
 
 // The first page of `total` Liu Yao cases listed under the first chip.
@@ -177,6 +176,7 @@ private slots:
 
         const auto sent = world.service.requests().size();
         state.onLoad();
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(200);
         QCOMPARE(world.service.requests().size(), sent);
         QCOMPARE(state.footerState(), int(State::NoMore));
@@ -198,6 +198,7 @@ private slots:
         const auto before = world.service.requests().size();
         state.onLoad();
         QCOMPARE(state.footerState(), int(State::NoMore));
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(200);
         QCOMPARE(world.service.requests().size(), before);
     }
@@ -272,8 +273,7 @@ private slots:
         // With no row there is nothing to scroll.
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 0, 1, 0)));
         state.onTabChanged(1);
-        QVERIFY(settle(world.service, 6));
-        QVERIFY(state.isEmpty());
+        QVERIFY(settle(world.service, 6, [&] { return state.isEmpty(); }));
         scrolls.clear();
         state.onTabChanged(1);
         QVERIFY(world.service.waitForRequests(7));
@@ -290,16 +290,19 @@ private slots:
         state.onTabChanged(1);
         state.onTabChanged(2);
         state.onTabChanged(3);
-        QVERIFY(settle(world.service, 3));
-        QTest::qWait(100);
-        QCOMPARE(state.currentTab(), 3);
-        QCOMPARE(sharedController<BijiController>()->dataType(), 3);
+        QVERIFY(world.service.waitForRequests(3));
         // The fake answers in arrival order: the list is the reply of the 梅花 query.
         int latest = 0;
         for (int i = 0; i < 3; ++i)
             if (world.service.requests().at(i).json()["dataType"] == 3)
                 latest = i;
-        QCOMPARE(listedIds(), (std::vector<std::int64_t>{100 + 100 * latest}));
+        const std::vector<std::int64_t> expected{100 + 100 * latest};
+        QVERIFY(settle(world.service, 3, [&] { return listedIds() == expected; }));
+        // A pause kept on purpose: no earlier chip's answer may replace the list.
+        QTest::qWait(100);
+        QCOMPARE(state.currentTab(), 3);
+        QCOMPARE(sharedController<BijiController>()->dataType(), 3);
+        QCOMPARE(listedIds(), expected);
     }
 
     void afterALoginChipAndListAgree()
@@ -351,7 +354,7 @@ private slots:
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), page));
         State state;
         state.onTabChanged(0);
-        QVERIFY(settle(world.service, 1));
+        QVERIFY(settle(world.service, 1, [&] { return state.cases()->rowCount() == 8; }));
         auto* navigator = sharedController<Navigator>();
         navigator->start(QStringLiteral("/home"));
         const QStringList routes = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
@@ -427,6 +430,7 @@ private slots:
         state.showDeleteDialog(); // nothing ticked: no dialog, nothing sent
         QVERIFY(!state.deleteDialogOpen());
         state.deleteSelected();
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(50);
         QCOMPARE(world.service.requests().size(), sent);
 
@@ -444,6 +448,7 @@ private slots:
         QVERIFY(!state.deleteDialogOpen());
         QVERIFY(world.service.waitForRequests(static_cast<int>(sent) + 1));
         QVERIFY(waitUntil([&] { return world.feedback.toasts.contains(QStringLiteral("删除失败")); }));
+        // A pause kept on purpose: the refused delete leaves the list as it was.
         QTest::qWait(30);
         QCOMPARE(listedIds().size(), 10u);
         QCOMPARE(state.tickedCount(), 2);
@@ -580,10 +585,12 @@ private slots:
         QCOMPARE(state.pageNo(), 2);
         QVERIFY(!biji->isListStale());
         biji->libraryShown(); // fresh: nothing to ask
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(200);
         QCOMPARE(world.service.requests().size(), 2);
 
         biji->markListStale();
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(200);
         QCOMPARE(world.service.requests().size(), 2); // popped back to: the list stays
         world.service.enqueue(FakeReply::envelope(500, QStringLiteral("查询失败")));
@@ -610,9 +617,9 @@ private slots:
         biji->markListStale();
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 200, 3, 1)));
         state.onTabChanged(0);
-        QVERIFY(settle(world.service, 5));
-        QVERIFY(!biji->isListStale());
+        QVERIFY(settle(world.service, 5, [&] { return !biji->isListStale(); }));
         biji->libraryShown();
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(200);
         QCOMPARE(world.service.requests().size(), 5);
 
@@ -620,7 +627,7 @@ private slots:
         biji->markListStale();
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 4, 300, 4, 1)));
         State later;
-        QVERIFY(settle(world.service, 6));
+        QVERIFY(world.service.waitForRequests(6));
         QCOMPARE(world.service.last().json()["pageNo"].get<int>(), 1);
         QVERIFY(waitUntil([&] { return listedIds().front() == 300; }));
     }
@@ -675,6 +682,7 @@ private slots:
         state.onOvershoot(-30);
         state.onPullReleased(); // not far enough
         QCOMPARE(state.headerState(), int(State::Idle));
+        // A pause kept on purpose: no request may go out within it.
         QTest::qWait(150);
         QCOMPARE(world.service.requests().size(), 1);
 
@@ -804,6 +812,7 @@ private slots:
         state.setTicked(othersCase, true);
         state.deleteSelected();
         QVERIFY(waitUntil([&] { return feedback.toasts.contains(QStringLiteral("无权删除他人的案例")); }));
+        // A pause kept on purpose: the refused delete leaves the list as it was.
         QTest::qWait(30);
         QCOMPARE(state.cases()->rowCount(), 2);
         QCOMPARE(state.tickedCount(), 1);

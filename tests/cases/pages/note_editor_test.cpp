@@ -140,6 +140,7 @@ void NoteEditorTest::emptyFieldsAndLimits()
     QCOMPARE(toasts.size(), 2);
     QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("标题不能为空"));
     QCOMPARE(toasts.at(1).at(0).toString(), QStringLiteral("内容不能为空")); // blanks count as a title
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QVERIFY(world.service.requests().isEmpty());
 
@@ -163,6 +164,7 @@ void NoteEditorTest::failedLoadKeepsSaveDisabled()
     QTRY_VERIFY(!state.isLoading());
     QVERIFY(!state.canSave());
     state.saveNote();
+    // A pause kept on purpose: no request may go out within it.
     QTest::qWait(50);
     QCOMPARE(world.service.requests().size(), 1); // only the load
     QCOMPARE(world.feedback.toasts, QStringList{QStringLiteral("查询失败")});

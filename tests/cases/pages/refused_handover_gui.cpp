@@ -2,9 +2,11 @@
 // the six pages shows its toast "排盘失败" over the empty chart, never a chart
 // of the present moment that could pass for the cast asked for, and no 保存.
 
-#include "TestFolder.h"
 #include "../../service/ServiceTestSupport.h"
+#include "Settle.h"
 #include "ChartPageQml.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 #include "frame/FeedbackServices.h"
 
 #include <QDir>
@@ -80,6 +82,8 @@ const std::vector<RefusedPage>& refusedPages()
 class RefusedHandoverGui : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void refusedMapShowsTheEmptyChart_data()
     {
         QTest::addColumn<int>("page");
@@ -131,7 +135,7 @@ private slots:
         QVERIFY(!state->property("canSave").toBool());
         if (!pushed && p.chartShownInPlace)
             QVERIFY2(p.chartShownInPlace(state), "in place the page stays on its prompt");
-        QTest::qWait(80);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile(
             QStringLiteral("refused_%1_%2.png").arg(QString::fromLatin1(p.kind).toLower(), pushed ? "pushed" : "inplace"))));
     }

@@ -327,7 +327,7 @@ Column {
         Scene s(kFocusScene, QSize(640, 520));
         QVERIFY(s.root);
         sharedController<AppTheme>()->setDark(dark);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(s.window.get()));
         const testsupport::FocusWalkReport walk = testsupport::walkFocus(s.window.get(), QPoint(630, 510));
         QVERIFY2(walk.ok(), qPrintable(walk.describe()));
         QStringList stops;
@@ -553,7 +553,7 @@ QQC2.SwipeView {
         s.root->setProperty("currentIndex", 1);
         QTRY_VERIFY(s.root->property("currentIndex").toInt() == 1);
         s.root->setProperty("currentIndex", 0);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(s.window.get()));
         QQuickItem* after = tab->property("item").value<QQuickItem*>();
         QVERIFY(after);
         QCOMPARE(after->property("text").toString(), keepAlive ? QString("问事") : QString("初始"));
@@ -582,7 +582,7 @@ QQC2.SwipeView {
         QQuickItem* page = tab->property("item").value<QQuickItem*>();
         page->setProperty("text", QStringLiteral("问事"));
         s.root->setProperty("currentIndex", 0);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(s.window.get()));
         QCOMPARE(tab->property("item").value<QQuickItem*>(), page);
         QCOMPARE(page->property("text").toString(), QString("问事"));
     }
@@ -657,6 +657,7 @@ QQC2.StackView {
         QVERIFY(timer.isNull());
         QCOMPARE(sharedController<SettingsController>(), settings);
         const int seen = ticks;
+        // A pause kept on purpose: the released page's timer must not tick within it.
         QTest::qWait(40);
         QCOMPARE(ticks, seen);
     }

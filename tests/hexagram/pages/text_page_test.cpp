@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "TestFolder.h"
 #include "hexagram/pages/HexagramTextContent.h"
 
@@ -48,6 +49,8 @@ QList<int> highlightedCards(const HexagramTextContent& c)
 class TextPageTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void contentOfQianAndKun()
     {
         HexagramTextContent c;

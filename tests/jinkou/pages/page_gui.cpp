@@ -2,6 +2,8 @@
 // the chart page pushed and in place with the board and the single palace,
 // the board's marks and fonts, the menu sheet, and the 金口 tab in both
 // service modes; screenshots in both themes under the temp folder.
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
@@ -84,7 +86,7 @@ class PageGuiTest : public QObject {
 
     void shoot(QQuickWindow* window, const QString& name)
     {
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("jinkou-" + name + ".png")));
     }
 
@@ -94,8 +96,10 @@ class PageGuiTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         g_now = msOf(2024, 7, 10, 20, 53);
         JinKouChartPageState::setClockForTesting([] { return g_now; });
@@ -164,7 +168,7 @@ private slots:
                     QCOMPARE(segments[i]->property("checked").toBool(), i == mode);
                     QCOMPARE(shown(rows[i]), i == mode);
                 }
-                QTest::qWait(50);
+                QVERIFY(ovantu::testsupport::waitSettled(window.get()));
                 const QImage grab = window->grabWindow();
                 for (int i = 0; i < 3; ++i) {
                     // Beside the label, inside the rounded corners.
@@ -373,7 +377,7 @@ private slots:
             state->initState({}, request);
         QCOMPARE(state->castDate(), msOf(2024, 7, 10, 20, 53));
         QCOMPARE(state->isSingle(), single);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         auto* appBar = findNamed(window->contentItem(), "appBar");
         QVERIFY(appBar);
         QCOMPARE(appBar->isVisible(), pushed);
@@ -395,7 +399,7 @@ private slots:
             auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }");
             auto* state = chartStateOf(findNamed(window->contentItem(), "page"));
             state->initState(pushed ? QVariantMap{{"isNavigated", true}, {"result", request}} : QVariantMap{}, request);
-            QTest::qWait(20);
+            QVERIFY(ovantu::testsupport::waitSettled(window.get()));
             auto* header = findNamed(window->contentItem(), "dateHeader");
             // Pushed: no date header; in place: a header row with the menu button only.
             QCOMPARE(header->isVisible(), !pushed);
@@ -417,7 +421,7 @@ private slots:
             auto window = show("JinKouChartPage { objectName: 'page'; anchors.fill: parent }");
             auto* state = chartStateOf(findNamed(window->contentItem(), "page"));
             state->initState({{"isNavigated", true}, {"result", castRequest(msOf(2024, 7, 10, 20, 53), 1)}});
-            QTest::qWait(20);
+            QVERIFY(ovantu::testsupport::waitSettled(window.get()));
             QList<QQuickItem*> centre;
             collectTexts(findNamed(window->contentItem(), "centreLines"), centre);
             QVERIFY(!centre.isEmpty());
@@ -440,7 +444,7 @@ private slots:
             for (QQuickItem* text : cell)
                 QCOMPARE(text->property("font").value<QFont>().pixelSize(), 12);
             state->onCenterBoxTap();
-            QTest::qWait(20);
+            QVERIFY(ovantu::testsupport::waitSettled(window.get()));
             QList<QQuickItem*> single;
             collectTexts(findNamed(window->contentItem(), "singleLines"), single);
             for (QQuickItem* text : single) {
@@ -461,12 +465,12 @@ private slots:
         QObject* sheet = page->findChild<QObject*>("menuSheet");
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "showMenuSheet");
-        QTest::qWait(400);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QVERIFY(sheet->property("recastRow").toBool());
         QCOMPARE(sheet->property("singleLabel").toString(), QStringLiteral("单宫"));
         shoot(window.get(), "menu-light");
         QMetaObject::invokeMethod(sheet, "close");
-        QTest::qWait(400);
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
 
         state->onCenterBoxTap();
         state->initState({{"isNavigated", true}, {"result", castRequest(msOf(2024, 7, 10), 2, {0, 0, 2, 2, 4, 4, 6, 6})}});
@@ -524,12 +528,12 @@ private slots:
                 if (pushed) {
                     QObject* sheet = page->findChild<QObject*>("menuSheet");
                     QMetaObject::invokeMethod(sheet, "showMenuSheet");
-                    QTest::qWait(400);
+                    QVERIFY(ovantu::testsupport::waitSettled(window.get()));
                     auto* sheetItem = sheet->property("contentItem").value<QQuickItem*>()->parentItem();
                     problems << testsupport::unreadableTexts(window.get(), fixed, 3,
                                                              QStringLiteral("jinkou-readable-menu-%1").arg(theme), sheetItem);
                     QMetaObject::invokeMethod(sheet, "close");
-                    QTest::qWait(400);
+                    QVERIFY(ovantu::testsupport::waitSettled(window.get()));
                 }
             }
         }

@@ -1,20 +1,23 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
+#include "TestStore.h"
+#include "ContrastCheck.h"
+#include "KeyCasting.h"
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
+#include "VisualTree.h"
+#include "calendar/DateTime.h"
+#include "frame/AppTheme.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
-#include "calendar/DateTime.h"
 #include "kit/display/CalendarPageState.h"
 #include "kit/display/ChartPanels.h"
 #include "kit/display/ShareImage.h"
-#include "frame/AppTheme.h"
-#include "ContrastCheck.h"
-#include "KeyCasting.h"
-#include "VisualTree.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -188,7 +191,7 @@ ApplicationWindow {
 class PagesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const char* source)
@@ -206,8 +209,10 @@ class PagesTest : public QObject {
     static QString shotPath(const char* name) { return ovantu::testsupport::shotFile(QString::fromLatin1(name)); }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
@@ -486,6 +491,7 @@ private slots:
         QVERIFY(done.at(0).at(1).toByteArray().isEmpty());
         QVERIFY(capture.capture(nullptr));
         QTRY_COMPARE(done.count(), 2);
+        // A pause kept on purpose: within it no further answer may come.
         QTest::qWait(20);
         QCOMPARE(done.count(), 2);
     }
@@ -571,7 +577,7 @@ private slots:
     {
         QQuickWindow* window = load(kContrastWindow);
         QVERIFY(window);
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         testsupport::ContrastCheck check;
         check.exclude(QColor("#FF8A80"));
         const auto findings = check.findings(window);
@@ -614,7 +620,7 @@ private slots:
             auto* page = window->findChild<QQuickItem*>("page");
             auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
             state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
-            QTest::qWait(400);
+            QVERIFY(testsupport::waitSettled(window));
             // The colours the calendar's design fixes for its marks: the
             // weekday row, the neighbouring months' days (#333333 in the dark
             // theme), the 班/休 marks, the card's grey lines and its 宜/忌
@@ -696,13 +702,12 @@ private slots:
         QVERIFY(state->isStarted());
         // May 2020: 劳动节 with its make-up days and the leap fourth month from the 23rd.
         state->onPickerConfirmed(msOf(2020, 5, 23, 10, 0), 0);
-        QTest::qWait(400); // past the month's 300 ms slide
+        QVERIFY(testsupport::waitSettled(window)); // past the month's 300 ms slide
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar.png")));
         auto* holidayLine = window->findChild<QQuickItem*>("holidayLine");
         QVERIFY(holidayLine && !holidayLine->isVisible());
         state->onDaySelected(2020, 5, 1);
-        QTest::qWait(50);
-        QVERIFY(holidayLine->isVisible());
+        QTRY_VERIFY(holidayLine->isVisible());
         QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
 
@@ -731,14 +736,14 @@ private slots:
         QVERIFY(state && previous && next);
         auto placeOf = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)); };
         state->onPickerConfirmed(msOf(2026, 12, 1, 10, 0), 0);
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         QCOMPARE(state->monthTitle(), QString("2026年12月"));
         const QPointF previousAt = placeOf(previous);
         const QPointF nextAt = placeOf(next);
         // The next-month arrow, clicked where it was, pages on.
         QTest::mouseClick(window, Qt::LeftButton, {}, (nextAt + QPointF(next->width() / 2, next->height() / 2)).toPoint());
         QTRY_COMPARE(state->monthTitle(), QString("2027年1月"));
-        QTest::qWait(50);
+        QVERIFY(testsupport::waitSettled(window));
         QCOMPARE(placeOf(previous), previousAt);
         QCOMPARE(placeOf(next), nextAt);
         delete window;
@@ -748,7 +753,7 @@ private slots:
     {
         QQuickWindow* window = load(kComponentsWindow);
         QVERIFY(window);
-        QTest::qWait(100);
+        QVERIFY(testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-components.png")));
         // The empty card still takes taps; the yin row's gap flips the line as its bars do.
         auto* empty = window->findChild<QQuickItem*>("emptyLines");
@@ -812,7 +817,7 @@ private slots:
             QWheelEvent event(over, window->mapToGlobal(over), QPoint(), QPoint(0, angle), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(window, &event);
-            QTest::qWait(20);
+            QVERIFY(testsupport::waitSettled(window));
         };
         const qreal top = cardBottom();
         turn(-120);
@@ -853,7 +858,7 @@ private slots:
         QCOMPARE(toast.count(), 1);
         QVERIFY(!share->property("visible").toBool());
         QVERIFY(open(chartPng()));
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitSettled(window));
         // The first opening shows the picture: the preview is not one colour.
         auto* preview = window->findChild<QQuickItem*>("preview");
         QVERIFY(preview);
@@ -870,10 +875,10 @@ private slots:
         QTRY_VERIFY2(preview->width() > 40 && colours() >= 8, "the first preview is empty");
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
         QMetaObject::invokeMethod(share, "close");
-        QTest::qWait(400);
+        QVERIFY(testsupport::waitSettled(window));
         QObject* sheet = window->findChild<QObject*>("calendarSheet");
         QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
-        QTest::qWait(500);
+        QVERIFY(testsupport::waitSettled(window));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet.png")));
         delete window;
     }

@@ -1,5 +1,6 @@
 // The Liu Ren chart page state: casting by type, the live-hour rule, the
 // year-of-life rows, the hidden-stem setting, reset, and the copy text.
+#include "TestStore.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
@@ -67,7 +68,7 @@ QVariantMap handedMap(int type, qint64 ms, QVariantMap options)
 
 class ChartPageTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
 
     void fixClock(qint64 ms)
     {

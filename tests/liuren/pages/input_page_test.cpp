@@ -1,5 +1,6 @@
 // The Liu Ren input page state: the cast map of each mode, the login check,
 // the persons' switches, reset, and the settings it starts from.
+#include "TestStore.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
@@ -36,7 +37,7 @@ QVariantList ints(std::initializer_list<int> values)
 
 class InputPageTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
 
     QVariantMap castOnce(LiuRenInputPageState& state)
     {

@@ -4,11 +4,13 @@
 // keys alone gives the chart a click gives; on the input page, Tab reaches
 // every row and box, the segments are one stop moved by the arrows, the 报数
 // dialog opens, takes the number and casts by keys as the clicks do.
-#include "calendar/DateTime.h"
+#include "TestStore.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
+#include "calendar/DateTime.h"
+#include "frame/ControllerRegistry.h"
 #include "frame/PreferenceStore.h"
 #include "frame/ScreenAdapter.h"
-#include "frame/ControllerRegistry.h"
 #include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"
@@ -68,7 +70,7 @@ QQuickItem* named(QQuickWindow* window, const QString& name)
 
 class KeyboardGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     std::unique_ptr<QQuickWindow> open(const char* source)
@@ -94,8 +96,10 @@ class KeyboardGuiTest : public QObject {
     }
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(m_dir.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));

@@ -1,16 +1,19 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "TestStore.h"
+#include "Settle.h"
+#include "QmlWarnings.h"
 #include "TestFolder.h"
+#include "calendar/DateTime.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/ScreenAdapter.h"
 #include "frame/SettingsController.h"
+#include "liuren/pages/LiuRenChartPageState.h"
 #include "liuren/pages/LiuRenInputPageState.h"
 #include "service/UserSessionController.h"
-#include "calendar/DateTime.h"
-#include "liuren/pages/LiuRenChartPageState.h"
 
 #include "ReadabilityTesting.h"
 
@@ -115,12 +118,14 @@ QVariantMap handedMap()
 
 class PageGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(PreferenceStore::instance().init(m_dir.filePath("prefs.ini")));
         LiuRenChartPageState::setClockForTesting(
@@ -144,13 +149,13 @@ private slots:
         QVERIFY(!state->resultShown());
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-open.png")));
         state->onCastNow();
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY(state->resultShown());
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-cast.png")));
         auto* sheet = window->findChild<QObject*>("lessonSheet");
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "openOn", Q_ARG(QVariant, QVariant(state->siKe())));
-        QTest::qWait(300);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY(sheet->property("visible").toBool());
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-lesson.png")));
         // A downward drag of the title bar closes it.
@@ -210,7 +215,7 @@ private slots:
         auto* page = window->findChild<QQuickItem*>("page");
         auto* state = qvariant_cast<LiuRenChartPageState*>(page->property("chartState"));
         QVERIFY(state && state->resultShown());
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
 
         auto* appBar = window->findChild<QQuickItem*>("appBar");
         QVERIFY(appBar);
@@ -273,7 +278,7 @@ private slots:
             QVERIFY(root);
             auto* window = qobject_cast<QQuickWindow*>(root.get());
             QVERIFY(window && QTest::qWaitForWindowExposed(window));
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(window));
             QVERIFY(need(window, "placeholder")->isVisible());
             QVERIFY(window->grabWindow().save(
                 ovantu::testsupport::shotFile(QStringLiteral("liurenpages-band-%1.png").arg(dark ? "dark" : "light"))));
@@ -345,7 +350,7 @@ private slots:
         // The input page in both themes.
         for (const bool dark : {false, true}) {
             sharedController<AppTheme>()->setDark(dark);
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(window));
             QVERIFY(window->grabWindow().save(
                 ovantu::testsupport::shotFile(QStringLiteral("liurenpages-input-%1.png").arg(dark ? "dark" : "light"))));
         }
@@ -401,13 +406,13 @@ private slots:
 
         // A tap outside keeps it open.
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWait(100);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY(dialog->property("opened").toBool());
 
         // An empty 确认: the toast, the dialog stays.
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
         click(confirm);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QCOMPARE(toasts.value(0).value(0).toString(), QStringLiteral("请输入数字"));
         QVERIFY(dialog->property("opened").toBool());
 
@@ -476,7 +481,7 @@ private slots:
         auto* cast = need(window, "castButton");
         QTest::mouseClick(window, Qt::LeftButton, {},
                           cast->mapToScene(QPointF(cast->width() / 2, cast->height() / 2)).toPoint());
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         QVERIFY2(toasts.isEmpty(), qPrintable(toasts.value(0).value(0).toString()));
         QCOMPARE(state->castTypeText(), castType);
         QCOMPARE(state->plateLines(), plate);
@@ -493,7 +498,7 @@ private slots:
         QVERIFY2(root, qPrintable(component.errorString()));
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        QTest::qWait(400); // past the 300 ms fade-in
+        QVERIFY(ovantu::testsupport::waitSettled(window)); // past the 300 ms fade-in
         auto* input = window->findChild<QQuickItem*>("inputPage");
         QVERIFY(input && input->isVisible());
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-input.png")));

@@ -1,4 +1,5 @@
 // The 六壬 tab on the shared module tab host: in place and pushed.
+#include "QmlWarnings.h"
 #include "TabHostTesting.h"
 #include "TestStore.h"
 
@@ -56,8 +57,10 @@ class LiuRenTabHostGui : public QObject {
     Q_OBJECT
     TestStore m_store;
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         setDebugLog(silentDebugPrint);
         sharedController<UserSessionController>()->saveToken("t");
     }

@@ -1,12 +1,14 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
 // 立即起卦 with a moving line, and the pushed page with its chart at once, in
 // both themes; the line table's colours; the input panel's moment rows.
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
+#include "base/DebugLog.h"
 #include "frame/AppTheme.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 #include "frame/SettingsController.h"
-#include "base/DebugLog.h"
 #include "liuyao/pages/LiuYaoChartPageState.h"
 #include "liuyao/pages/LiuYaoInputPageState.h"
 
@@ -76,8 +78,10 @@ class LiuYaoChartPageGui : public QObject {
     // The pages read their options (the 时间 / 真时 choice among them) from the store.
     std::unique_ptr<TestStore> m_store;
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         ovantu::setDebugLog(ovantu::silentDebugPrint);
     }
@@ -209,7 +213,7 @@ private slots:
     {
         auto [engine, window, input, state] = openInputTab();
         QVERIFY(state);
-        QTest::qWait(350);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         save(window, "liuyao-input-time.png");
 
         // A tap on the 真时 row's text opens the region sheet and keeps the radio.
@@ -332,7 +336,7 @@ private slots:
             QVERIFY(window);
             auto* input = window->findChild<QQuickItem*>("inputPage");
             auto* panel = input->property("state").value<ovantu::liuyaopages::LiuYaoInputPageState*>();
-            QTest::qWait(350);
+            QVERIFY(ovantu::testsupport::waitSettled(window));
             for (int mode : {0, 1, 2, 3}) {
                 panel->selectMode(mode);
                 problems << ovantu::testsupport::unreadableTexts(
@@ -391,7 +395,7 @@ private:
 
     void save(QQuickWindow* window, const char* name)
     {
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
         image.save(ovantu::testsupport::shotFile(QString::fromUtf8(name)));

@@ -1,4 +1,5 @@
 // The 六爻 tab on the shared module tab host: in place and pushed.
+#include "QmlWarnings.h"
 #include "TabHostTesting.h"
 #include "TestStore.h"
 
@@ -55,8 +56,10 @@ class LiuYaoTabHostGui : public QObject {
     Q_OBJECT
     TestStore m_store;
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         setDebugLog(silentDebugPrint);
         setSessionTokenSource([] { return QStringLiteral("t"); });
     }

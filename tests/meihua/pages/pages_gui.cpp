@@ -3,6 +3,8 @@
 // limits, the panel's number fields, readability in both themes, screenshots
 // (in the test's own folder) of the chart page, its more sheet and the six panel pages, and
 // the 梅花 tab on the shared module tab host in both service modes.
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "meihua/pages/MeihuaInputPageState.h"
 #include "meihua/pages/MieHuaPageState.h"
@@ -112,7 +114,7 @@ void tapAt(QQuickWindow* w, QQuickItem* item)
 
 void shoot(QQuickWindow* w, const QString& name)
 {
-    QTest::qWait(120);
+    QVERIFY(ovantu::testsupport::waitSettled(w));
     w->grabWindow().save(ovantu::testsupport::shotFile(name));
 }
 
@@ -184,8 +186,10 @@ class MeiHuaPagesGui : public QObject {
     }
 
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
     void init()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         m_store = std::make_unique<TestStore>();
         setDebugLog(silentDebugPrint);
         setSessionTokenSource([] { return QStringLiteral("t"); });
@@ -276,7 +280,7 @@ private slots:
         tapAt(time.get(), findItem(find(time.get(), "dateHeader"), "headerButton"));
         QTRY_VERIFY(find(time.get(), "castEarlier") && find(time.get(), "castEarlier")->isVisible());
         QVERIFY(find(time.get(), "stepRow")->isVisible());
-        QTest::qWait(300);
+        QVERIFY(ovantu::testsupport::waitSettled(time.get()));
         tapAt(time.get(), find(time.get(), "castEarlier"));
         QTRY_COMPARE(qint64(stateOf(time.get())->castMilliseconds()), kNewYearNoon - 2 * 3600 * 1000);
         tapAt(time.get(), find(time.get(), "menuLiuYao"));
@@ -303,17 +307,17 @@ private slots:
             shoot(w.get(), "meihua_chart_colours_palaces_" + theme + ".png");
             tapAt(w.get(), find(w.get(), "chipZhbcz"));
             QTRY_COMPARE(s->tiles().size(), 5);
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(find(w.get(), "tile_opposite") && find(w.get(), "tile_opposite")->isVisible());
             shoot(w.get(), "meihua_chart_zhbcz_" + theme + ".png");
             tapAt(w.get(), find(w.get(), "chipCanGua"));
             QTRY_VERIFY(s->isCanGua());
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(find(w.get(), "tile_crossA") && find(w.get(), "tile_crossA")->isVisible());
             shoot(w.get(), "meihua_chart_cangua_" + theme + ".png");
             s->toggleShowLiuYao();
             s->setQuestion(QStringLiteral("今年的财运如何"));
-            QTest::qWait(50);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(find(w.get(), "liuYaoTable")->isVisible());
             shoot(w.get(), "meihua_chart_liuyao_" + theme + ".png");
             s->toggleShowLiuYao();
@@ -329,7 +333,7 @@ private slots:
             std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(3, 4, 7, 1, "[]", 12, 7, 0, 7))));
             QVERIFY(w);
             w->setProperty("darkTheme", dark);
-            QTest::qWait(120);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             // The colours the design fixes: the grey of the labels, chips and
             // hidden spirits, the red of the six spirits and of the moving
             // marks, the pillar header's pillars and void branches, and the
@@ -358,7 +362,7 @@ private slots:
             const char* names[] = {"time", "hourminute", "twonumbers", "threenumbers", "chosen", "random"};
             for (int mode = 0; mode < 6; ++mode) {
                 panel->onModeSelected(mode);
-                QTest::qWait(60);
+                QVERIFY(ovantu::testsupport::waitSettled(w.get()));
                 QCOMPARE(panel->mode(), mode);
                 shoot(w.get(), QString("meihua_panel_%1_%2.png").arg(names[mode], theme));
                 testsupport::ContrastCheck check;
@@ -431,7 +435,7 @@ private slots:
         QVERIFY(w);
         auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
         panel->onModeSelected(2);
-        QTest::qWait(60);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QQuickItem* field = nullptr;
         for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
             if (candidate->isVisible())
@@ -446,12 +450,12 @@ private slots:
         QCOMPARE(panel->number1(), QStringLiteral("1234567890"));
         // The same field on 三数 shows the number.
         panel->onModeSelected(3);
-        QTest::qWait(60);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
             if (candidate->isVisible())
                 QCOMPARE(candidate->property("text").toString(), QStringLiteral("1234567890"));
         panel->onReset();
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         for (QQuickItem* candidate : w->findChildren<QQuickItem*>("numberField1"))
             QCOMPARE(candidate->property("text").toString(), QString());
     }
@@ -513,7 +517,7 @@ private slots:
         settings()->setBoolValue("isShowLiuYao", true);
         std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(4, 1, 1, 0, "[0,0,0,0,0,0]"))));
         QVERIFY(w);
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         // Palaces off: no palace line. Three tiles of one width, equal gaps.
         QVERIFY(!find(w.get(), "tilePalace")->isVisible());
         QQuickItem* row = find(w.get(), "hexagramRow");
@@ -546,7 +550,7 @@ private slots:
         visit(table);
         QCOMPARE(glyphs, 12);
         stateOf(w.get())->toggleGwView();
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QVERIFY(find(w.get(), "tilePalace")->isVisible());
     }
 
@@ -557,7 +561,7 @@ private slots:
         QVERIFY(w);
         auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
         panel->onModeSelected(5);
-        QTest::qWait(60);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         int shownResets = 0;
         int shownCasts = 0;
         for (QQuickItem* item : w->findChildren<QQuickItem*>("resetButton"))
@@ -578,12 +582,12 @@ private slots:
             std::unique_ptr<QQuickWindow> w(load(source));
             QVERIFY(w);
             tapAt(w.get(), find(w.get(), "segment3"));
-            QTest::qWait(20);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QCOMPARE(find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>()->mode(), 3);
         }
         std::unique_ptr<QQuickWindow> w(load(source));
         QVERIFY(w);
-        QTest::qWait(20);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QCOMPARE(find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>()->mode(), 3);
         QCOMPARE(find(w.get(), "modeBar")->property("currentIndex").toInt(), 3);
         QCOMPARE(find(w.get(), "modePages")->property("currentIndex").toInt(), 3);

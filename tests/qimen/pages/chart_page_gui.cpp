@@ -1,4 +1,6 @@
 // The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures in the test's own folder.
+#include "TestStore.h"
+#include "Settle.h"
 #include "TestFolder.h"
 #include "qimen/pages/QiMenChartPageState.h"
 
@@ -57,7 +59,7 @@ Window {
 
 class ChartPageGuiTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
     QQmlEngine* m_engine = nullptr;
 
     QQuickWindow* load(const char* args) {
@@ -76,7 +78,7 @@ class ChartPageGuiTest : public QObject {
         return page ? page->property("state").value<QiMenChartPageState*>() : nullptr;
     }
     static void shoot(QQuickWindow* w, const char* name) {
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(w));
         w->grabWindow().save(ovantu::testsupport::shotFile(QString::fromLatin1(name)));
     }
 
@@ -173,7 +175,7 @@ private slots:
             if (p.toMap().value("luoshu").toInt() == 5)
                 centre = p.toMap();
         QMetaObject::invokeMethod(page, "openPalaceSheet", Q_ARG(bool, true), Q_ARG(QVariant, QVariant(centre)));
-        QTest::qWait(400);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         shoot(w.get(), "qimen_page_sheet.png");
     }
 
@@ -201,7 +203,7 @@ private slots:
         QiMenChartPageState* s = stateOf(w.get());
         s->setChartDate(CivilDateTime{2024, 7, 9, 15, 8});
         s->onCastNow();
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         const QString text = s->chartText();
         for (const char* label : {"飞盘", "阳艮阴坤", "置润", "建宗"})
             clickLabel(w.get(), QString::fromUtf8(label));
@@ -211,7 +213,7 @@ private slots:
         QCOMPARE(s->methodLabel(), QStringLiteral("茅山转盘"));
         QCOMPARE(s->chartText(), text);
         s->resetParams();
-        QTest::qWait(50);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         clickLabel(w.get(), QStringLiteral("飞盘"));
         clickLabel(w.get(), QStringLiteral("阳艮阴坤"));
         clickLabel(w.get(), QStringLiteral("置润"));
@@ -297,7 +299,7 @@ Window {
                     QVariantMap palace = s->palaces().value(0).toMap();
                     QMetaObject::invokeMethod(w->findChild<QObject*>("page"), "openPalaceSheet", Q_ARG(bool, true),
                                               Q_ARG(QVariant, QVariant(palace)));
-                    QTest::qWait(400);
+                    QVERIFY(ovantu::testsupport::waitSettled(w.get()));
                     auto* sheet = w->findChild<QObject*>("qimenPalaceSheet");
                     QVERIFY(sheet);
                     auto* sheetItem = sheet->property("contentItem").value<QQuickItem*>()->parentItem();
@@ -346,11 +348,11 @@ Window {
             QVERIFY(field->hasActiveFocus());
             QMetaObject::invokeMethod(w->findChild<QObject*>("page"), "openPalaceSheet", Q_ARG(bool, false),
                                       Q_ARG(QVariant, s->palaces().value(0)));
-            QTest::qWait(350);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             auto* sheet = w->findChild<QObject*>("qimenPalaceSheet");
             QVERIFY(sheet);
             QMetaObject::invokeMethod(sheet, "close");
-            QTest::qWait(350);
+            QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(!fields[0]->hasActiveFocus());
             QVERIFY(!fields[1]->hasActiveFocus());
         }
@@ -450,7 +452,7 @@ Window {
         QVERIFY2(root, qPrintable(component.errorString()));
         auto* w = qobject_cast<QQuickWindow*>(root.get());
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(400);
+        QVERIFY(ovantu::testsupport::waitSettled(w));
         shoot(w, "qimen_tab_form.png");
         auto* tab = w->findChild<QObject*>("tab");
         QVERIFY(tab);

@@ -1,3 +1,4 @@
+#include "TestStore.h"
 #include "qimen/pages/QiMenInputPageState.h"
 
 #include <QSignalSpy>
@@ -24,7 +25,7 @@ double msOf(int y, int mo, int d, int h, int mi) {
 
 class InputPageStateTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    StoreFolder m_dir;
 
     QVariantMap cast(QiMenInputPageState& s) {
         QSignalSpy spy(&s, &QiMenInputPageState::result);

@@ -1,4 +1,6 @@
 // The 奇门 tab on the shared module tab host: in place and pushed.
+#include "QmlWarnings.h"
+#include "Settle.h"
 #include "TabHostTesting.h"
 #include "TestStore.h"
 
@@ -107,8 +109,10 @@ class QiMenTabHostGui : public QObject {
     Q_OBJECT
     TestStore m_store;
 private slots:
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void initTestCase()
     {
+        ovantu::testsupport::failOnQmlWarnings();
         setDebugLog(silentDebugPrint);
         sharedController<UserSessionController>()->saveToken("t");
     }
@@ -147,7 +151,7 @@ private slots:
         QTRY_COMPARE(form->property("wayChoice").toInt(), 3);
         QQuickItem* done = nullptr;
         QTRY_VERIFY((done = shownText(w.window, QStringLiteral("确定"))));
-        QTest::qWait(400); // the sheet slides in
+        QVERIFY(ovantu::testsupport::waitSettled(w.window)); // the sheet slides in
         w.tap(done);
         QTRY_VERIFY(!shownText(w.window, QStringLiteral("确定")));
         QCOMPARE(form->property("selectedJu").toInt(), 0);

@@ -1,4 +1,5 @@
 #include "PagesTestSupport.h"
+#include "QmlWarnings.h"
 #include "frame/BaseController.h"
 #include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
@@ -104,6 +105,8 @@ QByteArray fetch(const QString& url)
 class AvatarTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void avatarUrlCarriesTheStamp()
     {
         ServiceWorld world;

@@ -1,4 +1,5 @@
 #include "PagesTestSupport.h"
+#include "QmlWarnings.h"
 #include "service/CredentialCipher.h"
 #include "service/LoginController.h"
 #include "service/pages/AccountPageStates.h"
@@ -55,6 +56,8 @@ void spin(int ms = 20)
 class FormsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     // --- log-in form -------------------------------------------------------
     void loginChecks_data()
     {

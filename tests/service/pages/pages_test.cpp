@@ -1,5 +1,6 @@
-#include "TestFolder.h"
 #include "PagesTestSupport.h"
+#include "QmlWarnings.h"
+#include "TestFolder.h"
 #include "frame/AppTheme.h"
 #include "service/LoginController.h"
 #include "service/pages/AvatarPageStates.h"
@@ -87,6 +88,8 @@ void typeText(QWindow* window, const char* text)
 class PagesTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { ovantu::testsupport::failOnQmlWarnings(); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void loginPage()
     {
         ServiceWorld world;

@@ -4,6 +4,7 @@
 // the session of another device is gone.
 
 #include "ClientWorld.h"
+#include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 
 #include "frame/Navigator.h"
@@ -96,7 +97,12 @@ int isLoginCode(ClientWorld& world, const QByteArray& token)
 class ResetSessionE2e : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void init() { ovantu::testsupport::failOnQmlWarnings(); }
+    void initTestCase()
+    {
+        ovantu::testsupport::failOnQmlWarnings();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
 
     void resetWhileLoggedInKeepsTheSession()
     {

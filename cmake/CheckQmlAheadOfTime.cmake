@@ -1,0 +1,32 @@
+# Compiles every QML file under SOURCES to C++ with Qt's ahead-of-time
+# compiler (QMLCACHEGEN), as a build with -DOVANTU_QML_CACHEGEN=ON does, and
+# fails naming each file it cannot compile or that crashes it. The output
+# goes to a folder of its own under the temporary folder, removed at the end.
+file(GLOB_RECURSE files ${SOURCES}/*.qml)
+list(LENGTH files count)
+if(count LESS 50)
+  message(FATAL_ERROR "only ${count} QML files under ${SOURCES}")
+endif()
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(temporary "$ENV{TMPDIR}")
+else()
+  set(temporary /tmp)
+endif()
+string(RANDOM LENGTH 8 tag)
+set(out "${temporary}/ovantu-qmlcachegen-${tag}")
+file(MAKE_DIRECTORY ${out})
+set(failed)
+foreach(file IN LISTS files)
+  get_filename_component(name ${file} NAME)
+  execute_process(COMMAND ${QMLCACHEGEN} --resource-path /qt/qml/Ovantu/Check/${name} -o ${out}/compiled.cpp ${file}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    list(APPEND failed "${file}: ${result}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${out})
+if(failed)
+  list(JOIN failed "\n" lines)
+  message(FATAL_ERROR "qmlcachegen failed on:\n${lines}")
+endif()
+message(STATUS "${count} QML files compiled ahead of time")
