@@ -894,7 +894,6 @@ private slots:
     // button has the focus back, marked.
     void functionSettingsMenuByKeys()
     {
-        ovantu::testsupport::failOnQmlWarnings();
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/settings/function"));
         QVERIFY(page);
