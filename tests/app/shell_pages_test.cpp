@@ -888,6 +888,65 @@ private slots:
         QCOMPARE(label("liuYaoSimpleShenShaValue"), QStringLiteral("显示四行"));
     }
 
+    // A 功能设置 menu by keys alone: Space on its row opens it on the chosen
+    // entry with the mark, Up and Down go round the entries, Enter chooses
+    // the marked one and Escape leaves the choice alone; either way the row's
+    // button has the focus back, marked.
+    void functionSettingsMenuByKeys()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/function"));
+        QVERIFY(page);
+        QQuickItem* button = child(page, QStringLiteral("menu_isLiuRenhjValue"));
+        QVERIFY(button);
+        QQuickWindow* window = app->window;
+        const auto marked = [](QQuickItem* item) {
+            auto* mark = item ? item->findChild<QQuickItem*>(QStringLiteral("focusMark")) : nullptr;
+            return mark && mark->isVisible() && item->property("visualFocus").toBool();
+        };
+        const auto focusedEntry = [&]() -> QString {
+            QQuickItem* focused = window->activeFocusItem();
+            return focused && focused->inherits("QQuickMenuItem") && marked(focused)
+                       ? focused->property("text").toString()
+                       : QString();
+        };
+        const auto key = [&](Qt::Key k) {
+            QTest::keyClick(window, k);
+            app->settle();
+        };
+        for (int i = 0; i < 40 && window->activeFocusItem() != button; ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), button);
+        QVERIFY(marked(button));
+
+        key(Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), 5000);
+        key(Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        key(Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("节气换将"), 5000);
+        key(Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        // Nothing is chosen while the keys move through the menu.
+        QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("isLiuRenhjValue")));
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(button), 5000);
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isLiuRenhjValue")), 2);
+        QCOMPARE(child(button, QStringLiteral("menuLabel"))->property("text").toString(), QStringLiteral("日躔换将"));
+
+        // Open again: on the entry now chosen; Escape keeps it.
+        key(Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        key(Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), 5000);
+        key(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(button), 5000);
+        QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isLiuRenhjValue")), 2);
+        QCOMPARE(child(button, QStringLiteral("menuLabel"))->property("text").toString(), QStringLiteral("日躔换将"));
+    }
+
     void functionSettingsUnlistedValues()
     {
         PreferenceStore::instance().setInt(QStringLiteral("isJkjhjValue"), 3);

@@ -1,6 +1,7 @@
 #include "FocusSuccession.h"
 
 #include <QEvent>
+#include <QMetaMethod>
 #include <QQuickWindow>
 
 namespace ovantu::qml {
@@ -144,6 +145,15 @@ void FocusSuccession::focusChanged()
                 now->setProperty("focusReason", int(m_reason));
             return;
         }
+        if (m_away && !nowInPopup && holderLost()) {
+            // The popup has closed while the control that waited beneath it
+            // is gone (its row rebuilt by what the popup chose): the popup's
+            // own pick of a control is no successor of it.
+            m_away = false;
+            m_popupGone = true;
+            scheduleCheck();
+            return;
+        }
         if (now != m_lentTo)
             clearLent();
         m_away = false;
@@ -178,20 +188,29 @@ void FocusSuccession::check()
         return;
     QQuickItem* now = m_window->activeFocusItem();
     const bool nowIsControl = now && now->activeFocusOnTab() && now->isVisible() && now->isEnabled();
-    if (nowIsControl && now != m_holder)
+    if (nowIsControl && now != m_holder && !m_popupGone)
         return; // taken by another control meanwhile (adopted already)
     if (now && !m_holderInPopup && inPopupLayer(now)) {
         // A popup took the keys meanwhile: the holder waits for it to close.
         m_away = true;
         return;
     }
+    const bool wasAway = m_away;
     m_away = false;
     if (!holderLost()) {
+        const bool dropped = now != m_holder && (!now || now == m_window->contentItem());
+        // A popup opened from the control by a key and closed by a key
+        // without giving the focus back (a menu's entry chosen by Enter):
+        // the control that waited gets it. After a click it stays let go.
+        if (dropped && wasAway && !m_clickedSince && !m_lastInputMouse && usable(m_holder, true)) {
+            give(m_holder, m_reason);
+            return;
+        }
         // Dropped on purpose (a click on empty space leaves the window's
         // root focused): the control no longer holds it. Taken by a box
         // around the pages instead (a page stack revealing the page beneath
         // while the page that held it goes), the control is still watched.
-        if (now != m_holder && (!now || now == m_window->contentItem()))
+        if (dropped)
             forget();
         return;
     }
@@ -202,8 +221,11 @@ void FocusSuccession::check()
     QQuickItem* disabled = m_holder && m_holder->window() == m_window && m_holder->isVisible() ? m_holder.data()
                                                                                             : nullptr;
     forget();
-    if (!next)
+    if (!next) {
+        if (nowIsControl)
+            adopt(now);
         return;
+    }
     give(next, reason);
     if (disabled) {
         m_lent = disabled;
@@ -332,10 +354,28 @@ void FocusSuccession::adopt(QQuickItem* item)
     }
     for (QQuickItem* box = item->parentItem(); box && box != m_window->contentItem(); box = box->parentItem())
         m_ancestors.append(box);
+    // A reason set on it afterwards (a popup beneath gave it the focus for a
+    // reason of its own, and its opener then named the one it had) is the
+    // reason it holds the focus by.
+    const QMetaObject* meta = item->metaObject();
+    if (const int index = meta->indexOfProperty("focusReason"); index >= 0 && meta->property(index).hasNotifySignal()) {
+        const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("holderReasonChanged()"));
+        m_holderConnections << connect(item, meta->property(index).notifySignal(), this, slot);
+    }
     // Hidden or disabled while it keeps the focus: looked at as well.
     m_holderConnections << connect(item, &QQuickItem::visibleChanged, this, &FocusSuccession::scheduleCheck)
                         << connect(item, &QQuickItem::enabledChanged, this, &FocusSuccession::scheduleCheck)
                         << connect(item, &QObject::destroyed, this, &FocusSuccession::scheduleCheck);
+}
+
+void FocusSuccession::holderReasonChanged()
+{
+    // Only a keyboard reason counts: what a popup or an overlay gives back
+    // is no reason of the user's, and a click is told apart by itself
+    // (m_clickedSince).
+    const Qt::FocusReason reason = m_holder ? reasonOf(m_holder, false) : m_reason;
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        m_reason = reason;
 }
 
 void FocusSuccession::forget()
@@ -349,6 +389,7 @@ void FocusSuccession::forget()
     m_after.clear();
     m_ancestors.clear();
     m_away = false;
+    m_popupGone = false;
     m_clickedSince = false;
 }
 

@@ -70,6 +70,9 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void holderReasonChanged();
+
 private:
     void focusChanged();
     void scheduleCheck();
@@ -108,6 +111,9 @@ private:
 
     // The focus is in a popup while the holder waits beneath.
     bool m_away = false;
+    // The popup has closed, the holder gone meanwhile: whatever took the
+    // focus as it closed yields to the holder's successor.
+    bool m_popupGone = false;
     bool m_lastInputMouse = false;
     bool m_pending = false;
 };

@@ -127,8 +127,10 @@ FocusScope {
 
     function enter(): void {
         const focused = root.Window.activeFocusItem;
-        // A button that does not take Enter itself (a style's button).
-        if (focused && focused !== root && root.inside(focused) && typeof focused.clicked === "function") {
+        // A button that does not take Enter itself (a style's button). A
+        // view (WheelScroll, a MouseArea) is no button: its `clicked` wants a
+        // mouse event, and Enter there presses `confirmButton`.
+        if (focused && focused !== root && root.inside(focused) && focused instanceof QQC2.AbstractButton) {
             if (focused.enabled)
                 focused.clicked();
             return;

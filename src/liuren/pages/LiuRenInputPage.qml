@@ -193,6 +193,9 @@ QQC2.Page {
                         required property string modelData
                         required property int index
                         objectName: "pillarCell" + index
+                        // A pillar chosen rebuilds the row: the cell of the
+                        // same place takes the focus on.
+                        FocusSuccession.key: "liurenPillar" + index
                         Text { text: pillarCell.modelData; font.pixelSize: 16; color: root.cardText; rightPadding: 12 }
                         onTapped: pillarSheet.openFor(index)
                     }

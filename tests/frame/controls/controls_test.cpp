@@ -121,7 +121,8 @@ Rectangle {
 
 // Three ways a control can lose the focus it holds, each done by the
 // control's own click (Space, Enter or a press): its row is rebuilt (a
-// Repeater's new model), it hides itself, or it disables itself.
+// Repeater's new model), it hides itself, or it disables itself; or a sheet
+// it opened rebuilds its row.
 const QByteArray kSuccessionScene = R"(
 Item {
     id: root
@@ -149,7 +150,12 @@ Item {
                     required property int index
                     objectName: "rebuilt" + index
                     FocusSuccession.key: "at:" + index
-                    onClicked: root.count += 1
+                    onClicked: {
+                        if (root.action === "sheet")
+                            sheet.open();
+                        else
+                            root.count += 1;
+                    }
                 }
             }
         }
@@ -165,6 +171,29 @@ Item {
             }
         }
         Stop { objectName: "last" }
+    }
+    // With the action "sheet" the row's stops open it, and its one button
+    // rebuilds the row as it closes (what a picker's 确定 does to the row
+    // that opened it); it gives the focus back as the shared ModalScope does.
+    QQC2.Popup {
+        id: sheet
+        modal: true
+        focus: true
+        y: 150
+        width: 200
+        height: 80
+        // It falls away as a sheet does: the focus comes back once it is over.
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
+        contentItem: ModalScope {
+            popup: sheet
+            Stop {
+                objectName: "confirm"
+                onClicked: {
+                    root.count += 1;
+                    sheet.close();
+                }
+            }
+        }
     }
 }
 )";
@@ -449,6 +478,49 @@ Column {
         // The next Tab goes on from the successor.
         QTest::keyClick(w, Qt::Key_Tab);
         QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem() != next);
+    }
+
+    // The control that opened a sheet is rebuilt by what the sheet chose:
+    // once the sheet has closed, the control built in its place holds the
+    // focus, marked as the keys left it, and the next Tab goes on from it.
+    void focusGoesToTheControlRebuiltUnderASheet()
+    {
+        Scene s(kSuccessionScene, QSize(400, 300));
+        QVERIFY(s.root);
+        s.root->setProperty("action", QStringLiteral("sheet"));
+        QQuickWindow* w = s.window.get();
+        QPointer<QQuickItem> opener = testing::findItemByName(s.root, QStringLiteral("rebuilt1"));
+        QVERIFY(opener);
+        for (int i = 0; i < 6 && w->activeFocusItem() != opener; ++i)
+            QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(w->activeFocusItem(), opener.data());
+        QQuickItem* confirm = nullptr;
+        const auto openSheet = [&] {
+            QTest::keyClick(w, Qt::Key_Space);
+            return QTest::qWaitFor([&] {
+                       confirm = testing::findItemByName(w->contentItem(), QStringLiteral("confirm"));
+                       return confirm && confirm->hasActiveFocus();
+                   }, 5000)
+                   && testsupport::waitSettled(w);
+        };
+        // Once closed by Escape (the opener gets it back from the popup),
+        // then confirmed.
+        QVERIFY(openSheet());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), opener.data(), 5000);
+        QVERIFY(testsupport::waitSettled(w));
+        QVERIFY(testsupport::shownFocusMark(w));
+        QVERIFY(openSheet());
+        QTest::keyClick(w, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!opener, 5000);
+        QQuickItem* next = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((next = testing::findItemByName(s.root, QStringLiteral("rebuilt1"))) && next->hasActiveFocus(),
+                                 5000);
+        QVERIFY(testsupport::waitSettled(w));
+        QQuickItem* mark = testsupport::shownFocusMark(w);
+        QVERIFY2(mark && next->isAncestorOf(mark), "no mark on the rebuilt control");
+        QTest::keyClick(w, Qt::Key_Tab);
+        QTRY_COMPARE(w->activeFocusItem(), testing::findItemByName(s.root, QStringLiteral("rebuilt2")));
     }
 
     void keepAliveTabKeepsItsPage_data()
