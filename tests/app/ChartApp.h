@@ -5,8 +5,7 @@
 // theme, with a token stored and read as it is, without the application's
 // cipher.
 
-#include "AppFixture.h"
-#include "FakeService.h"
+#include "ServedApp.h"
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
@@ -25,20 +24,10 @@ struct ChartModule {
 inline constexpr ChartModule kChartModules[] = {{"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
                                                 {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
 
-struct ChartApp {
-    ovantu::testing::FakeService service;
-    std::unique_ptr<AppFixture> app;
-
-    // Once for the test case: the service up, the application pointed at it.
-    bool serve()
-    {
-        if (!service.start())
-            return false;
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        ovantu::AppConfig::reload();
-        return true;
-    }
-
+// The shared start over the fake service (serve()), with a start of its own:
+// the service mode left as the store has it, the token read without the
+// cipher.
+struct ChartApp : ServedApp {
     // A fresh application on its home page, dark or light.
     bool start(bool dark)
     {

@@ -19,6 +19,7 @@
 #include "service/UserSessionController.h"
 #include "service/server/LocalService.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -124,7 +125,9 @@ class CaseLibraryFreshTest : public QObject {
             biji->insertCase(requestbodies::insertCase(dataType, wenShi, "", dataType == 4 ? chart.toJson() : Json::object()), nullptr,
                              [&](const IntResponse& reply) { id = reply.data.value_or(-1); });
             (void)waitFor([&] { return id.has_value(); });
-            QTest::qWait(2); // kept on purpose: distinct creation times
+            // The next case is made in a later millisecond, so the order by creation time is certain.
+            const qint64 madeAt = QDateTime::currentMSecsSinceEpoch();
+            (void)QTest::qWaitFor([madeAt] { return QDateTime::currentMSecsSinceEpoch() > madeAt; }, 5000);
             return id.value_or(-1);
         };
         for (int i = 0; i < 12; ++i)

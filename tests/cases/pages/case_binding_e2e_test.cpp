@@ -7,6 +7,7 @@
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/FeedbackServices.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace ovantu;
@@ -380,7 +381,9 @@ void CaseBindingE2eTest::aStartWithAStoredLoginListsNewestFirst()
         const auto id = world.insert(1, "问" + std::to_string(i), std::nullopt);
         QVERIFY(id);
         ids.push_back(*id);
-        QTest::qWait(2); // kept on purpose: distinct creation times
+        // The next case is made in a later millisecond, so the order by creation time is certain.
+        const qint64 madeAt = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > madeAt);
     }
     world.connectClient(); // a new start over the stored session
     QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
