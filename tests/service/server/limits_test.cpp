@@ -2,7 +2,7 @@
 #include "ServerProcess.h"
 
 #include "service/server/LocalService.h"
-#include "service/server/RequestSizeGuard.h"
+#include "service/server/GuardedTcpServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "service/server/RequestSizeGuard.h"
+#include "service/server/GuardedTcpServer.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
