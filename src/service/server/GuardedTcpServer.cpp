@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace ovantu::server {
@@ -88,9 +89,12 @@ public:
         m_in.clear();
         resume();
     }
-    // Takes what the client has sent already, as the reader does when the
-    // event loop finds it.
-    void receiveWaiting() { receive(); }
+    // Bytes its client sent before it was accepted, read already.
+    void receivedBeforehand(const char* bytes, qsizetype size)
+    {
+        m_in.append(bytes, size);
+        received();
+    }
     // Bytes the system holds for the connection that were not read yet.
     qint64 unreadInSystem() const
     {
@@ -147,7 +151,14 @@ private:
             return fail();
         if (got == 0)
             m_ended = true;
-        if (got == 0 || m_in.size() >= kReadChunk)
+        received();
+    }
+
+    // Bytes or the client's end came: reading pauses while the buffer is
+    // full, and stops at the end.
+    void received()
+    {
+        if (m_ended || m_in.size() >= kReadChunk)
             m_reader.setEnabled(false);
         notify(onReadyRead);
     }
@@ -259,8 +270,8 @@ public:
     // The server is going away before its connections.
     void detach() { m_server = nullptr; }
 
-    // Reads what its client sent before it was accepted.
-    void receiveWaiting() { m_stream->receiveWaiting(); }
+    // Takes what its client sent before it was accepted, read already.
+    void receivedBeforehand(const char* bytes, qsizetype size) { m_stream->receivedBeforehand(bytes, size); }
 
     // A connection that has sent nothing yet is waiting for its first head.
     RequestFraming::Phase phase() const
@@ -771,14 +782,24 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
 
 void GuardedTcpServer::adopt(int descriptor, bool refused)
 {
-    auto* guard = new Guard(this, descriptor);
     if (refused) {
-        guard->refuse(httpRefusal(503, 503, kBusy));
+        (new Guard(this, descriptor))->refuse(httpRefusal(503, 503, kBusy));
         return;
     }
-    // A client's request that came whole while the connection waited in the
-    // queue is read now, before any later arrival could push it out.
-    guard->receiveWaiting();
+    // What its client sent while it waited in the queue is read now: a
+    // request that came whole is handed on before any later arrival could
+    // push the connection out. One whose client left without a byte is owed
+    // nothing and is closed at once, without the books of a connection: a
+    // flood's connections are often so by the time they are accepted.
+    thread_local std::array<char, kReadChunk> scratch;
+    const ssize_t got = ::recv(descriptor, scratch.data(), scratch.size(), 0);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        ::close(descriptor);
+        return;
+    }
+    auto* guard = new Guard(this, descriptor);
+    if (got > 0)
+        guard->receivedBeforehand(scratch.data(), got);
 }
 
 void GuardedTcpServer::acceptWaiting()
