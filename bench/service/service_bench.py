@@ -599,6 +599,17 @@ def client_process(port, email, begin, end):
     print(json.dumps(results), flush=True)
 
 
+def listen_drops():
+    """Connects the system dropped at a full listening queue, on the whole
+    machine (TcpExt ListenDrops), or None where it cannot be read."""
+    try:
+        with open("/proc/net/netstat") as netstat:
+            lines = [line.split() for line in netstat if line.startswith("TcpExt:")]
+        return int(lines[1][lines[0].index("ListenDrops")])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(len(ordered) * share))] if ordered else 0.0
@@ -625,6 +636,7 @@ def flood_beside_clients(program, folder, flooders):
         clients = [subprocess.Popen(me + ["--client", email] + window[:1] + [repr(begin + 1.0), repr(end)],
                                     stdout=subprocess.PIPE, text=True) for email in emails]
         most = 0
+        drops_before = listen_drops()
         deadline = end + 2 * CLIENT_LIMIT_S + 10
         while any(p.poll() is None for p in floods + clients) and time.monotonic() < deadline:
             if time.monotonic() >= begin:
@@ -634,14 +646,16 @@ def flood_beside_clients(program, folder, flooders):
             if p.poll() is None:
                 p.kill()
                 raise RuntimeError("a flooding or client process did not end")
+        drops_after = listen_drops()
+        drops = None if drops_before is None or drops_after is None else drops_after - drops_before
         opened = sum(json.loads(p.stdout.read())["opened"] for p in floods)
         results = [r for p in clients for r in json.loads(p.stdout.read())]
-        return opened / CROWD_SECONDS, results, most
+        return opened / CROWD_SECONDS, results, most, drops
     finally:
         service.stop()
 
 
-def report_flood_beside_clients(flooders, rate, results, most):
+def report_flood_beside_clients(flooders, rate, results, most, drops):
     """Prints one flood's figures; True when one is over its budget."""
     asked = len(results)
     outcomes = collections.Counter(outcome for _, outcome, _ in results)
@@ -660,7 +674,9 @@ def report_flood_beside_clients(flooders, rate, results, most):
           f"({', '.join(f'{n} {o}' for o, n in sorted(outcomes.items()) if not o.isdigit()) or 'none'}; "
           f"budget none); connect to answer p50 {percentile(times, 0.5) * 1000:.0f} ms, "
           f"p95 {p95 * 1000:.0f} ms (budget {CROWD_P95_BUDGET_S * 1000:.0f} ms), slowest {slowest * 1000:.0f} ms "
-          f"(budget {CLIENT_LIMIT_S * 1000:.0f} ms); at most {most} sockets open (budget {SOCKET_BOUND})")
+          f"(budget {CLIENT_LIMIT_S * 1000:.0f} ms); at most {most} sockets open (budget {SOCKET_BOUND}); "
+          f"{'?' if drops is None else drops} connects dropped at a full listening queue meanwhile "
+          f"(on the whole machine)")
     return (asked == 0 or ok < CROWD_SHARE_BUDGET * asked or ok * 2 <= asked or unanswered > 0
             or p95 >= CROWD_P95_BUDGET_S or slowest > CLIENT_LIMIT_S or most > SOCKET_BOUND)
 
@@ -684,8 +700,8 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as folder:
             for flooders in args.flooders:
-                rate, results, most = flood_beside_clients(args.service, folder, flooders)
-                over |= report_flood_beside_clients(flooders, rate, results, most)
+                rate, results, most, drops = flood_beside_clients(args.service, folder, flooders)
+                over |= report_flood_beside_clients(flooders, rate, results, most, drops)
             if args.floods_only:
                 return 1 if over else 0
             peak, refused = held_connections(args.service, folder)
