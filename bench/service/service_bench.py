@@ -18,18 +18,38 @@ fresh database (one service per figure, so each peak is its own) and prints:
     once for a case list of about 5.7 MiB and never read it, its path
     spelled four ways in turn (plain, with a fragment, with a
     percent-escape, in absolute form), and how many of its sockets are
-    still open after the waves.
+    still open after the waves;
+  - connection floods, paced and unpaced: one thread opening connections
+    beside four threads that log in, list and ask isLogin on fresh
+    connections: the share of their requests answered, and the most sockets
+    the service held;
+  - floods beside four clients: 1 and then 4 flooding processes opening
+    connections without pause (non-blocking connects, every other one
+    sending the start of a head, each keeping its newest 300 open) for 20 s
+    beside four client processes that log in, list, save a case and ask
+    isLogin, each request on a fresh connection with the application's
+    limits (10 s to connect, 10 s for the answer): the share answered 200,
+    those reset, closed or timed out, the connect-to-answer times (p50,
+    p95, slowest) and the most sockets the service held. Every part is a
+    process of its own, so that a run under `taskset` shares its cores
+    between them as the system would; the bench itself only samples.
 
 Exits 1 when a figure is over its budget (a request of the four clients
-left unanswered, or more sockets than the service's bound), 2 when a run fails. Only loopback
-addresses are used; every loop is bounded in count and time.
-Usage: service_bench.py [--service PATH]
+left unanswered, or more sockets than the service's bound; beside the
+flooding processes also fewer than 90 % of their requests answered 200, a
+connect-to-answer p95 of 1 s or more, or one over the application's 10 s),
+2 when a run fails. Only loopback addresses are used; every loop is bounded
+in count and time.
+Usage: service_bench.py [--service PATH] [--floods-only] [--flooders N ...]
+  --floods-only: only the floods beside four client processes.
 """
 
 import argparse
 import base64
+import collections
 import hashlib
 import http.client
+import json
 import os
 import re
 import socket
@@ -47,6 +67,11 @@ GUESS_SECONDS = 20.0
 PIPELINE_SECONDS = 10.0
 FLOOD_SECONDS = 10.0
 SOCKET_BOUND = 1 + 128 + 16  # the listening socket, the connections read and those ending
+CROWD_SECONDS = 20.0
+CROWD_HELD = 300           # connections each flooding process keeps open
+CLIENT_LIMIT_S = 10.0      # the application's limits to connect and for an answer
+CROWD_SHARE_BUDGET = 0.90  # of the clients' requests answered 200, at least
+CROWD_P95_BUDGET_S = 1.0
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -475,13 +500,210 @@ def connection_flood(program, folder, name, paced):
         service.stop()
 
 
+def flooder_process(port, begin, end):
+    """One flooding process, from monotonic time `begin` to `end`: connects
+    without waiting or pausing, every other one sending the start of a head,
+    its newest CROWD_HELD connections kept open; prints how many it opened."""
+    partial = b"POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    held = collections.deque()
+    opened = 0
+    while time.monotonic() < begin:
+        time.sleep(0.001)
+    while time.monotonic() < end:
+        s = socket.socket()
+        s.setblocking(False)
+        try:
+            s.connect_ex(("127.0.0.1", port))
+            opened += 1
+            if opened % 2:
+                s.send(partial)
+        except OSError:
+            pass  # not connected yet, or refused
+        held.append(s)
+        if len(held) > CROWD_HELD:
+            held.popleft().close()
+    for s in held:
+        s.close()
+    print(json.dumps({"opened": opened}), flush=True)
+
+
+def timed_ask(port, request):
+    """One request on a fresh connection with the application's limits: what
+    became of it ("200", "503", another status, "reset", "closed" before a
+    whole answer, "refused", "connect timeout", "answer timeout"), the
+    seconds from the start of the connect to the whole answer, and the
+    answer's body."""
+    begin = time.monotonic()
+    s = socket.socket()
+    s.settimeout(CLIENT_LIMIT_S)
+    try:
+        try:
+            s.connect(("127.0.0.1", port))
+        except socket.timeout:
+            return "connect timeout", time.monotonic() - begin, b""
+        except ConnectionRefusedError:
+            return "refused", time.monotonic() - begin, b""
+        answer = b""
+        s.sendall(request)
+        while True:
+            end = answer.find(b"\r\n\r\n")
+            if end >= 0:
+                match = re.search(rb"[Cc]ontent-[Ll]ength: *(\d+)", answer[:end])
+                length = int(match.group(1)) if match else 0
+                if len(answer) >= end + 4 + length:
+                    return answer[9:12].decode(), time.monotonic() - begin, answer[end + 4:end + 4 + length]
+            try:
+                data = s.recv(65536)
+            except socket.timeout:
+                return "answer timeout", time.monotonic() - begin, b""
+            if not data:
+                return "closed", time.monotonic() - begin, b""
+            answer += data
+    except ConnectionResetError:
+        return "reset", time.monotonic() - begin, b""
+    except OSError as error:
+        return f"error {error.errno}", time.monotonic() - begin, b""
+    finally:
+        s.close()
+
+
+def client_process(port, email, begin, end):
+    """One client from `begin` to `end` (monotonic times): logs in, lists its
+    cases, saves one and asks isLogin, each on a fresh connection, round
+    after round; prints each request's name, outcome and seconds."""
+    credentials = f'{{"password":"abc123","email":"{email}"}}'.encode()
+    listing = b'{"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""}'
+    results = []
+    while time.monotonic() < begin:
+        time.sleep(0.001)
+    n = 0
+    while time.monotonic() < end:
+        outcome, took, body = timed_ask(port, head("/userCenter/emailPwdLogin", f"Content-Length: {len(credentials)}")
+                                        + credentials)
+        results.append(("login", outcome, took))
+        match = re.search(rb'"token":"([^"]+)"', body)
+        if not match:
+            continue
+        token = match.group(1).decode()
+        saved = json.dumps({"dataType": 1, "wenShi": f"问事{n}", "duanYu": "", "caseInfo": {"note": "记"}},
+                           ensure_ascii=False).encode()
+        n += 1
+        for name, path, body in (("list", "/tessorCase/getTessorCaseList", listing),
+                                 ("save", "/tessorCase/insertTessorCase", saved),
+                                 ("isLogin", "/userCenter/isLogin", b"{}")):
+            if time.monotonic() >= end:
+                break
+            outcome, took, _ = timed_ask(port, head(path, f"Authorization: {token}\r\nContent-Length: {len(body)}")
+                                         + body)
+            results.append((name, outcome, took))
+    print(json.dumps(results), flush=True)
+
+
+def listen_drops():
+    """Connects the system dropped at a full listening queue, on the whole
+    machine (TcpExt ListenDrops), or None where it cannot be read."""
+    try:
+        with open("/proc/net/netstat") as netstat:
+            lines = [line.split() for line in netstat if line.startswith("TcpExt:")]
+        return int(lines[1][lines[0].index("ListenDrops")])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * share))] if ordered else 0.0
+
+
+def flood_beside_clients(program, folder, flooders):
+    database = os.path.join(folder, f"crowd{flooders}.sqlite")
+    Service(program, database).stop()  # the service makes the tables
+    emails = [f"crowd{i}@example.com" for i in range(4)]
+    with sqlite3.connect(database) as db:
+        for email in emails:
+            db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
+                       (email, pbkdf2_hash("abc123", 1000)))
+    service = Service(program, database)
+    try:
+        me = [sys.executable, os.path.abspath(__file__)]
+        # Started a moment ahead, so that every process is running when the
+        # flood begins; the clients start a second into it.
+        begin = time.monotonic() + 1.0
+        end = begin + CROWD_SECONDS
+        window = [str(service.port), repr(begin), repr(end)]
+        floods = [subprocess.Popen(me + ["--flooder"] + window, stdout=subprocess.PIPE, text=True)
+                  for _ in range(flooders)]
+        clients = [subprocess.Popen(me + ["--client", email] + window[:1] + [repr(begin + 1.0), repr(end)],
+                                    stdout=subprocess.PIPE, text=True) for email in emails]
+        most = 0
+        drops_before = listen_drops()
+        deadline = end + 2 * CLIENT_LIMIT_S + 10
+        while any(p.poll() is None for p in floods + clients) and time.monotonic() < deadline:
+            if time.monotonic() >= begin:
+                most = max(most, open_sockets(service.process.pid))
+            time.sleep(0.05)
+        for p in floods + clients:
+            if p.poll() is None:
+                p.kill()
+                raise RuntimeError("a flooding or client process did not end")
+        drops_after = listen_drops()
+        drops = None if drops_before is None or drops_after is None else drops_after - drops_before
+        opened = sum(json.loads(p.stdout.read())["opened"] for p in floods)
+        results = [r for p in clients for r in json.loads(p.stdout.read())]
+        return opened / CROWD_SECONDS, results, most, drops
+    finally:
+        service.stop()
+
+
+def report_flood_beside_clients(flooders, rate, results, most, drops):
+    """Prints one flood's figures; True when one is over its budget."""
+    asked = len(results)
+    outcomes = collections.Counter(outcome for _, outcome, _ in results)
+    times = [took for _, outcome, took in results]
+    answered = [took for _, outcome, took in results if outcome.isdigit()]
+    ok = outcomes["200"]
+    unanswered = asked - len(answered)
+    by_kind = collections.Counter(name for name, _, _ in results)
+    slowest = max(times, default=0.0)
+    p95 = percentile(times, 0.95)
+    print(f"flood beside four clients, {flooders} flooding process{'es' if flooders > 1 else ''}: "
+          f"{rate:.0f} connections a second for {CROWD_SECONDS:.0f} s; of {asked} requests "
+          f"({', '.join(f'{by_kind[k]} {k}' for k in ('login', 'list', 'save', 'isLogin'))}) "
+          f"{ok} answered 200 ({100.0 * ok / max(asked, 1):.1f} %, budget {100 * CROWD_SHARE_BUDGET:.0f} %), "
+          f"{outcomes['503']} 503, {unanswered} unanswered "
+          f"({', '.join(f'{n} {o}' for o, n in sorted(outcomes.items()) if not o.isdigit()) or 'none'}; "
+          f"budget none); connect to answer p50 {percentile(times, 0.5) * 1000:.0f} ms, "
+          f"p95 {p95 * 1000:.0f} ms (budget {CROWD_P95_BUDGET_S * 1000:.0f} ms), slowest {slowest * 1000:.0f} ms "
+          f"(budget {CLIENT_LIMIT_S * 1000:.0f} ms); at most {most} sockets open (budget {SOCKET_BOUND}); "
+          f"{'?' if drops is None else drops} connects dropped at a full listening queue meanwhile "
+          f"(on the whole machine)")
+    return (asked == 0 or ok < CROWD_SHARE_BUDGET * asked or ok * 2 <= asked or unanswered > 0
+            or p95 >= CROWD_P95_BUDGET_S or slowest > CLIENT_LIMIT_S or most > SOCKET_BOUND)
+
+
 def main():
+    # The bench's own processes: a flooder and a client.
+    if len(sys.argv) == 5 and sys.argv[1] == "--flooder":
+        flooder_process(int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]))
+        return 0
+    if len(sys.argv) == 6 and sys.argv[1] == "--client":
+        client_process(int(sys.argv[3]), sys.argv[2], float(sys.argv[4]), float(sys.argv[5]))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--service", default=os.path.join(top, "build/src/service/server/ovantu-service"))
+    parser.add_argument("--floods-only", action="store_true",
+                        help="only the floods beside four client processes")
+    parser.add_argument("--flooders", type=int, nargs="+", default=[1, 4],
+                        help="flooding processes of each flood beside the clients")
     args = parser.parse_args()
     over = False
     try:
         with tempfile.TemporaryDirectory() as folder:
+            for flooders in args.flooders:
+                rate, results, most, drops = flood_beside_clients(args.service, folder, flooders)
+                over |= report_flood_beside_clients(flooders, rate, results, most, drops)
+            if args.floods_only:
+                return 1 if over else 0
             peak, refused = held_connections(args.service, folder)
             over |= peak >= RSS_BUDGET_MB
             print(f"held connections: 200 with unfinished 2 MiB bodies, peak RSS {peak:.1f} MB "

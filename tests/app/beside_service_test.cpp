@@ -3,6 +3,7 @@
 // (or anything else) running beside the test command. Each test speaks only
 // to a service or fake it started on its own address, and no test reaches
 // the configured one.
+#include "TestChild.h"
 #include "server/ServerProcess.h"
 
 #include <QFile>
@@ -59,7 +60,7 @@ private slots:
         for (const QString& program : programs) {
             auto run = std::make_unique<QProcess>();
             run->setProcessChannelMode(QProcess::MergedChannels);
-            run->start(program, QStringList{});
+            ovantu::testing::startWithTest(*run, program, QStringList{});
             runs.push_back(std::move(run));
         }
         for (std::size_t i = 0; i < runs.size(); ++i) {

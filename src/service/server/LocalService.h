@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/server/RequestSizeGuard.h"
+#include "service/server/GuardedTcpServer.h"
 #include "service/server/ServiceCore.h"
 #include "service/server/ServiceStore.h"
 

@@ -52,6 +52,11 @@ bool writeFile(const QString& path, const QByteArray& text)
 
 int main(int argc, char* argv[])
 {
+    // Qt's own event loop rather than glib's: glib wakes its loop with a
+    // system call for every socket it starts or stops watching and every
+    // event posted, which under a connection flood is much of the service's
+    // work and leaves it behind the flood.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     // The application's names, so that its config.json and data folder apply.
     QCoreApplication::setApplicationName(QStringLiteral("Ovantu"));

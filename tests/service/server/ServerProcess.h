@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreHarness.h"
+#include "TestChild.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,15 +41,15 @@ public:
         baseUrl.clear();
         m_lines.clear();
         m_pending.clear();
-        m_process.setProgram(QStringLiteral(OVANTU_SERVICE_PROGRAM));
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                                           m_databasePath, QStringLiteral("--credential-key"),
-                                           QStringLiteral("2718281828459045")}
-                               + m_extra);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_logRead = 0;
         m_process.setStandardOutputFile(m_logDir.filePath(QStringLiteral("service.log")));
-        m_process.start();
+        ovantu::testing::startWithTest(m_process, QStringLiteral(OVANTU_SERVICE_PROGRAM),
+                                       QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                                   QStringLiteral("--database"), m_databasePath,
+                                                   QStringLiteral("--credential-key"),
+                                                   QStringLiteral("2718281828459045")}
+                                           + m_extra);
         if (!m_process.waitForStarted(5000))
             return false;
         static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)$"));

@@ -2,7 +2,7 @@
 #include "ServerProcess.h"
 
 #include "service/server/LocalService.h"
-#include "service/server/RequestSizeGuard.h"
+#include "service/server/GuardedTcpServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -271,29 +271,44 @@ private:
     std::thread m_thread;
 };
 
+// The application's own limits: 10 s for a connect, 10 s more for the answer.
+constexpr int kClientLimitMs = 10000;
+
 // What became of one request sent over a fresh raw connection: the status
 // of its answer, or 0 when the connection was reset or closed before a whole
-// answer came (or none came within 30 seconds); and the answer's body.
+// answer came, or when its connect or answer took longer than the
+// application waits (`late`); the answer's body, and the time from the
+// start of the connect to the whole answer.
 struct Outcome {
     int status = 0;
+    bool late = false;
     QByteArray body;
+    qint64 ms = 0;
 };
 
 Outcome askOnce(const QString& baseUrl, const QByteArray& request)
 {
     Outcome outcome;
-    int fd = -1;
     QElapsedTimer clock;
     clock.start();
-    // A connect that waits on a full queue is tried again, as a client would.
-    while (fd < 0 && clock.elapsed() < 30000)
-        fd = rawConnect(baseUrl);
-    if (fd < 0)
+    // One connect, as the application makes it: the system's own retries
+    // within its limit, then it gives up.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval limit{kClientLimitMs / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    const sockaddr_in address = loopbackAddressOf(baseUrl);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        outcome.late = errno == EINPROGRESS || errno == ETIMEDOUT || errno == EAGAIN;
+        outcome.ms = clock.elapsed();
+        ::close(fd);
         return outcome;
-    timeval wait{1, 0};
+    }
+    QElapsedTimer answering;
+    answering.start();
+    const timeval wait{0, 100 * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     qsizetype sent = 0;
-    while (sent < request.size() && clock.elapsed() < 30000) {
+    while (sent < request.size() && answering.elapsed() < kClientLimitMs) {
         const ssize_t n = ::send(fd, request.constData() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
@@ -301,7 +316,8 @@ Outcome askOnce(const QString& baseUrl, const QByteArray& request)
     }
     QByteArray answer;
     char buffer[16 * 1024];
-    while (clock.elapsed() < 30000) {
+    outcome.late = true; // until the answer is whole, or the connection ends
+    while (answering.elapsed() < kClientLimitMs) {
         const qsizetype end = answer.indexOf("\r\n\r\n");
         if (end >= 0) {
             const qsizetype at = answer.toLower().indexOf("content-length:");
@@ -309,15 +325,19 @@ Outcome askOnce(const QString& baseUrl, const QByteArray& request)
             if (answer.size() >= end + 4 + length) {
                 outcome.status = answer.mid(9, 3).toInt();
                 outcome.body = answer.mid(end + 4, length);
+                outcome.late = false;
                 break;
             }
         }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0)
+        if (n > 0) {
             answer.append(buffer, n);
-        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            outcome.late = false;
             break; // closed or reset before the answer was whole
+        }
     }
+    outcome.ms = clock.elapsed();
     ::close(fd);
     return outcome;
 }
@@ -701,10 +721,12 @@ private slots:
     // them (half send nothing, half the start of a head), while four others
     // log in, list their cases and ask isLogin, each request on a fresh
     // connection. Every request of theirs is answered, with 200 or with 503
-    // when its connection gave way before the request was read; none is
-    // reset or closed unanswered, most are answered 200, and the service
-    // never holds more sockets than its bound (128 connections read, 16
-    // ending).
+    // when its connection gave way before the request was read, and within
+    // the application's limits (its connect taken within 10 s, its answer
+    // within 10 s more: a connect the system left waiting in a full queue
+    // is one the application gives up); none is reset or closed unanswered,
+    // most are answered 200, and the service never holds more sockets than
+    // its bound (128 connections read, 16 ending).
     void everyRequestIsAnsweredUnderAnUnpacedFlood()
     {
         QTemporaryDir dir;
@@ -725,7 +747,9 @@ private slots:
         std::atomic<int> answered200{0};
         std::atomic<int> answered503{0};
         std::atomic<int> unanswered{0};
+        std::atomic<int> late{0};
         std::atomic<int> other{0};
+        std::atomic<qint64> slowest{0};
         int mostSockets = 0;
         {
             Hostile flood([&opened, url](const std::atomic<bool>& stop) {
@@ -752,10 +776,14 @@ private slots:
                     const QByteArray email = "user" + QByteArray::number(i) + "@example.com";
                     const QByteArray credentials = R"({"password":"abc123","email":")" + email + R"("})";
                     const auto count = [&](const Outcome& outcome) {
-                        (outcome.status == 200   ? answered200
+                        (outcome.late            ? late
+                         : outcome.status == 200 ? answered200
                          : outcome.status == 503 ? answered503
                          : outcome.status == 0   ? unanswered
                                                  : other)++;
+                        qint64 before = slowest;
+                        while (outcome.ms > before && !slowest.compare_exchange_weak(before, outcome.ms)) {
+                        }
                     };
                     QByteArray token;
                     while (!stop) {
@@ -790,13 +818,15 @@ private slots:
             }
             users.clear();
         }
-        const int asked = answered200 + answered503 + unanswered + other;
+        const int asked = answered200 + answered503 + unanswered + late + other;
         qInfo("%d connections opened by the flood; of %d requests of the other clients %d answered 200 (%.1f %%), "
-              "%d 503, %d without an answer, %d otherwise; at most %d sockets open",
+              "%d 503, %d without an answer, %d not within the application's limits, %d otherwise; the slowest "
+              "%lld ms from its connect to its answer; at most %d sockets open",
               opened.load(), asked, answered200.load(), asked ? 100.0 * answered200 / asked : 0.0,
-              answered503.load(), unanswered.load(), other.load(), mostSockets);
+              answered503.load(), unanswered.load(), late.load(), other.load(), slowest.load(), mostSockets);
         QVERIFY2(opened >= 10000, QByteArray::number(opened.load()).constData());
         QCOMPARE(unanswered.load(), 0);
+        QCOMPARE(late.load(), 0);
         QCOMPARE(other.load(), 0);
         QVERIFY2(answered200 * 2 > asked, QByteArray::number(answered200.load()).constData());
         QVERIFY2(mostSockets <= 1 + 128 + 16, QByteArray::number(mostSockets).constData());

@@ -1,5 +1,6 @@
 #include "CoreHarness.h"
 #include "ServerProcess.h"
+#include "TestChild.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 #include <algorithm>
 
@@ -410,10 +413,39 @@ private slots:
     void refusesABadCommandLine()
     {
         QProcess process;
-        process.start(QStringLiteral(OVANTU_SERVICE_PROGRAM), {QStringLiteral("--port"), QStringLiteral("70000")});
+        ovantu::testing::startWithTest(process, QStringLiteral(OVANTU_SERVICE_PROGRAM),
+                                       {QStringLiteral("--port"), QStringLiteral("70000")});
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("--port"));
+    }
+
+    // A test program that aborts, with no chance to stop the service it
+    // started, leaves no service running: the service ends with it.
+    void theServiceEndsWithATestThatAborts()
+    {
+        QTemporaryDir dir;
+        QProcess aborting;
+        aborting.setWorkingDirectory(dir.path());
+        ovantu::testing::startWithTest(aborting, QStringLiteral(OVANTU_ABORTING_TEST), {dir.path()});
+        QVERIFY(aborting.waitForFinished(30000));
+        QCOMPARE(aborting.exitStatus(), QProcess::CrashExit);
+        const qint64 service = aborting.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(service > 0);
+        // A service process that has not ended: neither gone nor a zombie.
+        const auto running = [service] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(service));
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(service));
+            if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)
+                || !command.readAll().contains("ovantu-service"))
+                return false;
+            const QByteArray text = stat.readAll();
+            return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+        };
+        const bool ended = QTest::qWaitFor([&] { return !running(); }, 10000);
+        if (!ended)
+            ::kill(static_cast<pid_t>(service), SIGKILL); // not left behind by this test either
+        QVERIFY(ended);
     }
 };
 

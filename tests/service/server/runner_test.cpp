@@ -1,3 +1,5 @@
+#include "TestChild.h"
+
 #include "service/server/ServerCrypto.h"
 #include "service/server/ServiceStore.h"
 
@@ -13,6 +15,8 @@
 #include <QTest>
 
 namespace {
+
+using ovantu::testing::startWithTest;
 
 // A port that was free a moment ago.
 quint16 freePort()
@@ -121,7 +125,7 @@ int runApplication(const QTemporaryDir& dir, const char* script, QString* output
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir.path());
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral(OVANTU_RUNNER), {service, QStringLiteral("bash"), application.fileName()});
+    startWithTest(run, QStringLiteral(OVANTU_RUNNER), {service, QStringLiteral("bash"), application.fileName()});
     if (!run.waitForFinished(timeoutMs))
         run.kill();
     if (output)
@@ -328,7 +332,7 @@ private slots:
             service.setProcessEnvironment(env);
             service.setProcessChannelMode(QProcess::ForwardedChannels);
             const QString ready = dir.filePath(QStringLiteral("ready"));
-            service.start(QStringLiteral(OVANTU_SERVICE_PROGRAM),
+            startWithTest(service, QStringLiteral(OVANTU_SERVICE_PROGRAM),
                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--ready-file"), ready});
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(ready + QStringLiteral(".salvaging")); }, 30000));
             service.kill();
@@ -385,7 +389,7 @@ private slots:
         QVERIFY(writeDamagedDatabase(database, 50));
         QProcess service; // salvages, without a starter to tell
         service.setProcessEnvironment(environmentIn(dir));
-        service.start(QStringLiteral(OVANTU_SERVICE_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
+        startWithTest(service, QStringLiteral(OVANTU_SERVICE_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(QTest::qWaitFor([&] { return service.readAllStandardOutput().contains("listening on"); }, 20000));
         service.terminate();
         QVERIFY(service.waitForFinished(5000));
@@ -406,8 +410,8 @@ private slots:
         QVERIFY(writeConfig(dir, port));
         QProcess run;
         run.setProcessEnvironment(environmentIn(dir));
-        run.start(QStringLiteral(OVANTU_RUNNER),
-                  {QStringLiteral(OVANTU_SERVICE_PROGRAM), QStringLiteral("sleep"), QStringLiteral("4")});
+        startWithTest(run, QStringLiteral(OVANTU_RUNNER),
+                      {QStringLiteral(OVANTU_SERVICE_PROGRAM), QStringLiteral("sleep"), QStringLiteral("4")});
         QVERIFY(QTest::qWaitFor([&] { return accepts(port); }, 5000));
         run.kill(); // no chance to stop the service itself
         QVERIFY(run.waitForFinished(2000));
@@ -420,8 +424,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("OVANTU_API_BASE_URL"), QStringLiteral("https://service.example"));
         run.setProcessEnvironment(env);
-        run.start(QStringLiteral(OVANTU_RUNNER), {QStringLiteral(OVANTU_SERVICE_PROGRAM), QStringLiteral("bash"),
-                                                  QStringLiteral("-c"), QStringLiteral("echo $OVANTU_API_BASE_URL")});
+        startWithTest(run, QStringLiteral(OVANTU_RUNNER),
+                      {QStringLiteral(OVANTU_SERVICE_PROGRAM), QStringLiteral("bash"), QStringLiteral("-c"),
+                       QStringLiteral("echo $OVANTU_API_BASE_URL")});
         QVERIFY(run.waitForFinished(10000));
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(run.readAllStandardOutput().trimmed(), QByteArray("https://service.example"));

@@ -50,13 +50,17 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // refusal, or the last answer its client asked for) is closed in order: once
 // its answer is sent its sending side is shut, and what its client still
 // sends is read and dropped until the client closes or a short while passes.
-// At most one eighth of `maxConnections` (at least one) end so at once;
-// while there is no room for one more, new connections wait unaccepted in
-// the system's queue. A request that would spend the shared buffer budget
-// is refused with 503, an answer that would spend the reply budget is
-// replaced by a 503; a head or body that takes too long is answered with
-// 408, an idle connection is closed, and one whose client leaves its answers
-// untaken too long is reset. A connection counts until its socket is closed.
+// At most one eighth of `maxConnections` (at least one) end so at once, the
+// one whose answer was sent longest ago closed first when room is needed.
+// New connections are accepted as fast as they come, so that a flood never
+// fills the system's queue, where other clients' connects would wait for
+// TCP's retries; only when every ending connection still sends its answer
+// do they wait there until one is sent. A request that would spend the
+// shared buffer budget is refused with 503, an answer that would spend the
+// reply budget is replaced by a 503; a head or body that takes too long is
+// answered with 408, an idle connection is closed, and one whose client
+// leaves its answers untaken too long is reset. A connection counts until
+// its socket is closed.
 class GuardedTcpServer final : public QTcpServer {
 public:
     // Answers one request: `reply` takes the whole HTTP answer, at once or later.
@@ -82,6 +86,8 @@ private:
     void sweep();
     // Accepts the waiting connections there is room for, a few a turn.
     void acceptWaiting();
+    // Stops accepting until a connection leaves or sends its last answer.
+    void waitForRoom();
     void adopt(int descriptor, bool refused);
     // A connection left or finished sending its last answer: accepting goes
     // on if it waited for room.

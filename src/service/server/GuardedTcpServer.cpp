@@ -1,4 +1,4 @@
-#include "service/server/RequestSizeGuard.h"
+#include "service/server/GuardedTcpServer.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace ovantu::server {
@@ -20,7 +21,6 @@ constexpr const char* kBusy = "服务繁忙，请稍后重试";
 constexpr int kDrainMs = 2000; // how long a refused client may keep sending, and a closing one linger
 constexpr qint64 kReadChunk = 32 * 1024;           // the socket's read buffer, and what is taken from it at once
 constexpr int kRequestsPerTurn = 16;               // requests of one connection answered in a turn of the event loop
-constexpr int kAcceptsPerTurn = 16;                // connections accepted in a turn of the event loop
 constexpr std::size_t kLargeAnswersKept = 256;     // routed paths whose last answer was large
 
 QByteArray reasonPhrase(int status)
@@ -89,6 +89,12 @@ public:
         m_in.clear();
         resume();
     }
+    // Bytes its client sent before it was accepted, read already.
+    void receivedBeforehand(const char* bytes, qsizetype size)
+    {
+        m_in.append(bytes, size);
+        received();
+    }
     // Bytes the system holds for the connection that were not read yet.
     qint64 unreadInSystem() const
     {
@@ -145,7 +151,14 @@ private:
             return fail();
         if (got == 0)
             m_ended = true;
-        if (got == 0 || m_in.size() >= kReadChunk)
+        received();
+    }
+
+    // Bytes or the client's end came: reading pauses while the buffer is
+    // full, and stops at the end.
+    void received()
+    {
+        if (m_ended || m_in.size() >= kReadChunk)
             m_reader.setEnabled(false);
         notify(onReadyRead);
     }
@@ -201,7 +214,8 @@ private:
         if (reset) {
             const linger now{1, 0};
             ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        } else {
+        } else if (!m_ended) {
+            // Nothing follows a client's end; before it, what came is dropped.
             char scratch[4096];
             for (int i = 0; i < 64 && ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++i) {
             }
@@ -255,6 +269,9 @@ public:
 
     // The server is going away before its connections.
     void detach() { m_server = nullptr; }
+
+    // Takes what its client sent before it was accepted, read already.
+    void receivedBeforehand(const char* bytes, qsizetype size) { m_stream->receivedBeforehand(bytes, size); }
 
     // A connection that has sent nothing yet is waiting for its first head.
     RequestFraming::Phase phase() const
@@ -736,10 +753,16 @@ GuardedTcpServer::~GuardedTcpServer()
 
 bool GuardedTcpServer::listen(const QHostAddress& address, quint16 port)
 {
+    // A flood of connections must not fill the system's queue of those not
+    // yet accepted: while it is full, the system drops every client's
+    // connect, and the client tries again only after TCP's retries (1, 3,
+    // 7 s). The queue is as deep as the system allows (net.core.somaxconn
+    // caps it), and is emptied as fast as connections come.
+    setListenBacklogSize(SOMAXCONN);
     if (!QTcpServer::listen(address, port))
         return false;
-    // Connections are taken here, only while there is room for them; the
-    // others wait in the system's queue, their requests unread but whole.
+    // Connections are taken here, as fast as they come while there is room
+    // for them (room is made by refusing others with 503).
     pauseAccepting();
     delete m_acceptor;
     m_acceptor = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
@@ -759,40 +782,60 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
 
 void GuardedTcpServer::adopt(int descriptor, bool refused)
 {
+    if (refused) {
+        (new Guard(this, descriptor))->refuse(httpRefusal(503, 503, kBusy));
+        return;
+    }
+    // What its client sent while it waited in the queue is read now: a
+    // request that came whole is handed on before any later arrival could
+    // push the connection out. One whose client left without a byte is owed
+    // nothing and is closed at once, without the books of a connection: a
+    // flood's connections are often so by the time they are accepted.
+    thread_local std::array<char, kReadChunk> scratch;
+    const ssize_t got = ::recv(descriptor, scratch.data(), scratch.size(), 0);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        ::close(descriptor);
+        return;
+    }
     auto* guard = new Guard(this, descriptor);
-    if (refused)
-        guard->refuse(httpRefusal(503, 503, kBusy));
+    if (got > 0)
+        guard->receivedBeforehand(scratch.data(), got);
 }
 
 void GuardedTcpServer::acceptWaiting()
 {
-    m_acceptor->setEnabled(false);
     const int listening = static_cast<int>(socketDescriptor());
-    // A flood of new connections is taken a few at a time, so the requests
-    // of those already accepted are read in between.
-    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
-        pollfd waiting{listening, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
-            break;
-        const Room room = makeRoom();
-        if (room == Room::None) {
-            m_waitingForRoom = true; // taken up again when a connection leaves
-            return;
+    // Taken as they come, a quarter of the room a turn: the connections
+    // accepted are read in between (the acceptor fires again at the next
+    // turn while more wait), and none accepted is pushed out by later
+    // arrivals before its client's bytes could be read.
+    const int perTurn = std::max(1, m_limits.maxConnections / 4);
+    for (int taken = 0; taken < perTurn; ++taken) {
+        // Room is made before a connection is taken, so the sockets stay
+        // within their bound, and only for one that waits: the first of a
+        // turn does (the acceptor fired), the others are looked for.
+        if (taken > 0) {
+            pollfd waiting{listening, POLLIN, 0};
+            if (::poll(&waiting, 1, 0) != 1 || !(waiting.revents & POLLIN))
+                return;
         }
+        const Room room = makeRoom();
+        if (room == Room::None)
+            return waitForRoom(); // taken up again when a connection leaves
         const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor < 0) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                m_waitingForRoom = true; // out of descriptors: tried again at the next sweep
-                return;
-            }
-            break;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                return waitForRoom(); // out of descriptors: tried again at the next sweep
+            return; // none waits
         }
         adopt(descriptor, room == Room::Refused);
     }
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_acceptor && !m_waitingForRoom)
-            m_acceptor->setEnabled(true);
-    }, Qt::QueuedConnection);
+}
+
+void GuardedTcpServer::waitForRoom()
+{
+    m_waitingForRoom = true;
+    m_acceptor->setEnabled(false);
 }
 
 void GuardedTcpServer::roomFreed()
@@ -814,6 +857,7 @@ GuardedTcpServer::Room GuardedTcpServer::makeRoom()
         int active = 0;
         int leaving = 0;
         Guard* chosen = nullptr;    // the active connection that gives way first
+        Guard::Standing chosenStanding = Guard::Standing::Answering;
         Guard* reclaimed = nullptr; // the leaving one whose answer was sent longest ago
         for (Guard* guard : m_guards) {
             if (guard->leaving()) {
@@ -826,13 +870,15 @@ GuardedTcpServer::Room GuardedTcpServer::makeRoom()
             const Guard::Standing standing = guard->standing();
             if (standing == Guard::Standing::Answering)
                 continue;
-            if (!chosen || standing < chosen->standing()
-                || (standing == chosen->standing() && guard->phaseSince() < chosen->phaseSince()))
+            if (!chosen || standing < chosenStanding
+                || (standing == chosenStanding && guard->phaseSince() < chosen->phaseSince())) {
                 chosen = guard;
+                chosenStanding = standing;
+            }
         }
         if (active < most)
             return Room::Taken;
-        if (chosen && chosen->standing() == Guard::Standing::Idle) {
+        if (chosen && chosenStanding == Guard::Standing::Idle) {
             chosen->finish();
             continue; // gone: look again
         }
