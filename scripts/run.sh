@@ -4,7 +4,10 @@
 # and stops when the application exits.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
+# Only what this command starts: the application (its QML modules and
+# plugins are linked into it) and the service; the test command builds the rest
+# in the same folder.
+"$top/scripts/setup.sh" ovantu ovantu-service
 app=("$top/build/src/app/ovantu" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No desktop session (a bare server or CI shell): run on a virtual display.

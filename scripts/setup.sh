@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing, then configures and builds in build/.
+# Installs the Debian packages that are missing, then configures and builds in build/:
+# the targets named as arguments, else everything.
 # Quiet and without network when everything is present.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,14 @@ jobs=$(nproc)
 # ccache (when installed) keys on paths relative to the repository, so a
 # second checkout of the same sources reuses the first one's objects.
 export CCACHE_BASEDIR="$top"
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+# A warning fails the build; a folder configured before without that setting
+# is configured again.
+if [ ! -f build/build.ninja ] || ! grep -q '^OVANTU_WERROR:BOOL=ON' build/CMakeCache.txt; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DOVANTU_WERROR=ON >/dev/null
 fi
-cmake --build build -j "$jobs"
+# Targets named on the command line are built alone (with what they need);
+# none builds everything, the tests and benchmarks included.
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j "$jobs" "${targets[@]}"

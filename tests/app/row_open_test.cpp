@@ -429,7 +429,7 @@ void RowOpenTest::addInputPages()
                                         regionRow(QStringLiteral("真时"), {.within = in, .name = QStringLiteral("trueRow")}, appRegion),
                                     };
                                 }};
-        for (const QString mode : {QStringLiteral("自选"), QStringLiteral("摇币")}) {
+        for (const QString& mode : {QStringLiteral("自选"), QStringLiteral("摇币")}) {
             situations << Situation{QStringLiteral("六爻 input ") + mode, 0,
                                     reachTab(QStringLiteral("六爻"), QStringLiteral("inputPage"), {{.within = in, .text = mode}}),
                                     [=](QQuickWindow*) {

@@ -23,7 +23,7 @@ namespace {
 struct MotionWatch {
     QQuickWindow* window = nullptr;
     int looks = 0;
-    QStringList missed;
+    QStringList missed{};
 
     void look(const QString& what)
     {

@@ -45,9 +45,9 @@ namespace ovantu::testsupport {
 // A place with neither name nor text is the `within` item itself, pressed
 // at `at` (fractions of its width and height: a cell of a grid).
 struct ControlPlace {
-    QString within;
-    QString name;
-    QString text;
+    QString within{};
+    QString name{};
+    QString text{};
     int nth = 0;
     QPointF at = {0.5, 0.5};
 };
