@@ -314,14 +314,14 @@ private slots:
         const QString settings = QStringLiteral("functionSettingsPage");
         for (const char* key : kMenuKeys) {
             const QString name = QLatin1String(key);
-            const int stored = PreferenceStore::instance().getInt(name, -1);
+            const std::optional<qint64> stored = PreferenceStore::instance().getInt(name);
             pressRows({sheetRow(QStringLiteral("功能设置 menu ") + name, {.within = settings, .name = QStringLiteral("menu_") + name},
                                 QStringLiteral("QQuickMenu"), Closing::Escape, gap)});
-            if (PreferenceStore::instance().getInt(name, -1) != stored)
+            if (const std::optional<qint64> now = PreferenceStore::instance().getInt(name); now != stored)
                 faults << QStringLiteral("功能设置 menu %1: the double-click stored %2 (was %3)")
                               .arg(name)
-                              .arg(PreferenceStore::instance().getInt(name, -1))
-                              .arg(stored);
+                              .arg(now.value_or(-1))
+                              .arg(stored.value_or(-1));
         }
         // What the user sees after a double-click on the lowest menu button.
         {
@@ -433,8 +433,11 @@ private slots:
             QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
             const int toastsBefore = int(toasts.count());
             if (!inPlace) {
-                pressRows({pageRow(tab + QStringLiteral(" 排盘"), {.within = in, .name = QStringLiteral("castButton")},
-                                   QString::fromLatin1(m.route), gap)});
+                RowOpening row = pageRow(tab + QStringLiteral(" 排盘"), {.within = in, .name = QStringLiteral("castButton")},
+                                         QString::fromLatin1(m.route), gap);
+                // The first cast tells the panel how it was cast.
+                row.mayChange = {QStringLiteral("castType")};
+                pressRows({row});
             } else {
                 QObject* host = nullptr;
                 for (QQuickItem* p = locate(app->window, {.within = in, .name = QString::fromLatin1(m.panel)}); p;
@@ -520,8 +523,11 @@ private slots:
             time.step(48);
             QVERIFY(changing());
             QList<QPointer<QObject>> states;
-            for (QObject* state : pageStates(app->window))
-                states << state;
+            // The host's own state is the change itself.
+            for (QObject* state : pageStates(app->window)) {
+                if (state != host)
+                    states << state;
+            }
             const QList<QVariantMap> before = snapshotsOf(states);
             const QString route = app->navigator()->currentPath();
             const auto keys = [&] {
@@ -563,7 +569,8 @@ private slots:
             click(item({.within = in, .name = QStringLiteral("recastButton")}));
             QTRY_VERIFY(!host->property("showingChart").toBool());
         } else {
-            app->navigator()->pop();
+            press({.name = QStringLiteral("chartBackButton")});
+            QTRY_COMPARE(app->navigator()->depth(), depth);
         }
         QVERIFY(app->settle());
     }
