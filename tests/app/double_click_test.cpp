@@ -38,6 +38,8 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 
+#include <optional>
+
 using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeReply;
@@ -202,6 +204,21 @@ class DoubleClickTest : public QObject {
         QVERIFY(app->settle());
     }
 
+    // The back arrows clicked until the home page is on top.
+    void backHome()
+    {
+        for (int i = 0; i < 6 && app->navigator()->depth() > 1; ++i) {
+            const int now = app->navigator()->depth();
+            QQuickItem* back = locate(app->window, {.name = QStringLiteral("chartBackButton")});
+            if (!back)
+                back = locate(app->window, {.name = QStringLiteral("backButton")});
+            QVERIFY(back);
+            click(back);
+            QTRY_COMPARE(app->navigator()->depth(), now - 1);
+            QVERIFY(app->settle());
+        }
+    }
+
     void pressRows(const QList<RowOpening>& rows)
     {
         for (const RowOpening& row : rows) {
@@ -310,7 +327,10 @@ private slots:
         });
 
         // 功能设置: each menu opens and stays open, nothing chosen.
+        backHome();
         press({.within = account, .name = QStringLiteral("functionSettingsRow")});
+        if (QTest::currentTestFailed())
+            return;
         const QString settings = QStringLiteral("functionSettingsPage");
         for (const char* key : kMenuKeys) {
             const QString name = QLatin1String(key);
@@ -335,9 +355,12 @@ private slots:
             tapAt(app->window, at, first + ulong(gap));
             QVERIFY(app->settle());
             QVERIFY(app->saveScreenshot(QStringLiteral("shots-guard/settings-menu-double-click-%1.png").arg(gap)));
-            QCOMPARE(openPopups(app->window).size(), 1);
-            QTest::keyClick(app->window, Qt::Key_Escape);
-            QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 0, 5000);
+            if (openPopups(app->window).size() != 1) {
+                faults << QStringLiteral("the lowest 功能设置 menu closed under the second press");
+            } else {
+                QTest::keyClick(app->window, Qt::Key_Escape);
+                QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 0, 5000);
+            }
             QVERIFY(app->settle());
         }
         pressRows({
@@ -346,18 +369,24 @@ private slots:
             pageRow(QStringLiteral("卦色"), {.within = settings, .name = QStringLiteral("row_trigramColours")},
                     QStringLiteral("/settings/meihuacolor"), gap),
         });
-        press({.name = QStringLiteral("backButton")});
-        QTRY_COMPARE(app->navigator()->depth(), 1);
+        backHome();
+        if (QTest::currentTestFailed())
+            return;
 
         // 模块设置's 完成 asks once.
         press({.within = account, .name = QStringLiteral("moduleSettingsRow")});
+        if (QTest::currentTestFailed())
+            return;
         pressRows({sheetRow(QStringLiteral("模块设置 完成"), {.name = QStringLiteral("doneButton")},
                             QStringLiteral("ConfirmDialog"), Closing::Cancel, gap)});
-        press({.name = QStringLiteral("backButton")});
-        QTRY_COMPARE(app->navigator()->depth(), 1);
+        backHome();
+        if (QTest::currentTestFailed())
+            return;
 
         // The library: 新建笔记, 导出案例 and each stored case.
         press({.name = QStringLiteral("railEntry4")});
+        if (QTest::currentTestFailed())
+            return;
         const QString library = QStringLiteral("entryPage4");
         QList<RowOpening> rows{
             pageRow(QStringLiteral("新建笔记"), {.within = library, .name = QStringLiteral("newNoteAction")},
@@ -385,7 +414,10 @@ private slots:
         pressRows(rows);
 
         // The module tabs, each double-clicked.
+        backHome();
         press({.name = QStringLiteral("railEntry6")});
+        if (QTest::currentTestFailed())
+            return;
         for (const ChartModule& m : kChartModules) {
             const QString tab = QString::fromUtf8(m.tab);
             QQuickItem* button = nullptr;
@@ -395,13 +427,17 @@ private slots:
                 for (QQuickItem* c : i->childItems())
                     seek(c);
             };
-            seek(item({.name = QStringLiteral("moduleTabBar")}));
+            QQuickItem* bar = item({.name = QStringLiteral("moduleTabBar")});
+            QVERIFY(bar);
+            seek(bar);
             QVERIFY(button);
             button->setObjectName(QStringLiteral("tabButton_") + tab);
             doubleClick(QStringLiteral("module tab ") + tab, {.name = button->objectName()}, gap, [&] {
                 return locate(app->window, {.within = QStringLiteral("moduleTab_") + tab, .name = QString::fromLatin1(m.panel)});
             });
         }
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -438,6 +474,9 @@ private slots:
                 // The first cast tells the panel how it was cast.
                 row.mayChange = {QStringLiteral("castType")};
                 pressRows({row});
+                backHome();
+                if (QTest::currentTestFailed())
+                    return;
             } else {
                 QObject* host = nullptr;
                 for (QQuickItem* p = locate(app->window, {.within = in, .name = QString::fromLatin1(m.panel)}); p;
@@ -466,61 +505,86 @@ private slots:
             if (!openPopups(app->window).isEmpty())
                 faults << tab + QStringLiteral(": a popup is open");
         }
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Space and Enter while a page slides in (pushed by a key, by a click)
-    // and while a tab host swaps its panel for its chart: no page takes
-    // them. The animations' time is held and stepped by the test.
+    // Space and Enter while a page slides (pushed by a key or a click,
+    // popped by a key) and while a tab host swaps its panel for its chart:
+    // no page takes them. Where the push or the swap came from a click, the
+    // keys lie on the panel's 年命 check, as a Tab earlier left them. The
+    // animations' time is held and stepped by the test.
     void keysDuringAChange_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"push by key", "push by click", "swap in place"})
+        for (const char* change : {"push by key", "push by click", "pop by key", "swap in place"})
             QTest::newRow(change) << QString::fromLatin1(change);
     }
     void keysDuringAChange()
     {
         QFETCH(QString, change);
         const bool swap = change == u"swap in place";
+        const bool pop = change == u"pop by key";
         startApp(swap ? 1 : 0);
         if (QTest::currentTestFailed())
             return;
-        QQuickItem* keep = nullptr;
-        app->openModuleTab(QStringLiteral("六壬"), QStringLiteral("inputPage"), keep);
-        QVERIFY(keep);
-        const QString in = QStringLiteral("moduleTab_六壬");
-        QQuickItem* cast = item({.within = in, .name = QStringLiteral("castButton")});
-        QVERIFY(cast && scrollIntoView(cast));
         QObject* host = nullptr;
-        for (QQuickItem* p = cast; p; p = p->parentItem()) {
-            if (p->property("hostState").value<QObject*>())
-                host = p->property("hostState").value<QObject*>();
+        QQuickItem* target = nullptr;
+        const QString in = QStringLiteral("moduleTab_六壬");
+        if (pop) {
+            // 功能设置, then 卦色 over it; the keys on 卦色's back arrow.
+            press({.name = QStringLiteral("railEntry0")});
+            press({.within = QStringLiteral("entryPage0"), .name = QStringLiteral("functionSettingsRow")});
+            press({.within = QStringLiteral("functionSettingsPage"), .name = QStringLiteral("row_trigramColours")});
+            QTRY_COMPARE(app->navigator()->depth(), 3);
+            target = locate(app->window, {.within = QStringLiteral("trigramColourPage"), .name = QStringLiteral("backButton")});
+        } else {
+            QQuickItem* keep = nullptr;
+            app->openModuleTab(QStringLiteral("六壬"), QStringLiteral("inputPage"), keep);
+            QVERIFY(keep);
+            target = item({.within = in, .name = change == u"push by key" ? QStringLiteral("castButton")
+                                                                           : QStringLiteral("personCheck1")});
+            for (QQuickItem* p = target; p; p = p->parentItem()) {
+                if (p->property("hostState").value<QObject*>())
+                    host = p->property("hostState").value<QObject*>();
+            }
+            QVERIFY(host);
         }
-        QVERIFY(host);
+        QVERIFY(target);
+        // The keys on the target, as by Tab.
+        for (int i = 0; i < 80 && app->window->activeFocusItem() != target; ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(app->window->activeFocusItem(), target);
+        QVERIFY(app->settle());
+        QQuickItem* cast = pop ? nullptr : item({.within = in, .name = QStringLiteral("castButton")});
+        QVERIFY(pop || (cast && scrollIntoView(cast)));
         QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
         QVERIFY(root);
-        // The slide as designed; its time held by the test.
-        root->setProperty("transitionMs", 250);
+        // A slide held long by the root's test hook: the keys come well
+        // within it. The fade's time is held and stepped by the test.
+        root->setProperty("transitionMs", 3000);
         const int depth = app->navigator()->depth();
-        if (change == u"push by key") {
-            // The keys on 排盘, as by Tab.
-            for (int i = 0; i < 60 && app->window->activeFocusItem() != cast; ++i)
-                QTest::keyClick(app->window, Qt::Key_Tab);
-            QCOMPARE(app->window->activeFocusItem(), cast);
-        }
+        const int expectedDepth = depth + (swap ? 0 : pop ? -1 : 1);
         QQuickItem* stack = app->stack();
         {
-            SteppedTime time;
-            if (change == u"push by key")
+            std::optional<SteppedTime> time;
+            if (swap)
+                time.emplace();
+            if (change.endsWith(u"by key"))
                 QTest::keyClick(app->window, Qt::Key_Return);
             else
                 click(cast);
-            // Well into the change: the slide under way, or the panel fading.
+            // Into the change: the slide under way, or the panel fading.
             const auto changing = [&] {
                 return swap ? host->property("panelValue").toReal() < 0.9 : stack->property("busy").toBool();
             };
-            QVERIFY(time.stepUntil(changing));
-            time.step(48);
+            if (swap) {
+                QVERIFY(time->stepUntil(changing));
+                time->step(48);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(changing(), 5000);
+            }
             QVERIFY(changing());
             QList<QPointer<QObject>> states;
             // The host's own state is the change itself.
@@ -530,21 +594,26 @@ private slots:
             }
             const QList<QVariantMap> before = snapshotsOf(states);
             const QString route = app->navigator()->currentPath();
+            // A step back by Shift+Tab first: wherever the press left the
+            // focus, it comes to rest on a control of a page.
             const auto keys = [&] {
+                QTest::keyClick(app->window, Qt::Key_Backtab, Qt::ShiftModifier);
                 QTest::keyClick(app->window, Qt::Key_Space);
                 QTest::keyClick(app->window, Qt::Key_Return);
             };
             keys();
             if (swap) {
                 // Once more while the chart fades in.
-                QVERIFY(time.stepUntil([&] { return host->property("showingChart").toBool(); }));
-                time.step(48);
+                QVERIFY(time->stepUntil([&] { return host->property("showingChart").toBool(); }));
+                time->step(48);
                 QVERIFY(host->property("panelValue").toReal() < 1.0);
                 keys();
+                QVERIFY(time->stepUntil([&] { return host->property("panelValue").toReal() >= 1.0; }));
+            } else {
+                // Still sliding when the keys had gone.
+                QVERIFY(stack->property("busy").toBool());
+                QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 10000);
             }
-            QVERIFY(time.stepUntil([&] {
-                return swap ? host->property("panelValue").toReal() >= 1.0 : !stack->property("busy").toBool();
-            }));
             const QList<QVariantMap> after = snapshotsOf(states);
             for (int i = 0; i < states.size(); ++i) {
                 for (auto it = before.at(i).cbegin(); it != before.at(i).cend(); ++it) {
@@ -555,24 +624,22 @@ private slots:
             }
             if (app->navigator()->currentPath() != route)
                 faults << QStringLiteral("the keys left %1 for %2").arg(route, app->navigator()->currentPath());
+            if (app->navigator()->depth() != expectedDepth)
+                faults << QStringLiteral("the stack is %1 deep, not %2").arg(app->navigator()->depth()).arg(expectedDepth);
         }
+        root->setProperty("transitionMs", 1);
         QVERIFY(app->settle());
-        QCOMPARE(app->navigator()->depth(), depth + (swap ? 0 : 1));
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         if (swap)
             QVERIFY(host->property("showingChart").toBool());
-        else
-            QCOMPARE(app->navigator()->currentPath(), QStringLiteral("/liuren/detail"));
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        root->setProperty("transitionMs", 1);
         // Back to the panel or the home page for the next row.
         if (swap) {
             click(item({.within = in, .name = QStringLiteral("recastButton")}));
             QTRY_VERIFY(!host->property("showingChart").toBool());
-        } else {
-            press({.name = QStringLiteral("chartBackButton")});
-            QTRY_COMPARE(app->navigator()->depth(), depth);
         }
-        QVERIFY(app->settle());
+        backHome();
     }
 };
 
