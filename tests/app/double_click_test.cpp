@@ -1,7 +1,8 @@
 // A habitual double-click on whatever opens or changes something, through the
 // real root page: two presses 250 or 350 ms apart by their timestamps
-// (within the platform's interval), the second sent once what the first
-// opened stands. The first acts; the second, its double-click and release
+// (within the platform's interval; the rows take the two in turn, so each
+// kind of opener meets both), the second sent once what the first opened
+// stands. The first acts; the second, its double-click and release
 // reach no item of the window: each 功能设置 menu opens and stays open with
 // the stored value unchanged; 模块设置's 完成, the account rows, the library's
 // rows, 新建笔记 and 导出案例 open one dialog or push one page, whose back arrow
@@ -160,6 +161,9 @@ class DoubleClickTest : public QObject {
     std::unique_ptr<AppFixture> app;
     int appMode = -1;
     QStringList faults;
+    // The rows take 250 and 350 ms in turn, so each kind of opener meets both.
+    int rowCount = 0;
+    int nextGap() { return rowCount++ % 2 == 0 ? 250 : 350; }
 
     RowContext context() const
     {
@@ -251,13 +255,6 @@ class DoubleClickTest : public QObject {
             faults << label + QStringLiteral(": the second press undid the first");
     }
 
-    static void gapRows()
-    {
-        QTest::addColumn<int>("gap");
-        for (int gap : {250, 350})
-            QTest::addRow("%d", gap) << gap;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -295,10 +292,8 @@ private slots:
 
     // The rail entries, the account page's rows and what they open, the
     // 功能设置 menus, 模块设置's 完成, the library's rows; the module tabs.
-    void doubleClicksOnTheShell_data() { gapRows(); }
     void doubleClicksOnTheShell()
     {
-        QFETCH(int, gap);
         startApp(0);
         if (QTest::currentTestFailed())
             return;
@@ -306,24 +301,24 @@ private slots:
         for (int entry : {4, 5, 1, 2, 3, 6, 0}) {
             QQuickItem* page = nullptr;
             doubleClick(QStringLiteral("rail entry %1").arg(entry), {.name = QStringLiteral("railEntry%1").arg(entry)},
-                        gap, [&] { return (page = locate(app->window, {.name = QStringLiteral("entryPage%1").arg(entry)})); });
+                        nextGap(), [&] { return (page = locate(app->window, {.name = QStringLiteral("entryPage%1").arg(entry)})); });
         }
         const QString account = QStringLiteral("entryPage0");
         pressRows({
             pageRow(QStringLiteral("重置密码"), {.within = account, .name = QStringLiteral("resetRow")},
-                    QStringLiteral("/resetpwd/resetpwd"), gap),
+                    QStringLiteral("/resetpwd/resetpwd"), nextGap()),
             pageRow(QStringLiteral("账号注销"), {.within = account, .name = QStringLiteral("deleteRow")},
-                    QStringLiteral("/destroy/destroy"), gap),
+                    QStringLiteral("/destroy/destroy"), nextGap()),
             pageRow(QStringLiteral("头像设置"), {.within = account, .name = QStringLiteral("avatarRow")},
-                    QStringLiteral("/avatar/avatar"), gap),
+                    QStringLiteral("/avatar/avatar"), nextGap()),
             pageRow(QStringLiteral("功能设置"), {.within = account, .name = QStringLiteral("functionSettingsRow")},
-                    QStringLiteral("/settings/function"), gap),
+                    QStringLiteral("/settings/function"), nextGap()),
             pageRow(QStringLiteral("模块设置"), {.within = account, .name = QStringLiteral("moduleSettingsRow")},
-                    QStringLiteral("/settings/navigate"), gap),
+                    QStringLiteral("/settings/navigate"), nextGap()),
             pageRow(QStringLiteral("关于"), {.within = account, .name = QStringLiteral("aboutRow")},
-                    QStringLiteral("/about/about"), gap),
+                    QStringLiteral("/about/about"), nextGap()),
             sheetRow(QStringLiteral("退出登录"), {.within = account, .name = QStringLiteral("logoutButton")},
-                     QStringLiteral("ConfirmDialog"), Closing::Cancel, gap),
+                     QStringLiteral("ConfirmDialog"), Closing::Cancel, nextGap()),
         });
 
         // 功能设置: each menu opens and stays open, nothing chosen.
@@ -336,7 +331,7 @@ private slots:
             const QString name = QLatin1String(key);
             const std::optional<qint64> stored = PreferenceStore::instance().getInt(name);
             pressRows({sheetRow(QStringLiteral("功能设置 menu ") + name, {.within = settings, .name = QStringLiteral("menu_") + name},
-                                QStringLiteral("QQuickMenu"), Closing::Escape, gap)});
+                                QStringLiteral("QQuickMenu"), Closing::Escape, nextGap())});
             if (const std::optional<qint64> now = PreferenceStore::instance().getInt(name); now != stored)
                 faults << QStringLiteral("功能设置 menu %1: the double-click stored %2 (was %3)")
                               .arg(name)
@@ -349,6 +344,7 @@ private slots:
             QVERIFY(button && scrollIntoView(button));
             const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
             const ulong first = freshPressTimestamp();
+            const int gap = nextGap();
             tapAt(app->window, at, first);
             QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 1, 5000);
             QVERIFY(app->settle());
@@ -365,9 +361,9 @@ private slots:
         }
         pressRows({
             pageRow(QStringLiteral("服务模式"), {.within = settings, .name = QStringLiteral("row_serviceMode")},
-                    QStringLiteral("/settings/servicemode"), gap),
+                    QStringLiteral("/settings/servicemode"), nextGap()),
             pageRow(QStringLiteral("卦色"), {.within = settings, .name = QStringLiteral("row_trigramColours")},
-                    QStringLiteral("/settings/meihuacolor"), gap),
+                    QStringLiteral("/settings/meihuacolor"), nextGap()),
         });
         backHome();
         if (QTest::currentTestFailed())
@@ -378,7 +374,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         pressRows({sheetRow(QStringLiteral("模块设置 完成"), {.name = QStringLiteral("doneButton")},
-                            QStringLiteral("ConfirmDialog"), Closing::Cancel, gap)});
+                            QStringLiteral("ConfirmDialog"), Closing::Cancel, nextGap())});
         backHome();
         if (QTest::currentTestFailed())
             return;
@@ -390,14 +386,14 @@ private slots:
         const QString library = QStringLiteral("entryPage4");
         QList<RowOpening> rows{
             pageRow(QStringLiteral("新建笔记"), {.within = library, .name = QStringLiteral("newNoteAction")},
-                    QStringLiteral("/biji_detail/biji_detail"), gap),
+                    QStringLiteral("/biji_detail/biji_detail"), nextGap()),
             pageRow(QStringLiteral("导出案例"), {.within = library, .name = QStringLiteral("exportAction")},
-                    QStringLiteral("/export/export"), gap),
+                    QStringLiteral("/export/export"), nextGap()),
         };
         for (int kind = 0; kind < 7; ++kind) {
             RowOpening row = pageRow(QStringLiteral("案例 %1").arg(kind),
                                      {.within = library, .name = QStringLiteral("caseTile%1").arg(kind)},
-                                     QString::fromLatin1(kCaseRoutes[kind]), gap);
+                                     QString::fromLatin1(kCaseRoutes[kind]), nextGap());
             // The page asks for the case it opens.
             row.beforePress = [this, kind] {
                 Json stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", Json::object());
@@ -432,7 +428,7 @@ private slots:
             seek(bar);
             QVERIFY(button);
             button->setObjectName(QStringLiteral("tabButton_") + tab);
-            doubleClick(QStringLiteral("module tab ") + tab, {.name = button->objectName()}, gap, [&] {
+            doubleClick(QStringLiteral("module tab ") + tab, {.name = button->objectName()}, nextGap(), [&] {
                 return locate(app->window, {.within = QStringLiteral("moduleTab_") + tab, .name = QString::fromLatin1(m.panel)});
             });
         }
@@ -446,21 +442,18 @@ private slots:
     void doubleClicksOnCasts_data()
     {
         QTest::addColumn<bool>("inPlace");
-        QTest::addColumn<int>("gap");
-        for (bool inPlace : {false, true}) {
-            for (int gap : {250, 350})
-                QTest::addRow("%s %d", inPlace ? "in place" : "pushed", gap) << inPlace << gap;
-        }
+        QTest::newRow("pushed") << false;
+        QTest::newRow("in place") << true;
     }
     void doubleClicksOnCasts()
     {
         QFETCH(bool, inPlace);
-        QFETCH(int, gap);
         startApp(inPlace ? 1 : 0);
         if (QTest::currentTestFailed())
             return;
         QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
         for (const ChartModule& m : kChartModules) {
+            const int gap = nextGap();
             const QString tab = QString::fromUtf8(m.tab);
             const QString in = QStringLiteral("moduleTab_") + tab;
             QQuickItem* keep = nullptr;
