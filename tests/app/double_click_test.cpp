@@ -587,10 +587,7 @@ private slots:
             }
             const QList<QVariantMap> before = snapshotsOf(states);
             const QString route = app->navigator()->currentPath();
-            // A step back by Shift+Tab first: wherever the press left the
-            // focus, it comes to rest on a control of a page.
             const auto keys = [&] {
-                QTest::keyClick(app->window, Qt::Key_Backtab, Qt::ShiftModifier);
                 QTest::keyClick(app->window, Qt::Key_Space);
                 QTest::keyClick(app->window, Qt::Key_Return);
             };
