@@ -131,7 +131,59 @@ QString describeTarget(QQuickWindow* window, QPointF point)
     return chain.isEmpty() ? QStringLiteral("nothing") : chain.join(QStringLiteral(" < "));
 }
 
+// The back arrow of a pushed page.
+QQuickItem* backArrowOf(QQuickItem* page)
+{
+    QQuickItem* back = page ? visibleNamed(page, QStringLiteral("backButton")) : nullptr;
+    if (!back && page)
+        back = visibleNamed(page, QStringLiteral("chartBackButton"));
+    return back;
+}
+
 } // namespace
+
+void tapAt(QQuickWindow* window, QPointF at, ulong timestamp)
+{
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                        int(timestamp));
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                        int(timestamp + 60));
+}
+
+ulong freshPressTimestamp()
+{
+    const ulong first = ulong(QTest::lastMouseTimestamp) + 1000;
+    QTest::lastMouseTimestamp = int(first) + 3000;
+    return first;
+}
+
+PressesReaching::PressesReaching(QQuickWindow* window)
+    : QObject(window)
+{
+    window->installEventFilter(this);
+}
+
+bool PressesReaching::eventFilter(QObject*, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease)
+        ++count;
+    return false;
+}
+
+QString secondPressFault(QQuickWindow* window, QPointF at, ulong first, int gapMs)
+{
+    const QString under = describeTarget(window, at);
+    PressesReaching reaching(window);
+    tapAt(window, at, first + ulong(gapMs));
+    if (!waitSettled(window))
+        return QStringLiteral("the window did not settle after the second press");
+    return reaching.count == 0 ? QString()
+                               : QStringLiteral("the second press of a double-click (%1 ms) reached the window, at %2")
+                                     .arg(gapMs)
+                                     .arg(under);
+}
 
 QQuickItem* locate(QQuickWindow* window, const ControlPlace& place)
 {
@@ -277,9 +329,7 @@ QString closeOpened(const RowContext& context, QObject* opened, Closing closing)
         break;
     case Closing::Back: {
         auto* page = qobject_cast<QQuickItem*>(opened);
-        QQuickItem* back = page ? visibleNamed(page, QStringLiteral("backButton")) : nullptr;
-        if (!back && page)
-            back = visibleNamed(page, QStringLiteral("chartBackButton"));
+        QQuickItem* back = backArrowOf(page);
         if (!back)
             return QStringLiteral("the page %1 shows no back arrow").arg(typeOf(opened));
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(back).toPoint());
@@ -356,7 +406,12 @@ QString pressRow(const RowContext& context, const RowOpening& row)
 
     const QPointF at = control->mapToScene(
         QPointF(control->width() * row.control.at.x(), control->height() * row.control.at.y()));
-    QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+    const bool twice = row.secondPressMs > 0;
+    const ulong first = twice ? freshPressTimestamp() : 0;
+    if (twice)
+        tapAt(window, at, first);
+    else
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
     if (row.check.before && row.expectedAfterPress)
         expected = row.check.before();
 
@@ -396,12 +451,57 @@ QString pressRow(const RowContext& context, const RowOpening& row)
     }
     if (!waitSettled(window))
         return fail(QStringLiteral("the window did not settle once it opened"));
+    if (twice) {
+        const QString reached = secondPressFault(window, at, first, row.secondPressMs);
+        if (!reached.isEmpty())
+            problems << QStringLiteral("%1: %2").arg(row.label, reached);
+        // What the first press opened is the one thing open.
+        const QPointer<QObject> shown(opened);
+        if (row.opens == Opens::Sheet) {
+            QList<QObject*> added;
+            for (QObject* p : openPopups(window)) {
+                if (!popupsBefore.contains(p))
+                    added << p;
+            }
+            if (!shown || !shown->property("opened").toBool())
+                return fail(QStringLiteral("the second press closed what the first opened (open: %1)")
+                                .arg(describeOpen(openPopups(window))));
+            if (added.size() != 1)
+                problems << QStringLiteral("%1: open after a double-click: %2").arg(row.label, describeOpen(added));
+        } else if (row.opens == Opens::Page) {
+            if (context.route() != row.what || topPage(window) != shown)
+                return fail(QStringLiteral("after a double-click the route is %1, not %2")
+                                .arg(context.route(), row.what));
+        }
+        if (context.depth && context.depth() != depthBefore + (row.opens == Opens::Page ? 1 : 0))
+            problems << QStringLiteral("%1: the stack is %2 deep after a double-click, not %3")
+                            .arg(row.label)
+                            .arg(context.depth())
+                            .arg(depthBefore + (row.opens == Opens::Page ? 1 : 0));
+    }
     if (opened && row.check.after) {
         const QString wrong = row.check.after(opened, expected);
         if (!wrong.isEmpty())
             problems << QStringLiteral("%1: %2").arg(row.label, wrong);
     }
-    if (opened) {
+    if (opened && twice && row.closing == Closing::Back) {
+        // The back arrow double-clicked: its second press acts on nothing
+        // of the page beneath.
+        if (!waitSettled(window))
+            return fail(QStringLiteral("the window did not settle before closing"));
+        QQuickItem* back = backArrowOf(qobject_cast<QQuickItem*>(opened));
+        if (!back)
+            return fail(QStringLiteral("the page %1 shows no back arrow").arg(typeOf(opened)));
+        const QPointF backAt = centreOf(back);
+        const ulong backFirst = freshPressTimestamp();
+        QPointer<QObject> page(opened);
+        tapAt(window, backAt, backFirst);
+        if (!QTest::qWaitFor([&] { return (!page || topPage(window) != page) && waitSettled(window, 2000); }, 5000))
+            return fail(QStringLiteral("its back arrow did not close %1").arg(typeOf(opened)));
+        const QString reached = secondPressFault(window, backAt, backFirst, row.secondPressMs);
+        if (!reached.isEmpty())
+            problems << QStringLiteral("%1: back arrow: %2").arg(row.label, reached);
+    } else if (opened) {
         const QString notClosed = closeOpened(context, opened, row.closing);
         if (!notClosed.isEmpty())
             return fail(notClosed);

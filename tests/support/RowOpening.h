@@ -23,6 +23,7 @@
 // that a walk by keys can press the same stops.
 
 #include <QList>
+#include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -31,7 +32,7 @@
 
 #include <functional>
 
-class QObject;
+class QEvent;
 class QQuickItem;
 class QQuickWindow;
 
@@ -86,6 +87,12 @@ struct RowOpening {
     // What the world holds before the press (a service's answer to what
     // the row asks for), when the row needs it.
     std::function<void()> beforePress = {};
+    // A double-click instead of a click: a second press this many ms after
+    // the first by the events' timestamps (within the platform's interval),
+    // sent once what the first opened stands. It must act on nothing and
+    // reach no item: one sheet opens, or one page is pushed; a page is
+    // closed by a double-click on its back arrow, likewise.
+    int secondPressMs = 0;
 };
 
 // What the harness reads of the application around a row.
@@ -100,6 +107,30 @@ struct RowContext {
 };
 
 QQuickItem* locate(QQuickWindow* window, const ControlPlace& place);
+
+// A press at `at` stamped `timestamp` and its release 60 ms later, as the
+// platform sends them (the platform makes a double-click of a second press
+// within its interval).
+void tapAt(QQuickWindow* window, QPointF at, ulong timestamp);
+// A timestamp past every one Qt Test gave so far, with room for the presses
+// of a double-click after it; Qt Test's own go on after those.
+ulong freshPressTimestamp();
+
+// Counts the mouse presses, double-clicks and releases that reach the
+// window, past every filter of the application.
+class PressesReaching : public QObject {
+public:
+    explicit PressesReaching(QQuickWindow* window);
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The second half of a double-click whose first half opened or changed
+// something (the first was pressed at `first`, the second follows `gapMs`
+// later): empty when it reached nothing, else what it reached.
+QString secondPressFault(QQuickWindow* window, QPointF at, ulong first, int gapMs);
 
 // Turns the wheel over the control's scrolling area until its centre is
 // well inside the window; false when it never came into view.

@@ -192,58 +192,14 @@ QQC2.Page {
                     }
                 }
                 onTapped: menu.open()
-                QQC2.Menu {
+                AppMenu {
                     id: menu
                     y: menuButton.height
-
-                    // The keys open on the chosen entry (else the first),
-                    // marked when the menu was opened by the keyboard.
-                    property int openReason: Qt.OtherFocusReason
-                    function chosenIndex(): int {
-                        return Math.max(0, settingsState.menuItems(row.row.key).indexOf(settingsState.menuLabel(row.row.key)));
-                    }
-                    function focusEntry(index: int, reason: int): void {
-                        const entry = menu.itemAt(index);
-                        if (!entry)
-                            return;
-                        // The menu focuses its current entry itself, for
-                        // no reason of ours: the mark follows ours.
-                        menu.currentIndex = index;
-                        entry.forceActiveFocus(reason);
-                        entry.focusReason = reason;
-                    }
-                    // Up and Down go round the entries.
-                    function step(from: int, by: int): void {
-                        const n = menu.count;
-                        if (n > 0)
-                            menu.focusEntry((from + by + n) % n, Qt.TabFocusReason);
-                    }
-                    onAboutToShow: menu.openReason = menuButton.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason
-                    onOpened: menu.focusEntry(menu.chosenIndex(), menu.openReason)
-
-                    Repeater {
-                        model: settingsState.menuItems(row.row.key)
-                        QQC2.MenuItem {
-                            id: entry
-                            required property string modelData
-                            required property int index
-                            height: 48
-                            text: modelData
-                            focusPolicy: Qt.TabFocus
-                            onTriggered: settingsState.chooseMenu(row.row.key, index)
-                            Keys.onUpPressed: menu.step(entry.index, -1)
-                            Keys.onDownPressed: menu.step(entry.index, 1)
-                            Keys.onReturnPressed: entry.triggered()
-                            Keys.onEnterPressed: entry.triggered()
-                            // Inside the entry: the menu's list clips what
-                            // lies outside it.
-                            FocusMark {
-                                shown: entry.visualFocus
-                                radius: 0
-                                spread: -3
-                            }
-                        }
-                    }
+                    opener: menuButton
+                    entries: settingsState.menuItems(row.row.key)
+                    chosenIndex: settingsState.revision >= 0
+                        ? settingsState.menuItems(row.row.key).indexOf(settingsState.menuLabel(row.row.key)) : 0
+                    onChosen: (index) => settingsState.chooseMenu(row.row.key, index)
                 }
             }
         }

@@ -26,7 +26,11 @@ QQC2.Page {
 
     HomePageState {
         id: homeState
+        // Another entry's page by a press: the rest of the double-click acts
+        // on nothing of it.
+        onSelectedIndexChanged: entryChange.arm()
     }
+    DoubleClickGuard { id: entryChange }
 
     RowLayout {
         anchors.fill: parent

@@ -27,6 +27,8 @@ Rectangle {
 
     Component.onCompleted: root.tabs = LibraryLogic.visibleTabs.slice()
 
+    DoubleClickGuard { id: tabChange }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -43,6 +45,9 @@ Rectangle {
                 id: tabBar
                 objectName: "moduleTabBar"
                 anchors.fill: parent
+                // Another module by a press: the rest of the double-click
+                // acts on nothing of it.
+                onCurrentIndexChanged: tabChange.arm()
                 background: Rectangle { color: Theme.pageBackground }
                 Repeater {
                     model: root.tabs

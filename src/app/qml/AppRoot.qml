@@ -59,6 +59,16 @@ Item {
 
     FocusKeeper {}
 
+    // A page pushed, replaced or popped by a press: the rest of a
+    // double-click acts on nothing (the second press of a double-click on
+    // 排盘 would land on the chart's 复制, the second on a back arrow on the
+    // page beneath). While a page slides, both pages stand on screen and the
+    // keys still go to the page beneath: no key or press reaches either.
+    DoubleClickGuard { id: pageChange }
+    ChangeHold {
+        active: pageStack.busy
+    }
+
     // The page to show for `path`: `page`, or the placeholder when that page
     // fails to build (logged), so the stack never lacks the page the
     // navigator holds.
@@ -72,6 +82,7 @@ Item {
 
     // Shows the page of `path` by `operation`: "start" (alone), "push" or "replace".
     function show(operation: string, path: string, page: url, args: var): void {
+        pageChange.arm();
         const target = root.buildablePage(path, page);
         const props = root.pageProperties(path, target, args);
         if (operation === "start") {
@@ -96,6 +107,7 @@ Item {
             root.show("replace", path, page, args);
         }
         function onPopRequested(): void {
+            pageChange.arm();
             pageStack.pop();
         }
     }

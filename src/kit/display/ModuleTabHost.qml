@@ -35,7 +35,45 @@ Item {
 
     // The panel's cast callback.
     function cast(result: var): void {
+        if (hostState.compareMode)
+            root.swap();
         hostState.onCast(result);
+    }
+
+    // From a cast or a recast in place until the other side has faded in:
+    // both sides are on screen in turn, and no key or press reaches a page
+    // (ChangeHold); the rest of the double-click that began it acts on
+    // nothing (the second press on 排盘 would land on 重新排盘).
+    property bool swapping: false
+    property bool swapToChart: false
+    function swap(): void {
+        root.swapToChart = !hostState.showingChart;
+        root.swapping = true;
+        swapGuard.arm();
+    }
+    DoubleClickGuard { id: swapGuard }
+    ChangeHold {
+        active: root.swapping
+    }
+    function swapEnds(): void {
+        if (root.swapping && hostState.showingChart === root.swapToChart && hostState.panelValue >= 1)
+            root.swapping = false;
+    }
+    Connections {
+        target: hostState
+        function onPanelValueChanged(): void {
+            root.swapEnds();
+        }
+        function onShowingChartChanged(): void {
+            root.swapEnds();
+        }
+    }
+    // Should the fade not run (a window that does not draw), input is held
+    // no longer than this.
+    Timer {
+        interval: 3000
+        running: root.swapping
+        onTriggered: root.swapping = false
     }
 
     function showChartPage(): void {
@@ -97,6 +135,9 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: root.recastMargin
-        onTapped: hostState.onRecastPressed()
+        onTapped: {
+            root.swap();
+            hostState.onRecastPressed();
+        }
     }
 }

@@ -1,0 +1,637 @@
+// A habitual double-click on whatever opens or changes something, through the
+// real root page: two presses 250 or 350 ms apart by their timestamps
+// (within the platform's interval; the rows take the two in turn, so each
+// kind of opener meets both), the second sent once what the first opened
+// stands. The first acts; the second, its double-click and release
+// reach no item of the window: each 功能设置 menu opens and stays open with
+// the stored value unchanged; 模块设置's 完成, the account rows, the library's
+// rows, 新建笔记 and 导出案例 open one dialog or push one page, whose back arrow
+// double-clicked pops it and acts on nothing of the page beneath; each
+// module's cast pushes one chart (regular mode) or shows it in place
+// (comparison mode), the clipboard untouched, and 重新排盘 brings the panel
+// back; the rail entries and the module tabs change once.
+//
+// And nothing reaches a page while it changes: Space and Enter sent while a
+// pushed page slides in (pushed by a key and by a click; the slide held long
+// by the root's test hook) or while a tab host swaps its form and chart reach
+// no page: the stack holds the one push, the host shows its chart.
+
+#include "AppFixture.h"
+#include "CasePageKinds.h"
+#include "FakeService.h"
+#include "QmlWarnings.h"
+#include "RowOpening.h"
+#include "StateSnapshot.h"
+
+#include "frame/AppConfig.h"
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
+#include "frame/PreferenceStore.h"
+#include "frame/SessionSeam.h"
+#include "frame/SettingsController.h"
+#include "service/UserSessionController.h"
+
+#include <QAnimationDriver>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QStyleHints>
+
+#include <optional>
+
+using namespace ovantu;
+using namespace ovantu::testsupport;
+using ovantu::testing::FakeReply;
+using ovantu::testing::FakeService;
+using ovantu::testing::findItemByName;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kCaseList = QStringLiteral("/tessorCase/getTessorCaseList");
+
+// The chart modules: tab, the item of its input panel, the route of its
+// chart pushed.
+struct ChartModule {
+    const char* tab;
+    const char* panel;
+    const char* route;
+};
+constexpr ChartModule kChartModules[] = {
+    {"梅花", "inputPage", "/meihua/detail"}, {"六壬", "inputPage", "/liuren/detail"},
+    {"奇门", "inputPage", "/qimen/detail"},  {"六爻", "inputPage", "/liuyao/detail"},
+    {"八字", "inputForm", "/bazi/detail"},   {"金口", "inputPage", "/jinkou/detail"},
+};
+
+// The keys of the 功能设置 menus.
+const char* const kMenuKeys[] = {"liuYaoSimpleShenShaValue", "liuRenSimpleShenShaValue", "isLiuRenhjValue",
+                                 "isJkjthValue", "isJkjhjValue"};
+
+// A stored case of each kind, by its data type.
+const char* const kCaseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
+                                   "/qimen/detail", "/bazi/detail", "/jinkou/detail"};
+
+FakeReply caseListReply(const Json& cases)
+{
+    Json page = Json::parse(R"({"pageNo":1,"totalPage":1,"rowCntPerPage":10,"order":null,"condition":null})");
+    page["totalRowCount"] = cases.size();
+    page["list"] = cases;
+    return FakeReply::envelope(200, QStringLiteral("操作成功"), page);
+}
+
+// The page and panel states of the window (a sheet's or dialog's own state
+// changes with what it shows, and is not one of them), and the shared ones.
+QList<QObject*> pageStates(QQuickWindow* window)
+{
+    QObjectList all;
+    settledetail::collect(window->contentItem(), all);
+    QList<QObject*> states;
+    for (QObject* object : all) {
+        const QString type = QString::fromLatin1(object->metaObject()->className());
+        if (type.endsWith(QStringLiteral("State")) && !type.startsWith(QStringLiteral("QQuick"))
+            && !type.contains(QStringLiteral("Sheet")) && !type.contains(QStringLiteral("Dialog")))
+            states.append(object);
+    }
+    states << sharedController<BaseController>() << sharedController<SettingsController>();
+    return states;
+}
+
+RowOpening pageRow(const QString& label, ControlPlace place, const QString& route, int gap)
+{
+    RowOpening row{label, place, Opens::Page, route, {}, Closing::Back};
+    row.secondPressMs = gap;
+    return row;
+}
+
+RowOpening sheetRow(const QString& label, ControlPlace place, const QString& type, Closing closing, int gap)
+{
+    RowOpening row{label, place, Opens::Sheet, type, {}, closing};
+    row.secondPressMs = gap;
+    return row;
+}
+
+QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+// The animations' time, moved on only by step(): a slide or a fade stands
+// where the test holds it.
+class SteppedTime : public QAnimationDriver {
+public:
+    SteppedTime() { install(); }
+    ~SteppedTime() override { uninstall(); }
+    // On by `ms`, then the window draws.
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+        QCoreApplication::processEvents();
+    }
+    // Steps of 16 ms until `done`, at most `ms` in all.
+    bool stepUntil(const std::function<bool()>& done, int ms = 5000)
+    {
+        for (int spent = 0; !done(); spent += 16) {
+            if (spent > ms)
+                return false;
+            step(16);
+        }
+        return true;
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+// Every readable value of `states`, each by its state.
+QList<QVariantMap> snapshotsOf(const QList<QPointer<QObject>>& states)
+{
+    QList<QVariantMap> out;
+    for (const QPointer<QObject>& state : states)
+        out << (state ? ovantu::testing::snapshotOf(state.data()) : QVariantMap{});
+    return out;
+}
+
+} // namespace
+
+class DoubleClickTest : public QObject {
+    Q_OBJECT
+
+    FakeService service;
+    std::unique_ptr<AppFixture> app;
+    int appMode = -1;
+    QStringList faults;
+    // The rows take 250 and 350 ms in turn, so each kind of opener meets both.
+    int rowCount = 0;
+    int nextGap() { return rowCount++ % 2 == 0 ? 250 : 350; }
+
+    RowContext context() const
+    {
+        RowContext c;
+        c.window = app->window;
+        c.route = [this] { return app->navigator()->currentPath(); };
+        c.depth = [this] { return app->navigator()->depth(); };
+        c.watched = [this] { return pageStates(app->window); };
+        return c;
+    }
+
+    // The app in the service mode (0 regular, 1 comparison), logged in, on
+    // the home page; kept for the next row that wants the same mode.
+    void startApp(int serviceMode)
+    {
+        if (app && appMode == serviceMode && app->navigator()->depth() == 1)
+            return;
+        app.reset();
+        app = std::make_unique<AppFixture>();
+        appMode = serviceMode;
+        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), serviceMode);
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
+        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
+        QVERIFY(app->start());
+        QVERIFY(app->settle());
+    }
+
+    QQuickItem* item(const ControlPlace& place)
+    {
+        QQuickItem* found = nullptr;
+        (void)QTest::qWaitFor([&] { return (found = locate(app->window, place)) != nullptr; }, 5000);
+        return found;
+    }
+
+    // A click on the control of `place`, then the window at rest.
+    void press(const ControlPlace& place)
+    {
+        QQuickItem* control = item(place);
+        QVERIFY2(control, qPrintable(QStringLiteral("no %1%2 in %3").arg(place.name, place.text, place.within)));
+        QVERIFY(scrollIntoView(control));
+        click(control);
+        QVERIFY(app->settle());
+    }
+
+    // The back arrows clicked until the home page is on top.
+    void backHome()
+    {
+        for (int i = 0; i < 6 && app->navigator()->depth() > 1; ++i) {
+            const int now = app->navigator()->depth();
+            QQuickItem* back = locate(app->window, {.name = QStringLiteral("chartBackButton")});
+            if (!back)
+                back = locate(app->window, {.name = QStringLiteral("backButton")});
+            QVERIFY(back);
+            click(back);
+            QTRY_COMPARE(app->navigator()->depth(), now - 1);
+            QVERIFY(app->settle());
+        }
+    }
+
+    void pressRows(const QList<RowOpening>& rows)
+    {
+        for (const RowOpening& row : rows) {
+            const QString fault = pressRow(context(), row);
+            if (!fault.isEmpty())
+                faults << fault;
+        }
+    }
+
+    // A double-click on the control of `place`, whose first press changes
+    // what `changed` tells; the second must reach nothing.
+    void doubleClick(const QString& label, const ControlPlace& place, int gap, const std::function<bool()>& changed)
+    {
+        QQuickItem* control = item(place);
+        if (!control) {
+            faults << label + QStringLiteral(": no control");
+            return;
+        }
+        const QPointF at = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+        const ulong first = freshPressTimestamp();
+        tapAt(app->window, at, first);
+        if (!QTest::qWaitFor([&] { return changed() && app->settle(); }, 10000)) {
+            faults << label + QStringLiteral(": the first press changed nothing");
+            return;
+        }
+        const QString reached = secondPressFault(app->window, at, first, gap);
+        if (!reached.isEmpty())
+            faults << label + QStringLiteral(": ") + reached;
+        if (!changed())
+            faults << label + QStringLiteral(": the second press undid the first");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        failOnQmlWarnings();
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickInterval() > 350);
+        // The library shows a stored case of each kind.
+        Json cases = Json::array();
+        for (int kind = 0; kind < 7; ++kind) {
+            Json record = Json::parse(R"({"pageNo":1,"pageSize":10,"userId":1,"wenShi":"问事","duanYu":"断语","viewInfo":null,
+                "caseInfo":{"time":1700000000000},"createdTm":1700000000000,"updatedTm":1700000000000,"isFlag":1})");
+            record["caseId"] = 100 + kind;
+            record["dataType"] = kind;
+            cases.push_back(record);
+        }
+        service.setDefaultReply(kCaseList, caseListReply(cases));
+    }
+    void init()
+    {
+        failOnQmlWarnings();
+        faults.clear();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            app.reset();
+    }
+    void cleanupTestCase()
+    {
+        app.reset();
+        setTokenDecipher({});
+    }
+
+    // The rail entries, the account page's rows and what they open, the
+    // 功能设置 menus, 模块设置's 完成, the library's rows; the module tabs.
+    void doubleClicksOnTheShell()
+    {
+        startApp(0);
+        if (QTest::currentTestFailed())
+            return;
+        // The rail's entries, each double-clicked.
+        for (int entry : {4, 5, 1, 2, 3, 6, 0}) {
+            QQuickItem* page = nullptr;
+            doubleClick(QStringLiteral("rail entry %1").arg(entry), {.name = QStringLiteral("railEntry%1").arg(entry)},
+                        nextGap(), [&] { return (page = locate(app->window, {.name = QStringLiteral("entryPage%1").arg(entry)})); });
+        }
+        const QString account = QStringLiteral("entryPage0");
+        pressRows({
+            pageRow(QStringLiteral("重置密码"), {.within = account, .name = QStringLiteral("resetRow")},
+                    QStringLiteral("/resetpwd/resetpwd"), nextGap()),
+            pageRow(QStringLiteral("账号注销"), {.within = account, .name = QStringLiteral("deleteRow")},
+                    QStringLiteral("/destroy/destroy"), nextGap()),
+            pageRow(QStringLiteral("头像设置"), {.within = account, .name = QStringLiteral("avatarRow")},
+                    QStringLiteral("/avatar/avatar"), nextGap()),
+            pageRow(QStringLiteral("功能设置"), {.within = account, .name = QStringLiteral("functionSettingsRow")},
+                    QStringLiteral("/settings/function"), nextGap()),
+            pageRow(QStringLiteral("模块设置"), {.within = account, .name = QStringLiteral("moduleSettingsRow")},
+                    QStringLiteral("/settings/navigate"), nextGap()),
+            pageRow(QStringLiteral("关于"), {.within = account, .name = QStringLiteral("aboutRow")},
+                    QStringLiteral("/about/about"), nextGap()),
+            sheetRow(QStringLiteral("退出登录"), {.within = account, .name = QStringLiteral("logoutButton")},
+                     QStringLiteral("ConfirmDialog"), Closing::Cancel, nextGap()),
+        });
+
+        // 功能设置: each menu opens and stays open, nothing chosen.
+        backHome();
+        press({.within = account, .name = QStringLiteral("functionSettingsRow")});
+        if (QTest::currentTestFailed())
+            return;
+        const QString settings = QStringLiteral("functionSettingsPage");
+        for (const char* key : kMenuKeys) {
+            const QString name = QLatin1String(key);
+            const std::optional<qint64> stored = PreferenceStore::instance().getInt(name);
+            pressRows({sheetRow(QStringLiteral("功能设置 menu ") + name, {.within = settings, .name = QStringLiteral("menu_") + name},
+                                QStringLiteral("QQuickMenu"), Closing::Escape, nextGap())});
+            if (const std::optional<qint64> now = PreferenceStore::instance().getInt(name); now != stored)
+                faults << QStringLiteral("功能设置 menu %1: the double-click stored %2 (was %3)")
+                              .arg(name)
+                              .arg(now.value_or(-1))
+                              .arg(stored.value_or(-1));
+        }
+        // What the user sees after a double-click on the lowest menu button.
+        {
+            QQuickItem* button = item({.within = settings, .name = QStringLiteral("menu_isJkjhjValue")});
+            QVERIFY(button && scrollIntoView(button));
+            const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            const ulong first = freshPressTimestamp();
+            const int gap = nextGap();
+            tapAt(app->window, at, first);
+            QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 1, 5000);
+            QVERIFY(app->settle());
+            tapAt(app->window, at, first + ulong(gap));
+            QVERIFY(app->settle());
+            QVERIFY(app->saveScreenshot(QStringLiteral("shots-guard/settings-menu-double-click-%1.png").arg(gap)));
+            if (openPopups(app->window).size() != 1) {
+                faults << QStringLiteral("the lowest 功能设置 menu closed under the second press");
+            } else {
+                QTest::keyClick(app->window, Qt::Key_Escape);
+                QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 0, 5000);
+            }
+            QVERIFY(app->settle());
+        }
+        pressRows({
+            pageRow(QStringLiteral("服务模式"), {.within = settings, .name = QStringLiteral("row_serviceMode")},
+                    QStringLiteral("/settings/servicemode"), nextGap()),
+            pageRow(QStringLiteral("卦色"), {.within = settings, .name = QStringLiteral("row_trigramColours")},
+                    QStringLiteral("/settings/meihuacolor"), nextGap()),
+        });
+        backHome();
+        if (QTest::currentTestFailed())
+            return;
+
+        // 模块设置's 完成 asks once.
+        press({.within = account, .name = QStringLiteral("moduleSettingsRow")});
+        if (QTest::currentTestFailed())
+            return;
+        pressRows({sheetRow(QStringLiteral("模块设置 完成"), {.name = QStringLiteral("doneButton")},
+                            QStringLiteral("ConfirmDialog"), Closing::Cancel, nextGap())});
+        backHome();
+        if (QTest::currentTestFailed())
+            return;
+
+        // The library: 新建笔记, 导出案例 and each stored case.
+        press({.name = QStringLiteral("railEntry4")});
+        if (QTest::currentTestFailed())
+            return;
+        const QString library = QStringLiteral("entryPage4");
+        QList<RowOpening> rows{
+            pageRow(QStringLiteral("新建笔记"), {.within = library, .name = QStringLiteral("newNoteAction")},
+                    QStringLiteral("/biji_detail/biji_detail"), nextGap()),
+            pageRow(QStringLiteral("导出案例"), {.within = library, .name = QStringLiteral("exportAction")},
+                    QStringLiteral("/export/export"), nextGap()),
+        };
+        for (int kind = 0; kind < 7; ++kind) {
+            RowOpening row = pageRow(QStringLiteral("案例 %1").arg(kind),
+                                     {.within = library, .name = QStringLiteral("caseTile%1").arg(kind)},
+                                     QString::fromLatin1(kCaseRoutes[kind]), nextGap());
+            // The page asks for the case it opens.
+            row.beforePress = [this, kind] {
+                Json stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", Json::object());
+                stored.erase("caseInfo");
+                for (const auto& page : ovantu::testing::casePageKinds()) {
+                    if (page.dataType == kind)
+                        stored["caseInfo"] = ovantu::testing::freshRecord(page);
+                }
+                service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
+                                        FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+            };
+            rows << row;
+        }
+        pressRows(rows);
+
+        // The module tabs, each double-clicked.
+        backHome();
+        press({.name = QStringLiteral("railEntry6")});
+        if (QTest::currentTestFailed())
+            return;
+        for (const ChartModule& m : kChartModules) {
+            const QString tab = QString::fromUtf8(m.tab);
+            QQuickItem* button = nullptr;
+            std::function<void(QQuickItem*)> seek = [&](QQuickItem* i) {
+                if (i->inherits("QQuickTabButton") && i->property("text").toString() == tab)
+                    button = i;
+                for (QQuickItem* c : i->childItems())
+                    seek(c);
+            };
+            QQuickItem* bar = item({.name = QStringLiteral("moduleTabBar")});
+            QVERIFY(bar);
+            seek(bar);
+            QVERIFY(button);
+            button->setObjectName(QStringLiteral("tabButton_") + tab);
+            doubleClick(QStringLiteral("module tab ") + tab, {.name = button->objectName()}, nextGap(), [&] {
+                return locate(app->window, {.within = QStringLiteral("moduleTab_") + tab, .name = QString::fromLatin1(m.panel)});
+            });
+        }
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Each module's cast: pushed in the regular mode (then its back arrow),
+    // in place in the comparison mode (then 重新排盘).
+    void doubleClicksOnCasts_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("pushed") << false;
+        QTest::newRow("in place") << true;
+    }
+    void doubleClicksOnCasts()
+    {
+        QFETCH(bool, inPlace);
+        startApp(inPlace ? 1 : 0);
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
+        for (const ChartModule& m : kChartModules) {
+            const int gap = nextGap();
+            const QString tab = QString::fromUtf8(m.tab);
+            const QString in = QStringLiteral("moduleTab_") + tab;
+            QQuickItem* keep = nullptr;
+            app->openModuleTab(tab, QString::fromLatin1(m.panel), keep);
+            QVERIFY(keep);
+            QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+            const int toastsBefore = int(toasts.count());
+            if (!inPlace) {
+                RowOpening row = pageRow(tab + QStringLiteral(" 排盘"), {.within = in, .name = QStringLiteral("castButton")},
+                                         QString::fromLatin1(m.route), gap);
+                // The first cast tells the panel how it was cast.
+                row.mayChange = {QStringLiteral("castType")};
+                pressRows({row});
+                backHome();
+                if (QTest::currentTestFailed())
+                    return;
+            } else {
+                QObject* host = nullptr;
+                for (QQuickItem* p = locate(app->window, {.within = in, .name = QString::fromLatin1(m.panel)}); p;
+                     p = p->parentItem()) {
+                    if (p->property("hostState").value<QObject*>())
+                        host = p->property("hostState").value<QObject*>();
+                }
+                QVERIFY(host);
+                const auto showing = [host](bool chart) {
+                    return [host, chart] {
+                        return host->property("showingChart").toBool() == chart
+                            && host->property("panelValue").toReal() >= 1.0;
+                    };
+                };
+                doubleClick(tab + QStringLiteral(" 排盘 in place"), {.within = in, .name = QStringLiteral("castButton")},
+                            gap, showing(true));
+                doubleClick(tab + QStringLiteral(" 重新排盘"), {.within = in, .name = QStringLiteral("recastButton")},
+                            gap, showing(false));
+                if (app->navigator()->depth() != 1)
+                    faults << tab + QStringLiteral(": a page was pushed in place");
+            }
+            if (clipboardText() != u"kept")
+                faults << tab + QStringLiteral(": the clipboard holds ") + clipboardText().left(40);
+            if (toasts.count() != toastsBefore)
+                faults << tab + QStringLiteral(": a toast said ") + toasts.constLast().value(0).toString();
+            if (!openPopups(app->window).isEmpty())
+                faults << tab + QStringLiteral(": a popup is open");
+        }
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Space and Enter while a page slides (pushed by a key or a click,
+    // popped by a key) and while a tab host swaps its panel for its chart:
+    // no page takes them. Where the push or the swap came from a click, the
+    // keys lie on the panel's 年命 check, as a Tab earlier left them. The
+    // animations' time is held and stepped by the test.
+    void keysDuringAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"push by key", "push by click", "pop by key", "swap in place"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void keysDuringAChange()
+    {
+        QFETCH(QString, change);
+        const bool swap = change == u"swap in place";
+        const bool pop = change == u"pop by key";
+        startApp(swap ? 1 : 0);
+        if (QTest::currentTestFailed())
+            return;
+        QObject* host = nullptr;
+        QQuickItem* target = nullptr;
+        const QString in = QStringLiteral("moduleTab_六壬");
+        if (pop) {
+            // 功能设置, then 卦色 over it; the keys on 卦色's back arrow.
+            press({.name = QStringLiteral("railEntry0")});
+            press({.within = QStringLiteral("entryPage0"), .name = QStringLiteral("functionSettingsRow")});
+            press({.within = QStringLiteral("functionSettingsPage"), .name = QStringLiteral("row_trigramColours")});
+            QTRY_COMPARE(app->navigator()->depth(), 3);
+            target = locate(app->window, {.within = QStringLiteral("trigramColourPage"), .name = QStringLiteral("backButton")});
+        } else {
+            QQuickItem* keep = nullptr;
+            app->openModuleTab(QStringLiteral("六壬"), QStringLiteral("inputPage"), keep);
+            QVERIFY(keep);
+            target = item({.within = in, .name = change == u"push by key" ? QStringLiteral("castButton")
+                                                                           : QStringLiteral("personCheck1")});
+            for (QQuickItem* p = target; p; p = p->parentItem()) {
+                if (p->property("hostState").value<QObject*>())
+                    host = p->property("hostState").value<QObject*>();
+            }
+            QVERIFY(host);
+        }
+        QVERIFY(target);
+        // The keys on the target, as by Tab.
+        for (int i = 0; i < 80 && app->window->activeFocusItem() != target; ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(app->window->activeFocusItem(), target);
+        QVERIFY(app->settle());
+        QQuickItem* cast = pop ? nullptr : item({.within = in, .name = QStringLiteral("castButton")});
+        QVERIFY(pop || (cast && scrollIntoView(cast)));
+        QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
+        QVERIFY(root);
+        // A slide held long by the root's test hook: the keys come well
+        // within it. The fade's time is held and stepped by the test.
+        root->setProperty("transitionMs", 3000);
+        const int depth = app->navigator()->depth();
+        const int expectedDepth = depth + (swap ? 0 : pop ? -1 : 1);
+        QQuickItem* stack = app->stack();
+        {
+            std::optional<SteppedTime> time;
+            if (swap)
+                time.emplace();
+            if (change.endsWith(u"by key"))
+                QTest::keyClick(app->window, Qt::Key_Return);
+            else
+                click(cast);
+            // Into the change: the slide under way, or the panel fading.
+            const auto changing = [&] {
+                return swap ? host->property("panelValue").toReal() < 0.9 : stack->property("busy").toBool();
+            };
+            if (swap) {
+                QVERIFY(time->stepUntil(changing));
+                time->step(48);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(changing(), 5000);
+            }
+            QVERIFY(changing());
+            QList<QPointer<QObject>> states;
+            // The host's own state is the change itself.
+            for (QObject* state : pageStates(app->window)) {
+                if (state != host)
+                    states << state;
+            }
+            const QList<QVariantMap> before = snapshotsOf(states);
+            const QString route = app->navigator()->currentPath();
+            const auto keys = [&] {
+                QTest::keyClick(app->window, Qt::Key_Space);
+                QTest::keyClick(app->window, Qt::Key_Return);
+            };
+            keys();
+            if (swap) {
+                // Once more while the chart fades in.
+                QVERIFY(time->stepUntil([&] { return host->property("showingChart").toBool(); }));
+                time->step(48);
+                QVERIFY(host->property("panelValue").toReal() < 1.0);
+                keys();
+                QVERIFY(time->stepUntil([&] { return host->property("panelValue").toReal() >= 1.0; }));
+            } else {
+                // Still sliding when the keys had gone.
+                QVERIFY(stack->property("busy").toBool());
+                QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 10000);
+            }
+            const QList<QVariantMap> after = snapshotsOf(states);
+            for (int i = 0; i < states.size(); ++i) {
+                for (auto it = before.at(i).cbegin(); it != before.at(i).cend(); ++it) {
+                    if (states.at(i) && after.at(i).value(it.key()) != it.value())
+                        faults << QStringLiteral("%1 changed under the keys: %2")
+                                      .arg(QString::fromLatin1(states.at(i)->metaObject()->className()), it.key());
+                }
+            }
+            if (app->navigator()->currentPath() != route)
+                faults << QStringLiteral("the keys left %1 for %2").arg(route, app->navigator()->currentPath());
+            if (app->navigator()->depth() != expectedDepth)
+                faults << QStringLiteral("the stack is %1 deep, not %2").arg(app->navigator()->depth()).arg(expectedDepth);
+        }
+        root->setProperty("transitionMs", 1);
+        QVERIFY(app->settle());
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        if (swap)
+            QVERIFY(host->property("showingChart").toBool());
+        // Back to the panel or the home page for the next row.
+        if (swap) {
+            click(item({.within = in, .name = QStringLiteral("recastButton")}));
+            QTRY_VERIFY(!host->property("showingChart").toBool());
+        }
+        backHome();
+    }
+};
+
+QTEST_MAIN(DoubleClickTest)
+#include "double_click_test.moc"
