@@ -229,6 +229,14 @@ private slots:
         const QStringList names{"account", "rail 六爻", "rail 六壬", "rail 奇门", "case library", "calendar"};
         for (int entry = 0; entry < names.size(); ++entry)
             look(app->railPage(entry), names[entry]);
+        // The rail's 奇门 page casts in place, under no tab bar: its board.
+        QQuickItem* qimen = app->railPage(3);
+        QQuickItem* cast = findItemByName(qimen, QStringLiteral("castButton"));
+        QQuickItem* board = findItemByName(qimen, QStringLiteral("palaceGrid"));
+        QVERIFY(cast && board);
+        click(cast);
+        QTRY_VERIFY(board->isVisible());
+        look(qimen, QStringLiteral("rail 奇门 cast"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 

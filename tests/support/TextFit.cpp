@@ -193,10 +193,17 @@ const QQuickItem* coverIn(const QQuickItem* item, const QRectF& painted, QRectF 
 }
 
 // A cell or control drawn after the text (after it or after one of its
-// ancestors below `root`) that lies over its glyphs.
-QString coveredBy(const QQuickItem* text, const QRectF& painted, const QQuickItem* root)
+// ancestors below `root`) that lies over its glyphs where they are shown: a
+// text a view has scrolled away lies under nothing.
+QString coveredBy(const QQuickItem* text, QRectF painted, const QQuickItem* root)
 {
     const QRectF everywhere(-1e6, -1e6, 2e6, 2e6);
+    for (const QQuickItem* up = text->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() || up->inherits("QQuickFlickable"))
+            painted = painted.intersected(sceneBox(up));
+    }
+    if (painted.isEmpty())
+        return {};
     for (const QQuickItem* n = text; n && n != root; n = n->parentItem()) {
         const QQuickItem* parent = n->parentItem();
         if (!parent)
