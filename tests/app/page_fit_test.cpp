@@ -334,6 +334,20 @@ private slots:
                 return;
             // In place the tab holds the chart page and its 重新/排盘 button.
             look(inPlace ? tab : page, QStringLiteral("chart page %1").arg(QString::fromUtf8(m.tab)));
+            // The Qi Men header card, where the duty line wraps, as a picture of its own.
+            if (QQuickItem* duty = findItemByName(inPlace ? tab : page, QStringLiteral("dutyLine"))) {
+                QQuickItem* card = duty;
+                while (card && !card->inherits("QQuickFlickable"))
+                    card = card->parentItem();
+                QVERIFY(card && card->parentItem());
+                const qreal ratio = app->window->effectiveDevicePixelRatio();
+                const QRect box = QRectF(sceneRect(card->parentItem()).topLeft() * ratio,
+                                         sceneRect(card->parentItem()).size() * ratio).toAlignedRect();
+                QVERIFY(app->window->grabWindow().copy(box).save(testsupport::shotFile(
+                    QStringLiteral("shots-fit/qimen-header-%1-%2.png")
+                        .arg(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'))
+                        .arg(app->window->width()))));
+            }
             if (!inPlace) {
                 QQuickItem* back = findItemByName(page, QStringLiteral("chartBackButton"));
                 QVERIFY(back);
