@@ -242,10 +242,10 @@ private slots:
 
     // 退出登录 stands 24 below the account page's rows and 40 above its
     // bottom where the rows leave room; where they leave less, both gaps
-    // shrink by the same share down to 12 each (no scroll bar); below that
-    // it stands 12 under the rows, 12 above the end of the rows' view, where
-    // the wheel brings it. At 1280 × 768 the page has room. There a click on
-    // it asks whether to log out.
+    // shrink evenly, each the same share of its way down to 12 (no scroll
+    // bar); with less than 12 and 12 it stands 12 under the rows and 12 above
+    // the end of the rows' view, where the wheel brings it. At 1280 × 768
+    // the page has room. There a click on it asks whether to log out.
     void logoutStandsBelowTheAccountRows_data() { pagesFitTheWindow_data(); }
     void logoutStandsBelowTheAccountRows()
     {

@@ -30,8 +30,9 @@ QQC2.Page {
         id: scroller
         objectName: "accountScroller"
         // The room the rows leave for 退出登录's gaps, 24 above it and 40
-        // below where it suffices; with less, both give up the same share
-        // of themselves down to 12 each, and only then does the page scroll.
+        // below where it suffices; with less, both shrink evenly, each the
+        // same share of its way down to 12, so they reach 12 together (at
+        // 24 to spare); only with less than that does the page scroll.
         readonly property real spare: scroller.height - (rows.y + rows.height) - logoutButton.height
         readonly property real shrink: Math.min(1, Math.max(0, (64 - scroller.spare) / 40))
         readonly property real gapAbove: 24 - 12 * scroller.shrink
