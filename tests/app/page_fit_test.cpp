@@ -229,14 +229,28 @@ private slots:
         const QStringList names{"account", "rail 六爻", "rail 六壬", "rail 奇门", "case library", "calendar"};
         for (int entry = 0; entry < names.size(); ++entry)
             look(app->railPage(entry), names[entry]);
-        // The rail's 奇门 page casts in place, under no tab bar: its board.
-        QQuickItem* qimen = app->railPage(3);
-        QQuickItem* cast = findItemByName(qimen, QStringLiteral("castButton"));
-        QQuickItem* board = findItemByName(qimen, QStringLiteral("palaceGrid"));
-        QVERIFY(cast && board);
-        click(cast);
-        QTRY_VERIFY(board->isVisible());
-        look(qimen, QStringLiteral("rail 奇门 cast"));
+        // The rail's 六爻 and 奇门 pages cast in place, under no tab bar: the
+        // six-line table beside the notes, with its changed hexagram (the
+        // top line marked 动 first), and the board.
+        const struct {
+            int entry;
+            const char* first; // pressed before the cast, or null
+            const char* chart;
+        } casts[] = {{1, "movingButton", "changedRows"}, {3, nullptr, "palaceGrid"}};
+        for (const auto& c : casts) {
+            QQuickItem* page = app->railPage(c.entry);
+            QQuickItem* cast = findItemByName(page, QStringLiteral("castButton"));
+            QQuickItem* chart = findItemByName(page, QString::fromLatin1(c.chart));
+            QVERIFY(cast && chart);
+            if (c.first) {
+                QQuickItem* first = findItemByName(page, QString::fromLatin1(c.first));
+                QVERIFY(first);
+                click(first);
+            }
+            click(cast);
+            QTRY_VERIFY(chart->isVisible());
+            look(page, names[c.entry] + QStringLiteral(" cast"));
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
