@@ -3,14 +3,17 @@
 // 1600 × 1000 screen leaves (about 1064 × 650), in both themes. On each page
 // no two shown controls lie over each other, and each lies inside the
 // window or inside a view that scrolls to it by the wheel and shows a
-// scroll bar. Pages: the home shell's entries (account, the three rail
-// charts, the case library, the calendar, the six input pages of the module
-// tabs), the six chart pages pushed and in place, the settings, account and
-// case pages of their routes.
+// scroll bar; and every shown text is whole: not cut by the surface or view
+// around it, not covered by a cell or control drawn after it, not elided
+// without another place that shows it whole (TextFit.h). Pages: the home
+// shell's entries (account, the three rail charts, the case library, the
+// calendar, the six input pages of the module tabs), the six chart pages
+// pushed and in place, the settings, account and case pages of their routes.
 #include "ChartModules.h"
 #include "ServedApp.h"
 #include "OffscreenScreen.h"
 #include "QmlWarnings.h"
+#include "TextFit.h"
 
 #include "app/Startup.h"
 
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ovantu;
@@ -183,8 +187,11 @@ class PageFitTest : public QObject {
     {
         QVERIFY2(page, qPrintable(what));
         QVERIFY(app->settle());
-        for (const QString& problem : fitProblems(app->window, page))
+        for (const QString& problem : fitProblems(app->window, page) + testsupport::textFitProblems(page)) {
             problems << what + QStringLiteral(": ") + problem;
+            // The failure message keeps only its start; the log has them all.
+            qInfo().noquote() << problems.last();
+        }
         const QString theme = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
         QVERIFY(app->saveScreenshot(QStringLiteral("shots-fit/%1-%2-%3.png")
                                         .arg(QString(what).replace(u' ', u'-').replace(u'/', u'_'), theme)
@@ -222,12 +229,37 @@ private slots:
         const QStringList names{"account", "rail 六爻", "rail 六壬", "rail 奇门", "case library", "calendar"};
         for (int entry = 0; entry < names.size(); ++entry)
             look(app->railPage(entry), names[entry]);
+        // The rail's 六爻 and 奇门 pages cast in place, under no tab bar: the
+        // six-line table beside the notes, with its changed hexagram (the
+        // top line marked 动 first), and the board.
+        const struct {
+            int entry;
+            const char* first; // pressed before the cast, or null
+            const char* chart;
+        } casts[] = {{1, "movingButton", "changedRows"}, {3, nullptr, "palaceGrid"}};
+        for (const auto& c : casts) {
+            QQuickItem* page = app->railPage(c.entry);
+            QQuickItem* cast = findItemByName(page, QStringLiteral("castButton"));
+            QQuickItem* chart = findItemByName(page, QString::fromLatin1(c.chart));
+            QVERIFY(cast && chart);
+            if (c.first) {
+                QQuickItem* first = findItemByName(page, QString::fromLatin1(c.first));
+                QVERIFY(first);
+                click(first);
+            }
+            click(cast);
+            QTRY_VERIFY(chart->isVisible());
+            look(page, names[c.entry] + QStringLiteral(" cast"));
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
-    // 退出登录 stands 40 above the account page's bottom where its rows leave
-    // room, else below the rows, where the wheel brings it; there a click
-    // on it asks whether to log out.
+    // 退出登录 stands 24 below the account page's rows and 40 above its
+    // bottom where the rows leave room; where they leave less, both gaps
+    // shrink evenly, each the same share of its way down to 12 (no scroll
+    // bar); with less than 12 and 12 it stands 12 under the rows and 12 above
+    // the end of the rows' view, where the wheel brings it. At 1280 × 768
+    // the page has room. There a click on it asks whether to log out.
     void logoutStandsBelowTheAccountRows_data() { pagesFitTheWindow_data(); }
     void logoutStandsBelowTheAccountRows()
     {
@@ -241,19 +273,32 @@ private slots:
         QQuickItem* logout = findItemByName(page, QStringLiteral("logoutButton"));
         QQuickItem* last = findItemByName(page, QStringLiteral("aboutRow"));
         QVERIFY(logout && last);
-        const QRectF box = sceneRect(page);
+        QQuickItem* scroller = nullptr;
+        for (QQuickItem* up = logout->parentItem(); up && !scroller; up = up->parentItem())
+            scroller = up->inherits("QQuickFlickable") ? up : nullptr;
+        QVERIFY2(scroller, "退出登录 lies in no view");
+        const QRectF box = sceneRect(scroller);
         QVERIFY2(sceneRect(logout).top() >= sceneRect(last).bottom(), "退出登录 lies over the rows");
-        const bool room = sceneRect(last).bottom() + 24 + logout->height() + 40 <= box.bottom();
-        if (room) {
-            QCOMPARE(qRound(sceneRect(logout).bottom()), qRound(box.bottom() - 40));
+        // The room the rows leave for the two gaps, and the share of the 24
+        // and 40 given up: 0 with room for both, 1 at 12 and 12.
+        const qreal spare = box.bottom() - sceneRect(last).bottom() - logout->height();
+        const qreal shrink = std::clamp((64 - spare) / 40, 0.0, 1.0);
+        const qreal above = sceneRect(logout).top() - sceneRect(last).bottom();
+        QVERIFY2(std::abs(above - (24 - 12 * shrink)) <= 1,
+                 qPrintable(QStringLiteral("%1 above 退出登录 with %2 to spare").arg(above).arg(spare)));
+        const bool scrolls = spare < 24;
+        QCOMPARE(barShown(scroller), scrolls);
+        if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QVERIFY2(!scrolls, qPrintable(QStringLiteral("the account page scrolls at %1×%2")
+                                              .arg(app->window->width())
+                                              .arg(app->window->height())));
+        if (!scrolls) {
+            const qreal below = box.bottom() - sceneRect(logout).bottom();
+            QVERIFY2(std::abs(below - (40 - 28 * shrink)) <= 1,
+                     qPrintable(QStringLiteral("%1 below 退出登录 with %2 to spare").arg(below).arg(spare)));
         } else {
-            QCOMPARE(qRound(sceneRect(logout).top()), qRound(sceneRect(last).bottom() + 24));
-            QQuickItem* scroller = nullptr;
-            for (QQuickItem* up = logout->parentItem(); up && !scroller; up = up->parentItem())
-                scroller = up->inherits("QQuickFlickable") ? up : nullptr;
-            QVERIFY2(scroller, "退出登录 lies below the window in no view");
             const QPointF at = box.center();
-            for (int turn = 0; turn < 20 && sceneRect(logout).bottom() > app->window->height(); ++turn) {
+            for (int turn = 0; turn < 20 && !scroller->property("atYEnd").toBool(); ++turn) {
                 QWheelEvent wheel(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                                   Qt::NoModifier, Qt::NoScrollPhase, false);
                 // Notches 100 ms apart, as a hand turns them.
@@ -262,7 +307,9 @@ private slots:
                 // The view glides on after a turn.
                 QTRY_VERIFY(!scroller->property("moving").toBool());
             }
-            QTRY_VERIFY(sceneRect(logout).bottom() <= app->window->height());
+            QVERIFY(scroller->property("atYEnd").toBool());
+            QVERIFY(sceneRect(logout).bottom() <= app->window->height());
+            QCOMPARE(qRound(box.bottom() - sceneRect(logout).bottom()), 12);
             QVERIFY(app->saveScreenshot(QStringLiteral("shots-fit/account-scrolled-%1-%2.png")
                                             .arg(dark ? "dark" : "light")
                                             .arg(app->window->width())));
@@ -301,6 +348,20 @@ private slots:
                 return;
             // In place the tab holds the chart page and its 重新/排盘 button.
             look(inPlace ? tab : page, QStringLiteral("chart page %1").arg(QString::fromUtf8(m.tab)));
+            // The Qi Men header card, where the duty line wraps, as a picture of its own.
+            if (QQuickItem* duty = findItemByName(inPlace ? tab : page, QStringLiteral("dutyLine"))) {
+                QQuickItem* card = duty;
+                while (card && !card->inherits("QQuickFlickable"))
+                    card = card->parentItem();
+                QVERIFY(card && card->parentItem());
+                const qreal ratio = app->window->effectiveDevicePixelRatio();
+                const QRect box = QRectF(sceneRect(card->parentItem()).topLeft() * ratio,
+                                         sceneRect(card->parentItem()).size() * ratio).toAlignedRect();
+                QVERIFY(app->window->grabWindow().copy(box).save(testsupport::shotFile(
+                    QStringLiteral("shots-fit/qimen-header-%1-%2.png")
+                        .arg(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'))
+                        .arg(app->window->width()))));
+            }
             if (!inPlace) {
                 QQuickItem* back = findItemByName(page, QStringLiteral("chartBackButton"));
                 QVERIFY(back);

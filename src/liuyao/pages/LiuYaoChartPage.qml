@@ -263,13 +263,21 @@ QQC2.Page {
 
             // ---- chart ----
             RowLayout {
+                id: chart
+                // The left column takes six parts of ten, but never less than
+                // its six-line table needs: in a narrow window (the rail and
+                // the tab host's chart at 150 %) the notes column gives up
+                // the difference, as it holds only fields that wrap and two
+                // buttons.
+                readonly property real leftWidth: Math.max((body.width - spacing) * 6 / 10, tableCard.implicitWidth)
+
                 visible: pageState.showsChart
                 Layout.fillWidth: true
                 spacing: 12
 
                 ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 6
+                    Layout.fillWidth: false
+                    Layout.preferredWidth: chart.leftWidth
                     Layout.alignment: Qt.AlignTop
                     spacing: 10
 
@@ -327,7 +335,9 @@ QQC2.Page {
                     }
 
                     Rectangle {
+                        id: tableCard
                         Layout.fillWidth: true
+                        implicitWidth: table.implicitWidth + 20
                         implicitHeight: table.implicitHeight + 16
                         radius: 8
                         color: root.cardColour
@@ -349,7 +359,7 @@ QQC2.Page {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 4
+                    Layout.preferredWidth: body.width - chart.spacing - chart.leftWidth
                     Layout.alignment: Qt.AlignTop
                     spacing: 8
                     RowLayout {

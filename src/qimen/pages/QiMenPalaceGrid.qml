@@ -46,6 +46,10 @@ KeyGrid {
             readonly property var modelData: root.cells[cell.index] ?? ({})
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Never shorter than its three lines: the next row would cover
+            // the last of them and cut the stems' frames.
+            implicitHeight: lines.implicitHeight
+            Layout.minimumHeight: lines.implicitHeight
             color: root.cellGrey
 
             component Line: Text {
@@ -58,9 +62,10 @@ KeyGrid {
                 color: redText ? root.red : root.textColour
             }
 
+            // The left column, 6 of space, the right column, 16 of space.
             Row {
+                id: lines
                 anchors.centerIn: parent
-                spacing: 6
                 Column {
                     width: 50
                     Rectangle {
@@ -108,6 +113,10 @@ KeyGrid {
                             }
                         }
                     }
+                }
+                Item {
+                    width: 6
+                    height: 1
                 }
                 Column {
                     Row {

@@ -29,9 +29,17 @@ QQC2.Page {
     Flickable {
         id: scroller
         objectName: "accountScroller"
+        // The room the rows leave for 退出登录's gaps, 24 above it and 40
+        // below where it suffices; with less, both shrink evenly, each the
+        // same share of its way down to 12, so they reach 12 together (at
+        // 24 to spare); only with less than that does the page scroll.
+        readonly property real spare: scroller.height - (rows.y + rows.height) - logoutButton.height
+        readonly property real shrink: Math.min(1, Math.max(0, (64 - scroller.spare) / 40))
+        readonly property real gapAbove: 24 - 12 * scroller.shrink
+        readonly property real gapBelow: 40 - 28 * scroller.shrink
         anchors.fill: parent
         contentWidth: width
-        contentHeight: logoutButton.y + logoutButton.height + 40
+        contentHeight: logoutButton.y + logoutButton.height + scroller.gapBelow
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         QQC2.ScrollBar.vertical: PageScrollBar {}
@@ -112,9 +120,9 @@ QQC2.Page {
             id: logoutButton
             objectName: "logoutButton"
             x: (scroller.width - width) / 2
-            // 40 above the page's bottom where the rows leave room for it,
-            // else below them.
-            y: Math.max(rows.y + rows.height + 24, scroller.height - 40 - height)
+            // Its gap above the page's bottom where the rows leave room for
+            // it, else its gap below them.
+            y: Math.max(rows.y + rows.height + scroller.gapAbove, scroller.height - scroller.gapBelow - height)
             onTapped: logoutDialog.open()
             Text {
                 text: "退出登录"
