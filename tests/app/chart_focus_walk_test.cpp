@@ -252,7 +252,8 @@ private slots:
         QList<WalkRow> rows;
         for (const auto& m : chartpages::kModules) {
             const QString tab = QString::fromUtf8(m.tab);
-            rows.append({tab + QStringLiteral(" in place"), tab, QString::fromUtf8(m.panel), Shown::InPlace, QPoint(1270, 200), {}});
+            // Right of the Qi Men chart's 重置, which reaches x = 1273.
+            rows.append({tab + QStringLiteral(" in place"), tab, QString::fromUtf8(m.panel), Shown::InPlace, QPoint(1277, 200), {}});
         }
         addRows(rows);
     }

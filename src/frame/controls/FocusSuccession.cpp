@@ -18,6 +18,8 @@ constexpr int kChainSteps = 400;
 // How many of the stops that follow a control are kept while it holds the
 // focus, for when it is gone and the chain cannot be walked from it.
 constexpr int kStopsKept = 4;
+// How many frames a page change waits for its new page to be laid out.
+constexpr int kEntryFrames = 4;
 
 QList<FocusSuccessionAttached*>& registry()
 {
@@ -591,6 +593,7 @@ void FocusSuccession::started()
 void FocusSuccession::scheduleEntry(Entry entry)
 {
     m_entry = std::move(entry);
+    m_entryFrames = 0;
     if (m_entryPending)
         return;
     m_entryPending = true;
@@ -628,6 +631,17 @@ void FocusSuccession::enterNow()
     }
     if (!target)
         target = firstStopIn(entry.box);
+    // A page just built is laid out at the next frame: where its first stop
+    // is, and whether it has one, is known then.
+    if ((!target || target->width() <= 0 || target->height() <= 0) && m_entryFrames < kEntryFrames) {
+        ++m_entryFrames;
+        m_entry = entry;
+        m_entryPending = true;
+        connect(m_window, &QQuickWindow::afterAnimating, this, &FocusSuccession::enterNow,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        m_window->requestUpdate();
+        return;
+    }
     if (!target) {
         check();
         return;

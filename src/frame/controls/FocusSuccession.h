@@ -172,6 +172,7 @@ private:
     QList<Entry> m_openers;
     Entry m_entry;
     bool m_entryPending = false;
+    int m_entryFrames = 0;
 };
 
 } // namespace ovantu::qml
