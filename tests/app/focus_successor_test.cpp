@@ -65,10 +65,10 @@ class FocusSuccessorTest : public QObject {
     FakeService service;
     std::unique_ptr<AppFixture> app;
 
-    void startApp(const QString& route = QStringLiteral("/home"))
+    void startApp(const QString& route = QStringLiteral("/home"), bool dark = false)
     {
         app = std::make_unique<AppFixture>();
-        PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
         QVERIFY(app->start());
         app->navigator()->start(route);
         QVERIFY(app->settle());
@@ -905,20 +905,38 @@ private slots:
         verifyFirstStopIn(chart);
     }
 
-    // 重新排盘 by Enter on each module tab in place: the panel comes back and
-    // the focus is on its cast button, marked, in view.
-    void recastByKeyFocusesTheCastButton_data() { sixModules(); }
+    // 重新排盘 by Enter on each module tab in place, in both themes, after a
+    // cast by Enter: the panel comes back and the focus is on its cast
+    // button, marked, in view. The chart after the cast and the panel after
+    // 重新排盘 are pictured.
+    void recastByKeyFocusesTheCastButton_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            for (const auto& [tab, panel] : kModuleTabs) {
+                QTest::newRow(qPrintable(QString::fromUtf8(tab) + (dark ? " dark" : " light")))
+                    << QString::fromUtf8(tab) << QString::fromLatin1(panel) << dark;
+            }
+        }
+    }
     void recastByKeyFocusesTheCastButton()
     {
         QFETCH(QString, tab);
         QFETCH(QString, panel);
-        startApp();
+        QFETCH(bool, dark);
+        startApp(QStringLiteral("/home"), dark);
         QQuickItem* page = nullptr;
         QPointer<QQuickItem> cast = moduleCastButton(tab, panel, false, page);
         QVERIFY(cast);
-        click(cast);
-        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("chartPage")), 5000);
-        QVERIFY(app->settle());
+        press(cast, true, QPoint(1270, 200));
+        QQuickItem* chart = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), 5000);
+        verifyResting(true);
+        const QString shot = QStringLiteral("shots-focus/%1-%2-%3.png").arg(QString::fromUtf8(QTest::currentDataTag()).section(u' ', 0, 0), dark ? "dark" : "light");
+        QVERIFY(app->saveScreenshot(shot.arg(QStringLiteral("cast-by-key"))));
         QQuickItem* recast = shownNamed(page, QStringLiteral("recastButton"));
         QVERIFY(recast);
         // From nothing focused, Shift+Tab goes back from the rail's footer.
@@ -936,6 +954,7 @@ private slots:
         verifyResting(true);
         QVERIFY(cast->isAncestorOf(shownFocusMark(app->window)));
         QVERIFY(focusedInView());
+        QVERIFY(app->saveScreenshot(shot.arg(QStringLiteral("after-recast"))));
     }
 
     // A click on each rail entry and on each module tab, then one Tab: the

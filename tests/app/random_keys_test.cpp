@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -343,6 +344,9 @@ class RandomKeysTest : public QObject {
         QByteArray trail;
         QStringList problems;
         bool marked = false;
+        // A sheet stands open, and whether the mark showed before it did.
+        bool sheetOpen = false;
+        bool markedBeforeSheet = false;
         int more = 0;
         const auto note = [&](const QString& problem) {
             if (problems.size() < 12)
@@ -390,6 +394,7 @@ class RandomKeysTest : public QObject {
                 // Off the page: brought back, the walk goes on there.
                 QVERIFY2(page.show(), qPrintable(step + QStringLiteral(": the page could not be brought back")));
                 marked = false;
+                sheetOpen = false;
                 continue;
             }
             QQuickItem* focused = app->window->activeFocusItem();
@@ -403,12 +408,21 @@ class RandomKeysTest : public QObject {
                     note(step + QStringLiteral(": %1 is open, the focus is on %2")
                                     .arg(popupName(popupNow), describeItem(focused)));
                 }
+                // Once the sheet closes, the control it gives the focus back
+                // to has the reason it had before the sheet: marked only if
+                // the keyboard's mark showed then (a click opened it: no).
+                if (!popupBefore && !sheetOpen) {
+                    sheetOpen = true;
+                    markedBeforeSheet = marked && !click;
+                }
                 marked = true;
                 continue;
             }
             // Once the keyboard has shown its mark, a mark stays in sight;
             // a click may put the focus where no mark shows.
             const bool shown = shownFocusMark(app->window) != nullptr;
+            if (std::exchange(sheetOpen, false))
+                marked = markedBeforeSheet;
             if (click)
                 marked = false;
             if (marked) {
