@@ -476,7 +476,20 @@ void FocusSuccession::forget()
 
 void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
 {
+    // After a click the user sees what the click left: a view that brings
+    // the row it focuses into sight (a list) keeps its place.
+    QList<QPair<QPointer<QQuickItem>, QVariant>> places;
+    if (reason == Qt::MouseFocusReason) {
+        for (QQuickItem* i = item; i; i = i->parentItem()) {
+            if (i->inherits("QQuickFlickable"))
+                places.append({i, i->property("contentY")});
+        }
+    }
     item->forceActiveFocus(reason);
+    for (const auto& [view, contentY] : std::as_const(places)) {
+        if (view && view->property("contentY") != contentY)
+            view->setProperty("contentY", contentY);
+    }
     // It may have held the focus in its scope already, without a new reason.
     if (item->property("focusReason").isValid())
         item->setProperty("focusReason", int(reason));

@@ -73,6 +73,13 @@ private:
 // had before the popup, not the popup's own. A control disabled for the time
 // of its own action (保存 while it saves) gets the focus back once enabled
 // again, unless the user has pressed a key or clicked meanwhile.
+// A page or panel change is a succession too, named by the host that makes
+// it (the page stack, the module tab host) through the attached calls: a
+// page pushed by a key or a click, a chart shown in place, has the focus on
+// its first stop; after 重新排盘 it is on the panel's cast button; a page
+// closed gives it back to the control whose key or click opened it (its
+// successor when that is hidden or gone), else to the first stop of the page
+// beneath. The reason is that of the input that made the change.
 class FocusSuccession : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
