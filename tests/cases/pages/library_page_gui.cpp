@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
@@ -1078,11 +1079,14 @@ private slots:
         shoot(window.get(), "library-key-chip-" + theme);
         const auto asked = m_world->service.requestsTo(listPath);
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        // The rows held already are replaced by the answer: the list is
+        // entered at its top once it has come.
+        QSignalSpy replaced(state, &State::firstPageShown);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return m_world->service.requestsTo(listPath) == asked + 1; }));
         QCOMPARE(m_world->service.lastBodyTo(listPath)["dataType"].get<int>(), 2); // 六壬
         QVERIFY(state->tabs().at(1).toMap().value("isSelected").toBool());
-        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 6; }));
+        QVERIFY(waitUntil([&] { return replaced.count() == 1 && state->cases()->rowCount() == 6; }));
 
         QQuickItem* tile1 = findNamed(root, "caseTile1");
         const QImage tile1Plain = around(tile1);
