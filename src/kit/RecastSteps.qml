@@ -18,11 +18,31 @@ Row {
 
     spacing: 16
 
+    // The row is one row of its menu: Up and Down leave it for the row above
+    // or below, as they walk the other rows (round the sheet, which fences
+    // the chain); Left and Right move between its buttons. Tab visits each.
+    function leave(forward: bool): void {
+        const from = forward ? stepLater : stepEarlier;
+        const next = from.nextItemInFocusChain(forward);
+        if (next && next !== from)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+    function move(step: Item, forward: bool): void {
+        const row = [stepEarlier, stepRestore, stepLater];
+        const to = row.indexOf(step) + (forward ? 1 : -1);
+        if (to >= 0 && to < row.length)
+            row[to].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+
     component StepButton: PlainTapButton {
         id: step
         property string label
         property real turn: 0
         focusRadius: 12
+        Keys.onUpPressed: root.leave(false)
+        Keys.onDownPressed: root.leave(true)
+        Keys.onLeftPressed: root.move(step, false)
+        Keys.onRightPressed: root.move(step, true)
         Rectangle {
             width: Math.max(48, caption.implicitWidth + 24)
             height: 24
@@ -41,7 +61,7 @@ Row {
         }
     }
 
-    StepButton { objectName: "castEarlier"; label: "←"; onTapped: root.earlier() }
-    StepButton { objectName: "castRestore"; label: "恢复"; onTapped: root.restore() }
-    StepButton { objectName: "castLater"; label: "←"; turn: 180; onTapped: root.later() }
+    StepButton { id: stepEarlier; objectName: "castEarlier"; label: "←"; onTapped: root.earlier() }
+    StepButton { id: stepRestore; objectName: "castRestore"; label: "恢复"; onTapped: root.restore() }
+    StepButton { id: stepLater; objectName: "castLater"; label: "←"; turn: 180; onTapped: root.later() }
 }

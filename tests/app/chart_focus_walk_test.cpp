@@ -22,6 +22,7 @@
 #include "service/UserSessionController.h"
 
 #include <QDir>
+#include <functional>
 #include <QQuickItem>
 
 using namespace ovantu;
@@ -49,7 +50,7 @@ struct WalkRow {
     QString setup;
 };
 
-void addRows(const QList<WalkRow>& rows)
+void addRows(const QList<WalkRow>& rows, const QList<bool>& themes = {false, true})
 {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("panel");
@@ -57,7 +58,7 @@ void addRows(const QList<WalkRow>& rows)
     QTest::addColumn<QPoint>("emptySpot");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("dark");
-    for (const bool dark : {false, true}) {
+    for (const bool dark : themes) {
         for (const WalkRow& r : rows) {
             QTest::newRow(qPrintable(r.name + (dark ? " dark" : " light")))
                 << r.tab << r.panel << int(r.shown) << r.emptySpot << r.setup << dark;
@@ -145,7 +146,28 @@ class ChartFocusWalkTest : public QObject {
         return nullptr;
     }
 
-    void walkRow()
+    // The rail entry or the module tab that shows the row's page.
+    QQuickItem* tabOf(const QString& tab, Shown shown) const
+    {
+        if (shown == Shown::Rail || shown == Shown::RailCast)
+            return findItemByName(app->window->contentItem(), QStringLiteral("railEntry") + tab);
+        QQuickItem* bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar"));
+        QQuickItem* button = nullptr;
+        const std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+            if (item->inherits("QQuickTabButton") && item->property("text").toString() == tab)
+                button = item;
+            for (QQuickItem* c : item->childItems())
+                seek(c);
+        };
+        if (bar)
+            seek(bar);
+        return button;
+    }
+
+    // `fromTab`: the walk starts from a click on the page's rail entry or
+    // module tab, and only the Tab walk is made (the stops are used in the
+    // walk from empty space).
+    void walkRow(bool fromTab = false)
     {
         QFETCH(QString, tab);
         QFETCH(QString, panel);
@@ -172,6 +194,11 @@ class ChartFocusWalkTest : public QObject {
             while (app->topPage() && app->topPage() != top.data() && app->navigator()->pop())
                 (void)app->settle();
         };
+        if (fromTab) {
+            options.startControl = tabOf(tab, Shown(shown));
+            QVERIFY(options.startControl);
+            options.useStops = false;
+        }
         const FocusWalkReport walk = walkFocus(app->window, emptySpot, options);
         if (!walk.ok())
             qInfo().noquote() << walk.describe();
@@ -225,7 +252,8 @@ private slots:
         QList<WalkRow> rows;
         for (const auto& m : chartpages::kModules) {
             const QString tab = QString::fromUtf8(m.tab);
-            rows.append({tab + QStringLiteral(" in place"), tab, QString::fromUtf8(m.panel), Shown::InPlace, QPoint(1270, 200), {}});
+            // Right of the Qi Men chart's 重置, which reaches x = 1273.
+            rows.append({tab + QStringLiteral(" in place"), tab, QString::fromUtf8(m.panel), Shown::InPlace, QPoint(1277, 200), {}});
         }
         addRows(rows);
     }
@@ -260,6 +288,27 @@ private slots:
         addRows(rows);
     }
     void tabWalksRailCharts() { walkRow(); }
+
+    // The walks of the pages a rail entry or a module tab shows, once more
+    // from a click on that entry or tab: Tab goes on from it into the page,
+    // and round.
+    void tabWalksFromTheirTabs_data()
+    {
+        QList<WalkRow> rows;
+        for (const auto& m : chartpages::kModules) {
+            const QString tab = QString::fromUtf8(m.tab);
+            rows.append({tab + QStringLiteral(" input from its tab"), tab, QString::fromUtf8(m.panel), Shown::Input,
+                         QPoint(1270, 200), {}});
+        }
+        rows.append({QStringLiteral("日历 from its tab"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input,
+                     QPoint(1270, 200), {}});
+        for (const auto& r : chartpages::kRailCharts) {
+            rows.append({QStringLiteral("rail ") + QString::fromUtf8(r.name) + QStringLiteral(" from its entry"),
+                         QString::number(r.entry), {}, Shown::Rail, QPoint(1270, 200), {}});
+        }
+        addRows(rows, {false});
+    }
+    void tabWalksFromTheirTabs() { walkRow(true); }
 };
 
 QTEST_MAIN(ChartFocusWalkTest)

@@ -518,28 +518,115 @@ private slots:
         QVERIFY(shownMark());
     }
 
-    // A menu sheet is walked by Up and Down.
+    // Each chart's ⋯ sheet, pushed and in place, is walked by Up and Down row
+    // by row and round, the two-hour steps' row included: Up and Down leave
+    // that row from any of its three buttons, Left and Right move within it.
+    void menuSheetWalksByArrows_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList jinKou{"menuCalendar", "menuCopy", "menuShare", "menuSingle"};
+        const QStringList meiHua{"menuCalendar", "menuShare", "menuLiuYao", "menuCeGui"};
+        const QStringList baZi{"calendarEntry", "shareEntry"};
+        for (const bool pushed : {false, true}) {
+            const char* where = pushed ? " pushed" : " in place";
+            QTest::newRow(qPrintable(QStringLiteral("八字") + where))
+                << "八字" << "inputForm" << "/bazi/detail" << (pushed ? "appBarMore" : "headerButton") << pushed << baZi;
+            QTest::newRow(qPrintable(QStringLiteral("梅花") + where))
+                << "梅花" << "inputPage" << "/meihua/detail" << (pushed ? "appBarMore" : "headerButton") << pushed
+                << meiHua;
+            QTest::newRow(qPrintable(QStringLiteral("金口") + where))
+                << "金口" << "inputPage" << "/jinkou/detail" << (pushed ? "appBarMenu" : "headerButton") << pushed
+                << jinKou;
+        }
+    }
     void menuSheetWalksByArrows()
     {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(QString, route);
+        QFETCH(QString, opener);
+        QFETCH(bool, pushed);
+        QFETCH(QStringList, rows);
         startApp(false);
-        QQuickItem* chart = showModule(QStringLiteral("梅花"), QStringLiteral("inputPage"), true);
+        QQuickItem* chart = nullptr;
+        if (pushed) {
+            sharedController<SettingsController>()->setServiceModeVal(0);
+            QQuickItem* page = nullptr;
+            app->openModuleTab(tab, panel, page);
+            QVERIFY(page);
+            QQuickItem* cast = visibleNamed(page, QStringLiteral("castButton"));
+            QVERIFY(cast);
+            QQuickItem* home = app->topPage();
+            click(cast);
+            QVERIFY(QTest::qWaitFor([&] { return app->settle() && app->topPage() != home; }, kDeadlineMs));
+            chart = app->topPage();
+        } else {
+            chart = showModule(tab, panel, true);
+        }
         QVERIFY(chart);
-        QQuickItem* header = findItemByName(chart, QStringLiteral("headerButton"));
-        QVERIFY(header && header->isVisible());
-        click(header);
+        QQuickItem* button = visibleNamed(chart, opener);
+        QVERIFY(button);
+        click(button);
         QVERIFY(app->settle());
         QQuickWindow* window = app->window;
-        QQuickItem* calendar = visibleNamed(window->contentItem(), QStringLiteral("menuCalendar"));
-        QQuickItem* share = visibleNamed(window->contentItem(), QStringLiteral("menuShare"));
-        QVERIFY(calendar && share);
-        if (window->activeFocusItem() != calendar)
-            QVERIFY(tabUntil(window, [&](QQuickItem* f) { return f == calendar; }, 10));
-        QTest::keyClick(window, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), share, kDeadlineMs);
-        QVERIFY(shownMark());
-        QTest::keyClick(window, Qt::Key_Up);
-        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), calendar, kDeadlineMs);
-        QVERIFY(calendar->isVisible());
+        QQuickItem* popup = ovantu::testsupport::openPopupItem(window);
+        QVERIFY(popup);
+        const auto inSheet = [&](const QString& name) { return visibleNamed(popup, name); };
+        QQuickItem* earlier = inSheet(QStringLiteral("castEarlier"));
+        QQuickItem* restore = inSheet(QStringLiteral("castRestore"));
+        QQuickItem* later = inSheet(QStringLiteral("castLater"));
+        QVERIFY2(earlier && restore && later, "the sheet shows no two-hour steps");
+        const QList<QQuickItem*> steps{earlier, restore, later};
+        QList<QQuickItem*> entries;
+        for (const QString& name : rows) {
+            entries << inSheet(name);
+            QVERIFY2(entries.constLast(), qPrintable(name));
+        }
+        const auto key = [&](Qt::Key k, const std::function<bool(QQuickItem*)>& landed, const QString& what) {
+            QTest::keyClick(window, k);
+            QVERIFY2(QTest::qWaitFor([&] { return window->activeFocusItem() && landed(window->activeFocusItem()); },
+                                     kDeadlineMs),
+                     qPrintable(what + QStringLiteral(": on ") + describeItem(window->activeFocusItem())));
+            QVERIFY(shownMark());
+        };
+        const auto onSteps = [&](QQuickItem* f) { return steps.contains(f); };
+        // Into the steps' row by Tab (which visits each of its buttons).
+        QVERIFY(tabUntil(window, [&](QQuickItem* f) { return f == restore; }, 10));
+        key(Qt::Key_Left, [&](QQuickItem* f) { return f == earlier; }, QStringLiteral("Left from 恢复"));
+        key(Qt::Key_Right, [&](QQuickItem* f) { return f == restore; }, QStringLiteral("Right from ←"));
+        key(Qt::Key_Right, [&](QQuickItem* f) { return f == later; }, QStringLiteral("Right from 恢复"));
+        key(Qt::Key_Left, [&](QQuickItem* f) { return f == restore; }, QStringLiteral("Left from →"));
+        // Down from the middle of the row: the rows in order, then round.
+        for (QQuickItem* entry : std::as_const(entries)) {
+            key(Qt::Key_Down, [&](QQuickItem* f) { return f == entry; },
+                QStringLiteral("Down to ") + describeItem(entry));
+        }
+        key(Qt::Key_Down, onSteps, QStringLiteral("Down from the last row"));
+        // Up from the row: the last row, and back up to the first, then the row.
+        key(Qt::Key_Up, [&](QQuickItem* f) { return f == entries.constLast(); }, QStringLiteral("Up from the steps"));
+        for (qsizetype i = entries.size() - 2; i >= 0; --i) {
+            key(Qt::Key_Up, [&](QQuickItem* f) { return f == entries.at(i); },
+                QStringLiteral("Up to ") + describeItem(entries.at(i)));
+        }
+        key(Qt::Key_Up, onSteps, QStringLiteral("Up from the first row"));
+        // From either end of the steps' row, Down leaves it too.
+        for (QQuickItem* step : {later, earlier}) {
+            for (int i = 0; i < 3 && window->activeFocusItem() != step; ++i) {
+                QQuickItem* before = window->activeFocusItem();
+                QTest::keyClick(window, step == later ? Qt::Key_Right : Qt::Key_Left);
+                (void)QTest::qWaitFor([&] { return window->activeFocusItem() != before; }, kDeadlineMs);
+            }
+            QCOMPARE(window->activeFocusItem(), step);
+            key(Qt::Key_Down, [&](QQuickItem* f) { return f == entries.constFirst(); },
+                QStringLiteral("Down from ") + describeItem(step));
+            key(Qt::Key_Up, onSteps, QStringLiteral("Up back into the steps"));
+        }
+        QVERIFY(popup->isVisible());
     }
 
     // The Jin Kou board after a cast at night (the chosen palace low on the

@@ -65,10 +65,10 @@ class FocusSuccessorTest : public QObject {
     FakeService service;
     std::unique_ptr<AppFixture> app;
 
-    void startApp(const QString& route = QStringLiteral("/home"))
+    void startApp(const QString& route = QStringLiteral("/home"), bool dark = false)
     {
         app = std::make_unique<AppFixture>();
-        PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
+        PreferenceStore::instance().setInt(QStringLiteral("theme"), dark ? 0 : 1);
         QVERIFY(app->start());
         app->navigator()->start(route);
         QVERIFY(app->settle());
@@ -213,6 +213,77 @@ class FocusSuccessorTest : public QObject {
         key(Qt::Key_Return);
         QVERIFY(app->settle());
         QTRY_VERIFY(holds(focused(), opener));
+    }
+
+    // The module tabs with a chart, and the item their input panel holds.
+    static constexpr std::pair<const char*, const char*> kModuleTabs[] = {
+        {"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
+        {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
+    static void sixModules(const char* suffix = "")
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        for (const auto& [tab, panel] : kModuleTabs) {
+            QTest::newRow(qPrintable(QString::fromUtf8(tab) + QString::fromUtf8(suffix)))
+                << QString::fromUtf8(tab) << QString::fromLatin1(panel);
+        }
+    }
+
+    // The module tab's input panel, in the regular mode (`pushed`) or the
+    // comparison mode; its cast button.
+    QQuickItem* moduleCastButton(const QString& tab, const QString& panel, bool pushed, QQuickItem*& page)
+    {
+        sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
+        app->openModuleTab(tab, panel, page);
+        QQuickItem* cast = nullptr;
+        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, 3000))
+            return nullptr;
+        return cast;
+    }
+
+    // Presses `control` as the row says: Tab to it from a click on the empty
+    // `spot` and Enter, or a click on it.
+    void press(QQuickItem* control, bool byKey, QPoint spot)
+    {
+        if (byKey) {
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, spot);
+            QVERIFY(app->settle());
+            QVERIFY(tabTo(control, 40));
+            key(Qt::Key_Return);
+        } else {
+            click(control);
+        }
+    }
+
+    // The focused item lies wholly in the window and in every clipping box
+    // around it.
+    bool focusedInView() const
+    {
+        QQuickItem* f = focused();
+        if (!f)
+            return false;
+        QRectF r = f->mapRectToScene(QRectF(0, 0, f->width(), f->height()));
+        if (!QRectF(QPointF(0, 0), app->window->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+            return false;
+        for (QQuickItem* p = f->parentItem(); p; p = p->parentItem()) {
+            if (p->clip() && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).adjusted(-0.5, -0.5, 0.5, 0.5).contains(r))
+                return false;
+        }
+        return true;
+    }
+
+    // The focus is on the first stop inside `box`: Shift+Tab leaves the box,
+    // and Tab comes back to the same control.
+    void verifyFirstStopIn(QQuickItem* box)
+    {
+        QQuickItem* first = focused();
+        QVERIFY(first && box->isAncestorOf(first));
+        QQuickItem* stop = focusStopOf(first);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(focused() != first);
+        QVERIFY2(!box->isAncestorOf(focused()), qPrintable(ovantu::testsupport::describeItem(focused())));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(focused() && focusStopOf(focused()) == stop);
     }
 
 private slots:
@@ -482,10 +553,47 @@ private slots:
     }
 
     // Enter on a pushed page's back arrow: the page and its arrow go; the
-    // focus goes on, marked, to a control of the page beneath.
+    // focus goes on, marked, to a control of the page beneath. A page that
+    // no control opened (a navigator call) leaves it on that page's first
+    // stop; a chart cast from a module's panel gives it back to the control
+    // that opened it (the cast button, pressed by a key or clicked), marked
+    // after a back by a key, unmarked after a click on the arrow.
+    void backArrowHandsTheFocusToThePageBeneath_data()
+    {
+        sixModules(" chart");
+        QTest::newRow("no opener") << QString() << QString();
+    }
     void backArrowHandsTheFocusToThePageBeneath()
     {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
         startApp();
+        if (!tab.isEmpty()) {
+            QQuickItem* page = nullptr;
+            QPointer<QQuickItem> cast = moduleCastButton(tab, panel, true, page);
+            QVERIFY(cast);
+            QQuickItem* home = app->topPage();
+            for (const auto& [openByKey, backByKey] :
+                 {std::pair{true, true}, std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+                const QString how = QStringLiteral("opened by %1, back by %2")
+                                        .arg(openByKey ? "a key" : "a click", backByKey ? "a key" : "a click");
+                press(cast, openByKey, QPoint(1270, 200));
+                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, 5000);
+                QPointer<QQuickItem> back = shownNamed(app->topPage(), QStringLiteral("chartBackButton"));
+                QVERIFY2(back, qPrintable(how));
+                press(back, backByKey, QPoint(4, 760));
+                QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, 5000);
+                QTRY_VERIFY2_WITH_TIMEOUT(focused() == cast.data(),
+                                          qPrintable(how + QStringLiteral(": on ")
+                                                     + ovantu::testsupport::describeItem(focused())),
+                                          5000);
+                verifyResting(backByKey);
+                if (backByKey)
+                    QVERIFY2(cast->isAncestorOf(shownFocusMark(app->window)), qPrintable(how));
+                QVERIFY2(focusedInView(), qPrintable(how));
+            }
+            return;
+        }
         QQuickItem* home = app->topPage();
         QVERIFY(app->navigator()->pushNamed(QStringLiteral("/about/about"), {}));
         QVERIFY(app->settle());
@@ -714,9 +822,7 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<bool>("pushed");
-        for (const auto& [tab, panel] : {std::pair{"梅花", "inputPage"}, std::pair{"六壬", "inputPage"},
-                                         std::pair{"奇门", "inputPage"}, std::pair{"六爻", "inputPage"},
-                                         std::pair{"八字", "inputForm"}, std::pair{"金口", "inputPage"}}) {
+        for (const auto& [tab, panel] : kModuleTabs) {
             QTest::newRow(qPrintable(QString::fromUtf8(tab) + QStringLiteral(" in place")))
                 << QString::fromUtf8(tab) << QString::fromLatin1(panel) << false;
         }
@@ -760,6 +866,161 @@ private slots:
             QVERIFY(away && !page->isVisible());
             app->openModuleTab(tab, panel, page);
             QVERIFY(page);
+        }
+    }
+    // A cast in place on each module tab, by Enter on the cast button or a
+    // click on it: the chart takes the panel's place, and the focus its first
+    // stop (not the recast button at the corner, nor the rail's footer),
+    // marked after the key and unmarked after the click, in view.
+    void castInPlaceFocusesTheChartsFirstStop_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("byKey");
+        for (const auto& [tab, panel] : kModuleTabs) {
+            for (const bool byKey : {true, false}) {
+                QTest::newRow(qPrintable(QString::fromUtf8(tab) + (byKey ? " by Enter" : " by a click")))
+                    << QString::fromUtf8(tab) << QString::fromLatin1(panel) << byKey;
+            }
+        }
+    }
+    void castInPlaceFocusesTheChartsFirstStop()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(bool, byKey);
+        startApp();
+        QQuickItem* page = nullptr;
+        QQuickItem* cast = moduleCastButton(tab, panel, false, page);
+        QVERIFY(cast);
+        press(cast, byKey, QPoint(1270, 200));
+        QQuickItem* chart = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), 5000);
+        verifyResting(byKey);
+        QVERIFY(chart->isAncestorOf(focused()));
+        if (byKey)
+            QVERIFY(focusStopOf(focused())->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(focusedInView());
+        verifyFirstStopIn(chart);
+    }
+
+    // 重新排盘 by Enter on each module tab in place, in both themes, after a
+    // cast by Enter: the panel comes back and the focus is on its cast
+    // button, marked, in view. The chart after the cast and the panel after
+    // 重新排盘 are pictured.
+    void recastByKeyFocusesTheCastButton_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            for (const auto& [tab, panel] : kModuleTabs) {
+                QTest::newRow(qPrintable(QString::fromUtf8(tab) + (dark ? " dark" : " light")))
+                    << QString::fromUtf8(tab) << QString::fromLatin1(panel) << dark;
+            }
+        }
+    }
+    void recastByKeyFocusesTheCastButton()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(bool, dark);
+        startApp(QStringLiteral("/home"), dark);
+        QQuickItem* page = nullptr;
+        QPointer<QQuickItem> cast = moduleCastButton(tab, panel, false, page);
+        QVERIFY(cast);
+        press(cast, true, QPoint(1270, 200));
+        QQuickItem* chart = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), 5000);
+        verifyResting(true);
+        const QString shot = QStringLiteral("shots-focus/%1-%2-%3.png").arg(QString::fromUtf8(QTest::currentDataTag()).section(u' ', 0, 0), dark ? "dark" : "light");
+        QVERIFY(app->saveScreenshot(shot.arg(QStringLiteral("cast-by-key"))));
+        QQuickItem* recast = shownNamed(page, QStringLiteral("recastButton"));
+        QVERIFY(recast);
+        // From nothing focused, Shift+Tab goes back from the rail's footer.
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
+        QVERIFY(app->settle());
+        for (int i = 0; i < 8 && focused() != recast; ++i) {
+            QQuickItem* before = focused();
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+        }
+        QCOMPARE(focused(), recast);
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), cast.data(), 5000);
+        verifyResting(true);
+        QVERIFY(cast->isAncestorOf(shownFocusMark(app->window)));
+        QVERIFY(focusedInView());
+        QVERIFY(app->saveScreenshot(shot.arg(QStringLiteral("after-recast"))));
+    }
+
+    // A click on each rail entry and on each module tab, then one Tab: the
+    // mark is on the first stop after the clicked composite (the page's
+    // first stop, the panel's first stop), and Shift+Tab goes back to the
+    // composite.
+    void clickOnARailEntryOrTabThenTab_data()
+    {
+        QTest::addColumn<bool>("moduleTabs");
+        QTest::newRow("rail entries") << false;
+        QTest::newRow("module tabs") << true;
+    }
+    void clickOnARailEntryOrTabThenTab()
+    {
+        QFETCH(bool, moduleTabs);
+        startApp();
+        QList<QPair<QQuickItem*, QString>> targets;
+        QQuickItem* groupBox = nullptr;
+        if (moduleTabs) {
+            click(findItemByName(app->window->contentItem(), QStringLiteral("railEntry6")));
+            QQuickItem* bar = nullptr;
+            QTRY_VERIFY((bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar")))
+                        && bar->isVisible());
+            QVERIFY(app->settle());
+            groupBox = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabGroup"));
+            const std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
+                if (item->inherits("QQuickTabButton"))
+                    targets << qMakePair(item, QStringLiteral("moduleTab_") + item->property("text").toString());
+                for (QQuickItem* c : item->childItems())
+                    seek(c);
+            };
+            seek(bar);
+        } else {
+            groupBox = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
+            for (int i = 0; i < 7; ++i) {
+                targets << qMakePair(findItemByName(app->window->contentItem(), QStringLiteral("railEntry%1").arg(i)),
+                                     QStringLiteral("entryPage%1").arg(i));
+            }
+        }
+        QVERIFY(groupBox && targets.size() >= 7);
+        // Each from a focus left on a control of the page before (the first
+        // entry from nothing focused).
+        for (const auto& [target, pageName] : targets) {
+            QVERIFY(target);
+            const QString what = target->objectName() + target->property("text").toString();
+            click(target);
+            QTRY_VERIFY_WITH_TIMEOUT(focused() == target, 5000);
+            QQuickItem* page = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((page = shownNamed(app->window->contentItem(), pageName)), 5000);
+            QVERIFY(app->settle());
+            QVERIFY2(!shownFocusMark(app->window), qPrintable(what));
+            key(Qt::Key_Tab);
+            QTRY_VERIFY2_WITH_TIMEOUT(focused() && page->isAncestorOf(focused()),
+                                      qPrintable(what + QStringLiteral(": on ")
+                                                 + ovantu::testsupport::describeItem(focused())),
+                                      5000);
+            verifyResting(true);
+            QVERIFY(focusedInView());
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY2_WITH_TIMEOUT(focusStopOf(focused()) == groupBox,
+                                      qPrintable(what + QStringLiteral(": Shift+Tab on ")
+                                                 + ovantu::testsupport::describeItem(focused())),
+                                      5000);
+            // On to the next from a control of this page.
+            key(Qt::Key_Tab);
+            QTRY_VERIFY(focused() && page->isAncestorOf(focused()));
         }
     }
 };

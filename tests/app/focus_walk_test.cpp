@@ -217,6 +217,28 @@ private slots:
         }
     }
 
+    // The account page's walk once more, from a click on its rail entry: the
+    // entry holds the focus unmarked, Tab goes on from it into the page, and
+    // the walk comes round.
+    void accountWalkFromItsRailEntry()
+    {
+        startApp(false, QStringLiteral("/home"));
+        logIn();
+        QVERIFY(app->settle());
+        FocusWalkOptions options;
+        options.startControl = named(QStringLiteral("railEntry0"));
+        QVERIFY(options.startControl);
+        // The stops are used in the walk from empty space.
+        options.useStops = false;
+        const FocusWalkReport walk = walkFocus(app->window, QPoint(110, 50), options);
+        if (!walk.ok())
+            qInfo().noquote() << walk.describe();
+        QVERIFY2(walk.ok(), qPrintable(walk.problems.value(0)));
+        QVERIFY(walk.stops.size() >= 2);
+        QQuickItem* page = named(QStringLiteral("entryPage0"));
+        QVERIFY(page && page->isAncestorOf(walk.stops.constFirst()));
+    }
+
     // The home shell: the rail, then the module tab bar, then the page; the
     // rail and the tab bar are one stop each.
     void homeShellReadingOrder_data()
@@ -274,10 +296,12 @@ private slots:
         QTRY_COMPARE(focused(), named(QStringLiteral("railEntry1")));
         QTest::keyClick(app->window, Qt::Key_Return);
         QTRY_COMPARE(state->property("selectedIndex").toInt(), 1);
-        // A click on an entry gives it no focus.
+        // A click on an entry gives it the focus without the mark, so the
+        // next Tab goes on into the page it opened.
         click(named(QStringLiteral("railEntry5")));
         QTRY_COMPARE(state->property("selectedIndex").toInt(), 5);
-        QVERIFY(focused() != named(QStringLiteral("railEntry5")));
+        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry5")));
+        QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
     }
 
     // The module tabs switch by keys only on the tab that shows the mark.

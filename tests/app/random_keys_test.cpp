@@ -1,18 +1,27 @@
 // Random keys on every page, in the application's window: from a fixed
 // seed, a few hundred keys of Tab, Shift+Tab, the arrows, Space, Enter,
-// Escape and the digits, as a hasty user presses them. After every key the
+// Escape and the digits, as a hasty user presses them, and now and then a
+// click (from a seed of its own) on one of the page's own controls or on
+// its empty space. After every key the
 // application still runs with its window shown; once a control has shown
 // the keyboard's mark, a mark stays visible (or an open sheet or dialog
 // holds the focus) and the focus rests on nothing hidden, disabled or
 // gone; a key given to an open sheet changes nothing beneath it. A key that
 // leaves the page (a chart pushed, the back arrow, another rail entry)
-// is followed by the page brought back, and the walk goes on there.
+// is followed by the page brought back, and the walk goes on there. After
+// a key or click that changed the page (a chart cast in place, 重新排盘, a
+// page pushed or closed), the focus rests on a shown stop. What would leave
+// the application is recorded instead: the addresses a link hands to the
+// platform, the exits asked (a sign-out, the service mode, the module
+// order); the files go to the test's own folders, and a sign-out is
+// followed by a fresh log-in.
 //
 // A crash ends the program: the seed, the key and the keys before it are
 // printed first, so the path can be walked again by hand.
 
 #include "AppFixture.h"
 #include "ChartPages.h"
+#include "LeavingRecorders.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -23,12 +32,16 @@
 #include "frame/SessionSeam.h"
 #include "service/UserSessionController.h"
 
+#include <QDesktopServices>
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -44,8 +57,11 @@ using ovantu::testsupport::shownFocusMark;
 namespace {
 
 // Keys per page, and the seed of each page's sequence (the row's seed plus
-// the page's place in its table).
+// the page's place in its table). About one step in `kClickEvery` is a
+// click instead, from a sequence of its own seed.
 constexpr int kKeys = 240;
+constexpr int kClickEvery = 6;
+constexpr quint32 kClickSeed = 0x5eed;
 
 struct Key {
     int key;
@@ -129,11 +145,18 @@ QString popupName(QQuickItem* popupItem)
                                          : popup->objectName();
 }
 
-// Where the keys go: the page a row opens, and how to tell it still shows.
+// Where the keys go: the page a row opens, how to tell it still shows, and
+// the item its own controls lie in (what a click may hit).
 struct Page {
     std::function<bool()> show;
     std::function<bool()> shows;
+    std::function<QQuickItem*()> area;
 };
+
+QRectF sceneRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
 
 } // namespace
 
@@ -141,10 +164,14 @@ class RandomKeysTest : public QObject {
     Q_OBJECT
 
     FakeService service;
+    UrlRecorder urls;
+    ExitRecorder exits;
     std::unique_ptr<AppFixture> app;
+    bool m_loggedIn = false;
 
     void startApp(const QString& route, bool loggedIn)
     {
+        m_loggedIn = loggedIn;
         app = std::make_unique<AppFixture>();
         PreferenceStore::instance().setInt(QStringLiteral("theme"), 1);
         QVERIFY(app->start());
@@ -191,6 +218,15 @@ class RandomKeysTest : public QObject {
             return shown == Shown::Pushed ? app->topPage() == p
                                           : findItemByName(app->topPage(), QStringLiteral("railGroup")) != nullptr;
         };
+        // The module tab's page (its panel or its chart in place), the
+        // pushed page, or the rail entry's page.
+        page.area = [this, tab, shown, current]() -> QQuickItem* {
+            if (shown == Shown::Pushed)
+                return current->data();
+            if (shown == Shown::Rail || shown == Shown::RailCast)
+                return chartpages::visibleNamed(app->topPage(), QStringLiteral("entryPage") + tab);
+            return chartpages::visibleNamed(app->topPage(), QStringLiteral("moduleTab_") + tab);
+        };
         return page;
     }
 
@@ -208,6 +244,9 @@ class RandomKeysTest : public QObject {
         page.shows = [this, itemName] {
             return findItemByName(app->topPage(), QStringLiteral("railGroup"))
                    && chartpages::visibleNamed(app->topPage(), itemName);
+        };
+        page.area = [this, entry] {
+            return chartpages::visibleNamed(app->topPage(), QStringLiteral("entryPage%1").arg(entry));
         };
         return page;
     }
@@ -237,7 +276,60 @@ class RandomKeysTest : public QObject {
                                    5000);
         };
         page.shows = [this, itemName] { return chartpages::visibleNamed(app->topPage(), itemName) != nullptr; };
+        page.area = [this] { return app->topPage(); };
         return page;
+    }
+
+    // Where the next click goes, and what it hits: one of the controls of
+    // the open sheet or of the page's own area, or a point of the area that
+    // no control covers. Null point when there is nowhere to click.
+    std::optional<std::pair<QPoint, QString>> clickPoint(const Page& page, QRandomGenerator& random)
+    {
+        using ovantu::testsupport::clickTargets;
+        using ovantu::testsupport::describeItem;
+        QQuickItem* area = openPopupItem(app->window) ? openPopupItem(app->window) : page.area();
+        if (!area)
+            return std::nullopt;
+        const QRectF window(QPointF(0, 0), app->window->size());
+        const QRectF box = sceneRectOf(area).intersected(window.adjusted(1, 1, -1, -1));
+        if (box.isEmpty())
+            return std::nullopt;
+        QList<QQuickItem*> targets;
+        for (QQuickItem* t : clickTargets(app->window)) {
+            if (area->isAncestorOf(t) && box.contains(sceneRectOf(t).center()))
+                targets << t;
+        }
+        if (!targets.isEmpty() && random.bounded(2) == 0) {
+            QQuickItem* t = targets.at(random.bounded(int(targets.size())));
+            return std::pair{sceneRectOf(t).center().toPoint(), describeItem(t)};
+        }
+        // Empty space: a point of the area that no control covers.
+        for (int tries = 0; tries < 20; ++tries) {
+            const QPointF at(box.left() + random.bounded(box.width()), box.top() + random.bounded(box.height()));
+            const bool onControl = std::any_of(targets.cbegin(), targets.cend(), [&](const QQuickItem* t) {
+                return sceneRectOf(t).adjusted(-4, -4, 4, 4).contains(at);
+            });
+            if (!onControl)
+                return std::pair{at.toPoint(), QStringLiteral("empty space")};
+        }
+        return std::nullopt;
+    }
+
+    // What tells a page change: the page on top, and whether a chart or a
+    // panel shows in the row's area.
+    QString pageSignature(const Page& page) const
+    {
+        QQuickItem* area = page.area();
+        return QString::number(quintptr(app->topPage()), 16) + u':'
+               + (area && chartpages::visibleNamed(area, QStringLiteral("chartPage")) ? u'c' : u'p');
+    }
+
+    // Logged out by the walk (退出登录, 注销): logged in afresh.
+    void logInAgain()
+    {
+        auto* session = sharedController<UserSessionController>();
+        if (m_loggedIn && !session->isLoggedIn())
+            session->saveToken(QStringLiteral("T-1"));
     }
 
     // The walk itself (see the top of the file). A fault is noted and the
@@ -248,9 +340,13 @@ class RandomKeysTest : public QObject {
         const QByteArray where = QByteArray(QTest::currentDataTag()) + " seed " + QByteArray::number(seed);
         QVERIFY2(page.show(), "the page did not show");
         QRandomGenerator random(seed);
+        QRandomGenerator clicks(seed ^ kClickSeed);
         QByteArray trail;
         QStringList problems;
         bool marked = false;
+        // A sheet stands open, and whether the mark showed before it did.
+        bool sheetOpen = false;
+        bool markedBeforeSheet = false;
         int more = 0;
         const auto note = [&](const QString& problem) {
             if (problems.size() < 12)
@@ -260,23 +356,29 @@ class RandomKeysTest : public QObject {
         };
         for (int n = 0; n < kKeys; ++n) {
             const Key& key = kKeyTable[random.bounded(int(std::size(kKeyTable)))];
-            trail += QByteArray(" ") + key.name;
+            const auto click = clicks.bounded(kClickEvery) == 0 ? clickPoint(page, clicks) : std::nullopt;
+            const QByteArray name = click ? "click(" + click->second.toUtf8() + ")" : QByteArray(key.name);
+            trail += " " + name;
             noteTrail(where + ", key " + QByteArray::number(n + 1) + ":" + trail.right(1500));
 
             QQuickItem* popup = openPopupItem(app->window);
             const QList<QPointer<QObject>> beneath = popup ? statesBeneath(app->window) : QList<QPointer<QObject>>{};
             const QList<QVariantMap> before = snapshotsOf(beneath);
             const QPointer<QQuickItem> popupBefore = popup;
+            const QString signatureBefore = pageSignature(page);
 
-            QTest::keyClick(app->window, Qt::Key(key.key), key.modifiers);
-            const QString step =
-                QStringLiteral("key %1 (%2)").arg(n + 1).arg(QLatin1String(key.name));
+            if (click)
+                QTest::mouseClick(app->window, Qt::LeftButton, {}, click->first);
+            else
+                QTest::keyClick(app->window, Qt::Key(key.key), key.modifiers);
+            const QString step = QStringLiteral("step %1 (%2)").arg(n + 1).arg(QString::fromUtf8(name));
             QVERIFY2(app->window && app->window->isVisible(), qPrintable(step + QStringLiteral(": the window is gone")));
             QVERIFY2(app->settle(), qPrintable(step + QStringLiteral(": the window did not come to rest")));
 
+            logInAgain();
             QQuickItem* popupNow = openPopupItem(app->window);
             // A key given to a sheet that stays open changes nothing beneath.
-            if (popupBefore && popupNow == popupBefore.data()) {
+            if (!click && popupBefore && popupNow == popupBefore.data()) {
                 const QList<QVariantMap> after = snapshotsOf(beneath);
                 for (int i = 0; i < before.size(); ++i) {
                     if (!beneath.at(i))
@@ -292,19 +394,37 @@ class RandomKeysTest : public QObject {
                 // Off the page: brought back, the walk goes on there.
                 QVERIFY2(page.show(), qPrintable(step + QStringLiteral(": the page could not be brought back")));
                 marked = false;
+                sheetOpen = false;
                 continue;
             }
             QQuickItem* focused = app->window->activeFocusItem();
+            // The page changed: the focus is where the change names it.
+            if (!popupNow && pageSignature(page) != signatureBefore) {
+                if (const QString fault = focusFault(app->window); !fault.isEmpty())
+                    note(step + QStringLiteral(": after the page changed, ") + fault);
+            }
             if (popupNow) {
                 if (!focused || !popupNow->isAncestorOf(focused)) {
                     note(step + QStringLiteral(": %1 is open, the focus is on %2")
                                     .arg(popupName(popupNow), describeItem(focused)));
                 }
+                // Once the sheet closes, the control it gives the focus back
+                // to has the reason it had before the sheet: marked only if
+                // the keyboard's mark showed then (a click opened it: no).
+                if (!popupBefore && !sheetOpen) {
+                    sheetOpen = true;
+                    markedBeforeSheet = marked && !click;
+                }
                 marked = true;
                 continue;
             }
-            // Once the keyboard has shown its mark, a mark stays in sight.
+            // Once the keyboard has shown its mark, a mark stays in sight;
+            // a click may put the focus where no mark shows.
             const bool shown = shownFocusMark(app->window) != nullptr;
+            if (std::exchange(sheetOpen, false))
+                marked = markedBeforeSheet;
+            if (click)
+                marked = false;
             if (marked) {
                 if (const QString fault = focusFault(app->window); !fault.isEmpty()) {
                     note(step + QStringLiteral(": ") + fault);
@@ -363,6 +483,15 @@ private slots:
         QVERIFY(service.start());
         qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
         AppConfig::reload();
+        // A link's address is recorded, a file goes to the test's folders.
+        for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")})
+            QDesktopServices::setUrlHandler(scheme, &urls, "handle");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void cleanupTestCase()
+    {
+        for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")})
+            QDesktopServices::unsetUrlHandler(scheme);
     }
     void init() { ovantu::testsupport::failOnQmlWarnings(); }
     void cleanup()

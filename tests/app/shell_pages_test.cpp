@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "LeavingRecorders.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -36,30 +37,6 @@ using ovantu::testing::FakeReply;
 using ovantu::testing::RecordedRequest;
 
 namespace {
-
-// Records the addresses handed to the platform instead of opening a browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void handle(const QUrl& url) { urls.append(url); }
-};
-
-// Records the exits asked of the application and when they came.
-struct ExitRecorder {
-    QList<int> codes;
-    QElapsedTimer clock;
-    qint64 elapsedAtExit = -1;
-    ExitRecorder()
-    {
-        ExitService::setHandler([this](int code) {
-            codes.append(code);
-            elapsedAtExit = clock.elapsed();
-        });
-    }
-    ~ExitRecorder() { ExitService::setHandler({}); }
-};
 
 // Searches the visual tree too: view delegates need not be QObject children.
 QQuickItem* child(QObject* root, const QString& name)

@@ -626,10 +626,21 @@ QQuickItem* shownFocusMark(QQuickWindow* window, int* count)
 FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWalkOptions& options)
 {
     FocusWalkReport report;
-    QTest::mouseClick(window, Qt::LeftButton, {}, emptySpot);
-    if (!QTest::qWaitFor([&] { return nothingFocused(window); }, kStepDeadlineMs))
-        report.problems << QStringLiteral("after a click on empty space %1 still has the focus")
-                               .arg(describeItem(window->activeFocusItem()));
+    if (QQuickItem* start = options.startControl) {
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint());
+        if (!QTest::qWaitFor([&] { return window->activeFocusItem() == start; }, kStepDeadlineMs))
+            report.problems << QStringLiteral("after a click on %1 the focus is on %2")
+                                   .arg(describeItem(start), describeItem(window->activeFocusItem()));
+        (void)waitSettled(window);
+        if (shownFocusMark(window))
+            report.problems << QStringLiteral("after a click on %1 a focus mark shows").arg(describeItem(start));
+    } else {
+        QTest::mouseClick(window, Qt::LeftButton, {}, emptySpot);
+        if (!QTest::qWaitFor([&] { return nothingFocused(window); }, kStepDeadlineMs))
+            report.problems << QStringLiteral("after a click on empty space %1 still has the focus")
+                                   .arg(describeItem(window->activeFocusItem()));
+    }
 
     const QList<QQuickItem*> targets = clickTargets(window, options.skipNames);
     for (QQuickItem* t : targets)

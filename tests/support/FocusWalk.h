@@ -6,7 +6,8 @@
 //   QVERIFY2(walk.ok(), qPrintable(walk.describe()));
 //
 // walkFocus() clicks at `emptySpot` (a point of the window where a click hits
-// no control), checks that nothing then shows the focus, and collects every
+// no control), checks that nothing then shows the focus (or, from a click on
+// `startControl`, that the control holds it unmarked), and collects every
 // control a click can use: each visible, enabled AbstractButton, MouseArea,
 // item with an enabled TapHandler, and editable text field, not under an
 // open popup's veil (when a popup is open only what it holds counts). It
@@ -77,6 +78,10 @@ struct FocusWalkOptions {
     // stay on the page.
     std::function<bool()> leftPage;
     std::function<void()> backToPage;
+    // Where the walk starts instead of a click on empty space: a click on
+    // this control (the rail entry or module tab that shows the page), which
+    // then holds the focus without its mark; the first Tab goes on from it.
+    QPointer<QQuickItem> startControl;
 };
 
 struct FocusWalkReport {

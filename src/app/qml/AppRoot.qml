@@ -86,12 +86,16 @@ Item {
         const target = root.buildablePage(path, page);
         const props = root.pageProperties(path, target, args);
         if (operation === "start") {
+            pageStack.FocusSuccession.started();
             pageStack.clear(QQC2.StackView.Immediate);
             pageStack.push(target, props, QQC2.StackView.Immediate);
         } else if (operation === "replace") {
             pageStack.replace(target, props);
         } else {
+            // What opened the page gets the focus back when it closes.
+            pageStack.FocusSuccession.pushing();
             pageStack.push(target, props);
+            pageStack.FocusSuccession.pushed(pageStack.currentItem);
         }
     }
 
@@ -109,6 +113,7 @@ Item {
         function onPopRequested(): void {
             pageChange.arm();
             pageStack.pop();
+            pageStack.FocusSuccession.popped(pageStack.currentItem);
         }
     }
 

@@ -23,8 +23,9 @@ Item {
     readonly property color textColour: Theme.dark ? "#E6E1E5" : "#313033"
 
     // The form is sent from the keyboard as a form is: Enter or keypad
-    // Enter on one of its radios casts, as 排盘 does (Space chooses the
-    // radio); the rows and buttons keep Enter as their click.
+    // Enter on one of its radios chooses the radio that shows the mark, as
+    // Space does, then casts as 排盘 does; the rows and buttons keep Enter as
+    // their click.
     readonly property bool radioFocused: {
         const item = root.Window.activeFocusItem;
         if (!item || !(item instanceof LabeledRadio || item instanceof RadioDot))
@@ -38,7 +39,12 @@ Item {
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: root.radioFocused
-        onActivated: formState.submitCast()
+        onActivated: {
+            const radio = root.Window.activeFocusItem;
+            if (radio && !radio.checked)
+                FocusKeys.press(radio);
+            formState.submitCast();
+        }
     }
 
     component FormLine: PlainTapButton {

@@ -2,7 +2,11 @@
 
 #include <QEvent>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace ovantu::qml {
 
@@ -14,11 +18,39 @@ constexpr int kChainSteps = 400;
 // How many of the stops that follow a control are kept while it holds the
 // focus, for when it is gone and the chain cannot be walked from it.
 constexpr int kStopsKept = 4;
+// How many frames a page change waits for its new page to be laid out.
+constexpr int kEntryFrames = 4;
 
 QList<FocusSuccessionAttached*>& registry()
 {
     static QList<FocusSuccessionAttached*> list;
     return list;
+}
+
+QList<FocusSuccession*>& keepers()
+{
+    static QList<FocusSuccession*> list;
+    return list;
+}
+
+// The deepest Tab stop under the scene point at or below `item`, the items
+// drawn on top looked at first.
+QQuickItem* stopUnder(QQuickItem* item, const QPointF& scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() > b->z(); });
+    for (QQuickItem* child : std::as_const(children)) {
+        if (QQuickItem* found = stopUnder(child, scenePoint))
+            return found;
+    }
+    return inside && item->activeFocusOnTab() ? item : nullptr;
 }
 
 Qt::FocusReason reasonOf(const QQuickItem* item, bool byMouse)
@@ -73,9 +105,45 @@ const QList<FocusSuccessionAttached*>& FocusSuccessionAttached::all()
     return registry();
 }
 
+namespace {
+
+// Hands a host's call to the keeper of the window the attachee lies in.
+template <typename... Args>
+void toKeeper(QObject* attachee, void (FocusSuccession::*method)(Args...), Args... args)
+{
+    if (FocusSuccession* keeper = FocusSuccession::of(qobject_cast<QQuickItem*>(attachee)))
+        (keeper->*method)(args...);
+}
+
+} // namespace
+
+void FocusSuccessionAttached::enter(QQuickItem* box) { toKeeper(parent(), &FocusSuccession::enter, box); }
+void FocusSuccessionAttached::handTo(QQuickItem* control) { toKeeper(parent(), &FocusSuccession::handTo, control); }
+void FocusSuccessionAttached::pushing() { toKeeper(parent(), &FocusSuccession::pushing); }
+void FocusSuccessionAttached::pushed(QQuickItem* page) { toKeeper(parent(), &FocusSuccession::pushed, page); }
+void FocusSuccessionAttached::popped(QQuickItem* beneath) { toKeeper(parent(), &FocusSuccession::popped, beneath); }
+void FocusSuccessionAttached::started() { toKeeper(parent(), &FocusSuccession::started); }
+
 FocusSuccession::FocusSuccession(QQuickItem* parent)
     : QQuickItem(parent)
 {
+    keepers().append(this);
+}
+
+FocusSuccession::~FocusSuccession()
+{
+    keepers().removeOne(this);
+}
+
+FocusSuccession* FocusSuccession::of(const QQuickItem* item)
+{
+    if (!item || !item->window())
+        return nullptr;
+    for (FocusSuccession* keeper : keepers()) {
+        if (keeper->m_window == item->window())
+            return keeper;
+    }
+    return nullptr;
 }
 
 FocusSuccessionAttached* FocusSuccession::qmlAttachedProperties(QObject* object)
@@ -105,6 +173,16 @@ bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
+            // A page pushed while the input is delivered was opened by it
+            // (a click opens at its release).
+            if (!m_inInput) {
+                m_inInput = true;
+                QMetaObject::invokeMethod(this, [this] { m_inInput = false; }, Qt::QueuedConnection);
+            }
+        }
+        if (type == QEvent::MouseButtonPress)
+            m_pressPoint = static_cast<QMouseEvent*>(event)->scenePosition();
         if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
             m_lastInputMouse = type == QEvent::MouseButtonPress;
             // What the user does inside a popup says nothing of the control
@@ -184,6 +262,9 @@ bool FocusSuccession::holderLost() const
 void FocusSuccession::check()
 {
     m_pending = false;
+    // A page change names where the focus goes; its entry decides.
+    if (m_entryPending)
+        return;
     if (!m_window || (!m_holder && m_ancestors.isEmpty()))
         return;
     QQuickItem* now = m_window->activeFocusItem();
@@ -395,10 +476,190 @@ void FocusSuccession::forget()
 
 void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
 {
+    // After a click the user sees what the click left: a view that brings
+    // the row it focuses into sight (a list) keeps its place.
+    QList<QPair<QPointer<QQuickItem>, QVariant>> places;
+    if (reason == Qt::MouseFocusReason) {
+        for (QQuickItem* i = item; i; i = i->parentItem()) {
+            if (i->inherits("QQuickFlickable"))
+                places.append({i, i->property("contentY")});
+        }
+    }
     item->forceActiveFocus(reason);
+    for (const auto& [view, contentY] : std::as_const(places)) {
+        if (view && view->property("contentY") != contentY)
+            view->setProperty("contentY", contentY);
+    }
     // It may have held the focus in its scope already, without a new reason.
     if (item->property("focusReason").isValid())
         item->setProperty("focusReason", int(reason));
+}
+
+Qt::FocusReason FocusSuccession::inputReason() const
+{
+    return m_lastInputMouse ? Qt::MouseFocusReason : Qt::TabFocusReason;
+}
+
+bool FocusSuccession::pageStop(const QQuickItem* item) const
+{
+    return item && item->window() == m_window && item->isVisible() && item->isEnabled() && item->activeFocusOnTab()
+        && !inPopupLayer(item);
+}
+
+QQuickItem* FocusSuccession::firstStopIn(QQuickItem* box) const
+{
+    if (!box || box->window() != m_window || !box->isVisible())
+        return nullptr;
+    // In reading order: the chain from the box, the first stop inside it.
+    QQuickItem* item = box;
+    for (int i = 0; i < kChainSteps; ++i) {
+        item = item->nextItemInFocusChain(true);
+        if (!item || item == box)
+            break;
+        if (box->isAncestorOf(item) && pageStop(item))
+            return item;
+    }
+    // A box that is a stop itself and holds none.
+    return pageStop(box) ? box : nullptr;
+}
+
+QQuickItem* FocusSuccession::stopPressed() const
+{
+    return m_window ? stopUnder(m_window->contentItem(), m_pressPoint) : nullptr;
+}
+
+FocusSuccession::Entry FocusSuccession::entryFor(QQuickItem* control) const
+{
+    Entry entry;
+    entry.wanted = true;
+    entry.control = control;
+    if (!control)
+        return entry;
+    QQuickItem* next = control;
+    for (int i = 0; i < kChainSteps && entry.after.size() < kStopsKept; ++i) {
+        next = next->nextItemInFocusChain(true);
+        if (!next || next == control)
+            break;
+        if (pageStop(next) && !control->isAncestorOf(next) && !entry.after.contains(next))
+            entry.after.append(next);
+    }
+    return entry;
+}
+
+void FocusSuccession::enter(QQuickItem* box)
+{
+    Entry entry;
+    entry.wanted = true;
+    entry.box = box;
+    scheduleEntry(entry);
+}
+
+void FocusSuccession::handTo(QQuickItem* control)
+{
+    scheduleEntry(entryFor(control));
+}
+
+void FocusSuccession::pushing()
+{
+    if (!m_window)
+        return;
+    // Opened by the control the key was pressed on (the one that waited
+    // beneath the sheet whose entry was chosen), or by the control pressed,
+    // which may take no focus on a click; else by no control.
+    QQuickItem* opener = nullptr;
+    if (m_inInput) {
+        if (m_lastInputMouse) {
+            opener = stopPressed();
+            if (opener && inPopupLayer(opener))
+                opener = m_holder;
+        } else {
+            QQuickItem* focused = m_window->activeFocusItem();
+            opener = m_away || (focused && inPopupLayer(focused)) ? m_holder.data() : focused;
+            if (opener == m_window->contentItem())
+                opener = nullptr;
+        }
+    }
+    m_openers.append(opener ? entryFor(opener) : Entry{});
+}
+
+void FocusSuccession::pushed(QQuickItem* page)
+{
+    // A page that no input opened (a navigator call, a service answer)
+    // leaves the focus to the page stack.
+    if (m_inInput)
+        enter(page);
+}
+
+void FocusSuccession::popped(QQuickItem* beneath)
+{
+    Entry entry = m_openers.isEmpty() ? Entry{} : m_openers.takeLast();
+    entry.wanted = true;
+    entry.box = beneath;
+    scheduleEntry(entry);
+}
+
+void FocusSuccession::started()
+{
+    m_openers.clear();
+}
+
+void FocusSuccession::scheduleEntry(Entry entry)
+{
+    m_entry = std::move(entry);
+    m_entryFrames = 0;
+    if (m_entryPending)
+        return;
+    m_entryPending = true;
+    // Once the change is over: the new page built, the host's own focus
+    // moves (the page stack's focus on the page it shows) made.
+    QMetaObject::invokeMethod(this, &FocusSuccession::enterNow, Qt::QueuedConnection);
+}
+
+void FocusSuccession::enterNow()
+{
+    m_entryPending = false;
+    const Entry entry = std::exchange(m_entry, Entry{});
+    if (!m_window || !entry.wanted)
+        return;
+    // A dialog or sheet that opened meanwhile keeps the keys.
+    if (QQuickItem* now = m_window->activeFocusItem(); now && inPopupLayer(now))
+        return;
+    QQuickItem* target = nullptr;
+    if (QQuickItem* control = entry.control) {
+        if (pageStop(control)) {
+            target = control;
+        } else if (auto* attached = qobject_cast<FocusSuccessionAttached*>(
+                       qmlAttachedPropertiesObject<FocusSuccession>(control, false));
+                   attached && attached->successor()) {
+            // Hidden: the control named to stand in for it.
+            QQuickItem* named = attached->successor();
+            target = pageStop(named) ? named : firstStopIn(named);
+        }
+    }
+    for (const QPointer<QQuickItem>& after : entry.after) {
+        if (target)
+            break;
+        if (pageStop(after))
+            target = after;
+    }
+    if (!target)
+        target = firstStopIn(entry.box);
+    // A page just built is laid out at the next frame: where its first stop
+    // is, and whether it has one, is known then.
+    if ((!target || target->width() <= 0 || target->height() <= 0) && m_entryFrames < kEntryFrames) {
+        ++m_entryFrames;
+        m_entry = entry;
+        m_entryPending = true;
+        connect(m_window, &QQuickWindow::afterAnimating, this, &FocusSuccession::enterNow,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        m_window->requestUpdate();
+        return;
+    }
+    if (!target) {
+        check();
+        return;
+    }
+    give(target, inputReason());
 }
 
 } // namespace ovantu::qml

@@ -36,6 +36,23 @@ public:
     // Every attached object alive, to find the controls of one key.
     static const QList<FocusSuccessionAttached*>& all();
 
+    // For the hosts that change a whole page or panel (the page stack, the
+    // module tab host), which tell the window's keeper where the next key
+    // belongs; the reason is that of the key or click that made the change.
+    // `box` took the place of what the user was on: its first stop.
+    Q_INVOKABLE void enter(QQuickItem* box);
+    // `control` is where the user goes on (else its successor).
+    Q_INVOKABLE void handTo(QQuickItem* control);
+    // A page is about to be pushed: what opened it is kept for the way back.
+    Q_INVOKABLE void pushing();
+    // `page` was pushed: opened by a key or a click, its first stop.
+    Q_INVOKABLE void pushed(QQuickItem* page);
+    // The top page closed, `beneath` shows again: the focus goes back to what
+    // opened the closed page, else to the first stop of `beneath`.
+    Q_INVOKABLE void popped(QQuickItem* beneath);
+    // The stack holds one new page alone: no way back is kept.
+    Q_INVOKABLE void started();
+
 signals:
     void successorChanged();
     void keyChanged();
@@ -56,6 +73,13 @@ private:
 // had before the popup, not the popup's own. A control disabled for the time
 // of its own action (保存 while it saves) gets the focus back once enabled
 // again, unless the user has pressed a key or clicked meanwhile.
+// A page or panel change is a succession too, named by the host that makes
+// it (the page stack, the module tab host) through the attached calls: a
+// page pushed by a key or a click, a chart shown in place, has the focus on
+// its first stop; after 重新排盘 it is on the panel's cast button; a page
+// closed gives it back to the control whose key or click opened it (its
+// successor when that is hidden or gone), else to the first stop of the page
+// beneath. The reason is that of the input that made the change.
 class FocusSuccession : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -63,8 +87,20 @@ class FocusSuccession : public QQuickItem {
 
 public:
     explicit FocusSuccession(QQuickItem* parent = nullptr);
+    ~FocusSuccession() override;
 
     static FocusSuccessionAttached* qmlAttachedProperties(QObject* object);
+
+    // The keeper of the window `item` lies in, or null.
+    static FocusSuccession* of(const QQuickItem* item);
+
+    // See FocusSuccessionAttached.
+    void enter(QQuickItem* box);
+    void handTo(QQuickItem* control);
+    void pushing();
+    void pushed(QQuickItem* page);
+    void popped(QQuickItem* beneath);
+    void started();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -87,6 +123,23 @@ private:
     void give(QQuickItem* item, Qt::FocusReason reason);
     void giveBack();
     void clearLent();
+
+    // A page change's target, handed the focus once the change is over.
+    struct Entry {
+        QPointer<QQuickItem> control;
+        // The stops that followed the control when it was recorded.
+        QList<QPointer<QQuickItem>> after;
+        // Where the first stop is taken when the control is no more.
+        QPointer<QQuickItem> box;
+        bool wanted = false;
+    };
+    Entry entryFor(QQuickItem* control) const;
+    bool pageStop(const QQuickItem* item) const;
+    QQuickItem* firstStopIn(QQuickItem* box) const;
+    QQuickItem* stopPressed() const;
+    Qt::FocusReason inputReason() const;
+    void scheduleEntry(Entry entry);
+    void enterNow();
 
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_focusConnection;
@@ -116,6 +169,17 @@ private:
     bool m_popupGone = false;
     bool m_lastInputMouse = false;
     bool m_pending = false;
+
+    // Where the last press was, and whether an input is being delivered now
+    // (a page pushed meanwhile was opened by it).
+    QPointF m_pressPoint;
+    bool m_inInput = false;
+    // What opened each pushed page, bottom to top; an empty entry for a page
+    // no control opened (a navigator call, a service answer).
+    QList<Entry> m_openers;
+    Entry m_entry;
+    bool m_entryPending = false;
+    int m_entryFrames = 0;
 };
 
 } // namespace ovantu::qml

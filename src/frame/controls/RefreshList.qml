@@ -42,11 +42,19 @@ Item {
     // the model: shown from its first row, wherever the old list stood. The
     // jump is no reach of the end; a first page too short to fill the view
     // leaves the wheel nothing to turn, so the next page is asked for at once.
+    // The marked row of the old list is forgotten too: the next Tab or Down
+    // into the list marks its first row, at the top, as a new query shows.
     function showFirstRow(): void {
         toTop.stop();
         view.followFooter = false;
         view.forceLayout();
         view.contentY = view.originY - view.topMargin;
+        if (view.activeFocus) {
+            view.currentIndex = 0;
+            view.enterAtTop = false;
+        } else {
+            view.enterAtTop = true;
+        }
         if (view.atYEnd)
             view.reachEnd(false);
     }
@@ -61,14 +69,22 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
 
         // The list is one Tab stop while it has rows. The focus arrives on
-        // the first row in sight, the current row (the page marks it while
-        // the list has the focus, and its delegate takes the keys first:
-        // Space, Enter); Up and Down move it, and it is kept in sight.
+        // the first row in sight (the first row at the top after its rows
+        // were replaced), the current row (the page marks it while the list
+        // has the focus, and its delegate takes the keys first: Space,
+        // Enter); Up and Down move it, and it is kept in sight.
         activeFocusOnTab: view.count > 0
         keyNavigationEnabled: true
+        property bool enterAtTop: false
         onActiveFocusChanged: {
             if (!view.activeFocus || view.count === 0)
                 return;
+            if (view.enterAtTop) {
+                view.enterAtTop = false;
+                view.currentIndex = 0;
+                view.contentY = view.originY - view.topMargin;
+                return;
+            }
             const top = view.contentY + view.topMargin;
             for (let y = top; y < top + 40; y += 4) {
                 const at = view.indexAt(view.width / 2, y);

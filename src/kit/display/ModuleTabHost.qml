@@ -76,13 +76,32 @@ Item {
         onTriggered: root.swapping = false
     }
 
+    // The panel's cast button, where the keys go on after 重新排盘 whatever
+    // control cast (every panel names it so).
+    function castButtonIn(item: Item): Item {
+        if (item.objectName === "castButton" && item.visible)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = root.castButtonIn(item.children[i]);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
     function showChartPage(): void {
         if (root.chart) {
             root.chart.destroy();
             root.chart = null;
         }
-        if (!hostState.showingChart)
+        if (!hostState.showingChart) {
+            // The panel takes the place of the chart: the keys go on at its
+            // cast button (the recast button goes with the chart), found once
+            // the panel shows again.
+            if (root.visible)
+                Qt.callLater(() => root.FocusSuccession.handTo(root.castButtonIn(panelSlot)));
             return;
+        }
         const component = Qt.createComponent(root.chartPage);
         if (component.status !== Component.Ready) {
             console.warn("chart page " + root.chartPage + " failed to build: " + component.errorString());
@@ -97,6 +116,10 @@ Item {
         page.objectName = "chartPage";
         page.anchors.fill = chartSlot;
         root.chart = page;
+        // The chart takes the place of the panel: the keys go on at its first
+        // stop, not at the recast button beside it.
+        if (root.visible)
+            root.FocusSuccession.enter(page);
     }
 
     TabHostState {

@@ -449,9 +449,10 @@ private slots:
     }
 
     // The birth form by keys alone: Tab reaches the gender radios (one
-    // stop, the mark on the chosen one), Space chooses, Enter on a radio
-    // sends the form as 排盘 does, and 排盘 by Tab and Enter hands over what
-    // the click hands over. Both themes, the mark photographed.
+    // stop, the mark on the chosen one); Enter on a radio chooses the one
+    // that shows the mark and sends the form as 排盘 does; Space chooses,
+    // and Enter then sends the chosen one; 排盘 by Tab and Enter hands over
+    // what the click hands over. Both themes, the mark photographed.
     void birthFormByKeys()
     {
         for (const bool dark : {false, true}) {
@@ -469,17 +470,28 @@ private slots:
             QVERIFY(ovantu::testing::drawnDifferently(w.get(), group, before));
             w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/bazi-radio-group-%1.png")).arg(dark ? "dark" : "light"));
 
-            // The arrows move within the group; Space chooses.
+            // The arrows move within the group, choosing nothing; Enter on
+            // the marked 女 chooses it, then casts a 坤造 chart.
+            QSignalSpy casts(form, &BaZiInputFormState::castRequested);
+            QCOMPARE(form->gender(), 1);
             QTest::keyClick(w.get(), Qt::Key_Right);
             QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "femaleRadio")->hasActiveFocus(), 5000);
-            QTest::keyClick(w.get(), Qt::Key_Space);
-            QTRY_COMPARE_WITH_TIMEOUT(form->gender(), 2, 5000);
+            QCOMPARE(form->gender(), 1);
+            const QVariantMap byMarked = ovantu::testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key_Return); });
+            QVERIFY2(!byMarked.isEmpty(), "Enter on a radio of the form cast nothing");
+            QCOMPARE(byMarked.value("xb").toInt(), 2);
+            QCOMPARE(form->gender(), 2);
+            QVERIFY(find(w.get(), "femaleRadio")->hasActiveFocus());
 
-            QSignalSpy casts(form, &BaZiInputFormState::castRequested);
+            // Space chooses 男; Enter casts the chosen one.
+            QTest::keyClick(w.get(), Qt::Key_Left);
+            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "maleRadio")->hasActiveFocus(), 5000);
+            QTest::keyClick(w.get(), Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(form->gender(), 1, 5000);
             const QVariantMap byEnter = ovantu::testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key_Return); });
             QVERIFY2(!byEnter.isEmpty(), "Enter on a radio of the form cast nothing");
-            QCOMPARE(byEnter.value("xb").toInt(), 2);
-            QVERIFY(find(w.get(), "femaleRadio")->hasActiveFocus());
+            QCOMPARE(byEnter.value("xb").toInt(), 1);
+            QVERIFY(find(w.get(), "maleRadio")->hasActiveFocus());
             const auto [byKeys, byClick] =
                 ovantu::testing::castByKeysThenClick(w.get(), casts, find(w.get(), "castButton"), Qt::Key_Enter);
             QVERIFY(!byKeys.isEmpty());

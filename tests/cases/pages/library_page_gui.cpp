@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
@@ -73,6 +74,24 @@ bool showsText(QQuickItem* item, const QString& needle)
 bool shown(QQuickItem* item)
 {
     return item && item->isVisible() && item->opacity() > 0;
+}
+
+// Whether the focused item is the item named `name` or lies inside it.
+bool focusInNamed(QQuickWindow* window, const QString& name)
+{
+    for (QQuickItem* f = window->activeFocusItem(); f; f = f->parentItem())
+        if (f->objectName() == name)
+            return true;
+    return false;
+}
+
+// The row's tile stands whole at the top of the list's view.
+bool wholeAtTop(QQuickItem* list, QQuickItem* tile)
+{
+    if (!shown(tile))
+        return false;
+    const QRectF r = tile->mapRectToItem(list, QRectF(0, 0, tile->width(), tile->height()));
+    return r.top() >= -0.5 && r.top() < 8.5 && r.bottom() <= list->height();
 }
 
 QPoint centreOf(QQuickItem* item)
@@ -204,9 +223,30 @@ Json notesWithIds(const std::vector<int>& ids)
                 {"list", list}, {"order", nullptr}, {"condition", nullptr}};
 }
 
-// Liu Ren cases LR-01 … LR-27 (case ids 1 … 27), newest first, as the
-// service lists them: those whose question starts with `prefix`, page
-// `pageNo` of ten.
+// Cases "<stem>01" … "<stem><last>" (case ids 1 … last) of `dataType`,
+// newest first, as the service lists them: those whose question starts
+// with `prefix`, page `pageNo` of ten.
+Json newestFirst(const std::string& stem, int last, int dataType, const Json& caseInfo, const std::string& prefix,
+                 int pageNo)
+{
+    const auto titleOf = [&](int id) { return stem + (id < 10 ? "0" : "") + std::to_string(id); };
+    std::vector<int> matching;
+    for (int id = last; id >= 1; --id) {
+        if (titleOf(id).rfind(prefix, 0) == 0)
+            matching.push_back(id);
+    }
+    Json list = Json::array();
+    const int total = static_cast<int>(matching.size());
+    for (int i = (pageNo - 1) * 10; i < std::min(total, pageNo * 10); ++i) {
+        const int id = matching[static_cast<std::size_t>(i)];
+        list.push_back(caseJson(id, dataType, titleOf(id), "", caseInfo));
+    }
+    return Json{{"pageNo", pageNo}, {"totalPage", (total + 9) / 10}, {"rowCntPerPage", 10}, {"totalRowCount", total},
+                {"list", list},     {"order", nullptr},              {"condition", nullptr}};
+}
+
+// Liu Ren cases LR-01 … LR-27 (case ids 1 … 27), newest first: those whose
+// question starts with `prefix`, page `pageNo` of ten.
 Json liuRenPage(const std::string& prefix, int pageNo)
 {
     liuren::LiuRenChartInput input;
@@ -214,20 +254,14 @@ Json liuRenPage(const std::string& prefix, int pageNo)
     input.time = 1720454880000;
     input.dry = {0, 1, 0, 0, 2};
     input.yj = 3;
-    std::vector<int> matching;
-    for (int id = 27; id >= 1; --id) {
-        const std::string question = (id < 10 ? "LR-0" : "LR-") + std::to_string(id);
-        if (question.rfind(prefix, 0) == 0)
-            matching.push_back(id);
-    }
-    Json list = Json::array();
-    const int total = static_cast<int>(matching.size());
-    for (int i = (pageNo - 1) * 10; i < std::min(total, pageNo * 10); ++i) {
-        const int id = matching[static_cast<std::size_t>(i)];
-        list.push_back(caseJson(id, 2, (id < 10 ? "LR-0" : "LR-") + std::to_string(id), "", input.toJson()));
-    }
-    return Json{{"pageNo", pageNo}, {"totalPage", (total + 9) / 10}, {"rowCntPerPage", 10}, {"totalRowCount", total},
-                {"list", list},     {"order", nullptr},              {"condition", nullptr}};
+    return newestFirst("LR-", 27, 2, input.toJson(), prefix, pageNo);
+}
+
+// Notes N-01 … N-28 (case ids 1 … 28), newest first: those whose title
+// starts with `prefix`, page `pageNo` of ten.
+Json notesNewestFirst(const std::string& prefix, int pageNo)
+{
+    return newestFirst("N-", 28, 0, nullptr, prefix, pageNo);
 }
 
 // Collects what Qt and QML print while it lives.
@@ -543,14 +577,7 @@ private slots:
             return pages;
         };
         Wheel wheel(list);
-        // The row's tile lies at the top of the list's view.
-        const auto firstRowAtTop = [&] {
-            QQuickItem* tile = findNamed(root, "caseTile0");
-            if (!shown(tile))
-                return false;
-            const QRectF r = tile->mapRectToItem(list, QRectF(0, 0, tile->width(), tile->height()));
-            return r.top() >= -0.5 && r.top() < 8.5 && r.bottom() <= list->height();
-        };
+        const auto firstRowAtTop = [&] { return wholeAtTop(list, findNamed(root, "caseTile0")); };
         const auto tileOf = [&](int row) { return findNamed(root, QStringLiteral("caseTile%1").arg(row)); };
         const auto wheelToTheEnd = [&] {
             for (int notch = 0; notch < 120 && state->footerState() != State::NoMore; ++notch)
@@ -612,6 +639,95 @@ private slots:
         QVERIFY(firstRowAtTop());
         QCOMPARE(pagesAskedSince(before), (QList<int>{1}));
         QVERIFY2(printed.lines().isEmpty(), qPrintable(printed.lines().join('\n')));
+    }
+
+    // A new query from the end of a long list, by keys alone: the list is
+    // entered again at its first row, scrolled to the top, so the rows the
+    // keys tick are the rows the user sees; 确定删除 asks to delete those,
+    // and after the delete the top row stands whole at the top.
+    void searchFromTheEndEntersTheListAtItsTop()
+    {
+        // With the window's keeper of the focus, as the application has it.
+        auto window = loggedInLibrary(QStringLiteral("FocusKeeper {}\n"));
+        QVERIFY(window);
+        State* state = stateOf(window.get());
+        QQuickItem* root = window->contentItem();
+        QQuickItem* list = findNamed(root, "caseList");
+        QVERIFY(list);
+        const auto focusIn = [&](const QString& name) { return focusInNamed(window.get(), name); };
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(window.get(), k, modifiers);
+        };
+        const auto firstRowAtTop = [&] { return wholeAtTop(list, findNamed(root, "caseTile0")); };
+        for (int pageNo = 1; pageNo <= 3; ++pageNo)
+            m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesNewestFirst("N", pageNo)));
+        state->onTabChanged(0);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        QVERIFY(waitUntil([&] { return findNamed(root, "caseTile0") != nullptr; }, 10000));
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
+
+        // Into the list and down to its end: pages 2 and 3 load.
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(window->width() / 2, 24));
+        for (int i = 0; i < 6 && !focusIn("caseRow0"); ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow0"); }));
+        // As a hasty hand presses them, while the pages come in.
+        for (int i = 0; i < 30; ++i)
+            key(Qt::Key_Down);
+        for (int i = 0; i < 40 && !focusIn("caseRow27"); ++i) {
+            // The next page comes in once the marked row reaches the end.
+            (void)waitUntil([&] { return state->footerState() != State::Running; });
+            QVERIFY(ovantu::testsupport::waitSettled(window.get()));
+            key(Qt::Key_Down);
+        }
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 28 && focusIn("caseRow27"); }));
+
+        // Back to the search: N-1 shows N-19 … N-10.
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusIn("searchField"); }));
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesNewestFirst("N-1", 1)));
+        type(window.get(), "N-1");
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
+        QVERIFY(waitUntil([&] { return showsText(findNamed(root, "caseTile0"), QStringLiteral("N-19")); }));
+        QVERIFY(waitUntil([&] { return firstRowAtTop(); }));
+
+        // Delete mode by keys, then into the list: the first row's tick has
+        // the mark, the first row in view at the top.
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusIn("deleteModeAction"); }));
+        key(Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->deleteMode() && focusIn("confirmDeleteAction"); }));
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusIn("caseList"); }));
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
+        QVERIFY(focusIn("caseRow0"));
+        QVERIFY(firstRowAtTop());
+        key(Qt::Key_Space);
+        key(Qt::Key_Down);
+        key(Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return state->ticked().size() == 2; }));
+        QCOMPARE(state->ticked(), (QSet<qint64>{19, 18}));
+
+        // 确定删除 by keys: the question asks to delete the two rows in sight.
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(waitUntil([&] { return focusIn("confirmDeleteAction"); }));
+        key(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return focusIn("dialogCancel"); }));
+        key(Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return focusIn("dialogConfirm"); }));
+        key(Qt::Key_Return);
+        const QString deletePath = QStringLiteral("/tessorCase/deleteTessorCaseBatch");
+        QVERIFY(waitUntil([&] { return m_world->service.requestsTo(deletePath) == 1; }));
+        QCOMPARE(m_world->service.lastBodyTo(deletePath)["caseIds"].dump(), std::string("[18,19]"));
+        QVERIFY(waitUntil([&] { return !state->deleteMode() && state->cases()->rowCount() == 8; }));
+        QVERIFY(waitUntil([&] { return showsText(findNamed(root, "caseTile0"), QStringLiteral("N-17")); }));
+        QVERIFY(waitUntil([&] { return firstRowAtTop(); }));
+        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
+        QVERIFY(firstRowAtTop());
     }
 
     // Opened from the keyboard, the delete question gives the focus back to
@@ -939,12 +1055,7 @@ private slots:
         QVERIFY(window);
         State* state = stateOf(window.get());
         QQuickItem* root = window->contentItem();
-        const auto focusIn = [&](const QString& name) {
-            for (QQuickItem* f = window->activeFocusItem(); f; f = f->parentItem())
-                if (f->objectName() == name)
-                    return true;
-            return false;
-        };
+        const auto focusIn = [&](const QString& name) { return focusInNamed(window.get(), name); };
         const auto tab = [&](const QString& expected) {
             QTest::keyClick(window.get(), Qt::Key_Tab);
             return waitUntil([&] { return focusIn(expected); });
@@ -968,11 +1079,14 @@ private slots:
         shoot(window.get(), "library-key-chip-" + theme);
         const auto asked = m_world->service.requestsTo(listPath);
         m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), mixedPage()));
+        // The rows held already are replaced by the answer: the list is
+        // entered at its top once it has come.
+        QSignalSpy replaced(state, &State::firstPageShown);
         QTest::keyClick(window.get(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return m_world->service.requestsTo(listPath) == asked + 1; }));
         QCOMPARE(m_world->service.lastBodyTo(listPath)["dataType"].get<int>(), 2); // 六壬
         QVERIFY(state->tabs().at(1).toMap().value("isSelected").toBool());
-        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 6; }));
+        QVERIFY(waitUntil([&] { return replaced.count() == 1 && state->cases()->rowCount() == 6; }));
 
         QQuickItem* tile1 = findNamed(root, "caseTile1");
         const QImage tile1Plain = around(tile1);
