@@ -1,5 +1,12 @@
 # Shared helpers for module, test and benchmark targets.
 
+# How long CTest lets one test program run, and how long Qt Test lets one
+# test function (one data row) run inside it: a row that hangs is ended by
+# Qt Test, which names it, a minute before CTest would end the program
+# without a word on where it stood.
+set(OVANTU_TEST_TIMEOUT 600)
+math(EXPR OVANTU_TEST_FUNCTION_TIMEOUT_MS "(${OVANTU_TEST_TIMEOUT} - 60) * 1000")
+
 # ovantu_add_test(<name> SOURCES ... [LIBS ...] [GUI])
 # Registers one test executable with CTest. GUI tests run on the offscreen
 # platform with Qt Quick's software renderer, so they need no display.
@@ -32,8 +39,8 @@ function(ovantu_add_test name)
   # call finds port 0, where nothing can ever listen, and is refused at once.
   set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen" "XDG_RUNTIME_DIR=${runtime}"
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml"
-          "OVANTU_API_BASE_URL=http://127.0.0.1:0")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+          "OVANTU_API_BASE_URL=http://127.0.0.1:0" "QTEST_FUNCTION_TIMEOUT=${OVANTU_TEST_FUNCTION_TIMEOUT_MS}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
 endfunction()
 
 # ovantu_add_scaled_runs(<name> <percent>...)
@@ -49,7 +56,7 @@ function(ovantu_add_scaled_runs name)
     endif()
     add_test(NAME ${name}_${percent} COMMAND ${name})
     set_tests_properties(${name}_${percent} PROPERTIES
-      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT 600)
+      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
@@ -61,7 +68,7 @@ function(ovantu_add_test_part name part)
   cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
   add_test(NAME ${name}_${part} COMMAND ${name} ${ARG_FUNCTIONS})
   get_test_property(${name} ENVIRONMENT env)
-  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
 endfunction()
 
 # ovantu_add_gtests(<prefix> [LIBS ...])

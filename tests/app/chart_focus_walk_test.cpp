@@ -10,6 +10,7 @@
 
 #include "AppFixture.h"
 #include "ChartPages.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -31,6 +32,7 @@ using ovantu::testsupport::FocusWalkOptions;
 using ovantu::testsupport::FocusWalkReport;
 using ovantu::testsupport::walkFocus;
 using ovantu::testsupport::failOnQmlWarnings;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -115,7 +117,7 @@ class ChartFocusWalkTest : public QObject {
                 return false;
             click(opener);
             if (!QTest::qWaitFor([&] { return app->settle() && ovantu::testsupport::openPopupItem(app->window); },
-                                 5000))
+                                 deadline()))
                 return false;
             QTest::keyClick(app->window, Qt::Key_Tab);
             QTest::keyClick(app->window, Qt::Key_Down);
@@ -123,7 +125,7 @@ class ChartFocusWalkTest : public QObject {
                 return false;
             QTest::keyClick(app->window, Qt::Key_Return);
             return QTest::qWaitFor([&] { return app->settle() && !ovantu::testsupport::openPopupItem(app->window); },
-                                   5000);
+                                   deadline());
         }
         return false;
     }
