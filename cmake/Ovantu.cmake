@@ -25,6 +25,14 @@ function(ovantu_add_test name)
   # FUNCTIONS: the Qt Test functions this test runs (all when none are
   # named); the others run as parts of their own (ovantu_add_test_part).
   add_test(NAME ${name} COMMAND ${name} ${ARG_FUNCTIONS})
+  if(ARG_FUNCTIONS)
+    set_property(GLOBAL PROPERTY OVANTU_PARTS_${name} ${ARG_FUNCTIONS})
+    # Once the folder has declared every part: a test that every function
+    # of the program runs in one of them.
+    # (The deferred call reads its arguments when it runs: the name is
+    # written into it now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL ovantu_check_test_parts ${name})")
+  endif()
   # Qt makes a runtime folder under the temporary folder when none is set;
   # the tests get one of their own in the build tree, so a run leaves the
   # temporary folder as it found it.
@@ -67,8 +75,20 @@ endfunction()
 function(ovantu_add_test_part name part)
   cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
   add_test(NAME ${name}_${part} COMMAND ${name} ${ARG_FUNCTIONS})
+  set_property(GLOBAL APPEND PROPERTY OVANTU_PARTS_${name} ${ARG_FUNCTIONS})
   get_test_property(${name} ENVIRONMENT env)
   set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
+endfunction()
+
+# The test <name>_parts: every Qt Test function of the program <name> runs
+# in the test <name> or one of its parts (cmake/CheckTestParts.cmake).
+function(ovantu_check_test_parts name)
+  get_property(functions GLOBAL PROPERTY OVANTU_PARTS_${name})
+  list(JOIN functions "," functions)
+  add_test(NAME ${name}_parts COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}>
+           "-DFUNCTIONS=${functions}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckTestParts.cmake)
+  get_test_property(${name} ENVIRONMENT env)
+  set_tests_properties(${name}_parts PROPERTIES ENVIRONMENT "${env}" TIMEOUT 60)
 endfunction()
 
 # ovantu_add_gtests(<prefix> [LIBS ...])

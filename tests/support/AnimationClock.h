@@ -12,6 +12,8 @@
 // Qt Quick's software render loop (the tests' backend, offscreen) installs
 // no animation driver of its own, so the one installed here is the one its
 // animations follow; the window still draws whatever changes, held or not.
+// QML Timers count on the same clock while an animation runs (Qt runs them
+// as pauses of its animation timer): held, a Timer waits too.
 // One clock at a time, made and dropped on the GUI thread.
 
 #include "Deadline.h"
