@@ -20,10 +20,10 @@
 
 #include <QAnimationDriver>
 #include <QCoreApplication>
+#include <QObject>
 #include <QQuickItem>
 #include <QString>
 #include <QTest>
-#include <QObject>
 #include <QTimer>
 #include <QVariant>
 
