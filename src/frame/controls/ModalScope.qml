@@ -190,9 +190,9 @@ FocusScope {
             Qt.callLater(root.takeFocus);
         }
         function onOpened() {
-            // Risen: what comes now was meant for the popup.
-            if (root.holding)
-                Qt.callLater(root.release);
+            // Risen: what comes now was meant for the popup, from this
+            // moment on (a test or a hand that waits for `opened` acts).
+            root.release();
             root.takeFocus();
         }
         function onClosed() {

@@ -400,8 +400,11 @@ Window {
             };
             const QList<QVariant> byKey = taps.takeFirst();
             QVERIFY(!palaceOf(byKey).isEmpty());
-            // The sheet the tap may open is closed by Escape before the click.
+            // The sheet the tap may open is closed by Escape before the click,
+            // once it stands open (rising, it takes no key).
             if (auto* sheet = w->findChild<QObject*>("qimenPalaceSheet"); sheet && sheet->property("visible").toBool()) {
+                QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
+                QVERIFY(ovantu::testsupport::waitSettled(w.get()));
                 QTest::keyClick(w.get(), Qt::Key_Escape);
                 QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
             }
