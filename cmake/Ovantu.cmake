@@ -1,5 +1,12 @@
 # Shared helpers for module, test and benchmark targets.
 
+# How long CTest lets one test program run, and how long Qt Test lets one
+# test function (one data row) run inside it: a row that hangs is ended by
+# Qt Test, which names it, a minute before CTest would end the program
+# without a word on where it stood.
+set(OVANTU_TEST_TIMEOUT 600)
+math(EXPR OVANTU_TEST_FUNCTION_TIMEOUT_MS "(${OVANTU_TEST_TIMEOUT} - 60) * 1000")
+
 # ovantu_add_test(<name> SOURCES ... [LIBS ...] [GUI])
 # Registers one test executable with CTest. GUI tests run on the offscreen
 # platform with Qt Quick's software renderer, so they need no display.
@@ -18,6 +25,14 @@ function(ovantu_add_test name)
   # FUNCTIONS: the Qt Test functions this test runs (all when none are
   # named); the others run as parts of their own (ovantu_add_test_part).
   add_test(NAME ${name} COMMAND ${name} ${ARG_FUNCTIONS})
+  if(ARG_FUNCTIONS)
+    set_property(GLOBAL PROPERTY OVANTU_PARTS_${name} ${ARG_FUNCTIONS})
+    # Once the folder has declared every part: a test that every function
+    # of the program runs in one of them.
+    # (The deferred call reads its arguments when it runs: the name is
+    # written into it now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL ovantu_check_test_parts ${name})")
+  endif()
   # Qt makes a runtime folder under the temporary folder when none is set;
   # the tests get one of their own in the build tree, so a run leaves the
   # temporary folder as it found it.
@@ -32,8 +47,8 @@ function(ovantu_add_test name)
   # call finds port 0, where nothing can ever listen, and is refused at once.
   set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen" "XDG_RUNTIME_DIR=${runtime}"
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml"
-          "OVANTU_API_BASE_URL=http://127.0.0.1:0")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+          "OVANTU_API_BASE_URL=http://127.0.0.1:0" "QTEST_FUNCTION_TIMEOUT=${OVANTU_TEST_FUNCTION_TIMEOUT_MS}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
 endfunction()
 
 # ovantu_add_scaled_runs(<name> <percent>...)
@@ -49,7 +64,7 @@ function(ovantu_add_scaled_runs name)
     endif()
     add_test(NAME ${name}_${percent} COMMAND ${name})
     set_tests_properties(${name}_${percent} PROPERTIES
-      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT 600)
+      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
@@ -60,8 +75,20 @@ endfunction()
 function(ovantu_add_test_part name part)
   cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
   add_test(NAME ${name}_${part} COMMAND ${name} ${ARG_FUNCTIONS})
+  set_property(GLOBAL APPEND PROPERTY OVANTU_PARTS_${name} ${ARG_FUNCTIONS})
   get_test_property(${name} ENVIRONMENT env)
-  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
+endfunction()
+
+# The test <name>_parts: every Qt Test function of the program <name> runs
+# in the test <name> or one of its parts (cmake/CheckTestParts.cmake).
+function(ovantu_check_test_parts name)
+  get_property(functions GLOBAL PROPERTY OVANTU_PARTS_${name})
+  list(JOIN functions "," functions)
+  add_test(NAME ${name}_parts COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}>
+           "-DFUNCTIONS=${functions}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckTestParts.cmake)
+  get_test_property(${name} ENVIRONMENT env)
+  set_tests_properties(${name}_parts PROPERTIES ENVIRONMENT "${env}" TIMEOUT 60)
 endfunction()
 
 # ovantu_add_gtests(<prefix> [LIBS ...])

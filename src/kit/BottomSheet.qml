@@ -44,9 +44,6 @@ QQC2.Popup {
     // on a wheel presses (see ModalScope).
     property Item initialFocus: null
     property Item confirmButton: null
-    // A sheet opened at the end of a job that held the event loop (the share
-    // sheet after its capture) takes no press or key until it stands open.
-    property bool holdsQueuedInput: false
     // A sheet that only shows: the keys open on its view (see ModalScope).
     property bool showsOnly: false
     readonly property alias keyScope: scope
@@ -55,7 +52,8 @@ QQC2.Popup {
     dim: true
     focus: true
     padding: 0
-    // While it holds queued input, a press on the barrier does not close it.
+    // While it rises it takes no input (see ModalScope): a press on the
+    // barrier or Escape does not close it either.
     closePolicy: root.covered || scope.held ? QQC2.Popup.NoAutoClose
                                             : QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
     x: 0
@@ -79,7 +77,6 @@ QQC2.Popup {
         popup: root
         initialFocus: root.initialFocus
         confirmButton: root.confirmButton
-        holdsQueuedInput: root.holdsQueuedInput
         showsOnly: root.showsOnly
         transform: Translate { y: root.slide }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Deadline.h"
 #include "Settle.h"
 #include "TestFolder.h"
 #include "TestStore.h"
@@ -48,7 +49,7 @@ inline void typeInto(QQuickItem* field, const QString& text)
     QQuickItem* input = textInputIn(field);
     QVERIFY(input);
     click(input);
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), ovantu::testsupport::deadline());
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(input->window(), &event);
@@ -60,7 +61,7 @@ inline void typeKeys(QQuickItem* field, const QString& text)
     QQuickItem* input = textInputIn(field);
     QVERIFY(input);
     click(input);
-    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), ovantu::testsupport::deadline());
     for (QChar c : text)
         QTest::keyClick(input->window(), c.toLatin1());
 }
@@ -120,7 +121,7 @@ struct AppFixture {
     // tab host's fades, the sheets and overlays have ended.
     bool settle() const
     {
-        return QTest::qWaitFor([this] { return stack() != nullptr; }, 10000)
+        return QTest::qWaitFor([this] { return stack() != nullptr; }, ovantu::testsupport::deadline())
             && ovantu::testsupport::waitSettled(window);
     }
 
@@ -137,7 +138,7 @@ struct AppFixture {
         (void)QTest::qWaitFor([&] {
             holder = findItemByName(window->contentItem(), QStringLiteral("entryPage%1").arg(entry));
             return holder && holder->isVisible() && holder->property("item").value<QQuickItem*>();
-        }, 10000);
+        }, ovantu::testsupport::deadline());
         return holder ? holder->property("item").value<QQuickItem*>() : nullptr;
     }
 
@@ -149,11 +150,13 @@ struct AppFixture {
         using ovantu::testing::findItemByName;
         keep = nullptr;
         QQuickItem* entry = nullptr;
-        QTRY_VERIFY((entry = findItemByName(window->contentItem(), QStringLiteral("railEntry6"))));
+        QTRY_VERIFY_WITH_TIMEOUT((entry = findItemByName(window->contentItem(), QStringLiteral("railEntry6"))),
+                                 ovantu::testsupport::deadline());
         QVERIFY(settle());
         click(entry);
         QQuickItem* bar = nullptr;
-        QTRY_VERIFY((bar = findItemByName(window->contentItem(), QStringLiteral("moduleTabBar"))) && bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((bar = findItemByName(window->contentItem(), QStringLiteral("moduleTabBar"))) && bar->isVisible(),
+                                 ovantu::testsupport::deadline());
         QQuickItem* button = nullptr;
         std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
             if (item->inherits("QQuickTabButton") && item->property("text").toString() == tab)
@@ -165,8 +168,8 @@ struct AppFixture {
         QVERIFY(button);
         click(button);
         QQuickItem* page = nullptr;
-        QTRY_VERIFY((page = findItemByName(window->contentItem(), QStringLiteral("moduleTab_") + tab))
-                    && findItemByName(page, panelName));
+        QTRY_VERIFY_WITH_TIMEOUT((page = findItemByName(window->contentItem(), QStringLiteral("moduleTab_") + tab))
+                    && findItemByName(page, panelName), ovantu::testsupport::deadline());
         QVERIFY(settle());
         keep = page;
     }

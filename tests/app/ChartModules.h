@@ -3,6 +3,7 @@
 // tab's name, its input panel and how a cast is handed to the tab, and the
 // property of the chart page that holds its state.
 #include "AppFixture.h"
+#include "Deadline.h"
 
 #include <QObject>
 #include <QString>
@@ -77,10 +78,11 @@ inline QQuickItem* castChartPage(const AppFixture& app, const Module& m, QQuickI
                 host = p;
         }
         if (host)
-            (void)QTest::qWaitFor([&] { return (page = host->property("chartItem").value<QQuickItem*>()); }, 10000);
+            (void)QTest::qWaitFor([&] { return (page = host->property("chartItem").value<QQuickItem*>()); },
+                                  ovantu::testsupport::deadline());
         return page;
     }
-    if (QTest::qWaitFor([&] { return app.navigator()->depth() == 2; }, 10000))
+    if (QTest::qWaitFor([&] { return app.navigator()->depth() == 2; }, ovantu::testsupport::deadline()))
         page = app.topPage();
     return page;
 }

@@ -5,6 +5,8 @@
 // pages (六爻, 六壬, 奇门) as they open or after a cast on them.
 
 #include "AppFixture.h"
+#include "ChartApp.h"
+#include "Deadline.h"
 
 #include "frame/ControllerRegistry.h"
 #include "frame/SettingsController.h"
@@ -31,13 +33,8 @@ inline QQuickItem* visibleNamed(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-struct Module {
-    const char* tab;
-    const char* panel;
-};
-// The module tabs with a chart, and the item their input panel holds.
-inline constexpr Module kModules[] = {{"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
-                                      {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
+// The module tabs with a chart (ChartApp.h's one table).
+inline constexpr const auto& kModules = kChartModules;
 
 struct RailChart {
     const char* name;
@@ -58,11 +55,12 @@ inline QQuickItem* showRailChart(AppFixture& app, int entry, bool cast)
     QQuickItem* button = nullptr;
     QQuickItem* home = app.topPage();
     if (!QTest::qWaitFor([&] { return app.settle() && (button = visibleNamed(home, QStringLiteral("castButton"))); },
-                         5000))
+                         ovantu::testsupport::deadline()))
         return nullptr;
     if (cast) {
         click(button);
-        (void)QTest::qWaitFor([&] { return app.settle() && !button->isEnabled(); }, 5000);
+        (void)QTest::qWaitFor([&] { return app.settle() && !button->isEnabled(); },
+                              ovantu::testsupport::deadline());
     }
     return button;
 }
@@ -90,19 +88,19 @@ inline QQuickItem* showChart(AppFixture& app, const QString& tab, const QString&
             return chart;
     }
     QQuickItem* cast = nullptr;
-    if (!QTest::qWaitFor([&] { return (cast = visibleNamed(page, QStringLiteral("castButton"))) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (cast = visibleNamed(page, QStringLiteral("castButton"))) != nullptr; },
+                         ovantu::testsupport::deadline()))
         return nullptr;
     click(cast);
     if (shown == Shown::InPlace) {
         QQuickItem* chart = nullptr;
         (void)QTest::qWaitFor([&] { return (chart = visibleNamed(page, QStringLiteral("chartPage"))) != nullptr; },
-                              5000);
+                              ovantu::testsupport::deadline());
         return chart;
     }
     QQuickItem* top = nullptr;
     (void)QTest::qWaitFor([&] { return app.settle() && (top = app.topPage()) && top->objectName() != u"home"
-                                       && !findItemByName(top, QStringLiteral("railGroup")); },
-                          5000);
+                                       && !findItemByName(top, QStringLiteral("railGroup")); }, ovantu::testsupport::deadline());
     return top;
 }
 

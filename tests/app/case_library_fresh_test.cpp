@@ -5,6 +5,7 @@
 // case saved on the Qi Men page is listed as soon as 案例 is shown again.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 #include "VisualTree.h"
@@ -29,13 +30,14 @@ using namespace ovantu;
 using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
 using State = CaseLibraryPageState;
+using ovantu::testsupport::deadline;
 
 namespace {
 
 constexpr auto kCredentialKey = "2718281828459045";
 
 template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 5000)
+bool waitFor(Condition condition, int timeoutMs = deadline())
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -127,7 +129,8 @@ class CaseLibraryFreshTest : public QObject {
             (void)waitFor([&] { return id.has_value(); });
             // The next case is made in a later millisecond, so the order by creation time is certain.
             const qint64 madeAt = QDateTime::currentMSecsSinceEpoch();
-            (void)QTest::qWaitFor([madeAt] { return QDateTime::currentMSecsSinceEpoch() > madeAt; }, 5000);
+            (void)QTest::qWaitFor([madeAt] { return QDateTime::currentMSecsSinceEpoch() > madeAt; },
+                                  deadline());
             return id.value_or(-1);
         };
         for (int i = 0; i < 12; ++i)
@@ -262,7 +265,8 @@ private slots:
         const qreal contentY = list->property("contentY").toReal();
         const int queries = listQueries();
         click(tile);
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/qimen/detail"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/qimen/detail"),
+                                  deadline());
         QVERIFY(app->settle());
         QQuickItem* chart = app->topPage();
         QVERIFY(waitFor([chart] {
@@ -271,7 +275,8 @@ private slots:
         }));
         QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-opened.png")));
         click(findItemByName(chart, QStringLiteral("chartBackButton")));
-        QTRY_COMPARE(app->navigator()->paths(), QStringList{QStringLiteral("/home")});
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), QStringList{QStringLiteral("/home")},
+                                  deadline());
         QVERIFY(app->settle());
         // A pause kept on purpose: nothing reloads the list within it.
         QTest::qWait(300);

@@ -4,6 +4,7 @@
 // question still there; the next 保存 inserts the case.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "VisualTree.h"
@@ -22,6 +23,7 @@ using ovantu::testing::FakeReply;
 using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -131,7 +133,7 @@ private slots:
         QVERIFY(base->isLoginDialogOpen());
         QObject* dialog = popupOf(app->window, "LoginRequiredDialog");
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         auto* dialogContent = dialog->property("contentItem").value<QQuickItem*>();
         QVERIFY(showsText(dialogContent, QStringLiteral("需要先登录才能操作")));
         QVERIFY(app->saveScreenshot(QStringLiteral("case-save-login-%1.png").arg(path.section(u'/', 1, 1))));
@@ -142,7 +144,8 @@ private slots:
 
         // 去登录: the login page over the chart page.
         click(findItemByName(dialogContent, QStringLiteral("loginButton")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"),
+                                  deadline());
         QVERIFY(app->settle());
         QVERIFY(!base->isLoginDialogOpen());
         QQuickItem* login = app->topPage();
@@ -152,12 +155,14 @@ private slots:
         typeKeys(findItemByName(login, QStringLiteral("loginPasswordField")), QStringLiteral("secret9"));
         click(findItemByName(login, QStringLiteral("agreementBox")));
         click(findItemByName(login, QStringLiteral("loginButton")));
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1,
+                                  deadline());
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
                  QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
 
         // Back on the same page, the typed question still there.
-        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), (QStringList{QStringLiteral("/home"), path}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), (QStringList{QStringLiteral("/home"), path}),
+                                  deadline());
         QVERIFY(app->settle());
         QVERIFY(sharedController<UserSessionController>()->isLoggedIn());
         QCOMPARE(app->topPage(), page);
@@ -168,12 +173,13 @@ private slots:
         // Now 保存 inserts the case with the typed question.
         QCOMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 0);
         click(findItemByName(page, saveButton));
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1,
+                                  deadline());
         const Json insert = service.lastBodyTo(QStringLiteral("/tessorCase/insertTessorCase"));
         QCOMPARE(insert.value("dataType", 0), dataType);
         QCOMPARE(QString::fromStdString(insert.value("wenShi", std::string())), question);
         QVERIFY(insert.contains("caseInfo") && insert["caseInfo"].is_object());
-        QTRY_COMPARE(state->property("caseId").toLongLong(), 77LL);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("caseId").toLongLong(), 77LL, deadline());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "AppFixture.h"
 #include "CasePageKinds.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -39,6 +40,7 @@ using ovantu::testing::findItemByName;
 using ovantu::testing::freshRecord;
 using ovantu::testing::storedCase;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -134,7 +136,7 @@ void typeOver(QQuickItem* field, const QString& text)
     QVERIFY(editor);
     scrollIntoView(field);
     click(editor);
-    QTRY_VERIFY(editor->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), deadline());
     QTest::keyClick(editor->window(), Qt::Key_A, Qt::ControlModifier);
     for (QChar c : text)
         QTest::keyClick(editor->window(), c.toLatin1());
@@ -242,13 +244,13 @@ private slots:
 
         // Typed while the case is on its way: the field and the state keep
         // the first 250; then the case's texts replace them in the fields.
-        QTRY_COMPARE(service.requestsTo(fetchPath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(fetchPath), 1, deadline());
         typeOver(question, letters(r.questionLimit + 5));
         QCOMPARE(editorText(question), letters(r.questionLimit));
         QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
         service.releaseHeld();
-        QTRY_COMPARE(editorText(question), QStringLiteral("载入的问事"));
-        QTRY_COMPARE(editorText(judgement), QStringLiteral("载入的断语"));
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(question), QStringLiteral("载入的问事"), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(judgement), QStringLiteral("载入的断语"), deadline());
 
         // Typed past the limit: the field and the state keep the first ones.
         typeOver(question, letters(r.questionLimit + 5));
@@ -266,7 +268,8 @@ private slots:
         QVERIFY(save);
         scrollIntoView(save);
         click(save);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase")), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/updateTessorCase")), before + 1,
+                                  deadline());
         const Json update = service.lastBodyTo(QStringLiteral("/tessorCase/updateTessorCase"));
         QCOMPARE(QString::fromStdString(update.value("wenShi", std::string())), letters(r.questionLimit));
         QCOMPARE(QString::fromStdString(update.value("duanYu", std::string())), letters(r.judgementLimit));
@@ -277,8 +280,8 @@ private slots:
             QVERIFY(copy);
             scrollIntoView(copy);
             click(copy);
-            QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix)
-                                                                      + letters(r.questionLimit) + u'\n'));
+            QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix)
+                                                                      + letters(r.questionLimit) + u'\n'), deadline());
         }
     }
 
@@ -312,7 +315,7 @@ private slots:
                          qPrintable(QStringLiteral("%1 %2: 保存 moved by %3").arg(name, step).arg(saveOffset() - offset)));
             };
             click(editor);
-            QTRY_VERIFY(editor->hasActiveFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), deadline());
             QVERIFY(app->settle());
             unmoved("focused");
             QTest::keyClick(app->window, 'a');
@@ -383,8 +386,8 @@ private slots:
             // After the fade to the chart page.
             QObject* host = page->property("hostState").value<QObject*>();
             QVERIFY(host);
-            QTRY_VERIFY(host->property("showingChart").toBool());
-            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(host->property("panelValue").toReal(), 1.0, deadline());
             page = page->property("chartItem").value<QQuickItem*>();
             QVERIFY(page);
         }
@@ -394,7 +397,7 @@ private slots:
         QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
         QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
         QVERIFY(question && judgement);
-        QTRY_VERIFY(question->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(question->isVisible(), deadline());
 
         typeOver(question, letters(r.questionLimit + 5));
         typeOver(judgement, QStringLiteral("duan"));
@@ -407,12 +410,12 @@ private slots:
         QQuickItem* reset = visibleText(page, QStringLiteral("重置"));
         QVERIFY(reset);
         click(reset);
-        QTRY_COMPARE(state->property(r.questionProperty).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString(), QString(), deadline());
         QCOMPARE(editorText(question), QString());
         QCOMPARE(editorText(judgement), QString());
 
         click(visibleText(page, castLabel));
-        QTRY_VERIFY(question->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(question->isVisible(), deadline());
         typeOver(question, QStringLiteral("wen"));
         QCOMPARE(editorText(question), QStringLiteral("wen"));
         QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral("wen"));
@@ -452,7 +455,7 @@ private slots:
 
         typeOver(question, QStringLiteral("abc"));
         QTest::keyClick(window, Qt::Key_Tab);
-        QTRY_VERIFY(!editorIn(question)->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!editorIn(question)->hasActiveFocus(), deadline());
         for (char c : QByteArrayLiteral("def"))
             QTest::keyClick(window, c);
         QCOMPARE(editorText(question), QStringLiteral("abc"));
@@ -461,7 +464,7 @@ private slots:
         // Shift+Tab out of the judgement lands where the mark shows.
         typeOver(judgement, QStringLiteral("xyz"));
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(!editorIn(judgement)->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!editorIn(judgement)->hasActiveFocus(), deadline());
         QVERIFY2(ovantu::testsupport::shownFocusMark(window),
                  qPrintable(ovantu::testsupport::describeItem(window->activeFocusItem())));
         QCOMPARE(editorText(judgement), QStringLiteral("xyz"));
@@ -477,7 +480,8 @@ private slots:
         QVERIFY(save);
         scrollIntoView(save);
         click(save);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), 1,
+                                  deadline());
         const Json insert = service.lastBodyTo(QStringLiteral("/tessorCase/insertTessorCase"));
         QCOMPARE(QString::fromStdString(insert.value("wenShi", std::string())), QStringLiteral("abc"));
         QCOMPARE(QString::fromStdString(insert.value("duanYu", std::string())), QStringLiteral("x\ny"));
@@ -487,7 +491,8 @@ private slots:
             QQuickItem* copy = findItemByName(page, QString::fromUtf8(r.copyButton));
             scrollIntoView(copy);
             click(copy);
-            QTRY_VERIFY(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix) + "abc\n"));
+            QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix) + "abc\n"),
+                                     deadline());
             QVERIFY(!QGuiApplication::clipboard()->text().contains(u'\t'));
         }
     }
@@ -515,18 +520,21 @@ private slots:
         };
 
         paste(question, QStringLiteral("甲\t乙\u0001丙"));
-        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString(), QStringLiteral("甲 乙 丙"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString(), QStringLiteral("甲 乙 丙"),
+                                  deadline());
         QCOMPARE(editorText(question), QStringLiteral("甲 乙 丙"));
 
         paste(judgement, QStringLiteral("x\ty\nz\u007F"));
-        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.judgementProperty).toString(), QStringLiteral("x y\nz "), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.judgementProperty).toString(), QStringLiteral("x y\nz "),
+                                  deadline());
 
         if (!r.kind)
             return;
         // A paste beyond the limit: what is kept holds as many characters as
         // the limit, the tab among them a space.
         paste(question, QStringLiteral("\t") + QString(r.questionLimit + 20, u'a'));
-        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString().size(), r.questionLimit, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property(r.questionProperty).toString().size(), r.questionLimit,
+                                  deadline());
         QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral(" ") + QString(r.questionLimit - 1, u'a'));
     }
 };

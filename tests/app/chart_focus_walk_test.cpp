@@ -10,6 +10,7 @@
 
 #include "AppFixture.h"
 #include "ChartPages.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -32,6 +33,7 @@ using ovantu::testsupport::FocusWalkOptions;
 using ovantu::testsupport::FocusWalkReport;
 using ovantu::testsupport::walkFocus;
 using ovantu::testsupport::failOnQmlWarnings;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -116,7 +118,7 @@ class ChartFocusWalkTest : public QObject {
                 return false;
             click(opener);
             if (!QTest::qWaitFor([&] { return app->settle() && ovantu::testsupport::openPopupItem(app->window); },
-                                 5000))
+                                 deadline()))
                 return false;
             QTest::keyClick(app->window, Qt::Key_Tab);
             QTest::keyClick(app->window, Qt::Key_Down);
@@ -124,7 +126,7 @@ class ChartFocusWalkTest : public QObject {
                 return false;
             QTest::keyClick(app->window, Qt::Key_Return);
             return QTest::qWaitFor([&] { return app->settle() && !ovantu::testsupport::openPopupItem(app->window); },
-                                   5000);
+                                   deadline());
         }
         return false;
     }
@@ -225,8 +227,7 @@ private slots:
         setTokenDecipher({});
     }
 
-    // Each module's input page as it opens, each mode of the Mei Hua page,
-    // the Qi Men form with a chosen ju, and the calendar.
+    // Each module's input page as it opens, and the calendar.
     void tabWalksInputPages_data()
     {
         QList<WalkRow> rows;
@@ -234,6 +235,16 @@ private slots:
             const QString tab = QString::fromUtf8(m.tab);
             rows.append({tab + QStringLiteral(" input"), tab, QString::fromUtf8(m.panel), Shown::Input, QPoint(1270, 200), {}});
         }
+        rows.append({QStringLiteral("日历"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input, QPoint(1270, 200), {}});
+        addRows(rows);
+    }
+    void tabWalksInputPages() { walkRow(); }
+
+    // Each mode of the Mei Hua input page, and the Qi Men form with a chosen
+    // ju.
+    void tabWalksInputModes_data()
+    {
+        QList<WalkRow> rows;
         const char* modes[] = {"时分", "两数", "三数", "自选", "随机"};
         for (int i = 0; i < 5; ++i) {
             rows.append({QStringLiteral("梅花 input %1").arg(QString::fromUtf8(modes[i])), QStringLiteral("梅花"),
@@ -241,10 +252,9 @@ private slots:
         }
         rows.append({QStringLiteral("奇门 input chosen ju"), QStringLiteral("奇门"), QStringLiteral("inputPage"), Shown::Input,
                      QPoint(1270, 200), QStringLiteral("chosenJu")});
-        rows.append({QStringLiteral("日历"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input, QPoint(1270, 200), {}});
         addRows(rows);
     }
-    void tabWalksInputPages() { walkRow(); }
+    void tabWalksInputModes() { walkRow(); }
 
     // Each module's chart cast from its input page and shown in place.
     void tabWalksChartsInPlace_data()
@@ -271,18 +281,14 @@ private slots:
     }
     void tabWalksChartsPushed() { walkRow(); }
 
-    // The rail's chart pages: before a cast, after a cast on the page, and
-    // the Qi Men page with a chosen ju.
+    // The rail's chart pages before a cast, and the Qi Men page with a
+    // chosen ju.
     void tabWalksRailCharts_data()
     {
         QList<WalkRow> rows;
-        for (const auto& r : chartpages::kRailCharts) {
-            const QString name = QString::fromUtf8(r.name);
-            const QString entry = QString::number(r.entry);
-            rows.append({QStringLiteral("rail ") + name, entry, {}, Shown::Rail, QPoint(1270, 200), {}});
-            rows.append({QStringLiteral("rail ") + name + QStringLiteral(" cast"), entry, {}, Shown::RailCast,
+        for (const auto& r : chartpages::kRailCharts)
+            rows.append({QStringLiteral("rail ") + QString::fromUtf8(r.name), QString::number(r.entry), {}, Shown::Rail,
                          QPoint(1270, 200), {}});
-        }
         rows.append({QStringLiteral("rail 奇门 chosen ju"), QStringLiteral("3"), {}, Shown::Rail, QPoint(1270, 200),
                      QStringLiteral("chosenJu")});
         addRows(rows);
@@ -309,6 +315,16 @@ private slots:
         addRows(rows, {false});
     }
     void tabWalksFromTheirTabs() { walkRow(true); }
+    // The rail's chart pages after a cast on the page.
+    void tabWalksRailChartsCast_data()
+    {
+        QList<WalkRow> rows;
+        for (const auto& r : chartpages::kRailCharts)
+            rows.append({QStringLiteral("rail ") + QString::fromUtf8(r.name) + QStringLiteral(" cast"),
+                         QString::number(r.entry), {}, Shown::RailCast, QPoint(1270, 200), {}});
+        addRows(rows);
+    }
+    void tabWalksRailChartsCast() { walkRow(); }
 };
 
 QTEST_MAIN(ChartFocusWalkTest)

@@ -7,6 +7,7 @@
 // once by the share sheet's, never lightened.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
@@ -29,6 +30,7 @@ using namespace ovantu;
 using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
 using ovantu::testing::visibleText;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -97,7 +99,7 @@ class DarkThemeTest : public QObject {
         return QTest::qWaitFor([this] {
             const QList<QObject*> open = openPopups();
             return std::ranges::all_of(open, [](QObject* p) { return p->property("opened").toBool(); });
-        }, 10000);
+        }, deadline());
     }
 
     QObject* popupNamed(const QString& name) const
@@ -117,7 +119,7 @@ class DarkThemeTest : public QObject {
             return;
         for (QObject* p : openPopups())
             QMetaObject::invokeMethod(p, "close");
-        (void)QTest::qWaitFor([this] { return openPopups().isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([this] { return openPopups().isEmpty(); }, deadline());
         app.reset();
     }
 
@@ -154,7 +156,7 @@ class DarkThemeTest : public QObject {
         if (!state)
             return nullptr;
         cast(state);
-        if (!QTest::qWaitFor([this] { return app->navigator()->depth() == 2; }) || !app->settle())
+        if (!QTest::qWaitFor([this] { return app->navigator()->depth() == 2; }, deadline()) || !app->settle())
             return nullptr;
         return app->topPage();
     }
@@ -181,7 +183,8 @@ class DarkThemeTest : public QObject {
     {
         for (const QString& step : steps) {
             QQuickItem* item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = itemAt(app->window->contentItem(), step)); }, 10000)) {
+            if (!QTest::qWaitFor([&] { return (item = itemAt(app->window->contentItem(), step)); },
+                                 deadline())) {
                 qWarning() << "no" << step;
                 return false;
             }
@@ -266,7 +269,8 @@ private slots:
         QQuickItem* root = app->topPage();
         if (!target.isEmpty()) {
             // What the last step opens may come after a job of its own.
-            QTRY_VERIFY_WITH_TIMEOUT(popupNamed(target) || findItemByName(app->topPage(), target), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(popupNamed(target) || findItemByName(app->topPage(), target),
+                                     deadline());
             QVERIFY(app->settle());
             if (QObject* popup = popupNamed(target))
                 root = popupItem(popup);
@@ -326,7 +330,7 @@ private slots:
         QVERIFY(follow({QStringLiteral("appBarMore"), QStringLiteral("shareEntry")}));
         // The share sheet rises once the chart's picture has been taken.
         QObject* share = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((share = popupNamed(QStringLiteral("shareDialog"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((share = popupNamed(QStringLiteral("shareDialog"))), deadline());
         QVERIFY(app->settle());
         QObject* menu = popupNamed(QStringLiteral("moreSheet"));
         QVERIFY2(menu, "the menu closed under the share sheet");

@@ -16,6 +16,7 @@
 // by the root's test hook) or while a tab host swaps its form and chart reach
 // no page: the stack holds the one push, the host shows its chart.
 
+#include "Deadline.h"
 #include "AppFixture.h"
 #include "CasePageKinds.h"
 #include "FakeService.h"
@@ -194,7 +195,7 @@ class DoubleClickTest : public QObject {
     QQuickItem* item(const ControlPlace& place)
     {
         QQuickItem* found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = locate(app->window, place)) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (found = locate(app->window, place)) != nullptr; }, deadline());
         return found;
     }
 
@@ -244,7 +245,7 @@ class DoubleClickTest : public QObject {
         const QPointF at = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
         const ulong first = freshPressTimestamp();
         tapAt(app->window, at, first);
-        if (!QTest::qWaitFor([&] { return changed() && app->settle(); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return changed() && app->settle(); }, deadline())) {
             faults << label + QStringLiteral(": the first press changed nothing");
             return;
         }
@@ -346,7 +347,7 @@ private slots:
             const ulong first = freshPressTimestamp();
             const int gap = nextGap();
             tapAt(app->window, at, first);
-            QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 1, deadline());
             QVERIFY(app->settle());
             tapAt(app->window, at, first + ulong(gap));
             QVERIFY(app->settle());
@@ -355,7 +356,7 @@ private slots:
                 faults << QStringLiteral("the lowest 功能设置 menu closed under the second press");
             } else {
                 QTest::keyClick(app->window, Qt::Key_Escape);
-                QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 0, 5000);
+                QTRY_COMPARE_WITH_TIMEOUT(openPopups(app->window).size(), 0, deadline());
             }
             QVERIFY(app->settle());
         }
@@ -576,7 +577,7 @@ private slots:
                 QVERIFY(time->stepUntil(changing));
                 time->step(48);
             } else {
-                QTRY_VERIFY_WITH_TIMEOUT(changing(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(changing(), deadline());
             }
             QVERIFY(changing());
             QList<QPointer<QObject>> states;
@@ -602,7 +603,7 @@ private slots:
             } else {
                 // Still sliding when the keys had gone.
                 QVERIFY(stack->property("busy").toBool());
-                QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), deadline());
             }
             const QList<QVariantMap> after = snapshotsOf(states);
             for (int i = 0; i < states.size(); ++i) {

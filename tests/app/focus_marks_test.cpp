@@ -7,6 +7,7 @@
 // is walked by Up and Down. The marks are photographed in both themes.
 
 #include "ChartApp.h"
+#include "Deadline.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 
@@ -26,10 +27,11 @@ using namespace ovantu;
 using ovantu::testing::findItemByName;
 using ovantu::testsupport::describeItem;
 using ovantu::testsupport::shownFocusMark;
+using ovantu::testsupport::deadline;
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+const int kDeadlineMs = deadline();
 
 QRectF sceneRectOf(const QQuickItem* item)
 {
@@ -66,7 +68,7 @@ bool tabUntil(QQuickWindow* window, const std::function<bool(QQuickItem*)>& want
     for (int i = 0; i < limit; ++i) {
         QQuickItem* before = window->activeFocusItem();
         QTest::keyClick(window, Qt::Key_Tab);
-        (void)QTest::qWaitFor([&] { return window->activeFocusItem() != before; }, 3000);
+        (void)QTest::qWaitFor([&] { return window->activeFocusItem() != before; }, deadline());
         if (window->activeFocusItem() && wanted(window->activeFocusItem()))
             return true;
     }
@@ -197,7 +199,7 @@ class FocusMarksTest : public QObject {
     QQuickItem* shownMark() const
     {
         QQuickItem* mark = nullptr;
-        (void)QTest::qWaitFor([&] { return (mark = shownFocusMark(app->window)) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([&] { return (mark = shownFocusMark(app->window)) != nullptr; }, deadline());
         return mark;
     }
 
@@ -338,7 +340,7 @@ private slots:
         for (int i = 0; i < 80; ++i) {
             QQuickItem* before = app->window->activeFocusItem();
             QTest::keyClick(app->window, Qt::Key_Tab);
-            (void)QTest::qWaitFor([&] { return app->window->activeFocusItem() != before; }, 3000);
+            (void)QTest::qWaitFor([&] { return app->window->activeFocusItem() != before; }, deadline());
             QQuickItem* now = app->window->activeFocusItem();
             reached = reached || now == caption;
             if (!first)

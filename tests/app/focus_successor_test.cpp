@@ -5,6 +5,7 @@
 // without it after a click; and no such path brings the application down.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -30,6 +31,7 @@ using ovantu::testing::FakeService;
 using ovantu::testing::findItemByName;
 using ovantu::testsupport::focusStopOf;
 using ovantu::testsupport::shownFocusMark;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -93,7 +95,7 @@ class FocusSuccessorTest : public QObject {
         for (int i = 0; i < most; ++i) {
             QQuickItem* before = focused();
             QTest::keyClick(app->window, Qt::Key_Tab);
-            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, deadline());
             if (holds(focused(), target))
                 return true;
         }
@@ -116,10 +118,10 @@ class FocusSuccessorTest : public QObject {
     // Once the sheet stands open: Escape, and the sheet gone.
     void closeByEscape(QObject* sheet)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         QVERIFY(app->settle());
         key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
         QVERIFY(app->settle());
     }
 
@@ -127,8 +129,7 @@ class FocusSuccessorTest : public QObject {
     void verifyResting(bool marked)
     {
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->activeFocusOnTab() && shownIn(focused())
-                                     && focused()->isEnabled(),
-                                 5000);
+                                     && focused()->isEnabled(), deadline());
         QVERIFY(app->settle());
         QCOMPARE(shownFocusMark(app->window) != nullptr, marked);
     }
@@ -138,15 +139,14 @@ class FocusSuccessorTest : public QObject {
     {
         QQuickItem* entry = nullptr;
         if (!QTest::qWaitFor([&] { return (entry = findItemByName(app->window->contentItem(),
-                                                                  QStringLiteral("railEntry%1").arg(index))); },
-                             5000))
+                                                                  QStringLiteral("railEntry%1").arg(index))); }, deadline()))
             return nullptr;
         click(entry);
         QQuickItem* page = nullptr;
         (void)QTest::qWaitFor([&] {
             return (page = shownNamed(app->window->contentItem(), QStringLiteral("entryPage%1").arg(index)))
                 && shownNamed(page, QStringLiteral("castButton"));
-        }, 5000);
+        }, deadline());
         return app->settle() ? page : nullptr;
     }
     QQuickItem* railQiMen() { return railPage(3); }
@@ -160,13 +160,13 @@ class FocusSuccessorTest : public QObject {
                 && (time->metaObject()->indexOfSignal("tapped()") >= 0
                     || time->metaObject()->indexOfSignal("clicked()") >= 0));
         click(time);
-        QTRY_VERIFY_WITH_TIMEOUT(focusedInPopup(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(focusedInPopup(), deadline());
         QVERIFY(app->settle());
         key(Qt::Key_Tab);
         key(Qt::Key_Down);
         QVERIFY(app->settle());
         key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!focusedInPopup(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!focusedInPopup(), deadline());
         QVERIFY(app->settle());
     }
     bool focusedInPopup() const
@@ -186,16 +186,17 @@ class FocusSuccessorTest : public QObject {
         QQuickItem* page = nullptr;
         app->openModuleTab(tab, panel, page);
         QQuickItem* cast = nullptr;
-        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, 3000))
+        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); },
+                                      deadline()))
             return nullptr;
         click(cast);
         QQuickItem* chart = nullptr;
         if (pushed) {
             (void)QTest::qWaitFor([&] { return app->settle() && (chart = app->topPage())
-                                               && !findItemByName(chart, QStringLiteral("railGroup")); },
-                                  5000);
+                                               && !findItemByName(chart, QStringLiteral("railGroup")); }, deadline());
         } else {
-            (void)QTest::qWaitFor([&] { return (chart = shownNamed(page, QStringLiteral("chartPage"))); }, 5000);
+            (void)QTest::qWaitFor([&] { return (chart = shownNamed(page, QStringLiteral("chartPage"))); },
+                                  deadline());
         }
         return chart && app->settle() ? chart : nullptr;
     }
@@ -206,13 +207,14 @@ class FocusSuccessorTest : public QObject {
     {
         key(Qt::Key_Space);
         QVERIFY(app->settle());
-        QTRY_VERIFY(focused() && !opener->isAncestorOf(focused()) && focused() != opener);
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && !opener->isAncestorOf(focused()) && focused() != opener,
+                                 deadline());
         key(Qt::Key_Tab);
         key(Qt::Key_Down);
         QVERIFY(app->settle());
         key(Qt::Key_Return);
         QVERIFY(app->settle());
-        QTRY_VERIFY(holds(focused(), opener));
+        QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), opener), deadline());
     }
 
     // The module tabs with a chart, and the item their input panel holds.
@@ -236,7 +238,7 @@ class FocusSuccessorTest : public QObject {
         sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
         app->openModuleTab(tab, panel, page);
         QQuickItem* cast = nullptr;
-        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, 3000))
+        if (!page || !QTest::qWaitFor([&] { return (cast = shownNamed(page, QStringLiteral("castButton"))); }, deadline()))
             return nullptr;
         return cast;
     }
@@ -333,7 +335,8 @@ private slots:
         QVERIFY(rotating);
         if (onToPanType) {
             key(Qt::Key_Tab);
-            QTRY_VERIFY(holds(focused(), rotating) || holds(focusStopOf(focused()), focusStopOf(rotating)));
+            QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), rotating) || holds(focusStopOf(focused()), focusStopOf(rotating)),
+                                     deadline());
         }
         QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
         QVERIFY(cast);
@@ -343,7 +346,7 @@ private slots:
         } else {
             click(cast);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("qimenVeil")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("qimenVeil")), deadline());
         QVERIFY(app->settle());
         verifyResting(byKeys);
         // The page answers keys on: the walk goes on past the veiled columns.
@@ -374,38 +377,37 @@ private slots:
         QVERIFY(tabTo(focusStopOf(chosen), 16));
         for (int i = 0; i < 5 && focused() != chosen; ++i)
             key(Qt::Key_Right);
-        QTRY_COMPARE(focused(), chosen.data());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), chosen.data(), deadline());
         key(Qt::Key_Space);
         QVERIFY(app->settle());
-        QTRY_VERIFY(focused() && !wayLine->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && !wayLine->isAncestorOf(focused()), deadline());
         key(Qt::Key_Tab);
         key(Qt::Key_Down);
         QVERIFY(app->settle());
         key(Qt::Key_Return);
         QVERIFY(app->settle());
         // The row was built anew under its new label.
-        QTRY_VERIFY(!chosen);
+        QTRY_VERIFY_WITH_TIMEOUT(!chosen, deadline());
         wayLine = shownWith(page, "key", QStringLiteral("wayType"));
         QQuickItem* rebuilt = shownWith(wayLine, "value", 3);
         QVERIFY(rebuilt);
         QVERIFY(rebuilt->property("label").toString() != QStringLiteral("自选"));
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), rebuilt, deadline());
         verifyResting(true);
         QVERIFY(rebuilt->isAncestorOf(shownFocusMark(app->window)));
         QVERIFY(app->saveScreenshot(QStringLiteral("qimen-rebuilt-radio-%1.png").arg(pushed ? "pushed" : "in-place")));
         // The arrows go on inside the group.
         key(Qt::Key_Left);
-        QTRY_VERIFY(focused() != rebuilt && wayLine->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() != rebuilt && wayLine->isAncestorOf(focused()), deadline());
         QCOMPARE(focused()->property("value").toInt(), 4);
         QQuickItem* cast = shownNamed(page, QStringLiteral("castButton"));
         QVERIFY(tabTo(cast, 8));
         key(Qt::Key_Return);
         if (pushed) {
             QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() && !findItemByName(app->topPage(),
-                                                                                         QStringLiteral("railGroup")),
-                                     5000);
+                                                                                         QStringLiteral("railGroup")), deadline());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("palaceGrid")), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("palaceGrid")), deadline());
         }
         QVERIFY(app->settle());
         key(Qt::Key_Tab);
@@ -429,20 +431,21 @@ private slots:
         QVERIFY(tabTo(centre, 30));
         key(Qt::Key_Return);
         QQuickItem* single = nullptr;
-        QTRY_VERIFY((single = shownNamed(chart, QStringLiteral("singlePalaceButton"))));
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), single, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((single = shownNamed(chart, QStringLiteral("singlePalaceButton"))),
+                                 deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), single, deadline());
         verifyResting(true);
         QVERIFY(single->isAncestorOf(shownFocusMark(app->window)));
         QVERIFY(app->saveScreenshot(QStringLiteral("jinkou-single-palace-%1.png").arg(pushed ? "pushed" : "in-place")));
         key(Qt::Key_Return);
         QQuickItem* keys = nullptr;
-        QTRY_VERIFY((keys = shownNamed(chart, QStringLiteral("palaceKeys"))));
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), keys, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((keys = shownNamed(chart, QStringLiteral("palaceKeys"))), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), keys, deadline());
         verifyResting(true);
         QCOMPARE(keys->property("markedIndex").toInt(), keys->property("startIndex").toInt());
         // The next Tab goes on from the board, not from the top.
         key(Qt::Key_Tab);
-        QTRY_COMPARE(focused(), shownNamed(chart, QStringLiteral("centreButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), shownNamed(chart, QStringLiteral("centreButton")), deadline());
     }
 
     // Login and register: Enter on the link that switches the form hides the
@@ -457,8 +460,9 @@ private slots:
             QVERIFY(tabTo(shownNamed(app->window->contentItem(), QString::fromLatin1(link)), 12));
             key(Qt::Key_Return);
             QQuickItem* first = nullptr;
-            QTRY_VERIFY((first = shownNamed(app->window->contentItem(), QString::fromLatin1(field))));
-            QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), first), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT((first = shownNamed(app->window->contentItem(), QString::fromLatin1(field))),
+                                     deadline());
+            QTRY_VERIFY_WITH_TIMEOUT(holds(focused(), first), deadline());
             verifyResting(true);
             QVERIFY(first->isAncestorOf(shownFocusMark(app->window)));
         }
@@ -478,17 +482,17 @@ private slots:
         QVERIFY(tabTo(focusStopOf(segment), 12));
         for (int i = 0; i < 6 && focused() != segment; ++i)
             key(Qt::Key_Right);
-        QTRY_COMPARE(focused(), segment);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), segment, deadline());
         key(Qt::Key_Space);
         QQuickItem* bar = shownNamed(page, QStringLiteral("modeBar"));
-        QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, deadline());
         QVERIFY(app->settle());
         QCOMPARE(focused(), segment);
         verifyResting(true);
         QVERIFY(segment->isAncestorOf(shownFocusMark(app->window)));
         key(Qt::Key_Tab);
         QQuickItem* modePages = shownNamed(page, QStringLiteral("modePages"));
-        QTRY_VERIFY(focused() && modePages->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && modePages->isAncestorOf(focused()), deadline());
         verifyResting(true);
     }
 
@@ -523,7 +527,7 @@ private slots:
         QQuickItem* page = app->topPage();
         if (route == QStringLiteral("/login/login")) {
             click(shownNamed(page, QStringLiteral("toRegister")));
-            QTRY_VERIFY(shownNamed(page, field));
+            QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, field), deadline());
             QVERIFY(app->settle());
         }
         if (!field.isEmpty()) {
@@ -541,13 +545,13 @@ private slots:
         key(Qt::Key_Return);
         if (field.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/insertTessorCase")), saved + 1,
-                                      8000);
-            QTRY_VERIFY_WITH_TIMEOUT(sender->isEnabled(), 8000);
+                                      deadline());
+            QTRY_VERIFY_WITH_TIMEOUT(sender->isEnabled(), deadline());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(overlay.count() >= 2 && !loading->isVisible(), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(overlay.count() >= 2 && !loading->isVisible(), deadline());
         }
         QVERIFY(app->settle());
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), sender, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), sender, deadline());
         verifyResting(true);
         QVERIFY(sender->isAncestorOf(shownFocusMark(app->window)));
     }
@@ -578,11 +582,11 @@ private slots:
                 const QString how = QStringLiteral("opened by %1, back by %2")
                                         .arg(openByKey ? "a key" : "a click", backByKey ? "a key" : "a click");
                 press(cast, openByKey, QPoint(1270, 200));
-                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, deadline());
                 QPointer<QQuickItem> back = shownNamed(app->topPage(), QStringLiteral("chartBackButton"));
                 QVERIFY2(back, qPrintable(how));
                 press(back, backByKey, QPoint(4, 760));
-                QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, deadline());
                 QTRY_VERIFY2_WITH_TIMEOUT(focused() == cast.data(),
                                           qPrintable(how + QStringLiteral(": on ")
                                                      + ovantu::testsupport::describeItem(focused())),
@@ -602,7 +606,7 @@ private slots:
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
         QVERIFY(tabTo(back, 6));
         key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!back && app->topPage() == home, deadline());
         verifyResting(true);
         QVERIFY(home->isAncestorOf(focused()));
     }
@@ -623,13 +627,13 @@ private slots:
         QVERIFY(app->settle());
         QVERIFY(!shownFocusMark(app->window));
         // Nothing of the page holds it: the window's root does.
-        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         key(Qt::Key_Tab);
-        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
-        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(focused() && footer->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && footer->isAncestorOf(focused()), deadline());
     }
 
     // The Qi Men chart: a click on a palace, made while the question field
@@ -666,17 +670,17 @@ private slots:
         QVERIFY(sheet);
         click(cell);
         closeByEscape(sheet);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), grid, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), grid, deadline());
         verifyResting(false);
         QCOMPARE(grid->property("cursor").toInt(), palace);
         QVERIFY(!input->hasActiveFocus());
         key(Qt::Key_Tab);
-        QTRY_VERIFY(focused() != grid);
+        QTRY_VERIFY_WITH_TIMEOUT(focused() != grid, deadline());
         QVERIFY(chart->isAncestorOf(focused()));
         verifyResting(true);
         key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(focused(), grid);
-        QTRY_COMPARE(grid->property("markedIndex").toInt(), palace);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), grid, deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("markedIndex").toInt(), palace, deadline());
     }
 
     // The Liu Ren chart in place: the 直指 sheet opened by Enter on its link
@@ -697,19 +701,19 @@ private slots:
         QVERIFY(tabTo(link, 40));
         key(Qt::Key_Return);
         closeByEscape(sheet);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, deadline());
         verifyResting(true);
         // The caption beside the link is no control: a click there lets go.
         QQuickItem* caption = link->parentItem()->childItems().value(1);
         QVERIFY(caption && caption->property("text").toString() == QStringLiteral("课体"));
         click(caption);
-        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         click(link);
         closeByEscape(sheet);
         QVERIFY(!shownFocusMark(app->window));
-        QTRY_VERIFY(focused() && focused()->isAncestorOf(chart));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         key(Qt::Key_Tab);
-        QTRY_VERIFY(focused() && rail->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
     }
 
     // The rail's 六壬 page: a cast by a click while 活时 is being typed veils
@@ -725,7 +729,7 @@ private slots:
         QVERIFY(number && cast);
         typeKeys(number, QStringLiteral("5"));
         click(cast);
-        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("lessonLink")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("lessonLink")), deadline());
         verifyResting(false);
         QVERIFY(!number->isAncestorOf(focused()) && focused() != number);
         key(Qt::Key_7);
@@ -796,20 +800,20 @@ private slots:
                 return;
             QVERIFY(!castShown());
             click(cast);
-            QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(castShown(), deadline());
             QVERIFY(app->settle());
             QVERIFY(app->window->isVisible());
             click(findItemByName(app->window->contentItem(), QStringLiteral("railEntry5")));
             QVERIFY(app->settle());
             QVERIFY(!page->isVisible());
             QVERIFY(railPage(entry) == page);
-            QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled() && shownIn(reset), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled() && shownIn(reset), deadline());
             click(reset);
-            QTRY_VERIFY_WITH_TIMEOUT(!castShown(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!castShown(), deadline());
             QVERIFY(app->settle());
         }
         click(cast);
-        QTRY_VERIFY_WITH_TIMEOUT(castShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(castShown(), deadline());
         QVERIFY(app->settle());
     }
 
@@ -849,16 +853,16 @@ private slots:
             QVERIFY(cast);
             click(cast);
             if (pushed) {
-                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(app->settle() && app->topPage() != home, deadline());
                 QQuickItem* back = shownNamed(app->topPage(), QStringLiteral("chartBackButton"));
                 QVERIFY(back);
                 click(back);
-                QTRY_VERIFY_WITH_TIMEOUT(app->topPage() == home, 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(app->topPage() == home, deadline());
             } else {
-                QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("chartPage")), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(shownNamed(page, QStringLiteral("chartPage")), deadline());
                 QVERIFY(app->settle());
                 click(shownNamed(page, QStringLiteral("recastButton")));
-                QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), deadline());
             }
             QVERIFY(app->settle());
             QQuickItem* away = nullptr;
@@ -895,8 +899,8 @@ private slots:
         QVERIFY(cast);
         press(cast, byKey, QPoint(1270, 200));
         QQuickItem* chart = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), deadline());
         verifyResting(byKey);
         QVERIFY(chart->isAncestorOf(focused()));
         if (byKey)
@@ -932,8 +936,8 @@ private slots:
         QVERIFY(cast);
         press(cast, true, QPoint(1270, 200));
         QQuickItem* chart = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((chart = shownNamed(page, QStringLiteral("chartPage"))), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(chart->isAncestorOf(focused()), deadline());
         verifyResting(true);
         const QString shot = QStringLiteral("shots-focus/%1-%2-%3.png").arg(QString::fromUtf8(QTest::currentDataTag()).section(u' ', 0, 0), dark ? "dark" : "light");
         QVERIFY(app->saveScreenshot(shot.arg(QStringLiteral("cast-by-key"))));
@@ -945,12 +949,12 @@ private slots:
         for (int i = 0; i < 8 && focused() != recast; ++i) {
             QQuickItem* before = focused();
             key(Qt::Key_Backtab, Qt::ShiftModifier);
-            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, deadline());
         }
         QCOMPARE(focused(), recast);
         key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), cast.data(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(page, QStringLiteral("chartPage")), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), cast.data(), deadline());
         verifyResting(true);
         QVERIFY(cast->isAncestorOf(shownFocusMark(app->window)));
         QVERIFY(focusedInView());
@@ -1001,9 +1005,9 @@ private slots:
             QVERIFY(target);
             const QString what = target->objectName() + target->property("text").toString();
             click(target);
-            QTRY_VERIFY_WITH_TIMEOUT(focused() == target, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(focused() == target, deadline());
             QQuickItem* page = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((page = shownNamed(app->window->contentItem(), pageName)), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT((page = shownNamed(app->window->contentItem(), pageName)), deadline());
             QVERIFY(app->settle());
             QVERIFY2(!shownFocusMark(app->window), qPrintable(what));
             key(Qt::Key_Tab);

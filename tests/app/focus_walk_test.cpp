@@ -5,6 +5,7 @@
 // keyboard alone.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FakeUsers.h"
 #include "FocusWalk.h"
@@ -27,6 +28,7 @@ using ovantu::testsupport::FocusWalkOptions;
 using ovantu::testsupport::FocusWalkReport;
 using ovantu::testsupport::focusStopOf;
 using ovantu::testsupport::walkFocus;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -70,7 +72,7 @@ class FocusWalkTest : public QObject {
     {
         QQuickItem* item = nullptr;
         (void)QTest::qWaitFor([&] { return (item = findItemByName(app->window->contentItem(), name)) != nullptr; },
-                              3000);
+                              deadline());
         return item;
     }
 
@@ -96,7 +98,7 @@ class FocusWalkTest : public QObject {
                 QTest::keyClick(app->window, Qt::Key_Tab);
             else
                 QTest::keyClick(app->window, Qt::Key_Backtab, Qt::ShiftModifier);
-            (void)QTest::qWaitFor([&] { return focused() != before; }, 3000);
+            (void)QTest::qWaitFor([&] { return focused() != before; }, deadline());
             QQuickItem* f = focused();
             // The item itself, the stop it is, or a box of controls around
             // the focus (not a field's own button).
@@ -211,7 +213,7 @@ private slots:
             for (int i = 0; i < std::min<int>(4, int(walk.stops.size())); ++i) {
                 if (i > 0)
                     QTest::keyClick(app->window, Qt::Key_Tab);
-                QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(i).data());
+                QTRY_COMPARE_WITH_TIMEOUT(focusStopOf(focused()), walk.stops.at(i).data(), deadline());
                 shoot(QStringLiteral("%1-%2").arg(tag).arg(i));
             }
         }
@@ -255,7 +257,7 @@ private slots:
         click(named(QStringLiteral("railEntry6")));
         QQuickItem* bar = named(QStringLiteral("moduleTabBar"));
         QVERIFY(bar);
-        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), deadline());
         FocusWalkOptions options;
         options.skipNames = modulePages();
         // Only the shell's order here: each module's page is used in its own walk.
@@ -267,11 +269,11 @@ private slots:
         QCOMPARE(walk.stops.at(1)->objectName(), QStringLiteral("moduleTabGroup"));
         // The mark on the rail and on a module tab, as the user sees it (the
         // walk ends back on the rail).
-        QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(0).data());
+        QTRY_COMPARE_WITH_TIMEOUT(focusStopOf(focused()), walk.stops.at(0).data(), deadline());
         shoot(QStringLiteral("rail-mark-") + (dark ? "dark" : "light"));
         QTest::keyClick(app->window, Qt::Key_Tab);
         QTest::keyClick(app->window, Qt::Key_Right);
-        QTRY_COMPARE(focusStopOf(focused()), walk.stops.at(1).data());
+        QTRY_COMPARE_WITH_TIMEOUT(focusStopOf(focused()), walk.stops.at(1).data(), deadline());
         shoot(QStringLiteral("module-tab-mark-") + (dark ? "dark" : "light"));
     }
 
@@ -288,19 +290,19 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("railEntry0"), 1));
         QTest::keyClick(app->window, Qt::Key_Down);
         QTest::keyClick(app->window, Qt::Key_Down);
-        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry2")));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("railEntry2")), deadline());
         QCOMPARE(state->property("selectedIndex").toInt(), 0);
         QTest::keyClick(app->window, Qt::Key_Space);
-        QTRY_COMPARE(state->property("selectedIndex").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("selectedIndex").toInt(), 2, deadline());
         QTest::keyClick(app->window, Qt::Key_Up);
-        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry1")));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("railEntry1")), deadline());
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_COMPARE(state->property("selectedIndex").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("selectedIndex").toInt(), 1, deadline());
         // A click on an entry gives it the focus without the mark, so the
         // next Tab goes on into the page it opened.
         click(named(QStringLiteral("railEntry5")));
-        QTRY_COMPARE(state->property("selectedIndex").toInt(), 5);
-        QTRY_COMPARE(focused(), named(QStringLiteral("railEntry5")));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("selectedIndex").toInt(), 5, deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("railEntry5")), deadline());
         QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
     }
 
@@ -311,7 +313,7 @@ private slots:
         logIn();
         click(named(QStringLiteral("railEntry6")));
         QQuickItem* bar = named(QStringLiteral("moduleTabBar"));
-        QTRY_VERIFY(bar && bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(bar && bar->isVisible(), deadline());
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
         QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
@@ -321,19 +323,19 @@ private slots:
         QTest::qWait(100); // kept on purpose: time for a switch that must not happen to show
         QCOMPARE(bar->property("currentIndex").toInt(), 0);
         QTest::keyClick(app->window, Qt::Key_Space);
-        QTRY_COMPARE(bar->property("currentIndex").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 2, deadline());
         QTest::keyClick(app->window, Qt::Key_Left);
         QTest::keyClick(app->window, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_COMPARE(bar->property("currentIndex").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->property("currentIndex").toInt(), 1, deadline());
         // Off the bar, Space switches nothing.
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(110, 50));
-        QTRY_VERIFY(!bar->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isAncestorOf(focused()), deadline());
         QTest::keyClick(app->window, Qt::Key_Space);
         QTest::qWait(100); // kept on purpose: time for a switch that must not happen to show
         QCOMPARE(bar->property("currentIndex").toInt(), 1);
         // Tab comes back into the bar on the current module's tab.
         QVERIFY(tabTo(QStringLiteral("moduleTabGroup"), 2));
-        QTRY_COMPARE(focused()->property("text").toString(), QStringLiteral("梅花"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused()->property("text").toString(), QStringLiteral("梅花"), deadline());
     }
 
     // Log-in by keyboard alone after one click into the e-mail field, sent by
@@ -351,15 +353,15 @@ private slots:
         QQuickItem* email = named(QStringLiteral("loginEmailField"));
         QVERIFY(email);
         click(email);
-        QTRY_VERIFY(email->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(email->hasActiveFocus(), deadline());
         typeText(QStringLiteral("abcdef@example.com"));
         QTest::keyClick(app->window, Qt::Key_Tab);
-        QTRY_VERIFY(named(QStringLiteral("loginPasswordField"))->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("loginPasswordField"))->hasActiveFocus(), deadline());
         typeText(QStringLiteral("secret9"));
         QVERIFY(tabTo(QStringLiteral("agreementBox"), 3));
         QTest::keyClick(app->window, Qt::Key_Space);
         QQuickItem* box = named(QStringLiteral("agreementBox"));
-        QTRY_VERIFY(box->property("checked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(box->property("checked").toBool(), deadline());
         // The tick keeps the focus on the box.
         QVERIFY(box->hasActiveFocus());
         shoot(QStringLiteral("agreement-mark-light"));
@@ -371,10 +373,11 @@ private slots:
             shoot(QStringLiteral("login-button-mark-light"));
             QTest::keyClick(app->window, Qt::Key_Return);
         }
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1,
+                                  deadline());
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin")).dump()),
                  QStringLiteral(R"({"password":"secret9","email":"abcdef@example.com"})"));
-        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
         QVERIFY(app->settle());
         QCOMPARE(app->topPage()->objectName(), QStringLiteral("homePage"));
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")), 1);
@@ -387,31 +390,34 @@ private slots:
         startApp(false, QStringLiteral("/login/login"));
         click(named(QStringLiteral("toRegister")));
         QQuickItem* email = named(QStringLiteral("registerEmailField"));
-        QTRY_VERIFY(email && email->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(email && email->isVisible(), deadline());
         // The column lays the other form out at the next polish.
         QVERIFY(app->settle());
         click(email);
-        QTRY_VERIFY(email->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(email->hasActiveFocus(), deadline());
         typeText(QStringLiteral("newuser@example.com"));
         QTest::keyClick(app->window, Qt::Key_Tab);
-        QTRY_VERIFY(named(QStringLiteral("registerCodeField"))->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("registerCodeField"))->hasActiveFocus(), deadline());
         QVERIFY(tabTo(QStringLiteral("registerCodeButton"), 2));
         QTest::keyClick(app->window, Qt::Key_Space);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1,
+                                  deadline());
         QVERIFY(tabTo(QStringLiteral("registerCodeField"), 2, false));
         typeText(QStringLiteral("1234"));
         QVERIFY(tabTo(QStringLiteral("registerPasswordField"), 3));
         typeText(QStringLiteral("secret9"));
         QVERIFY(tabTo(QStringLiteral("registerAgreement"), 3));
         QTest::keyClick(app->window, Qt::Key_Space);
-        QTRY_VERIFY(named(QStringLiteral("registerAgreement"))->property("checked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("registerAgreement"))->property("checked").toBool(),
+                                 deadline());
         QVERIFY(tabTo(QStringLiteral("registerButton"), 3));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1,
+                                  deadline());
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailCodePwdReg")).dump()),
                  QStringLiteral(R"({"flag":1,"password":"secret9","email":"newuser@example.com","emailCode":"1234"})"));
         // The log-in form comes back, filled.
-        QTRY_VERIFY(named(QStringLiteral("loginEmailField"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("loginEmailField"))->isVisible(), deadline());
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodePwdReg")), 1);
     }
 
@@ -427,14 +433,17 @@ private slots:
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(640, 740));
         QVERIFY(tabTo(QStringLiteral("handleButton_日历"), 6));
         QTest::keyClick(app->window, Qt::Key_Down);
-        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
-        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}),
+                                  deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("handleButton_日历")), deadline());
         QVERIFY(ovantu::testsupport::shownFocusMark(app->window));
         QTest::keyClick(app->window, Qt::Key_Down);
-        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "六壬", "日历"}));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "六壬", "日历"}),
+                                  deadline());
         QTest::keyClick(app->window, Qt::Key_Up);
-        QTRY_COMPARE(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}));
-        QTRY_COMPARE(focused(), named(QStringLiteral("handleButton_日历")));
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("rows").toStringList().mid(0, 3), (QStringList{"梅花", "日历", "六壬"}),
+                                  deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("handleButton_日历")), deadline());
     }
 
     // A click on empty space leaves nothing focused, whether the focus came
@@ -448,19 +457,20 @@ private slots:
         // Below the account rows, left of the logout button: no control.
         const QPoint empty(400, 740);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
-        QTRY_VERIFY(!ovantu::testsupport::shownFocusMark(app->window));
+        QTRY_VERIFY_WITH_TIMEOUT(!ovantu::testsupport::shownFocusMark(app->window), deadline());
         QVERIFY(!named(QStringLiteral("deleteRow"))->hasActiveFocus());
         QVERIFY(tabTo(QStringLiteral("railGroup"), 1));
 
         // From a field: the 重置密码 page's e-mail field, then a click beside it.
         click(named(QStringLiteral("resetRow")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"),
+                                  deadline());
         QVERIFY(app->settle());
         QQuickItem* email = named(QStringLiteral("emailField"));
         click(email);
-        QTRY_VERIFY(email->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(email->hasActiveFocus(), deadline());
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(100, 400));
-        QTRY_VERIFY(!email->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!email->hasActiveFocus(), deadline());
         QVERIFY(!ovantu::testsupport::shownFocusMark(app->window));
         QVERIFY(tabTo(QStringLiteral("backButton"), 1));
     }
@@ -475,21 +485,22 @@ private slots:
         QVERIFY(app->settle());
         QQuickItem* email = named(QStringLiteral("emailField"));
         click(email);
-        QTRY_VERIFY(email->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(email->hasActiveFocus(), deadline());
         typeText(QStringLiteral("abcdef@example.com"));
         QTest::keyClick(app->window, Qt::Key_Tab);
-        QTRY_VERIFY(named(QStringLiteral("codeField"))->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("codeField"))->hasActiveFocus(), deadline());
         typeText(QStringLiteral("5678"));
         QTest::keyClick(app->window, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), named(QStringLiteral("codeButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), named(QStringLiteral("codeButton")), deadline());
         QTest::keyClick(app->window, Qt::Key_Tab);
-        QTRY_VERIFY(named(QStringLiteral("passwordField"))->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("passwordField"))->hasActiveFocus(), deadline());
         typeText(QStringLiteral("secret99"));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1,
+                                  deadline());
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailCodeResetPwd")).dump()),
                  QStringLiteral(R"({"flag":1,"password":"secret99","email":"abcdef@example.com","emailCode":"5678"})"));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
         QCOMPARE(service.requestsTo(QStringLiteral("/userCenter/emailCodeResetPwd")), 1);
     }
 
@@ -505,15 +516,17 @@ private slots:
         QVERIFY(app->settle());
         click(named(QStringLiteral("confirmButton")));
         QQuickItem* field = named(QStringLiteral("confirmationField"));
-        QTRY_VERIFY(field && field->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(field && field->isVisible(), deadline());
         QVERIFY(app->settle());
         typeInto(field, QStringLiteral("确认注销"));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/destroyUser")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/destroyUser")), 1,
+                                  deadline());
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/destroyUser")).value(
                      "emailCode", std::string())),
                  QStringLiteral("确认注销账号"));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"),
+                                  deadline());
         QVERIFY(app->settle());
     }
 };

@@ -5,6 +5,7 @@
 // editor's frames, the BaZi divider after the hour pillar and the lines
 // between the decade columns, the date header's menu button, the 重新/排盘
 // button of a chart in place and the chips of the growth-stage sheet.
+#include "Deadline.h"
 #include "ChartModules.h"
 #include "ServedApp.h"
 #include "Hairlines.h"
@@ -21,6 +22,7 @@ using ovantu::testing::findItemByName;
 using ovantu::testsupport::borderEdges;
 using ovantu::testsupport::hairlineProblem;
 using ovantu::testsupport::sceneBox;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -129,7 +131,7 @@ private slots:
         check(image, {sceneBox(rules.first())}, QStringLiteral("almanac rule"));
 
         app->navigator()->pushNamed(QStringLiteral("/biji_detail/biji_detail"));
-        QTRY_COMPARE(app->navigator()->depth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
         QQuickItem* note = app->topPage();
         QVERIFY(note);
         image = grab(QStringLiteral("note"));
@@ -176,7 +178,7 @@ private slots:
             // Notches 100 ms apart, as a hand turns them.
             wheel.setTimestamp(ulong(1000 + 100 * turn));
             QGuiApplication::sendEvent(app->window, &wheel);
-            QTRY_VERIFY(!rows->property("moving").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(!rows->property("moving").toBool(), deadline());
         }
         image = grab(QStringLiteral("bazi-decades-%1").arg(inPlace ? "in-place" : "pushed"));
         int columns = 0;
@@ -203,7 +205,7 @@ private slots:
             QQuickItem* back = findItemByName(baZi, QStringLiteral("chartBackButton"));
             QVERIFY(back);
             click(back);
-            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
         }
         QQuickItem* meiHua = chart("梅花", inPlace);
         QVERIFY(meiHua);
@@ -211,9 +213,9 @@ private slots:
         QVERIFY(growth && growth->isVisible());
         click(growth);
         QList<QQuickItem*> chips;
-        QTRY_VERIFY(!(chips = shownWhere(app->window->contentItem(), [](QQuickItem* i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!(chips = shownWhere(app->window->contentItem(), [](QQuickItem* i) {
                           return QString::fromLatin1(i->metaObject()->className()).startsWith(u"GrowthStageChip");
-                      })).isEmpty());
+                      })).isEmpty(), deadline());
         image = grab(QStringLiteral("growth-%1").arg(inPlace ? "in-place" : "pushed"));
         for (QQuickItem* chip : chips)
             check(image, topAndBottom(chip), QStringLiteral("growth chip"), 0.45, 0.55);

@@ -8,7 +8,9 @@
 // dimmed dark by the dialogs' barrier in the dark theme and nothing of it
 // changes while the dialog is up; the dialog reads in both themes.
 
+#include "AnimationClock.h"
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "ReadabilityTesting.h"
 #include "StateSnapshot.h"
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -29,6 +32,7 @@ using namespace ovantu;
 using ovantu::testing::findItemByName;
 using ovantu::testing::snapshotOf;
 using ovantu::testing::visibleText;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -103,7 +107,7 @@ class NumberDialogTest : public QObject {
         QVERIFY(tabHost);
         dialog = panel->findChild<QObject*>(QStringLiteral("numberDialog"));
         QVERIFY(dialog);
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), deadline());
         QVERIFY(app->settle());
     }
 
@@ -127,7 +131,7 @@ class NumberDialogTest : public QObject {
         });
         QVERIFY(segment);
         click(pointOf(segment));
-        QTRY_COMPARE(panelState->property("inputMode").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(panelState->property("inputMode").toInt(), 2, deadline());
         QVERIFY(app->settle());
     }
 
@@ -158,7 +162,7 @@ class NumberDialogTest : public QObject {
         const QPoint at = pointOf(hint);
         QVERIFY2(at.y() > 0 && at.y() < app->window->height(), "the 报数 row lies outside the window");
         click(at);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
     }
 
     // 排盘, then back to the input page: the pushed chart page's back
@@ -170,23 +174,23 @@ class NumberDialogTest : public QObject {
         click(pointOf(cast));
         if (inPlace) {
             QObject* host = tabHost->property("hostState").value<QObject*>();
-            QTRY_VERIFY(host->property("showingChart").toBool());
-            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(host->property("panelValue").toReal(), 1.0, deadline());
             QQuickItem* recast = findItemByName(tabHost, QStringLiteral("recastButton"));
             QVERIFY(recast && recast->isVisible());
             click(pointOf(recast));
-            QTRY_VERIFY(!host->property("showingChart").toBool());
-            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            QTRY_VERIFY_WITH_TIMEOUT(!host->property("showingChart").toBool(), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(host->property("panelValue").toReal(), 1.0, deadline());
         } else {
-            QTRY_COMPARE(app->navigator()->depth(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
             QVERIFY(app->settle());
             QQuickItem* back = findItemByName(app->topPage(), QStringLiteral("chartBackButton"));
             QVERIFY(back);
             click(pointOf(back));
-            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
             QVERIFY(app->settle());
         }
-        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), deadline());
         QVERIFY(app->settle());
     }
 
@@ -197,6 +201,76 @@ private slots:
     {
         app.reset();
         PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 0);
+    }
+
+    // The dialog opened by a click with its rise held near its end by the
+    // test's clock: a digit typed or a press on 取消 that comes meanwhile
+    // ("queued during the rise") does nothing, then or once the dialog
+    // stands open: it stays open on the page's number. The same digit or
+    // press once it stands open ("pressed after it") acts: the digit goes
+    // into the field, 取消 closes the dialog.
+    void risingDialogTakesNoQueuedInput_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("queued");
+        for (const char* tab : {"金口", "六壬"}) {
+            for (bool byKey : {true, false}) {
+                for (bool queued : {true, false})
+                    QTest::addRow("%s %s %s", tab, byKey ? "7" : "取消", queued ? "queued during the rise" : "pressed after it")
+                        << QString::fromUtf8(tab) << byKey << queued;
+            }
+        }
+    }
+    void risingDialogTakesNoQueuedInput()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, byKey);
+        QFETCH(bool, queued);
+        showNumberMode(tab, false, false);
+        if (QTest::currentTestFailed())
+            return;
+        const QString number = panelState->property("numberText").toString();
+        QQuickItem* hint = visibleText(panel, QStringLiteral("点击输入数字"));
+        QVERIFY(hint);
+        ovantu::testsupport::AnimationClock clock;
+        QString why;
+        QVERIFY2(ovantu::testsupport::openHeld(clock, [&] { click(pointOf(hint)); },
+                                               [&]() -> QObject* {
+                                                   return dialog->property("visible").toBool() ? dialog.data() : nullptr;
+                                               }, &why),
+                 qPrintable(why));
+        QQuickItem* cancel = findItemByName(dialogContent(), QStringLiteral("numberCancel"));
+        QVERIFY(cancel);
+        const auto send = [&] {
+            if (byKey)
+                QTest::keyClick(app->window, '7');
+            else
+                click(pointOf(cancel));
+        };
+        if (queued) {
+            QSignalSpy closing(dialog, SIGNAL(aboutToHide()));
+            send();
+            // A pause kept on purpose: the dialog's closing, had the press
+            // reached it, has its time to start.
+            QTest::qWait(300);
+            QVERIFY2(closing.isEmpty(), "a press on 取消 closed the rising dialog");
+            QCOMPARE(fieldText(), number);
+            QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, dialog), "the dialog did not stand open once its rise went on");
+            QVERIFY(dialog->property("visible").toBool());
+            QCOMPARE(fieldText(), number);
+            QCOMPARE(panelState->property("numberText").toString(), number);
+            QTest::keyClick(app->window, Qt::Key_Escape);
+        } else {
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, dialog), "the dialog did not stand open");
+            send();
+            if (byKey) {
+                QCOMPARE(fieldText(), number + u'7');
+                QTest::keyClick(app->window, Qt::Key_Escape);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
     }
 
     // Digits typed straight after the click that opens the dialog, Backspace
@@ -225,7 +299,7 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Backspace);
         QCOMPARE(fieldText(), QStringLiteral("13"));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         // 13 is the hour 子 on both pages.
         QCOMPARE(panelState->property("sc").toInt(), 0);
         QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("13"));
@@ -243,7 +317,7 @@ private slots:
         QCOMPARE(fieldText(), QStringLiteral("15"));
         // The keypad's Enter too.
         QTest::keyClick(app->window, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(panelState->property("sc").toInt(), 2);
     }
 
@@ -284,7 +358,7 @@ private slots:
         }
         QCOMPARE(fieldText(), QStringLiteral("14"));
         QTest::keyClick(app->window, Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("14"));
         QCOMPARE(panelState->property("sc").toInt(), hour);
         // Opened again on the digits; Enter on 取消 cancels.
@@ -295,7 +369,7 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Tab);
         QCOMPARE(name(), QStringLiteral("numberCancel"));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(panelState->property("sc").toInt(), hour);
         // Enter on 确认 confirms: 14 is the hour 丑.
         openDialog();
@@ -305,7 +379,7 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Tab);
         QCOMPARE(name(), QStringLiteral("numberConfirm"));
         QTest::keyClick(app->window, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(panelState->property("sc").toInt(), 1);
     }
 
@@ -382,7 +456,7 @@ private slots:
         QQuickItem* title = visibleText(content, QStringLiteral("输入数字"));
         QVERIFY(title);
         click(pointOf(title));
-        QTRY_VERIFY(!field()->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!field()->hasActiveFocus(), deadline());
         QVERIFY(dialog->property("opened").toBool());
         type(QStringLiteral("89"));
         QTest::keyClick(app->window, Qt::Key_Backspace);
@@ -393,7 +467,7 @@ private slots:
         QVERIFY(dialog->property("opened").toBool());
         // The field takes a click and keys again.
         click(pointOf(field()));
-        QTRY_VERIFY(field()->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field()->hasActiveFocus(), deadline());
         QTest::keyClick(app->window, '2');
         QCOMPARE(fieldText(), QStringLiteral("72"));
 
@@ -413,14 +487,14 @@ private slots:
         QVERIFY(cancel);
         QVERIFY(pointOf(cancel).x() < pointOf(visibleText(content, QStringLiteral("确认"))).x());
         click(pointOf(cancel));
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("72"));
         QCOMPARE(panelState->property("sc").toInt(), hourBefore);
         openDialog();
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(fieldText(), QStringLiteral("72"));
-        QTRY_VERIFY(field()->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field()->hasActiveFocus(), deadline());
 
         // The light theme: a picture to look at, and readable but for 确认 in
         // the light theme's primary, which every dialog's accept label takes

@@ -9,6 +9,7 @@
 // shell's entries (account, the three rail charts, the case library, the
 // calendar, the six input pages of the module tabs), the six chart pages
 // pushed and in place, the settings, account and case pages of their routes.
+#include "Deadline.h"
 #include "ChartModules.h"
 #include "ServedApp.h"
 #include "OffscreenScreen.h"
@@ -30,6 +31,7 @@ using namespace ovantu;
 using ovantu::testing::findItemByName;
 using ovantu::testing::kModules;
 using ovantu::testing::Module;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -178,9 +180,9 @@ class PageFitTest : public QObject {
         if (QTest::currentTestFailed())
             return;
         const QSize expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QSize(1064, 650) : QSize(1280, 768);
-        QTRY_VERIFY2(std::abs(app->window->width() - expected.width()) <= 8
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(app->window->width() - expected.width()) <= 8
                          && std::abs(app->window->height() - expected.height()) <= 20,
-                     qPrintable(QStringLiteral("%1×%2").arg(app->window->width()).arg(app->window->height())));
+                     qPrintable(QStringLiteral("%1×%2").arg(app->window->width()).arg(app->window->height())), deadline());
     }
 
     void look(QQuickItem* page, const QString& what)
@@ -305,10 +307,10 @@ private slots:
                 wheel.setTimestamp(ulong(1000 + 100 * turn));
                 QGuiApplication::sendEvent(app->window, &wheel);
                 // The view glides on after a turn.
-                QTRY_VERIFY(!scroller->property("moving").toBool());
+                QTRY_VERIFY_WITH_TIMEOUT(!scroller->property("moving").toBool(), deadline());
             }
-            QVERIFY(scroller->property("atYEnd").toBool());
-            QVERIFY(sceneRect(logout).bottom() <= app->window->height());
+            QTRY_VERIFY_WITH_TIMEOUT(scroller->property("atYEnd").toBool(), deadline());
+            QTRY_VERIFY_WITH_TIMEOUT(sceneRect(logout).bottom() <= app->window->height(), deadline());
             QCOMPARE(qRound(box.bottom() - sceneRect(logout).bottom()), 12);
             QVERIFY(app->saveScreenshot(QStringLiteral("shots-fit/account-scrolled-%1-%2.png")
                                             .arg(dark ? "dark" : "light")
@@ -317,9 +319,9 @@ private slots:
         QObject* dialog = page->property("logoutDialog").value<QObject*>();
         QVERIFY(dialog);
         click(logout);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QTest::keyClick(app->window, Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
     }
 
     // The input pages and the chart pages they cast, pushed and in place.
@@ -366,7 +368,7 @@ private slots:
                 QQuickItem* back = findItemByName(page, QStringLiteral("chartBackButton"));
                 QVERIFY(back);
                 click(back);
-                QTRY_COMPARE(app->navigator()->depth(), 1);
+                QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -384,15 +386,15 @@ private slots:
                                  "/settings/servicemode", "/about/about", "/account/about", "/resetpwd/resetpwd",
                                  "/avatar/avatar", "/destroy/destroy", "/biji_detail/biji_detail", "/export/export"}) {
             app->navigator()->pushNamed(QString::fromLatin1(path));
-            QTRY_COMPARE(app->navigator()->depth(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
             look(app->topPage(), QString::fromLatin1(path));
             app->navigator()->pop();
-            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
         }
         // The login page, logged out.
         sharedController<UserSessionController>()->saveToken(QString());
         app->navigator()->pushNamed(QStringLiteral("/login/login"));
-        QTRY_COMPARE(app->navigator()->depth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
         look(app->topPage(), QStringLiteral("/login/login"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }

@@ -22,6 +22,7 @@
 #include "AppFixture.h"
 #include "ChartPages.h"
 #include "LeavingRecorders.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
@@ -53,6 +54,7 @@ using ovantu::testing::findItemByName;
 using ovantu::testsupport::focusFault;
 using ovantu::testsupport::openPopupItem;
 using ovantu::testsupport::shownFocusMark;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -239,7 +241,7 @@ class RandomKeysTest : public QObject {
                 return false;
             click(findItemByName(app->window->contentItem(), QStringLiteral("railEntry%1").arg(entry)));
             return QTest::qWaitFor([&] { return app->settle() && chartpages::visibleNamed(app->topPage(), itemName); },
-                                   5000);
+                                   deadline());
         };
         page.shows = [this, itemName] {
             return findItemByName(app->topPage(), QStringLiteral("railGroup"))
@@ -268,12 +270,13 @@ class RandomKeysTest : public QObject {
                 return false;
             if (!setupClick.isEmpty()) {
                 QQuickItem* link = nullptr;
-                if (!QTest::qWaitFor([&] { return (link = chartpages::visibleNamed(app->topPage(), setupClick)); }, 3000))
+                if (!QTest::qWaitFor([&] { return (link = chartpages::visibleNamed(app->topPage(), setupClick)); },
+                                     deadline()))
                     return false;
                 click(link);
             }
             return QTest::qWaitFor([&] { return app->settle() && chartpages::visibleNamed(app->topPage(), itemName); },
-                                   5000);
+                                   deadline());
         };
         page.shows = [this, itemName] { return chartpages::visibleNamed(app->topPage(), itemName) != nullptr; };
         page.area = [this] { return app->topPage(); };

@@ -5,6 +5,7 @@
 // greets A, and a 保存 on the 六爻 page stores the case under A.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "VisualTree.h"
 #include "server/ServerProcess.h"
@@ -24,6 +25,7 @@ using ovantu::server::testing::postOver;
 using ovantu::server::testing::ServerProcess;
 using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -42,7 +44,7 @@ void waitForNoOverlay(const AppFixture& app)
             overlay = o;
     }
     QVERIFY(overlay);
-    QTRY_VERIFY_WITH_TIMEOUT(!overlay->property("visible").toBool(), 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay->property("visible").toBool(), deadline());
 }
 
 } // namespace
@@ -99,7 +101,7 @@ private slots:
         typeKeys(findItemByName(login, QStringLiteral("loginPasswordField")), QStringLiteral("abc123"));
         click(findItemByName(login, QStringLiteral("agreementBox")));
         click(findItemByName(login, QStringLiteral("loginButton")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, deadline());
         QVERIFY(app.settle());
         waitForNoOverlay(app);
         auto* session = sharedController<UserSessionController>();
@@ -118,7 +120,8 @@ private slots:
         QVERIFY(greeting);
         QCOMPARE(greeting->property("text").toString(), greetingA);
         click(findItemByName(account, QStringLiteral("resetRow")));
-        QTRY_COMPARE(app.navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"),
+                                  deadline());
         QVERIFY(app.settle());
 
         // B's address, B's code and a new password.
@@ -132,7 +135,7 @@ private slots:
         typeKeys(findItemByName(reset, QStringLiteral("codeField")), code);
         typeKeys(findItemByName(reset, QStringLiteral("passwordField")), QStringLiteral("new456"));
         click(findItemByName(reset, QStringLiteral("submitButton")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->paths(), QStringList{QStringLiteral("/home")}, deadline());
         QVERIFY(app.settle());
         waitForNoOverlay(app);
         QVERIFY(app.saveScreenshot(QStringLiteral("reset-other-account.png")));
@@ -157,11 +160,11 @@ private slots:
         QObject* state = liuYao->property("state").value<QObject*>();
         QVERIFY(state);
         click(findItemByName(liuYao, QStringLiteral("castButton")));
-        QTRY_VERIFY(state->property("hasCast").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("hasCast").toBool(), deadline());
         typeInto(findItemByName(liuYao, QStringLiteral("questionField")), QStringLiteral("问A的事"));
-        QTRY_VERIFY(state->property("canSave").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("canSave").toBool(), deadline());
         click(findItemByName(liuYao, QStringLiteral("saveButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(state->property("caseId").toLongLong() != 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("caseId").toLongLong() != 0, deadline());
         const std::int64_t saved = state->property("caseId").toLongLong();
         QCOMPARE(liuYaoCasesOf(tokenA.toUtf8()), std::vector<std::int64_t>{saved});
         const QByteArray tokenB = QByteArray::fromStdString(

@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "CasePageKinds.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "RowOpening.h"
@@ -34,6 +35,7 @@ using ovantu::testing::FakeService;
 using ovantu::testing::FakeReply;
 using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -211,10 +213,12 @@ class RowOpenTest : public QObject {
     void openRailEntry(int index)
     {
         QQuickItem* entry = nullptr;
-        QTRY_VERIFY((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry%1").arg(index))));
+        QTRY_VERIFY_WITH_TIMEOUT((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry%1").arg(index))),
+                                 deadline());
         QVERIFY(app->settle());
         click(entry);
-        QTRY_VERIFY(findItemByName(app->window->contentItem(), QStringLiteral("entryPage%1").arg(index))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(findItemByName(app->window->contentItem(), QStringLiteral("entryPage%1").arg(index))->isVisible(),
+                                 deadline());
         QVERIFY(app->settle());
     }
 
@@ -222,8 +226,8 @@ class RowOpenTest : public QObject {
     void press(const ControlPlace& place)
     {
         QQuickItem* item = nullptr;
-        QTRY_VERIFY2((item = locate(app->window, place)),
-                     qPrintable(QStringLiteral("no %1%2 in %3").arg(place.name, place.text, place.within)));
+        QTRY_VERIFY2_WITH_TIMEOUT((item = locate(app->window, place)),
+                     qPrintable(QStringLiteral("no %1%2 in %3").arg(place.name, place.text, place.within)), deadline());
         QVERIFY(scrollIntoView(item));
         click(item);
         QVERIFY(app->settle());
@@ -255,6 +259,12 @@ class RowOpenTest : public QObject {
         bool loggedIn = true;
     };
     QList<Situation> situations;
+    // Where each group of situations ends in `situations`: the input pages,
+    // the rail's chart pages, the module tabs' charts, the shell's pages.
+    // Each group is a test function of its own, run as a part of its own.
+    qsizetype inputEnd = 0;
+    qsizetype railEnd = 0;
+    qsizetype moduleEnd = 0;
 
     void addInputPages();
     void addRailChartPages();
@@ -270,32 +280,14 @@ class RowOpenTest : public QObject {
         qFatal("no situation %s", qPrintable(name));
     }
 
-private slots:
-    void initTestCase()
-    {
-        failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
-        addInputPages();
-        addRailChartPages();
-        addModuleChartPages();
-        addShellPages();
-    }
-    void init() { failOnQmlWarnings(); }
-    void cleanup()
-    {
-        app.reset();
-        setTokenDecipher({});
-        service.setDefaultReply(kCaseList, caseListReply(Json::array()));
-    }
-
-    void everyRowOpensWhatItNames_data()
+    // One row per situation of `situations` from `from` up to `to`.
+    void situationRows(qsizetype from, qsizetype to)
     {
         QTest::addColumn<QString>("situation");
-        for (const Situation& s : situations)
-            QTest::newRow(qPrintable(s.name)) << s.name;
+        for (qsizetype i = from; i < to; ++i)
+            QTest::newRow(qPrintable(situations.at(i).name)) << situations.at(i).name;
     }
+    // The row's situation reached, and every row of its page pressed.
     void everyRowOpensWhatItNames()
     {
         QFETCH(QString, situation);
@@ -309,6 +301,38 @@ private slots:
         QVERIFY(app->settle());
         pressEvery(s.rows(app->window));
     }
+
+private slots:
+    void initTestCase()
+    {
+        failOnQmlWarnings();
+        QVERIFY(service.start());
+        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
+        AppConfig::reload();
+        addInputPages();
+        inputEnd = situations.size();
+        addRailChartPages();
+        railEnd = situations.size();
+        addModuleChartPages();
+        moduleEnd = situations.size();
+        addShellPages();
+    }
+    void init() { failOnQmlWarnings(); }
+    void cleanup()
+    {
+        app.reset();
+        setTokenDecipher({});
+        service.setDefaultReply(kCaseList, caseListReply(Json::array()));
+    }
+
+    void inputPageRowsOpenWhatTheyName_data() { situationRows(0, inputEnd); }
+    void inputPageRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
+    void railChartRowsOpenWhatTheyName_data() { situationRows(inputEnd, railEnd); }
+    void railChartRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
+    void moduleChartRowsOpenWhatTheyName_data() { situationRows(railEnd, moduleEnd); }
+    void moduleChartRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
+    void shellPageRowsOpenWhatTheyName_data() { situationRows(moduleEnd, situations.size()); }
+    void shellPageRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
 };
 
 // The six input pages, each reached by the rail's module entry and its tab,
@@ -627,11 +651,10 @@ void RowOpenTest::addModuleChartPages()
             QVERIFY(page);
             t.press({.within = QStringLiteral("moduleTab_") + tab, .name = QStringLiteral("castButton")});
             if (pushed)
-                QTRY_VERIFY_WITH_TIMEOUT(t.app->navigator()->depth() == 2 && t.app->settle(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(t.app->navigator()->depth() == 2 && t.app->settle(), deadline());
             else
                 QTRY_VERIFY_WITH_TIMEOUT(locate(t.app->window, {.within = QStringLiteral("moduleTab_") + tab,
-                                                                .name = QStringLiteral("chartPage")}),
-                                         10000);
+                                                                .name = QStringLiteral("chartPage")}), deadline());
             QVERIFY(t.app->settle());
             for (const ControlPlace& place : then)
                 t.press(place);

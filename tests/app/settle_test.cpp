@@ -3,6 +3,7 @@
 // for as long as it runs, and once the wait returns it has ended.
 
 #include "AppFixture.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
 #include "VisualTree.h"
@@ -15,6 +16,7 @@
 
 using namespace ovantu;
 using ovantu::testing::findItemByName;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -71,11 +73,12 @@ private slots:
     void tabHostFade()
     {
         QQuickItem* entry = nullptr;
-        QTRY_VERIFY((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))));
+        QTRY_VERIFY_WITH_TIMEOUT((entry = findItemByName(app->window->contentItem(), QStringLiteral("railEntry6"))),
+                                 deadline());
         click(entry);
         QQuickItem* bar = nullptr;
-        QTRY_VERIFY((bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar")))
-                    && bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((bar = findItemByName(app->window->contentItem(), QStringLiteral("moduleTabBar")))
+                    && bar->isVisible(), deadline());
         QVERIFY(app->settle());
         QQuickItem* button = nullptr;
         std::function<void(QQuickItem*)> seek = [&](QQuickItem* item) {
@@ -121,7 +124,8 @@ private slots:
         app->openModuleTab(QStringLiteral("金口"), QStringLiteral("inputPage"), page);
         QVERIFY(page);
         QQuickItem* row = nullptr;
-        QTRY_VERIFY((row = findItemByName(page, QStringLiteral("timeRow"))) && row->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((row = findItemByName(page, QStringLiteral("timeRow"))) && row->isVisible(),
+                                 deadline());
         QObject* sheet = nullptr;
         for (QObject* o : page->findChildren<QObject*>()) {
             if (o->inherits("QQuickPopup") && o->property("slide").isValid()
@@ -134,7 +138,7 @@ private slots:
         m_state = sheet;
         connect(sheet, SIGNAL(slideChanged()), this, SLOT(noteSlide()));
         click(row);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), deadline());
         QVERIFY(app->settle());
         m_watch = nullptr;
         QVERIFY(sheet->property("opened").toBool());
@@ -165,7 +169,7 @@ private slots:
                 watch.look(QStringLiteral("page stack busy"));
         });
         app->navigator()->pushNamed(QStringLiteral("/settings/navigate"));
-        QTRY_VERIFY_WITH_TIMEOUT(app->topPage() && app->topPage()->objectName() != u"home", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->topPage() && app->topPage()->objectName() != u"home", deadline());
         QVERIFY(app->settle());
         disconnect(moving);
         m_watch = nullptr;

@@ -10,8 +10,10 @@
 // seen; two quick 分享 taps open one share sheet; the BaZi fields of a pushed
 // chart take a click and typed keys.
 
+#include "AnimationClock.h"
 #include "AppFixture.h"
 #include "ChartModules.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "StateSnapshot.h"
@@ -49,6 +51,7 @@ using ovantu::testing::moduleNamed;
 using ovantu::testing::findItemByName;
 using ovantu::testing::snapshotOf;
 using ovantu::testing::visibleText;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -183,33 +186,22 @@ private:
     QSignalSpy m_toasts{sharedController<ToastService>(), &ToastService::shown};
 };
 
-// Input that waited in the queue while the loop was held, handled once the
-// sheet shows. Armed when a sheet starts to show; in the first frame where
-// the sheet has mostly risen (its controls near their places), a click at
-// the middle of `aim` (or, without an aim, Enter) goes to the window, as the
-// loop hands over what waited, before anything the frame itself queues.
-class QueuedInput : public QObject {
-    Q_OBJECT
-public:
-    QueuedInput(QQuickWindow* window, QObject* sheet, QQuickItem* aim) : window(window), sheet(sheet), aim(aim) {}
-    QQuickWindow* window;
-    QPointer<QObject> sheet;
+// Input that reaches a popup while it rises, as input queued meanwhile does
+// (a second tap on the row that opened it, a key pressed at once): a click
+// at the middle of `aim` where it stands at that moment, or, without an
+// aim, the key.
+struct QueuedInput {
+    QQuickWindow* window = nullptr;
     QPointer<QQuickItem> aim;
-    bool armed = false;
-    bool sent = false;
+    Qt::Key key = Qt::Key_Return;
 
-public slots:
-    void arm() { armed = true; }
-    void frame()
+    void send() const
     {
-        if (!armed || sent || !sheet || sheet->property("slide").toReal() > 40)
-            return;
-        sent = true;
         if (aim)
             QTest::mouseClick(window, Qt::LeftButton, {},
                               aim->mapToScene(QPointF(aim->width() / 2, aim->height() / 2)).toPoint());
         else
-            QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClick(window, key);
     }
 };
 
@@ -260,7 +252,7 @@ class SheetInputTest : public QObject {
         QVERIFY(app->settle());
         QVERIFY2(QTest::qWaitFor([this] {
                      return std::ranges::all_of(openPopups(), [](QObject* p) { return p->property("opened").toBool(); });
-                 }, 10000), "a sheet did not finish opening or closing");
+                 }, deadline()), "a sheet did not finish opening or closing");
         const QList<QObject*> now = openPopups();
         stack.removeIf([&](const QPointer<QObject>& p) { return !p || !now.contains(p.data()); });
         bool opened = false;
@@ -276,7 +268,7 @@ class SheetInputTest : public QObject {
                 QVERIFY2(sheet.left() >= own.left() - 1 && sheet.right() <= own.right() + 1,
                          qPrintable(QStringLiteral("%1 lies outside its page").arg(p->metaObject()->className())));
                 // It has the keys at once, on a control of its own.
-                QVERIFY2(QTest::qWaitFor([&] { return focusInside(p); }, 10000),
+                QVERIFY2(QTest::qWaitFor([&] { return focusInside(p); }, deadline()),
                          qPrintable(QStringLiteral("%1 opened without the keys: they are on %2")
                                         .arg(p->metaObject()->className(), focusName())));
             }
@@ -442,6 +434,8 @@ class SheetInputTest : public QObject {
             // kept on purpose: the pace of a hand between turns
             QTest::qWait(20);
         }
+        // Short on purpose: on this Qt a view's `moving` can stay set long
+        // after its turns have ended, and the rows are read as they stand.
         (void)QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 1500);
     }
 
@@ -533,7 +527,7 @@ class SheetInputTest : public QObject {
                 const qsizetype shown = openPopups().size();
                 pressOn(target);
                 if (opens)
-                    QTRY_VERIFY(openPopups().size() > shown);
+                    QTRY_VERIFY_WITH_TIMEOUT(openPopups().size() > shown, deadline());
             } else if (step == u"spots") {
                 int pressed = 0;
                 for (qreal fy : {0.02, 0.25, 0.5, 0.75, 0.98}) {
@@ -556,7 +550,7 @@ class SheetInputTest : public QObject {
                 const qsizetype shown = openPopups().size();
                 QTest::keyClick(app->window, Qt::Key_Return);
                 if (opens)
-                    QTRY_VERIFY(openPopups().size() > shown);
+                    QTRY_VERIFY_WITH_TIMEOUT(openPopups().size() > shown, deadline());
             } else if (what == u"focused") {
                 QQuickItem* focused = app->window->activeFocusItem();
                 QVERIFY2(focused && focused->objectName() == path,
@@ -570,13 +564,15 @@ class SheetInputTest : public QObject {
                 QTest::keyClick(app->window, Qt::Key_Backspace);
             } else if (step == u"esc") {
                 QTest::keyClick(app->window, Qt::Key_Escape);
-                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); },
+                                        deadline()));
             } else if (step == u"out") {
                 const QPoint edge = content->mapToScene(QPointF(content->width() / 2, 0)).toPoint();
                 const QPoint at(edge.x(), edge.y() / 2);
                 overControls += controlUnder(page, at, pageArea()) ? 1 : 0;
                 click(at);
-                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
+                QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); },
+                                        deadline()));
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
@@ -625,7 +621,7 @@ class SheetInputTest : public QObject {
             QQuickItem* back = itemAt(app->topPage(), QStringLiteral("chartBackButton"));
             QVERIFY(back);
             click(pointOf(back));
-            QTRY_COMPARE(app->navigator()->depth(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
             QVERIFY(app->settle());
         }
         page = nullptr;
@@ -653,12 +649,13 @@ class SheetInputTest : public QObject {
             return;
         if (inPlace) {
             host = tabState;
-            QTRY_VERIFY((page = tabHost->property("chartItem").value<QQuickItem*>()));
+            QTRY_VERIFY_WITH_TIMEOUT((page = tabHost->property("chartItem").value<QQuickItem*>()),
+                                     deadline());
             recast = findItemByName(tabHost, QStringLiteral("recastButton"));
-            QTRY_COMPARE(host->property("panelValue").toReal(), 1.0);
+            QTRY_COMPARE_WITH_TIMEOUT(host->property("panelValue").toReal(), 1.0, deadline());
         } else {
             host = nullptr;
-            QTRY_COMPARE(app->navigator()->depth(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
             QVERIFY(app->settle());
             page = app->topPage();
         }
@@ -758,7 +755,8 @@ class SheetInputTest : public QObject {
     {
         // The picture may take a frame or two to show; it must not take long.
         PreviewLook look;
-        (void)QTest::qWaitFor([&] { return (look = previewLook(dialog)).difference < 8 && !look.flat; }, 5000);
+        (void)QTest::qWaitFor([&] { return (look = previewLook(dialog)).difference < 8 && !look.flat; },
+                              deadline());
         if (look.difference >= 8 || look.flat)
             app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/preview-failed.png")));
         QVERIFY2(look.difference < 8 && !look.flat, qPrintable(when + QStringLiteral(": ") + look.what));
@@ -804,7 +802,7 @@ class SheetInputTest : public QObject {
     {
         for (QObject* sheet : sheets) {
             QTest::keyClick(app->window, Qt::Key_Escape);
-            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, deadline()));
         }
         follow();
     }
@@ -816,6 +814,36 @@ class SheetInputTest : public QObject {
             for (const char* tab : {"八字", "金口", "梅花"})
                 QTest::addRow("%s %s", tab, inPlace ? "in place" : "pushed") << QString::fromUtf8(tab) << inPlace;
         }
+    }
+
+    // The rise of a popup held by the test's clock (AnimationClock) near
+    // its end, its controls within a few pixels of their places.
+    // "queued during the rise": the input comes while the popup still rises
+    // and does nothing, then or after the rise (the popup stays open, nothing
+    // beneath changes). "pressed after it": the same input once the popup
+    // stands open acts on it. The two differ in when the input comes, which
+    // the held clock makes certain, not in how quickly a machine draws.
+    static const char* riseName(bool queued) { return queued ? "queued during the rise" : "pressed after it"; }
+
+    // The popup that `open` shows, held near the end of its rise (see
+    // AnimationClock.h): one not open before, or `known` once shown.
+    QObject* openHeld(ovantu::testsupport::AnimationClock& clock, const std::function<void()>& open,
+                      QObject* known = nullptr)
+    {
+        const QList<QObject*> before = openPopups();
+        QString why;
+        QObject* popup = ovantu::testsupport::openHeld(clock, open, [&]() -> QObject* {
+            if (known)
+                return known->property("visible").toBool() ? known : nullptr;
+            for (QObject* o : openPopups()) {
+                if (!before.contains(o))
+                    return o;
+            }
+            return nullptr;
+        }, &why);
+        if (!popup)
+            QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+        return popup;
     }
 
 private slots:
@@ -864,7 +892,7 @@ private slots:
             // Turned into view by the wheel, as a user does.
             scrollPage(true, editor);
             click(pointOf(editor));
-            QTRY_VERIFY2(editor->hasActiveFocus(), name);
+            QTRY_VERIFY2_WITH_TIMEOUT(editor->hasActiveFocus(), name, deadline());
             for (char c : {'a', 'b', '7'})
                 QTest::keyClick(app->window, c);
             QCOMPARE(editor->property("text").toString(), QStringLiteral("ab7"));
@@ -991,7 +1019,7 @@ private slots:
         // picture be taken).
         app->window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-inplace/share-%1-%2.png")
                                            .arg(tab, inPlace ? QStringLiteral("in-place") : QStringLiteral("pushed"))));
-        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, deadline());
         QSignalSpy inputs(share, &kitdisplay::ShareImageDialogState::inputsChanged);
         // A pause kept on purpose: long enough for a second capture, had one
         // started, to arrive.
@@ -1032,7 +1060,7 @@ private slots:
         const ShareMenu m = openShareMenu();
         QVERIFY(m.menu && m.entry && m.dialog);
         click(pointOf(m.entry));
-        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), deadline());
         follow();
         checkPreview(m.dialog, QStringLiteral("opened"));
         const QString name = ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/first-share-%1-%2-%3.png")
@@ -1043,10 +1071,10 @@ private slots:
             return;
         const QSize size = app->window->size();
         app->window->resize(size + QSize(120, 60));
-        QTRY_COMPARE(app->window->size(), size + QSize(120, 60));
+        QTRY_COMPARE_WITH_TIMEOUT(app->window->size(), size + QSize(120, 60), deadline());
         checkPreview(m.dialog, QStringLiteral("resized"));
         app->window->resize(size);
-        QTRY_COMPARE(app->window->size(), size);
+        QTRY_COMPARE_WITH_TIMEOUT(app->window->size(), size, deadline());
         checkPreview(m.dialog, QStringLiteral("resized back"));
         closeByEscape({m.dialog, m.menu});
     }
@@ -1094,7 +1122,7 @@ private slots:
         };
         const QPoint at = pointOf(m.entry);
         tapAt(at, first);
-        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), deadline());
         follow();
         QQuickItem* under = controlUnder(contentOf(m.dialog), QPointF(at), 1e12);
         const QString underName = under ? under->objectName() : QStringLiteral("nothing of the sheet");
@@ -1117,27 +1145,31 @@ private slots:
         QQuickItem* cancel = itemAt(contentOf(m.dialog), QStringLiteral("cancel"));
         QVERIFY(cancel);
         tapAt(pointOf(cancel), first + 600);
-        QVERIFY2(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, deadline()),
                  "a press 600 ms after the first did not reach the sheet");
         follow();
         closeByEscape({m.menu});
     }
 
-    // The second tap of a double tap on 分享 (or a second Enter), queued
-    // while the capture held the event loop and handled once the share sheet
-    // shows, where the sheet's 取消 or 保存图片 now lies: the sheet stays
-    // open, nothing is copied or saved, nothing beneath changes. The sheet
-    // then answers a tap of its own.
+    // The second tap of a double tap on 分享 (or a second Enter) reaching
+    // the share sheet while it rises, where the sheet's 取消 or 保存图片 now
+    // lies: the sheet stays open, nothing is copied or saved, nothing
+    // beneath changes; then it answers a tap of its own. Once it stands open
+    // the same tap or Enter acts: 取消 closes it, 保存图片 saves, Enter
+    // presses 分享图片 (the keys open there).
     void queuedSecondTapLeavesTheSheet_data()
     {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("queued");
         for (bool inPlace : {false, true}) {
             for (const char* tab : {"八字", "梅花"}) {
-                for (const char* target : {"cancel", "保存图片", "enter"})
-                    QTest::addRow("%s %s %s", tab, inPlace ? "in place" : "pushed", target)
-                        << QString::fromUtf8(tab) << inPlace << QString::fromUtf8(target);
+                for (const char* target : {"cancel", "保存图片", "enter"}) {
+                    for (bool queued : {true, false})
+                        QTest::addRow("%s %s %s %s", tab, inPlace ? "in place" : "pushed", target, riseName(queued))
+                            << QString::fromUtf8(tab) << inPlace << QString::fromUtf8(target) << queued;
+                }
             }
         }
     }
@@ -1146,40 +1178,157 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(bool, inPlace);
         QFETCH(QString, target);
+        QFETCH(bool, queued);
         const ShareMenu m = shareMenuOf(tab, inPlace);
         QVERIFY(m.menu && m.entry && m.dialog && m.share);
         const NothingShared shared(m.share);
         QVERIFY(shared.ready());
         const bool byKey = target == u"enter";
-        QQuickItem* aim = byKey ? nullptr : findItemByName(contentOf(m.dialog), target);
-        QVERIFY(byKey || aim);
-        // The queued input, handed to the window once the share sheet has
-        // mostly risen, its target near its place.
-        QueuedInput queued(app->window, m.dialog, aim);
-        QObject::connect(app->window, &QQuickWindow::afterAnimating, &queued, &QueuedInput::frame);
-        QObject::connect(m.dialog, SIGNAL(aboutToShow()), &queued, SLOT(arm()));
-        remember();
-        if (byKey) {
+        const QueuedInput input{app->window, byKey ? nullptr : findItemByName(contentOf(m.dialog), target)};
+        QVERIFY(byKey || input.aim);
+        if (byKey)
             QVERIFY(tabTo(m.menu, m.entry->objectName()));
-            QTest::keyClick(app->window, Qt::Key_Return);
+        remember();
+        ovantu::testsupport::AnimationClock clock;
+        QObject* sheet = openHeld(clock, [&] {
+            if (byKey)
+                QTest::keyClick(app->window, Qt::Key_Return);
+            else
+                click(pointOf(m.entry));
+        }, m.dialog);
+        if (!sheet)
+            return;
+        const QString what = byKey ? QStringLiteral("an Enter") : QStringLiteral("a tap on ") + target;
+        if (queued) {
+            QVERIFY2(ovantu::testsupport::stillRising(sheet), "the sheet no longer rose");
+            QSignalSpy closing(sheet, SIGNAL(aboutToHide()));
+            input.send();
+            // A pause kept on purpose: what the input would do (a save, a
+            // copy, the sheet closing) has its time to show.
+            QTest::qWait(300);
+            QVERIFY2(closing.isEmpty(), qPrintable(what + QStringLiteral(" closed the rising sheet")));
+            QVERIFY2(shared.problem().isEmpty(), qPrintable(what + QStringLiteral(" was answered: ") + shared.problem()));
+            QVERIFY2(ovantu::testsupport::stillRising(sheet), "the rise ended while the clock was held");
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, sheet), "the sheet did not stand open once its rise went on");
+            QVERIFY2(shared.problem().isEmpty(), qPrintable(what + QStringLiteral(" was answered: ") + shared.problem()));
+            follow();
+            checkNothingBeneathChanged(QStringLiteral("%1 during the rise").arg(what));
+            // Open, the sheet takes a tap: 取消 closes it.
+            click(pointOf(itemAt(contentOf(sheet), QStringLiteral("cancel"))));
         } else {
-            click(pointOf(m.entry));
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, sheet), "the sheet did not stand open");
+            input.send();
+            if (target == u"cancel") {
+                QVERIFY2(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, deadline()),
+                         "取消 pressed after the rise did not close the sheet");
+            } else {
+                QVERIFY2(QTest::qWaitFor([&] { return !shared.problem().isEmpty(); }, deadline()),
+                         qPrintable(what + QStringLiteral(" after the rise was not answered")));
+                QVERIFY(sheet->property("visible").toBool());
+                checkNothingBeneathChanged(QStringLiteral("%1 after the rise").arg(what));
+                click(pointOf(itemAt(contentOf(sheet), QStringLiteral("cancel"))));
+            }
         }
-        // The capture holds the loop meanwhile, as a slow render does.
-        QThread::msleep(250);
-        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), 10000);
-        QVERIFY2(queued.sent, "the sheet never showed its target");
-        // A pause kept on purpose: the queued input, handled meanwhile, must not close the sheet.
-        QTest::qWait(600);
-        follow();
-        QVERIFY2(m.dialog->property("visible").toBool(), "the queued input closed the share sheet");
-        QVERIFY2(shared.problem().isEmpty(), qPrintable(shared.problem()));
-        checkNothingBeneathChanged(byKey ? QStringLiteral("a queued Enter") : QStringLiteral("a queued tap"));
-        // Open, the sheet takes a tap: 取消 closes it.
-        click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));
-        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, deadline()));
         follow();
         closeByEscape({m.menu});
+    }
+
+    // The login question of 保存 (logged out) on the 六壬 chart in place, and
+    // the date and region sheets of its band once 重置 has lifted the veil
+    // from it, each opened by a click with its
+    // rise held near its end: a press on its 取消 (the date sheet has none:
+    // on the barrier above it) or an Escape that comes meanwhile does
+    // nothing, then or once it stands open, and nothing beneath changes; the
+    // same press or key once it stands open closes it.
+    void risingPopupTakesNoQueuedInput_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("queued");
+        const struct {
+            const char* name;
+            const char* opener;
+            const char* cancel;
+        } popups[] = {{"dialog", "saveButton", "cancelButton"}, {"date", "dateRow", "out"},
+                      {"region", "regionRow", "leftButton"}};
+        for (const auto& p : popups) {
+            for (bool byKey : {false, true}) {
+                for (bool queued : {true, false})
+                    QTest::addRow("%s %s %s", p.name, byKey ? "Escape" : p.cancel == std::string_view("out") ? "barrier" : "取消",
+                                  riseName(queued))
+                        << QString::fromLatin1(p.opener) << QString::fromLatin1(p.cancel) << byKey << queued;
+            }
+        }
+    }
+    void risingPopupTakesNoQueuedInput()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, cancel);
+        QFETCH(bool, byKey);
+        QFETCH(bool, queued);
+        showPage(QStringLiteral("六壬"), true);
+        if (QTest::currentTestFailed())
+            return;
+        const bool question = opener == u"saveButton";
+        QQuickItem* reset = itemAt(page, QStringLiteral("resetButton"));
+        if (!question && reset && beneath->property("resultShown").toBool()) {
+            click(pointOf(reset));
+            QTRY_VERIFY_WITH_TIMEOUT(!beneath->property("resultShown").toBool(), deadline());
+            QVERIFY(app->settle());
+        }
+        QQuickItem* at = itemAt(page, opener);
+        QVERIFY2(at, qPrintable(opener));
+        if (question) {
+            // 保存 asks for a login only without one; it lies at the rows' end.
+            sharedController<UserSessionController>()->clearToken();
+            scrollPage(true, at);
+        }
+        stack.clear();
+        remember();
+        ovantu::testsupport::AnimationClock clock;
+        QObject* popup = openHeld(clock, [&] { click(pointOf(at)); });
+        if (!popup)
+            return;
+        const bool outside = cancel == u"out";
+        QQuickItem* content = contentOf(popup);
+        const QueuedInput input{app->window, byKey || outside ? nullptr : itemAt(content, cancel), Qt::Key_Escape};
+        QVERIFY2(byKey || outside || input.aim, qPrintable(cancel));
+        // Halfway between the window's top and the sheet's.
+        const QPoint above(qRound(content->mapToScene(QPointF(content->width() / 2, 0)).x()),
+                           qRound(content->mapToScene(QPointF(0, 0)).y() / 2));
+        const auto send = [&] {
+            if (outside)
+                click(above);
+            else
+                input.send();
+        };
+        const QString what = byKey ? QStringLiteral("Escape")
+                                   : outside ? QStringLiteral("a press on the barrier") : QStringLiteral("a press on 取消");
+        if (queued) {
+            QSignalSpy closing(popup, SIGNAL(aboutToHide()));
+            send();
+            // A pause kept on purpose: the popup's closing, had the input
+            // reached it, has its time to start.
+            QTest::qWait(300);
+            QVERIFY2(closing.isEmpty(), qPrintable(what + QStringLiteral(" closed the rising popup")));
+            QVERIFY2(ovantu::testsupport::stillRising(popup), "the rise ended while the clock was held");
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, popup), "the popup did not stand open once its rise went on");
+            QVERIFY2(popup->property("visible").toBool(), qPrintable(what + QStringLiteral(" closed the popup later")));
+            follow();
+            checkNothingBeneathChanged(what + QStringLiteral(" during the rise"));
+            QTest::keyClick(app->window, Qt::Key_Escape);
+        } else {
+            QVERIFY2(ovantu::testsupport::standsOpen(clock, popup), "the popup did not stand open");
+            send();
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, deadline()),
+                 qPrintable(what + QStringLiteral(" on the open popup did not close it")));
+        follow();
+        checkNothingBeneathChanged(what);
+        if (question)
+            scrollPage(false);
     }
 
     // In place at 1280 × 768 every text of each chart page can be seen: it
@@ -1280,7 +1429,7 @@ private slots:
         QVERIFY2(sheet && sheet->objectName() == u"lessonSheet", "the 直指 link opened nothing");
         checkNothingBeneathChanged(QStringLiteral("the 直指 link"));
         QTest::keyClick(app->window, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, 10000));
+        QVERIFY(QTest::qWaitFor([sheet] { return !sheet->property("visible").toBool(); }, deadline()));
         follow();
         scrollPage(false);
     }
@@ -1295,15 +1444,15 @@ private slots:
         QQuickItem* reset = itemAt(page, QStringLiteral("resetButton"));
         QVERIFY(reset);
         click(pointOf(reset));
-        QTRY_VERIFY(!beneath->property("resultShown").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!beneath->property("resultShown").toBool(), deadline());
         QQuickItem* number = itemAt(page, QStringLiteral("numberField"));
         QVERIFY(number);
         click(pointOf(number));
-        QTRY_VERIFY(number->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(number->hasActiveFocus(), deadline());
         QTest::keyClick(app->window, '5');
         QCOMPARE(number->property("text").toString(), QStringLiteral("5"));
         click(pointOf(itemAt(page, QStringLiteral("castButton"))));
-        QTRY_VERIFY(beneath->property("resultShown").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(beneath->property("resultShown").toBool(), deadline());
         QVERIFY(!number->hasActiveFocus());
         QVERIFY(app->settle());
         remember();

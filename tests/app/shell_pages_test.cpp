@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "LeavingRecorders.h"
+#include "Deadline.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -35,6 +36,7 @@ using namespace ovantu;
 using ovantu::testing::FakeService;
 using ovantu::testing::FakeReply;
 using ovantu::testing::RecordedRequest;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -141,14 +143,15 @@ class ShellPagesTest : public QObject {
         click(child(home, QStringLiteral("railEntry0")));
         QVERIFY(app->settle());
         click(child(home, QStringLiteral("functionSettingsRow")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/settings/function"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/settings/function"),
+                                  deadline());
         app->settle();
         QQuickItem* settings = app->topPage();
         QCOMPARE(switchOn(settings, "isZiShi"), !on);
         click(child(settings, QStringLiteral("switch_isZiShi")));
         QCOMPARE(switchOn(settings, "isZiShi"), on);
         click(child(settings, QStringLiteral("backButton")));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
         app->settle();
     }
 
@@ -158,8 +161,8 @@ class ShellPagesTest : public QObject {
     {
         click(child(page, QStringLiteral("pillarsRow")));
         QObject* sheet = nullptr;
-        QTRY_VERIFY((sheet = openedSheet(page)) != nullptr);
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = openedSheet(page)) != nullptr, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         auto* content = sheet->property("contentItem").value<QQuickItem*>();
         QQuickItem* wheel = child(content, QStringLiteral("wheel0"));
         QVERIFY(wheel);
@@ -169,7 +172,7 @@ class ShellPagesTest : public QObject {
         QGuiApplication::sendEvent(app->window, &turn);
         QVERIFY(app->settle());
         click(child(content, QStringLiteral("rightButton")));
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
     }
 
     // The 地区 row of a chart page, then 确定 on the region sheet as it opens.
@@ -177,10 +180,10 @@ class ShellPagesTest : public QObject {
     {
         click(child(page, QStringLiteral("regionRow")));
         QObject* sheet = nullptr;
-        QTRY_VERIFY((sheet = shownSheet(page, "RegionPickerSheet")) != nullptr);
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = shownSheet(page, "RegionPickerSheet")) != nullptr, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         click(child(sheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("rightButton")));
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
     }
 
 private slots:
@@ -273,7 +276,7 @@ private slots:
             }
             QVERIFY(dateSheet);
             QMetaObject::invokeMethod(dateSheet, "openAt", Q_ARG(double, 1714527000000.0), Q_ARG(int, 0));
-            QTRY_VERIFY(dateSheet->property("opened").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(dateSheet->property("opened").toBool(), deadline());
             QQuickItem* done = child(dateSheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("rightButton"));
             QVERIFY(done);
             // The button's label, wherever the button holds it.
@@ -288,7 +291,7 @@ private slots:
                 QVERIFY(app->saveScreenshot(dark ? QStringLiteral("homeshell-liuren-date-dark.png")
                                                  : QStringLiteral("homeshell-liuren-date.png")));
             QMetaObject::invokeMethod(dateSheet, "close");
-            QTRY_VERIFY(!dateSheet->property("visible").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(!dateSheet->property("visible").toBool(), deadline());
         }
     }
 
@@ -319,7 +322,7 @@ private slots:
         click(child(page, QStringLiteral("pickButton")));
         QObject* picker = page->property("imagePicker").value<QObject*>();
         QVERIFY(picker);
-        QTRY_VERIFY(picker->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(picker->property("visible").toBool(), deadline());
         QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures));
         QVERIFY(app->settle());
         QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-avatar-file-dialog.png")));
@@ -547,7 +550,8 @@ private slots:
         const QString row = rowOf();
         QVERIFY(!row.isEmpty());
         click(child(page, QStringLiteral("castButton")));
-        QTRY_VERIFY(state->property(entry == 1 ? "hasCast" : "resultShown").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(state->property(entry == 1 ? "hasCast" : "resultShown").toBool(),
+                                 deadline());
         // The row: its label, then the pillars.
         const QString cast = rowTextOf(state->property("pillarInfo").toStringList());
         QVERIFY2(row.endsWith(cast), qPrintable(row + QStringLiteral(" / cast ") + cast));
@@ -577,7 +581,8 @@ private slots:
             liurenpages::LiuRenInputPageState().confirmRegion(entry == 1 ? kUrumqi : kShanghai);
             QCOMPARE(shownText(child(page, QStringLiteral("pillarsRow"))), picked);
             click(child(page, QStringLiteral("castButton")));
-            QTRY_VERIFY(state->property(entry == 1 ? "hasCast" : "resultShown").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(state->property(entry == 1 ? "hasCast" : "resultShown").toBool(),
+                                     deadline());
             const QStringList cast = state->property("pillarInfo").toStringList();
             QVERIFY(cast.size() >= 8);
             QVERIFY2(picked.contains(cast[4] + cast[5] + "日"), qPrintable(picked + " / " + rowTextOf(cast)));
@@ -600,7 +605,7 @@ private slots:
         service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
         click(child(page, QStringLiteral("codeButton")));
         auto* loading = sharedController<LoadingOverlay>();
-        QTRY_VERIFY(loading->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(loading->isVisible(), deadline());
         QQuickItem* back = child(page, QStringLiteral("backButton"));
         QVERIFY(back);
         bool pressed = false;
@@ -612,8 +617,9 @@ private slots:
             }
         });
         service.releaseHeld();
-        QTRY_VERIFY(pressed);
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/login/login"));
+        QTRY_VERIFY_WITH_TIMEOUT(pressed, deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"),
+                                  deadline());
     }
 
     // While the overlay stands, keys reach nothing beneath it: Tab, Space,
@@ -631,8 +637,9 @@ private slots:
         service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
         click(child(page, QStringLiteral("codeButton")));
         auto* loading = sharedController<LoadingOverlay>();
-        QTRY_VERIFY(loading->isVisible());
-        QTRY_COMPARE(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(loading->isVisible(), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")), 1,
+                                  deadline());
         const qsizetype requests = service.requests().size();
         const QString path = app->navigator()->currentPath();
         for (int i = 0; i < 4; ++i) {
@@ -646,7 +653,7 @@ private slots:
         QTest::keyClick(app->window, Qt::Key_Escape);
         QVERIFY(loading->isVisible());
         service.releaseHeld();
-        QTRY_VERIFY(!loading->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!loading->isVisible(), deadline());
         QVERIFY(app->settle());
         QCOMPARE(app->navigator()->currentPath(), path);
         QCOMPARE(email->property("text").toString(), QStringLiteral("abcdef@example.com"));
@@ -670,15 +677,16 @@ private slots:
             {"userId":12,"userName":"abcdef@example.com","deptId":0,"deptName":null,"nickName":"","roles":[],
              "avatar":"","token":"T-123","vipType":0,"vipEndTime":0})")));
         click(child(page, QStringLiteral("loginButton")));
-        QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")) == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/emailPwdLogin")) == 1,
+                                 deadline());
         QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/emailPwdLogin"))
                                             .value("email", std::string())),
                  QStringLiteral("abcdef@example.com"));
         // Stored as sent: the next visit of the login page shows it so.
-        QTRY_VERIFY(toasts.contains(QStringLiteral("登录成功")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("登录成功")), deadline());
         QCOMPARE(sharedController<LoginController>()->mailAccount(), QStringLiteral("abcdef@example.com"));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
         QVERIFY(app->settle());
 
         // 重置密码: the code goes to the address without its blanks.
@@ -688,7 +696,8 @@ private slots:
         typeKeys(child(reset, QStringLiteral("emailField")), QStringLiteral("abcdef@example.com "));
         service.enqueue(FakeReply::envelope(200, QStringLiteral("发送成功"), 1));
         click(child(reset, QStringLiteral("codeButton")));
-        QTRY_VERIFY(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")) == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/userCenter/sendEmailCode")) == 1,
+                                 deadline());
         QVERIFY2(!toasts.contains(QStringLiteral("邮箱格式不正确")), qPrintable(toasts.join('|')));
         QCOMPARE(QString::fromStdString(service.lastBodyTo(QStringLiteral("/userCenter/sendEmailCode"))
                                             .value("email", std::string())),
@@ -766,7 +775,7 @@ private slots:
         PreferenceStore::instance().setBool(QStringLiteral("isAgree"), true);
         QVERIFY(app->start());
         open(QStringLiteral("/init"));
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
     }
 
     void consentAgreeStoresAndGoesHome()
@@ -774,10 +783,10 @@ private slots:
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/init"));
         QObject* dialog = page->property("consentDialog").value<QObject*>();
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-consent.png")));
         QMetaObject::invokeMethod(dialog, "accepted");
-        QTRY_COMPARE(app->navigator()->currentPath(), QStringLiteral("/home"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/home"), deadline());
         QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isAgree"), false), true);
     }
 
@@ -787,9 +796,9 @@ private slots:
         QVERIFY(app->start());
         QQuickItem* page = open(QStringLiteral("/init"));
         QObject* dialog = page->property("consentDialog").value<QObject*>();
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QMetaObject::invokeMethod(dialog, "cancelled");
-        QTRY_COMPARE(exits.codes, QList<int>{0});
+        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, deadline());
         QVERIFY(PreferenceStore::instance().contains(QStringLiteral("isAgree")));
         QCOMPARE(PreferenceStore::instance().getBool(QStringLiteral("isAgree"), true), false);
     }
@@ -897,29 +906,29 @@ private slots:
         QVERIFY(marked(button));
 
         key(Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), deadline());
         key(Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), deadline());
         key(Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("节气换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("节气换将"), deadline());
         key(Qt::Key_Up);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), deadline());
         // Nothing is chosen while the keys move through the menu.
         QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("isLiuRenhjValue")));
         key(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(marked(button), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(marked(button), deadline());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isLiuRenhjValue")), 2);
         QCOMPARE(child(button, QStringLiteral("menuLabel"))->property("text").toString(), QStringLiteral("日躔换将"));
 
         // Open again: on the entry now chosen; Escape keeps it.
         key(Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("日躔换将"), deadline());
         key(Qt::Key_Up);
-        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedEntry(), QStringLiteral("中气换将"), deadline());
         key(Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(marked(button), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), button, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(marked(button), deadline());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isLiuRenhjValue")), 2);
         QCOMPARE(child(button, QStringLiteral("menuLabel"))->property("text").toString(), QStringLiteral("日躔换将"));
     }
@@ -964,7 +973,7 @@ private slots:
         // 恢复默认 then 取消 changes nothing; 确定 writes all eight.
         QObject* restore = page->property("restoreDialog").value<QObject*>();
         click(child(page, QStringLiteral("restoreButton")));
-        QTRY_VERIFY(restore->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(restore->property("opened").toBool(), deadline());
         QMetaObject::invokeMethod(restore, "cancelled");
         QCOMPARE(state->hexOf(5), QStringLiteral("abcdef"));
         QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("dynamicColorQian")));
@@ -974,10 +983,10 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorKan")), QStringLiteral("705f59"));
 
         // 选择 without touching the picker stores the current colour again.
-        QTRY_VERIFY(!restore->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!restore->property("visible").toBool(), deadline());
         click(child(page, QStringLiteral("trigramRow2")));
         QObject* dialog = page->property("colourDialog").value<QObject*>();
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("【离】颜色设置"));
         // The hue slider's groove is the spectrum it picks from, red to red.
         QQuickItem* spectrum = child(app->window->contentItem(), QStringLiteral("hueSpectrum"));
@@ -1036,7 +1045,7 @@ private slots:
         QVERIFY(exits.codes.isEmpty());
         exits.clock.start();
         QMetaObject::invokeMethod(dialog, "accepted");
-        QTRY_COMPARE(exits.codes, QList<int>{0});
+        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, deadline());
         QVERIFY(exits.elapsedAtExit >= 290);
     }
 
@@ -1049,7 +1058,7 @@ private slots:
         QCOMPARE(state->selectedMode(), 0);
         QVERIFY(!state->select(0));
         click(child(page, QStringLiteral("modeRadio1")));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QVERIFY(app->saveScreenshot(QStringLiteral("homeshell-service-mode.png")));
         // The question on one line at 1280×768.
         QQuickItem* question = child(app->window->contentItem(), QStringLiteral("confirmText"));
@@ -1080,11 +1089,11 @@ private slots:
         QQuickItem* page = open(QStringLiteral("/settings/servicemode"));
         QObject* dialog = page->property("confirmDialog").value<QObject*>();
         click(child(page, QStringLiteral("modeRadio1")));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 1);
         // As the window's close button asks it.
         QVERIFY(app->window->close());
-        QTRY_VERIFY(!app->window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!app->window->isVisible(), deadline());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
         QGuiApplication::setQuitOnLastWindowClosed(true);
     }
@@ -1141,8 +1150,8 @@ private slots:
         };
         const auto openIt = [&] {
             click(child(page, opener));
-            QTRY_VERIFY(dialog->property("opened").toBool());
-            QTRY_COMPARE(name(), first);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(name(), first, deadline());
             if (focused()->property("visualFocus").isValid())
                 QVERIFY(focused()->property("visualFocus").toBool());
         };
@@ -1175,7 +1184,7 @@ private slots:
         QCOMPARE(held(), whileOpen);
         // Escape is 取消.
         QTest::keyClick(app->window, Qt::Key_Escape);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(held(), before);
         // Enter presses the focused button: 取消 first where the
         // confirmation cannot be taken back.
@@ -1192,12 +1201,12 @@ private slots:
         } else {
             QTest::keyClick(app->window, Qt::Key_Return);
         }
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         if (cancelFirst || dialogName == u"deletionDialog") {
             QCOMPARE(held(), before);
         } else {
             // 确定 (or Enter in the colour field: 选择) wrote the colours.
-            QTRY_VERIFY(held() != before);
+            QTRY_VERIFY_WITH_TIMEOUT(held() != before, deadline());
         }
         // A pause kept on purpose: the application does not end within it.
         QTest::qWait(400);
@@ -1217,7 +1226,7 @@ private slots:
         QVERIFY(sharedController<LoadingOverlay>()->isVisible());
         // Not before 1600 ms (the time of the exit is recorded), however
         // long the wait for it takes on a busy machine.
-        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(exits.codes, QList<int>{0}, deadline());
         QVERIFY(exits.elapsedAtExit >= 1590);
         QVERIFY(!sharedController<LoadingOverlay>()->isVisible());
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("isServiceModeVal")), 0);
@@ -1243,7 +1252,7 @@ private slots:
         host.initTabHostState();
         QCOMPARE(host.compareMode(), compare);
         QVERIFY(host.panelValue() < 0.5);
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         // Read once: a later change does not reach the host.
         PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), compare ? 0 : 1);
         host.initTabHostState();

@@ -2,6 +2,7 @@
 // scale factor of 1.5 on a 1600 × 1000 screen (1066 × 666 logical pixels) the
 // window as start-up places it lies inside the screen, and the controls of
 // the pages lie inside the window.
+#include "Deadline.h"
 #include "AppFixture.h"
 #include "Settle.h"
 #include "QmlWarnings.h"
@@ -21,6 +22,7 @@
 
 using namespace ovantu;
 using ovantu::testing::findItemByName;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -112,10 +114,11 @@ private slots:
     void loginFooterLiesInsideTheWindow()
     {
         QQuickItem* footer = nullptr;
-        QTRY_VERIFY((footer = findItemByName(m_window->contentItem(), QStringLiteral("footer"))));
-        QTRY_VERIFY2(inside(footer), qPrintable(QStringLiteral("footer bottom %1 of %2")
+        QTRY_VERIFY_WITH_TIMEOUT((footer = findItemByName(m_window->contentItem(), QStringLiteral("footer"))),
+                                 deadline());
+        QTRY_VERIFY2_WITH_TIMEOUT(inside(footer), qPrintable(QStringLiteral("footer bottom %1 of %2")
                                                     .arg(sceneRect(footer).bottom())
-                                                    .arg(m_window->height())));
+                                                    .arg(m_window->height())), deadline());
         QQuickItem* login = findItemByName(m_window->contentItem(), QStringLiteral("loginButton"));
         QVERIFY(login && inside(login));
         QVERIFY(ovantu::testsupport::waitSettled(m_window));
@@ -126,13 +129,14 @@ private slots:
     {
         sharedController<Navigator>()->start(QStringLiteral("/home"));
         QQuickItem* entry = nullptr;
-        QTRY_VERIFY((entry = findItemByName(m_window->contentItem(), QStringLiteral("railEntry4"))));
+        QTRY_VERIFY_WITH_TIMEOUT((entry = findItemByName(m_window->contentItem(), QStringLiteral("railEntry4"))),
+                                 deadline());
         QVERIFY(ovantu::testsupport::waitSettled(m_window));
         click(entry);
         for (const char* name : {"newNoteAction", "exportAction", "deleteModeAction"}) {
             QQuickItem* action = nullptr;
-            QTRY_VERIFY2((action = findItemByName(m_window->contentItem(), QLatin1String(name))) && action->isVisible(),
-                         name);
+            QTRY_VERIFY2_WITH_TIMEOUT((action = findItemByName(m_window->contentItem(), QLatin1String(name))) && action->isVisible(),
+                         name, deadline());
             QVERIFY2(inside(action), qPrintable(QStringLiteral("%1 at %2..%3 of %4")
                                                     .arg(QLatin1String(name))
                                                     .arg(sceneRect(action).left())
@@ -155,12 +159,13 @@ private slots:
             QVERIFY(rail);
             click(rail);
             QQuickItem* page = nullptr;
-            QTRY_VERIFY((page = findItemByName(m_window->contentItem(), QStringLiteral("entryPage%1").arg(entry)))
-                        && page->property("item").value<QQuickItem*>());
+            QTRY_VERIFY_WITH_TIMEOUT((page = findItemByName(m_window->contentItem(), QStringLiteral("entryPage%1").arg(entry)))
+                        && page->property("item").value<QQuickItem*>(), deadline());
             page = page->property("item").value<QQuickItem*>();
             for (const char* name : {"castButton", "resetButton"}) {
                 QQuickItem* button = nullptr;
-                QTRY_VERIFY2((button = findItemByName(page, QLatin1String(name))) && button->isVisible(), name);
+                QTRY_VERIFY2_WITH_TIMEOUT((button = findItemByName(page, QLatin1String(name))) && button->isVisible(), name,
+                                          deadline());
                 QVERIFY2(inside(button), qPrintable(QStringLiteral("%1 of entry %2 at %3,%4")
                                                         .arg(QLatin1String(name))
                                                         .arg(entry)

@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "frame/FeedbackServices.h"
 
 #include <QSignalSpy>
@@ -5,6 +6,7 @@
 #include <QTimer>
 
 using namespace ovantu;
+using ovantu::testsupport::deadline;
 
 class FeedbackServicesTest : public QObject {
     Q_OBJECT
@@ -24,9 +26,9 @@ private slots:
         // A later timer fires after the first call's, however slow the machine.
         bool pastFirst = false;
         QTimer::singleShot(200, [&] { pastFirst = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(pastFirst, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pastFirst, deadline());
         QVERIFY2(overlay->isVisible(), "the first call's timer left the second overlay alone");
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), deadline());
     }
 
     void overlappingCallsWithoutDismissal()
@@ -40,7 +42,7 @@ private slots:
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->currentTicket(), second);
         overlay->dismissAfter(second, 10);
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), deadline());
     }
 
     void safetyDismissalOfAStillShowingOverlay()
@@ -49,7 +51,7 @@ private slots:
         QSignalSpy spy(overlay, &LoadingOverlay::visibleChanged);
         overlay->showWithSafetyDismissal(30);
         QVERIFY(overlay->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), deadline());
         QCOMPARE(spy.count(), 2);
         overlay->dismiss(); // harmless when none is showing
         QCOMPARE(spy.count(), 2);
@@ -65,7 +67,7 @@ private slots:
         QCOMPARE(shown.count(), 2);
         QCOMPARE(toast->text(), QString("密码不能为空"));
         QVERIFY(toast->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), deadline());
     }
 
     // A text of any length (a service's message) shows at most 120

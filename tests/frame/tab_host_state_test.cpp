@@ -1,4 +1,5 @@
 // Where a module tab host sends a cast, and its fade between panel and chart.
+#include "Deadline.h"
 #include "TestStore.h"
 
 #include "frame/Navigator.h"
@@ -10,6 +11,7 @@
 #include <QVariantAnimation>
 
 using namespace ovantu;
+using ovantu::testsupport::deadline;
 
 class TabHostStateTest : public QObject {
     Q_OBJECT
@@ -62,24 +64,24 @@ private slots:
         TabHostState host;
         host.initTabHostState();
         QVERIFY(host.compareMode());
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         QSignalSpy switched(&host, &TabHostState::showingChartChanged);
         QSignalSpy cast(&host, &TabHostState::lastCastChanged);
         host.onCast({{"n", 1}});
         QCOMPARE(cast.count(), 1);
         // The switch waits for full transparency.
         QVERIFY(!host.showingChart());
-        QTRY_VERIFY(host.showingChart());
+        QTRY_VERIFY_WITH_TIMEOUT(host.showingChart(), deadline());
         QVERIFY(host.panelValue() < 0.2);
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         QCOMPARE(switched.count(), 1);
         // The same map again still counts as a new cast.
         host.onRecastPressed();
-        QTRY_VERIFY(!host.showingChart());
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.showingChart(), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         host.onCast({{"n", 1}});
         QCOMPARE(cast.count(), 2);
-        QTRY_VERIFY(host.showingChart());
+        QTRY_VERIFY_WITH_TIMEOUT(host.showingChart(), deadline());
     }
 
     void aSecondToggleDuringTheFadeReplacesTheFirst()
@@ -88,15 +90,15 @@ private slots:
         PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), 1);
         TabHostState host;
         host.initTabHostState();
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         QSignalSpy switched(&host, &TabHostState::showingChartChanged);
         host.togglePanel();
         // The second call comes while the fade is under way (its first step
         // taken, the switch not yet made), however slow the machine.
-        QVERIFY(QTest::qWaitFor([&] { return host.panelValue() < 1.0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return host.panelValue() < 1.0; }, deadline()));
         QVERIFY(!host.showingChart());
         host.togglePanel();
-        QTRY_COMPARE(host.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(host.panelValue(), 1.0, deadline());
         // A pause kept on purpose: no further switch may follow within it.
         QTest::qWait(100);
         // One switch, to the chart: both calls began with the panel shown.

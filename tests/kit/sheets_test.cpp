@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "TestStore.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
@@ -27,6 +28,8 @@
 
 #include <cmath>
 #include <limits>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
@@ -222,7 +225,7 @@ class SheetsTest : public QObject {
                     return false;
             }
             return true;
-        }, 10000);
+        }, deadline());
     }
     void turn(const Turn& t)
     {
@@ -314,7 +317,7 @@ private slots:
         QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(msOf(2024, 2, 29, 9, 30))), Q_ARG(int, 0));
         settle();
         // The opening slide takes longer on a loaded machine.
-        QTRY_VERIFY(s->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(s->property("opened").toBool(), deadline());
         QQuickItem* year = item(s, "yearWheel");
         QQuickItem* month = item(s, "monthWheel");
         QQuickItem* day = item(s, "dayWheel");
@@ -333,7 +336,8 @@ private slots:
 
         clickAt(item(s, "segment1")); // 农历
         QVERIFY(ovantu::testsupport::waitSettled(m_window));
-        QTRY_COMPARE(s->property("controller").value<QObject*>()->property("mode").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s->property("controller").value<QObject*>()->property("mode").toInt(), 1,
+                                  deadline());
         QCOMPARE(texts(month->property("model")).at(at(month)), QString("二月"));
         QCOMPARE(texts(day->property("model")).at(at(day)), QString("初九"));
         shoot("inputkit_date_lunar.png");
@@ -432,7 +436,7 @@ private slots:
         QVERIFY(page);
 
         QVERIFY(QMetaObject::invokeMethod(s, "openAt", Q_ARG(double, double(opening)), Q_ARG(int, mode)));
-        QTRY_VERIFY(s->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(s->property("opened").toBool(), deadline());
         QVERIFY(atRest());
         QCOMPARE(shownTexts(), textsOf(wouldConfirm(), mode));
 
@@ -441,7 +445,7 @@ private slots:
             turn(turns[i]);
             // The wheels and what 确定 would record agree once the turn has
             // settled, which a busy machine can hold back past a fixed wait.
-            (void)QTest::qWaitFor([&] { return shownTexts() == textsOf(wouldConfirm(), mode); }, 5000);
+            (void)QTest::qWaitFor([&] { return shownTexts() == textsOf(wouldConfirm(), mode); }, deadline());
             const QStringList now = shownTexts();
             QVERIFY2(now == textsOf(wouldConfirm(), mode),
                      qPrintable(QStringLiteral("after turn %1 the wheels show %2, 确定 would record %3")
@@ -457,10 +461,10 @@ private slots:
         QQuickItem* done = item(s, "rightButton");
         QVERIFY(done);
         clickAt(done);
-        QTRY_COMPARE(confirmed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed.count(), 1, deadline());
         QCOMPARE(qint64(confirmed.at(0).at(0).toDouble()), recorded);
         QCOMPARE(confirmed.at(0).at(1).toInt(), mode);
-        QTRY_VERIFY(!s->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!s->property("visible").toBool(), deadline());
         QCOMPARE(page->property("text").toString(), pageText); // the page beneath is as it was
     }
 
@@ -658,18 +662,18 @@ private slots:
         QQuickItem* opener = findItem(m_window->contentItem(), QStringLiteral("opener"));
         QVERIFY(field && opener);
         clickAt(field);
-        QTRY_VERIFY(field->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), deadline());
         QTest::keyClick(m_window, 'x');
         QTest::keyClick(m_window, Qt::Key_Tab);
-        QTRY_VERIFY(opener->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(opener->hasActiveFocus(), deadline());
         QVERIFY(opener->property("visualFocus").toBool());
         const auto focused = [this] { return m_window->activeFocusItem(); };
         const auto name = [&] { return focused() ? focused()->objectName() : QString(); };
         // Opens the sheet as the button's handler would, then checks where
         // the keys are.
         const auto opensOnDone = [&](QObject* s) {
-            QTRY_VERIFY(s->property("opened").toBool());
-            QTRY_COMPARE(name(), QStringLiteral("rightButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(s->property("opened").toBool(), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(name(), QStringLiteral("rightButton"), deadline());
             QVERIFY(focused()->property("visualFocus").toBool());
         };
         const auto tabRound = [&](QObject* s) {
@@ -695,8 +699,8 @@ private slots:
             QVERIFY(focused()->property("visualFocus").toBool());
         };
         const auto backOnOpener = [&](QObject* s) {
-            QTRY_VERIFY(!s->property("visible").toBool());
-            QTRY_VERIFY(opener->hasActiveFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(!s->property("visible").toBool(), deadline());
+            QTRY_VERIFY_WITH_TIMEOUT(opener->hasActiveFocus(), deadline());
             QVERIFY(opener->property("visualFocus").toBool());
             QCOMPARE(field->property("text").toString(), QStringLiteral("x"));
         };
@@ -727,7 +731,7 @@ private slots:
         sharedController<AppTheme>()->setDark(false);
         QCOMPARE(confirmed.count(), 0);
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_COMPARE(confirmed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed.count(), 1, deadline());
         QCOMPARE(solarDateOfEpochMilliseconds(qint64(confirmed.at(0).at(0).toDouble())).year(), 2025);
         backOnOpener(date);
         // Escape: closed, nothing recorded.
@@ -761,7 +765,7 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Down);
         QVERIFY(item(wheels, "rightButton")->isEnabled());
         QTest::keyClick(m_window, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_COMPARE(accepted.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, deadline());
         QCOMPARE(accepted.at(0).at(0).toList(), (QVariantList{2, 2})); // 乙 丑, as a click on 确定 gives
         backOnOpener(wheels);
 
@@ -777,7 +781,7 @@ private slots:
         QCOMPARE(at(item(region, "provinceWheel")), 1);
         tabTo(QStringLiteral("rightButton"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_COMPARE(regions.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(regions.count(), 1, deadline());
         QCOMPARE(regions.at(0).at(0).toStringList().value(0), QStringLiteral("天津市"));
         backOnOpener(region);
     }

@@ -2,6 +2,7 @@
 // style: a typed line shows whole inside the box, with and without the
 // floating label.
 
+#include "Deadline.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -16,6 +17,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_ControlsPlugin)
@@ -86,7 +89,7 @@ ApplicationWindow {
         QVERIFY(editor);
         QTest::mouseClick(window, Qt::LeftButton, {},
                           field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
-        QTRY_VERIFY(editor->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), deadline());
         for (char c : QByteArrayLiteral("wen cai yun"))
             QTest::keyClick(window, c);
         QCOMPARE(field->property("stateText").toString(), QStringLiteral("wen cai yun"));
@@ -147,15 +150,17 @@ ApplicationWindow {
         auto* editor = field->findChild<QQuickItem*>(QStringLiteral("editor"));
         QTest::mouseClick(window, Qt::LeftButton, {},
                           field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
-        QTRY_VERIFY(editor->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), deadline());
         for (char c : QByteArrayLiteral("abc"))
             QTest::keyClick(window, c);
         QTest::keyClick(window, Qt::Key_Tab);
-        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("after")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("after")),
+                                  deadline());
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(editor->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->hasActiveFocus(), deadline());
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("before")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem(), window->findChild<QQuickItem*>(QStringLiteral("before")),
+                                  deadline());
         QCOMPARE(field->property("stateText").toString(), QStringLiteral("abc"));
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Deadline.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -95,7 +97,7 @@ public:
     int requestsTo(const QString& path) const;
     nlohmann::ordered_json lastBodyTo(const QString& path) const;
     // Spins the event loop until `count` requests arrived in total.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    bool waitForRequests(int count, int timeoutMs = ovantu::testsupport::deadline());
     void clearRequests() { m_requests.clear(); }
     // Body bytes written by stream replies so far.
     qint64 streamedBytes() const { return m_streamedBytes; }

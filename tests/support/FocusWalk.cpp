@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "FocusWalk.h"
 
 #include "ContrastCheck.h"
@@ -19,7 +20,7 @@ namespace ovantu::testsupport {
 
 namespace {
 
-constexpr int kStepDeadlineMs = 3000;
+const int kStepDeadlineMs = deadline();
 
 bool isTextInput(const QQuickItem* item)
 {
@@ -374,8 +375,7 @@ void waitOutTransientPopup(QQuickWindow* window)
         [&] {
             QQuickItem* popup = openPopupItem(window);
             return !popup || !clickTargets(window).isEmpty();
-        },
-        5000);
+        }, deadline());
     (void)waitSettled(window);
 }
 

@@ -3,6 +3,8 @@
 // clicks, Tab (or Shift+Tab) pressed until the keyboard focus stands on a
 // wanted item, whether the shared focus mark is drawn there, and the map a
 // page's cast signal hands over when an action casts it.
+#include "Deadline.h"
+
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -110,7 +112,7 @@ inline QVariantMap castBy(QSignalSpy& spy, const std::function<void()>& act)
 {
     spy.clear();
     act();
-    if (spy.isEmpty() && !spy.wait(5000))
+    if (spy.isEmpty() && !spy.wait(ovantu::testsupport::deadline()))
         return {};
     return spy.takeFirst().value(0).toMap();
 }

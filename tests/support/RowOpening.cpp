@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "RowOpening.h"
 
 #include "Settle.h"
@@ -252,7 +253,7 @@ bool scrollIntoView(QQuickItem* item)
         wheel.setTimestamp(ulong(QTest::lastMouseTimestamp));
         QGuiApplication::sendEvent(window, &wheel);
         // A wheel that moves nothing here leaves the item where it was.
-        if (!QTest::qWaitFor([&] { return centreOf(item) != centre; }, 1000))
+        if (!QTest::qWaitFor([&] { return centreOf(item) != centre; }, deadline()))
             return false;
         // The view glides on after the turn: wait until it stands (a press
         // on a gliding view stops it and reaches nothing beneath), the item
@@ -265,8 +266,7 @@ bool scrollIntoView(QQuickItem* item)
                     still = now == last && !scrolling(item) ? still + 1 : 0;
                     last = now;
                     return still >= 5;
-                },
-                5000))
+                }, deadline()))
             return false;
         (void)waitSettled(window);
     }
@@ -342,8 +342,7 @@ QString closeOpened(const RowContext& context, QObject* opened, Closing closing)
             if (closing == Closing::Back)
                 return !guard || topPage(window) != guard;
             return !guard || !guard->property("visible").toBool();
-        },
-        5000);
+        }, deadline());
     if (!closed)
         return QStringLiteral("%1 did not close").arg(typeOf(opened));
     return waitSettled(window) ? QString() : QStringLiteral("the window did not settle after closing");
@@ -361,7 +360,7 @@ QString pressRow(const RowContext& context, const RowOpening& row)
         return fail(QStringLiteral("the window did not settle"));
     // A control a reply fills in (a case of a list) may come a moment later.
     QQuickItem* control = nullptr;
-    (void)QTest::qWaitFor([&] { return (control = locate(window, row.control)) != nullptr; }, 5000);
+    (void)QTest::qWaitFor([&] { return (control = locate(window, row.control)) != nullptr; }, deadline());
     if (!control)
         return fail(QStringLiteral("no visible control (%1 %2 #%3 in %4)")
                         .arg(row.control.name, row.control.text)
@@ -425,7 +424,7 @@ QString pressRow(const RowContext& context, const RowOpening& row)
     };
     switch (row.opens) {
     case Opens::Sheet:
-        (void)QTest::qWaitFor([&] { return (opened = newPopup()) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (opened = newPopup()) != nullptr; }, deadline());
         if (!opened)
             return fail(QStringLiteral("opened no sheet or dialog (open: %1; route %2; pressed at %3,%4 on %5)")
                             .arg(describeOpen(openPopups(window)), context.route ? context.route() : QString())
@@ -436,7 +435,7 @@ QString pressRow(const RowContext& context, const RowOpening& row)
             problems << QStringLiteral("%1: opened %2, not %3").arg(row.label, typeOf(opened), row.what);
         break;
     case Opens::Page:
-        (void)QTest::qWaitFor([&] { return context.route() == row.what && waitSettled(window, 2000); }, 5000);
+        (void)QTest::qWaitFor([&] { return context.route() == row.what && waitSettled(window); }, deadline());
         if (context.route() != row.what)
             return fail(QStringLiteral("the route is %1, not %2 (open: %3)")
                             .arg(context.route(), row.what, describeOpen(openPopups(window))));
@@ -496,7 +495,7 @@ QString pressRow(const RowContext& context, const RowOpening& row)
         const ulong backFirst = freshPressTimestamp();
         QPointer<QObject> page(opened);
         tapAt(window, backAt, backFirst);
-        if (!QTest::qWaitFor([&] { return (!page || topPage(window) != page) && waitSettled(window, 2000); }, 5000))
+        if (!QTest::qWaitFor([&] { return (!page || topPage(window) != page) && waitSettled(window, 2000); }, deadline()))
             return fail(QStringLiteral("its back arrow did not close %1").arg(typeOf(opened)));
         const QString reached = secondPressFault(window, backAt, backFirst, row.secondPressMs);
         if (!reached.isEmpty())

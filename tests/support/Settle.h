@@ -4,6 +4,8 @@
 // does on appearing has ended, on any machine however loaded: the wait is
 // for named states, with a deadline of seconds, never for a fixed time.
 
+#include "Deadline.h"
+
 #include <QAbstractAnimation>
 #include <QObject>
 #include <QPointF>
@@ -170,7 +172,7 @@ inline QStringList movingParts(QQuickWindow* window)
 // been drawn since it came to rest, so what the last change asked for at the
 // next polish (a view's new delegates, a layout) is there too; false, with
 // what still moved printed, when it has not settled within the deadline.
-inline bool waitSettled(QQuickWindow* window, int timeoutMs = 10000)
+inline bool waitSettled(QQuickWindow* window, int timeoutMs = deadline())
 {
     if (!window)
         return false;

@@ -11,6 +11,7 @@
 //
 // Each module gives how to cast, how to set and read back an entry of its
 // panel, and what its chart page must hold of a cast.
+#include "Deadline.h"
 #include "TestFolder.h"
 #include "Settle.h"
 #include "frame/ControllerRegistry.h"
@@ -117,7 +118,7 @@ inline void checkComparisonMode(const TabHostModule& module)
     TabHostWindow w(module);
     QVERIFY(w.ready());
     QVERIFY(w.host->property("compareMode").toBool());
-    QTRY_COMPARE(w.panelValue(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline());
     QVERIFY(!w.chartItem());
     auto* recast = w.tab->findChild<QQuickItem*>(QStringLiteral("recastButton"));
     QVERIFY(recast && !recast->isVisible());
@@ -129,8 +130,8 @@ inline void checkComparisonMode(const TabHostModule& module)
     const QVariantMap first = w.host->property("lastCast").toMap();
     QVERIFY2(!first.isEmpty(), "the panel handed no cast to the host");
     // The fade-out, the switch at full transparency, the fade-in.
-    QTRY_VERIFY(w.host->property("showingChart").toBool());
-    QTRY_COMPARE(w.panelValue(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(w.host->property("showingChart").toBool(), deadline());
+    QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline());
     // The chart page exists: a page that fails to build (as a bound Loader's
     // inline component does) leaves the tab empty.
     QPointer<QQuickItem> firstPage = w.chartItem();
@@ -151,9 +152,9 @@ inline void checkComparisonMode(const TabHostModule& module)
 
     // 重新/排盘: back to the panel, entries kept, the chart page dropped.
     w.tap(recast);
-    QTRY_VERIFY(!w.host->property("showingChart").toBool());
-    QTRY_COMPARE(w.panelValue(), 1.0);
-    QTRY_VERIFY(firstPage.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.host->property("showingChart").toBool(), deadline());
+    QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline());
+    QTRY_VERIFY_WITH_TIMEOUT(firstPage.isNull(), deadline());
     QVERIFY(w.panelItem->isVisible());
     QVERIFY(!recast->isVisible());
     module.checkEntriesKept(w.panelState);
@@ -162,13 +163,13 @@ inline void checkComparisonMode(const TabHostModule& module)
 
     // A second cast builds a new page for the new map.
     module.cast(w.panelState);
-    QTRY_VERIFY(w.host->property("showingChart").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(w.host->property("showingChart").toBool(), deadline());
     QPointer<QQuickItem> secondPage = w.chartItem();
     QVERIFY(secondPage);
     const QVariantMap second = w.host->property("lastCast").toMap();
     QCOMPARE(secondPage->property("result").toMap(), second);
     module.checkChartHoldsCast(secondPage, second, false);
-    QTRY_COMPARE(w.panelValue(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline());
     sharedController<SettingsController>()->setServiceModeVal(0);
 }
 
@@ -182,7 +183,7 @@ inline void checkRegularMode(const TabHostModule& module)
     if (QTest::currentTestFailed())
         return;
     module.cast(w.panelState);
-    QTRY_COMPARE(w.stack->property("depth").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w.stack->property("depth").toInt(), 2, deadline());
     auto* navigator = sharedController<Navigator>();
     QCOMPARE(navigator->currentPath(), module.route);
     QQuickItem* page = w.topPage();
@@ -204,7 +205,7 @@ inline void checkRegularMode(const TabHostModule& module)
     QVERIFY(ovantu::testsupport::waitSettled(w.window));
     w.shoot(QStringLiteral("pushed"));
     w.tap(back);
-    QTRY_COMPARE(w.stack->property("depth").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.stack->property("depth").toInt(), 1, deadline());
     QCOMPARE(navigator->depth(), 1);
     QCOMPARE(w.topPage(), w.tab);
 }

@@ -281,7 +281,8 @@ QQC2.Page {
         anchors.centerIn: parent
         width: 270
         padding: 0
-        closePolicy: QQC2.Popup.CloseOnEscape
+        // Not while it grows in: input then was meant for the list (ModalScope).
+        closePolicy: deleteScope.held ? QQC2.Popup.NoAutoClose : QQC2.Popup.CloseOnEscape
         visible: libraryState.deleteDialogOpen
         // The keys go to the question, not to the list beneath.
         focus: true
@@ -295,6 +296,7 @@ QQC2.Page {
         // Tab goes between its two buttons, Escape is 取消, and the focus goes
         // back to 确定删除 when it closes.
         contentItem: ModalScope {
+            id: deleteScope
             popup: deleteDialog
             initialFocus: deleteButtons.cancelButton
             implicitWidth: deleteColumn.implicitWidth

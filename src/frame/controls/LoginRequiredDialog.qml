@@ -20,7 +20,8 @@ QQC2.Popup {
     anchors.centerIn: QQC2.Overlay.overlay
     width: 270
     padding: 0
-    closePolicy: QQC2.Popup.CloseOnPressOutside | QQC2.Popup.CloseOnEscape
+    // Not while it grows in: input then was meant for the page (ModalScope).
+    closePolicy: scope.held ? QQC2.Popup.NoAutoClose : QQC2.Popup.CloseOnPressOutside | QQC2.Popup.CloseOnEscape
     visible: BaseController.loginDialogOpen
 
     onAboutToShow: root.goToLogin = false
@@ -39,6 +40,7 @@ QQC2.Popup {
 
     // The keys open on 去登录; Escape closes as 取消 does.
     contentItem: ModalScope {
+        id: scope
         popup: root
         initialFocus: buttons.acceptButton
         implicitWidth: column.implicitWidth

@@ -19,11 +19,12 @@ import Ovantu.Controls
 //  - When the popup has closed, the focus goes back to the control that had
 //    it when the popup opened, with the reason it had (so the mark shows
 //    again only if it came by keyboard). A text field does not get it back.
-//  - With `holdsQueuedInput`, the popup takes no press, wheel turn or key
-//    until it stands open (its rise is over): one opened at the end of a job
-//    that held the event loop would otherwise take the input queued
-//    meanwhile (a second tap on the row that opened it, now under one of
-//    its buttons), which was meant for what was on screen before.
+//  - The popup takes no press, wheel turn or key until it stands open (its
+//    rise is over): input that comes while it rises was meant for what was
+//    on screen before (a second tap on the row that opened it, now under one
+//    of its buttons; a key queued while a job held the event loop). The hold
+//    ends when the rise ends; should the rise stop short of its end (nothing
+//    more moves, frame after frame), it ends after kStillFrames such frames.
 //  - The second press of a double-click whose first press opened the popup
 //    (less than the platform's double-click interval after it, by the
 //    events' timestamps) acts on nothing inside or outside it, and neither
@@ -34,14 +35,26 @@ FocusScope {
     required property QQC2.Popup popup
     property Item initialFocus: null
     property Item confirmButton: null
-    property bool holdsQueuedInput: false
     // A sheet that only shows (a text, a calendar): the keys open on its view,
     // which scrolls by the arrow keys (WheelScroll).
     property bool showsOnly: false
 
-    // Set from the popup's opening until it stands open (holdsQueuedInput).
+    // Set from the popup's opening until it stands open.
     readonly property bool held: root.holding
     property bool holding: false
+
+    // Frames drawn while held in which the rise did not move on: as many as
+    // a second of frames at 60 Hz, so a rise slowed by a loaded machine
+    // (whose frames all move it) is never cut short.
+    readonly property int kStillFrames: 60
+    property int stillFrames: 0
+    property string risePlace: ""
+    // Where the rise stands as drawn: the scope's place in the window (a
+    // sheet slides) and its popup's opacity and scale (a dialog grows in).
+    function riseNow(): string {
+        const at = root.mapToItem(null, 0, 0);
+        return at.x + "," + at.y + "," + root.popup.opacity + "," + root.popup.scale;
+    }
 
     signal escapePressed()
 
@@ -167,20 +180,19 @@ FocusScope {
             root.opener = now && !root.inside(now) && !root.isField(now) && now.activeFocusOnTab ? now : null;
             root.openerReason = root.opener && root.opener.focusReason !== undefined
                 ? root.opener.focusReason : Qt.OtherFocusReason;
-            root.holding = root.holdsQueuedInput;
+            root.holding = true;
+            root.stillFrames = 0;
+            root.risePlace = "";
             root.fresh = true;
-            if (root.holding)
-                root.holdKeys();
-            else
-                root.takeFocus();
+            root.holdKeys();
             // The press that opened the popup may end in a handler of the
             // page that takes the focus back: take it once that is over.
             Qt.callLater(root.takeFocus);
         }
         function onOpened() {
-            // Risen: what comes now was meant for the popup.
-            if (root.holding)
-                Qt.callLater(root.release);
+            // Risen: what comes now was meant for the popup, from this
+            // moment on (a test or a hand that waits for `opened` acts).
+            root.release();
             root.takeFocus();
         }
         function onClosed() {
@@ -203,12 +215,16 @@ FocusScope {
 
     DoubleClickGuard { id: doubleClick }
 
-    // Should the rise not end (a window that does not draw), input waits no
-    // longer than this.
-    Timer {
-        interval: 1000
-        running: root.holding
-        onTriggered: root.release()
+    // Counts the frames in which the rise stood still (see kStillFrames).
+    Connections {
+        target: root.holding ? root.Window.window : null
+        function onFrameSwapped() {
+            const now = root.riseNow();
+            root.stillFrames = now === root.risePlace ? root.stillFrames + 1 : 0;
+            root.risePlace = now;
+            if (root.stillFrames >= root.kStillFrames)
+                root.release();
+        }
     }
 
     // While held, presses and wheel turns end here.

@@ -26,10 +26,6 @@ BottomSheet {
         return true;
     }
 
-    // The sheet opens when the capture that held the event loop is over: a
-    // second tap or key queued meanwhile was meant for the menu, not for it.
-    holdsQueuedInput: true
-
     height: Math.min(560, parent ? parent.height : 560)
     sheetColour: Theme.pageBackground
     cornerRadius: 10

@@ -2,6 +2,7 @@
 // bar, more button), its column slots and text sizes, the luck and flow
 // lists, the fields' limits, the share picture, the tab pages in both service
 // modes, and screenshots of the page and the form in both themes (in the test's own folder).
+#include "Deadline.h"
 #include "TestStore.h"
 #include "Settle.h"
 #include "QmlWarnings.h"
@@ -38,6 +39,8 @@
 #include "ContrastCheck.h"
 #include "ReadabilityTesting.h"
 #include "KeyCasting.h"
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_BaZi_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -325,8 +328,8 @@ private slots:
             return nullptr;
         };
         QQuickItem* divider = nullptr;
-        QTRY_VERIFY((divider = lineOf()) != nullptr);
-        QTRY_COMPARE(w->contentItem()->width(), double(size.width()));
+        QTRY_VERIFY_WITH_TIMEOUT((divider = lineOf()) != nullptr, deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(w->contentItem()->width(), double(size.width()), deadline());
         QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         const QImage image = w->grabWindow();
         const QRectF line = divider->mapRectToScene(QRectF(0, 0, divider->width(), divider->height()));
@@ -475,7 +478,7 @@ private slots:
             QSignalSpy casts(form, &BaZiInputFormState::castRequested);
             QCOMPARE(form->gender(), 1);
             QTest::keyClick(w.get(), Qt::Key_Right);
-            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "femaleRadio")->hasActiveFocus(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "femaleRadio")->hasActiveFocus(), deadline());
             QCOMPARE(form->gender(), 1);
             const QVariantMap byMarked = ovantu::testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key_Return); });
             QVERIFY2(!byMarked.isEmpty(), "Enter on a radio of the form cast nothing");
@@ -485,9 +488,9 @@ private slots:
 
             // Space chooses 男; Enter casts the chosen one.
             QTest::keyClick(w.get(), Qt::Key_Left);
-            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "maleRadio")->hasActiveFocus(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "maleRadio")->hasActiveFocus(), deadline());
             QTest::keyClick(w.get(), Qt::Key_Space);
-            QTRY_COMPARE_WITH_TIMEOUT(form->gender(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(form->gender(), 1, deadline());
             const QVariantMap byEnter = ovantu::testing::castBy(casts, [&] { QTest::keyClick(w.get(), Qt::Key_Return); });
             QVERIFY2(!byEnter.isEmpty(), "Enter on a radio of the form cast nothing");
             QCOMPARE(byEnter.value("xb").toInt(), 1);
@@ -513,10 +516,10 @@ private slots:
             QQuickItem* keys = find(w.get(), "keys_dayun");
             QVERIFY(keys);
             tapAt(w.get(), find(w.get(), "flow_dayun_3"));
-            QTRY_VERIFY_WITH_TIMEOUT(!s->liuNianList().isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!s->liuNianList().isEmpty(), deadline());
             const QVariantList yearsOfThird = s->liuNianList();
             tapAt(w.get(), find(w.get(), "flow_dayun_2"));
-            QTRY_VERIFY_WITH_TIMEOUT(s->liuNianList() != yearsOfThird, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(s->liuNianList() != yearsOfThird, deadline());
 
             const QImage before = w->grabWindow();
             QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(keys)));
@@ -526,7 +529,7 @@ private slots:
             QCOMPARE(keys->property("markedIndex").toInt(), 3);
             w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/bazi-luck-cell-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(w.get(), Qt::Key_Return);
-            QTRY_COMPARE_WITH_TIMEOUT(s->liuNianList(), yearsOfThird, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(s->liuNianList(), yearsOfThird, deadline());
             QVERIFY(keys->hasActiveFocus());
         }
     }
@@ -538,18 +541,20 @@ private slots:
         BaZiChartPageState* s = stateOf(w.get());
         tapAt(w.get(), find(w.get(), "appBarMore"));
         QObject* sheet = w->findChild<QObject*>("moreSheet");
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         QQuickItem* later = find(w.get(), "castLater");
         QVERIFY(later);
         const QStringList pillarsBefore = s->baZiInfo();
         tapAt(w.get(), later);
-        QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()));
+        QTRY_COMPARE_WITH_TIMEOUT(s->momentMilliseconds(), double(cst(1990, 5, 17, 10, 30).toMSecsSinceEpoch()),
+                                  deadline());
         QVERIFY(s->baZiInfo() != pillarsBefore);
         QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         expectCellsShowTheChart(w.get(), s);
         QVERIFY(sheet->property("opened").toBool());
         tapAt(w.get(), find(w.get(), "castRestore"));
-        QTRY_COMPARE(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
+        QTRY_COMPARE_WITH_TIMEOUT(s->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()),
+                                  deadline());
         QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         expectCellsShowTheChart(w.get(), s);
         shoot(w.get(), "bazi_more_sheet_light.png");
@@ -613,7 +618,7 @@ private slots:
         QObject* dialog = w->findChild<QObject*>("shareDialog");
         auto* share = dialog->property("dialogState").value<ovantu::kitdisplay::ShareImageDialogState*>();
         QVERIFY(share);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QCOMPARE(share->title(), QString("八字排盘"));
         QCOMPARE(ovantu::kitdisplay::shareTitleText(share->title()), QString("Ovantu排盘 八字排盘"));
         QCOMPARE(share->offset(), !navigated);
@@ -630,7 +635,7 @@ private slots:
     {
         std::unique_ptr<QQuickWindow> w(load(tabSource("BaZiTabPage")));
         QVERIFY(w);
-        QTRY_COMPARE(panelValue(w.get()), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(panelValue(w.get()), 1.0, deadline());
         shoot(w.get(), "bazi_form_light.png");
         w->setProperty("darkTheme", true);
         shoot(w.get(), "bazi_form_dark.png");
@@ -681,13 +686,13 @@ private slots:
         formState->onGenderChanged(2);
         formState->onDatePicked(double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()), 0);
         QVERIFY(formState->submitCast());
-        QTRY_VERIFY(tab->property("chartItem").value<QObject*>() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->property("chartItem").value<QObject*>() != nullptr, deadline());
         QObject* first = tab->property("chartItem").value<QObject*>();
         auto* chart = first->property("chartState").value<BaZiChartPageState*>();
         QCOMPARE(chart->momentMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
         QCOMPARE(chart->pillarLabel(), QString("坤造"));
         QVERIFY(!chart->isNavigated());
-        QTRY_COMPARE(panelValue(w.get()), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(panelValue(w.get()), 1.0, deadline());
         QVERIFY(find(w.get(), "recastButton")->isVisible());
         w->setProperty("darkTheme", true);
         shoot(w.get(), "bazi_tab_inplace_dark.png");
@@ -695,15 +700,15 @@ private slots:
 
         QPointer<QObject> firstPage(first);
         tapAt(w.get(), find(w.get(), "recastButton"));
-        QTRY_VERIFY(find(w.get(), "inputForm")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find(w.get(), "inputForm")->isVisible(), deadline());
         QCOMPARE(formState->gender(), 2);
         QCOMPARE(formState->clockMilliseconds(), double(cst(1990, 5, 17, 8, 30).toMSecsSinceEpoch()));
-        QTRY_COMPARE(panelValue(w.get()), 1.0);
-        QTRY_VERIFY(firstPage.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(panelValue(w.get()), 1.0, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(firstPage.isNull(), deadline());
 
         formState->onDatePicked(double(cst(1991, 6, 1, 9, 0).toMSecsSinceEpoch()), 0);
         QVERIFY(formState->submitCast());
-        QTRY_VERIFY(tab->property("chartItem").value<QObject*>() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->property("chartItem").value<QObject*>() != nullptr, deadline());
         auto* second = tab->property("chartItem").value<QObject*>()->property("chartState").value<BaZiChartPageState*>();
         QCOMPARE(second->momentMilliseconds(), double(cst(1991, 6, 1, 9, 0).toMSecsSinceEpoch()));
         ControllerRegistry::instance().put<SettingsController>()->setServiceModeVal(0);

@@ -3,6 +3,7 @@
 
 #include "CasePageKinds.h"
 #include "ClientWorld.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/FeedbackServices.h"
@@ -13,6 +14,7 @@
 using namespace ovantu;
 using namespace ovantu::testing;
 using ovantu::server::testing::ClientWorld;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -383,7 +385,7 @@ void CaseBindingE2eTest::aStartWithAStoredLoginListsNewestFirst()
         ids.push_back(*id);
         // The next case is made in a later millisecond, so the order by creation time is certain.
         const qint64 madeAt = QDateTime::currentMSecsSinceEpoch();
-        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > madeAt);
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() > madeAt, deadline());
     }
     world.connectClient(); // a new start over the stored session
     QVERIFY(sharedController<UserSessionController>()->isLoggedIn());

@@ -4,6 +4,7 @@
 
 #include "../../service/ServiceTestSupport.h"
 #include "CasePageKinds.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "base/DebugLog.h"
 #include "frame/BaseController.h"
@@ -17,6 +18,7 @@
 
 using namespace ovantu;
 using namespace ovantu::testing;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -52,7 +54,7 @@ void fillList(FakeService& service, int dataType, const Json& caseInfo)
     bool done = false;
     sharedController<BijiController>()->fetchCaseList(requestbodies::caseListQuery(2, 1, 10, dataType, ""), nullptr,
                                                       [&done](const ApiResponse<CasePage>&) { done = true; });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, deadline());
     service.clearRequests();
 }
 
@@ -379,7 +381,7 @@ void CaseBindingTest::writeBackAfterTheListChanged()
     world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), 1));
     bool deleted = false;
     biji->deleteCasesBatch({12}, nullptr, [&deleted](bool) { deleted = true; });
-    QTRY_VERIFY(deleted);
+    QTRY_VERIFY_WITH_TIMEOUT(deleted, deadline());
     const auto afterDelete = listedQuestions();
     QCOMPARE(afterDelete, (std::vector<std::string>{"问1", "问2", "问3", "问5"}));
     setTexts(k, page.get(), QStringLiteral("新问"), QString());
@@ -395,7 +397,7 @@ void CaseBindingTest::writeBackAfterTheListChanged()
     bool listed = false;
     biji->fetchCaseList(requestbodies::caseListQuery(2, 1, 10, 4, ""), nullptr,
                         [&listed](const ApiResponse<CasePage>&) { listed = true; });
-    QTRY_VERIFY(listed);
+    QTRY_VERIFY_WITH_TIMEOUT(listed, deadline());
     world.service.enqueue(FakeReply::envelope(200, QStringLiteral("修改成功"), 1));
     save(page.get());
     QVERIFY(saveEnded(binding));

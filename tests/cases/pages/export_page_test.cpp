@@ -1,4 +1,5 @@
 #include "../../service/ServiceTestSupport.h"
+#include "Deadline.h"
 #include "cases/pages/CaseExportPageState.h"
 #include "frame/FeedbackServices.h"
 #include "qimen/QiMenChartInput.h"
@@ -13,6 +14,7 @@
 using namespace ovantu;
 using namespace ovantu::testing;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -81,7 +83,7 @@ void CaseExportPageTest::writesTheFileIntoANewDownloadsFolder()
     QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
 
     state.exportQiMenCases();
-    QVERIFY(exported.wait(5000));
+    QVERIFY(exported.wait(deadline()));
 
     const Json query = world.service.last().json();
     QCOMPARE(world.service.last().path, QStringLiteral("/tessorCase/getTessorCaseList"));
@@ -124,7 +126,7 @@ void CaseExportPageTest::downloadsFolderThatCannotBeMade()
     QSignalSpy failed(&state, &CaseExportPageState::exportFailed);
     QSignalSpy toasts(sharedController<ToastService>(), &ToastService::shown);
     state.exportLiuRenCases();
-    QVERIFY(failed.wait(5000));
+    QVERIFY(failed.wait(deadline()));
     QVERIFY(toasts.last().at(0).toString().startsWith(QStringLiteral("导出失败\n")));
     QCOMPARE(QDir(world.dir.path()).entryList(QStringList{QStringLiteral("*.txt")}, QDir::Files).size(), 0);
 }

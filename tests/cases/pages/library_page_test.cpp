@@ -3,6 +3,7 @@
 // run against the local service (its SQLite store, its paging, its refusals,
 // then stopped).
 #include "../../service/ServiceTestSupport.h"
+#include "Deadline.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "cases/pages/CaseLibraryPageState.h"
 #include "frame/Navigator.h"
@@ -24,6 +25,7 @@ using namespace ovantu;
 using namespace ovantu::testing;
 using Json = nlohmann::ordered_json;
 using State = CaseLibraryPageState;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -106,7 +108,7 @@ private slots:
         State state;
         QSignalSpy shown(&state, &State::firstPageShown);
         listFirstPage(world.service, state, 25);
-        QTRY_COMPARE(shown.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, deadline());
 
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(2, 25, 11, 10)));
         state.onLoad();
@@ -122,7 +124,8 @@ private slots:
         QVERIFY(world.service.waitForRequests(static_cast<int>(sent) + 2));
         world.service.releaseHeld();
         QVERIFY(waitUntil([&] { return listedIds() == std::vector<std::int64_t>{40, 41, 42}; }));
-        QTRY_COMPARE(shown.count(), 2); // the chip's reply was replaced by the search's
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2,
+                                  deadline()); // the chip's reply was replaced by the search's
 
         world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageJson(1, 3, 40, 3)));
         state.onRefresh();

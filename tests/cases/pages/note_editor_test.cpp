@@ -1,4 +1,5 @@
 #include "../../service/ServiceTestSupport.h"
+#include "Deadline.h"
 #include "cases/pages/BijiDetailPageState.h"
 #include "frame/FeedbackServices.h"
 #include "service/ApiRepository.h"
@@ -10,6 +11,7 @@
 using namespace ovantu;
 using namespace ovantu::testing;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -39,7 +41,7 @@ void fillList(FakeService& service)
     sharedController<BijiController>()->setDataType(0); // as the 笔记 chip sets it
     sharedController<BijiController>()->fetchCaseList(requestbodies::caseListQuery(1, 1, 10, 0, ""), nullptr,
                                                       [&done](const ApiResponse<CasePage>&) { done = true; });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, deadline());
     service.clearRequests();
 }
 
@@ -72,7 +74,7 @@ void NoteEditorTest::storedNoteLoadsAndUpdatesItsRow()
     BijiDetailPageState state;
     state.initState({{QStringLiteral("id"), 12}, {QStringLiteral("index"), 3}});
     QVERIFY(!state.canSave()); // until the load has succeeded
-    QTRY_COMPARE(state.title(), QStringLiteral("旧标题"));
+    QTRY_COMPARE_WITH_TIMEOUT(state.title(), QStringLiteral("旧标题"), deadline());
     QCOMPARE(state.content(), QStringLiteral("旧内容"));
     QVERIFY(state.canSave());
     QCOMPARE(world.service.last().json().dump(), std::string(R"({"caseId":12})"));
@@ -82,7 +84,7 @@ void NoteEditorTest::storedNoteLoadsAndUpdatesItsRow()
     QSignalSpy saved(&state, &BijiDetailPageState::saved);
     state.saveNote();
     state.saveNote(); // a second press while the first is outstanding sends nothing
-    QVERIFY(saved.wait(5000));
+    QVERIFY(saved.wait(deadline()));
     QCOMPARE(world.service.requests().size(), 2);
     QCOMPARE(world.service.last().json().dump(), std::string(R"({"caseId":12,"wenShi":"新标题","duanYu":"旧内容"})"));
     QCOMPARE(biji->rows()[3].wenShi, std::string("新标题"));
@@ -106,7 +108,7 @@ void NoteEditorTest::newNoteInsertsThenUpdates()
     QSignalSpy saved(&state, &BijiDetailPageState::saved);
     state.saveNote();
     state.saveNote();
-    QVERIFY(saved.wait(5000));
+    QVERIFY(saved.wait(deadline()));
     QCOMPARE(world.service.requests().size(), 1);
     const Json insert = world.service.last().json();
     QCOMPARE(keysOf(insert), (std::vector<std::string>{"dataType", "wenShi", "duanYu"}));
@@ -120,7 +122,7 @@ void NoteEditorTest::newNoteInsertsThenUpdates()
     state.setContent(QStringLiteral("改"));
     world.service.enqueue(FakeReply::envelope(200, QStringLiteral("修改成功"), 1));
     state.saveNote();
-    QVERIFY(saved.wait(5000));
+    QVERIFY(saved.wait(deadline()));
     QCOMPARE(world.service.last().json().dump(), std::string(R"({"caseId":77,"wenShi":"标题","duanYu":"改"})"));
     QCOMPARE(biji->rows()[0].duanYu, std::string("改"));
     QCOMPARE(biji->rows().size(), 6u);
@@ -161,7 +163,7 @@ void NoteEditorTest::failedLoadKeepsSaveDisabled()
     world.service.enqueue(FakeReply::envelope(500, QStringLiteral("查询失败")));
     BijiDetailPageState state;
     state.initState({{QStringLiteral("id"), 9}});
-    QTRY_VERIFY(!state.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), deadline());
     QVERIFY(!state.canSave());
     state.saveNote();
     // A pause kept on purpose: no request may go out within it.

@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace ovantu;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -345,8 +347,8 @@ Column {
         for (const QString& stop : stops) {
             if (stop != stops.constFirst())
                 QTest::keyClick(s.window.get(), Qt::Key_Tab);
-            QTRY_VERIFY(testsupport::focusStopOf(s.window->activeFocusItem())
-                        && testsupport::focusStopOf(s.window->activeFocusItem())->objectName() == stop);
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::focusStopOf(s.window->activeFocusItem())
+                        && testsupport::focusStopOf(s.window->activeFocusItem())->objectName() == stop, deadline());
             if (!folder.isEmpty())
                 QVERIFY(s.window->grabWindow().save(
                     QStringLiteral("%1/controls-%2-%3.png").arg(folder, stop, dark ? "dark" : "light")));
@@ -369,58 +371,58 @@ Column {
         QVERIFY(!s.find("button")->hasActiveFocus());
 
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("button"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("button"), deadline());
         QTest::keyClick(w, Qt::Key_Space);
-        QTRY_COMPARE(taps.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 2, deadline());
         QTest::keyClick(w, Qt::Key_Return);
         QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_COMPARE(taps.count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 4, deadline());
 
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("arrowRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("arrowRow"), deadline());
         QTest::keyClick(w, Qt::Key_Return);
-        QTRY_COMPARE(rowTaps.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rowTaps.count(), 1, deadline());
 
         // The tick box flips on Space and on Enter and keeps the focus.
         QTest::keyClick(w, Qt::Key_Tab);
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("tick"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("tick"), deadline());
         QTest::keyClick(w, Qt::Key_Space);
-        QTRY_VERIFY(s.root->property("ticked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(s.root->property("ticked").toBool(), deadline());
         QTest::keyClick(w, Qt::Key_Return);
-        QTRY_VERIFY(!s.root->property("ticked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.root->property("ticked").toBool(), deadline());
         QCOMPARE(focused(), s.find("tick"));
 
         // The radios: one stop; Right moves the mark, Space chooses.
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("radioA"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("radioA"), deadline());
         QTest::keyClick(w, Qt::Key_Right);
-        QTRY_COMPARE(focused(), s.find("radioB"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("radioB"), deadline());
         QCOMPARE(s.root->property("radio").toInt(), 1);
         QTest::keyClick(w, Qt::Key_Space);
-        QTRY_COMPARE(s.root->property("radio").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(s.root->property("radio").toInt(), 2, deadline());
         QTest::keyClick(w, Qt::Key_Right);
-        QTRY_COMPARE(focused(), s.find("radioC"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("radioC"), deadline());
         QTest::keyClick(w, Qt::Key_Return);
-        QTRY_COMPARE(s.root->property("radio").toInt(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(s.root->property("radio").toInt(), 3, deadline());
 
         // The segments: one stop; arrows move the mark only.
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("segmentA"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("segmentA"), deadline());
         QTest::keyClick(w, Qt::Key_Right);
         QTest::keyClick(w, Qt::Key_Right);
-        QTRY_COMPARE(focused(), s.find("segmentC"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("segmentC"), deadline());
         QCOMPARE(s.find("segmentBar")->property("currentIndex").toInt(), 0);
         QTest::keyClick(w, Qt::Key_Space);
-        QTRY_COMPARE(s.find("segmentBar")->property("currentIndex").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(s.find("segmentBar")->property("currentIndex").toInt(), 2, deadline());
         // Shift+Tab leaves the group backwards, to the radios.
         QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(s.find("radios")->isAncestorOf(focused()), deadline());
         // As a Tab with Shift held too; and Tab enters at the chosen segment.
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(focused(), s.find("segmentC"));
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("segmentC"), deadline());
         QTest::keyClick(w, Qt::Key_Tab, Qt::ShiftModifier);
-        QTRY_VERIFY(s.find("radios")->isAncestorOf(focused()));
+        QTRY_VERIFY_WITH_TIMEOUT(s.find("radios")->isAncestorOf(focused()), deadline());
         // Back into the radios at the chosen one.
         QCOMPARE(focused(), s.find("radioC"));
     }
@@ -456,19 +458,19 @@ Column {
         if (byKeys) {
             for (int i = 0; i < 6 && w->activeFocusItem() != gone; ++i)
                 QTest::keyClick(w, Qt::Key_Tab);
-            QTRY_COMPARE(w->activeFocusItem(), gone.data());
+            QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), gone.data(), deadline());
             QVERIFY(testsupport::shownFocusMark(w));
             QTest::keyClick(w, Qt::Key_Space);
         } else {
             s.click(gone);
         }
         // The control lost its place...
-        QTRY_VERIFY(!gone || !gone->isVisible() || !gone->isEnabled() || gone->parentItem() == nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!gone || !gone->isVisible() || !gone->isEnabled() || gone->parentItem() == nullptr,
+                                 deadline());
         // ...and its successor holds the focus, with the mark only after keys.
         QQuickItem* next = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((next = testing::findItemByName(s.root, successor)) && next != gone.data()
-                                     && next->hasActiveFocus(),
-                                 5000);
+                                     && next->hasActiveFocus(), deadline());
         QCOMPARE(w->activeFocusItem(), next);
         QQuickItem* mark = testsupport::shownFocusMark(w);
         if (byKeys)
@@ -477,7 +479,7 @@ Column {
             QVERIFY2(!mark, "a mark after a click");
         // The next Tab goes on from the successor.
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_VERIFY(w->activeFocusItem() && w->activeFocusItem() != next);
+        QTRY_VERIFY_WITH_TIMEOUT(w->activeFocusItem() && w->activeFocusItem() != next, deadline());
     }
 
     // The control that opened a sheet is rebuilt by what the sheet chose:
@@ -493,34 +495,35 @@ Column {
         QVERIFY(opener);
         for (int i = 0; i < 6 && w->activeFocusItem() != opener; ++i)
             QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(w->activeFocusItem(), opener.data());
+        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), opener.data(), deadline());
         QQuickItem* confirm = nullptr;
         const auto openSheet = [&] {
             QTest::keyClick(w, Qt::Key_Space);
             return QTest::qWaitFor([&] {
                        confirm = testing::findItemByName(w->contentItem(), QStringLiteral("confirm"));
                        return confirm && confirm->hasActiveFocus();
-                   }, 5000)
+                   }, deadline())
                    && testsupport::waitSettled(w);
         };
         // Once closed by Escape (the opener gets it back from the popup),
         // then confirmed.
         QVERIFY(openSheet());
         QTest::keyClick(w, Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), opener.data(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), opener.data(), deadline());
         QVERIFY(testsupport::waitSettled(w));
         QVERIFY(testsupport::shownFocusMark(w));
         QVERIFY(openSheet());
         QTest::keyClick(w, Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(!opener, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!opener, deadline());
         QQuickItem* next = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((next = testing::findItemByName(s.root, QStringLiteral("rebuilt1"))) && next->hasActiveFocus(),
-                                 5000);
+                                 deadline());
         QVERIFY(testsupport::waitSettled(w));
         QQuickItem* mark = testsupport::shownFocusMark(w);
         QVERIFY2(mark && next->isAncestorOf(mark), "no mark on the rebuilt control");
         QTest::keyClick(w, Qt::Key_Tab);
-        QTRY_COMPARE(w->activeFocusItem(), testing::findItemByName(s.root, QStringLiteral("rebuilt2")));
+        QTRY_COMPARE_WITH_TIMEOUT(w->activeFocusItem(), testing::findItemByName(s.root, QStringLiteral("rebuilt2")),
+                                  deadline());
     }
 
     void keepAliveTabKeepsItsPage_data()
@@ -551,7 +554,7 @@ QQC2.SwipeView {
         QVERIFY(input);
         input->setProperty("text", QStringLiteral("问事"));
         s.root->setProperty("currentIndex", 1);
-        QTRY_VERIFY(s.root->property("currentIndex").toInt() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(s.root->property("currentIndex").toInt() == 1, deadline());
         s.root->setProperty("currentIndex", 0);
         QVERIFY(ovantu::testsupport::waitSettled(s.window.get()));
         QQuickItem* after = tab->property("item").value<QQuickItem*>();
@@ -578,7 +581,7 @@ QQC2.SwipeView {
         auto* tab = s.find("second");
         QVERIFY(!tab->property("item").value<QQuickItem*>());
         s.root->setProperty("currentIndex", 1);
-        QTRY_VERIFY(tab->property("item").value<QQuickItem*>());
+        QTRY_VERIFY_WITH_TIMEOUT(tab->property("item").value<QQuickItem*>(), deadline());
         QQuickItem* page = tab->property("item").value<QQuickItem*>();
         page->setProperty("text", QStringLiteral("问事"));
         s.root->setProperty("currentIndex", 0);
@@ -610,7 +613,7 @@ Item {
         auto* base = sharedController<BaseController>();
         base->showLoginRequiredDialog();
         QObject* dialog = s.root->findChild<QObject*>("dialog");
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         if (action.isEmpty()) {
             QTest::mouseClick(s.window.get(), Qt::LeftButton, {}, QPoint(5, 5));
         } else {
@@ -619,7 +622,7 @@ Item {
             QVERIFY(button);
             s.click(button);
         }
-        QTRY_VERIFY(!base->isLoginDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!base->isLoginDialogOpen(), deadline());
         QCOMPARE(nav->currentPath(), top);
     }
 
@@ -653,7 +656,7 @@ QQC2.StackView {
         timer->start();
         auto* settings = state->shared<SettingsController>();
         QMetaObject::invokeMethod(s.root, "popPage");
-        QTRY_VERIFY(state.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(state.isNull(), deadline());
         QVERIFY(timer.isNull());
         QCOMPARE(sharedController<SettingsController>(), settings);
         const int seen = ticks;

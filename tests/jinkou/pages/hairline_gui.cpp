@@ -2,6 +2,7 @@
 // test runs at (QT_SCALE_FACTOR 1, 1.25 and 1.5 are each one run): the use
 // underline of every palace, the palace frames and the centre's underline,
 // pushed and in place, and the frames of the 干支 pillars on the input page.
+#include "Deadline.h"
 #include "Hairlines.h"
 #include "JinKouCastRequest.h"
 #include "QmlWarnings.h"
@@ -25,6 +26,8 @@
 
 #include <cmath>
 #include <functional>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -119,7 +122,8 @@ private slots:
         else
             state->initState({}, request);
         QQuickItem* board = nullptr;
-        QTRY_VERIFY((board = testing::findItemByName(window->contentItem(), QStringLiteral("board"))) && board->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((board = testing::findItemByName(window->contentItem(), QStringLiteral("board"))) && board->isVisible(),
+                                 deadline());
         QVERIFY(testsupport::waitSettled(window.get()));
         const QImage image = testsupport::grabDevicePixels(window.get());
         image.save(testsupport::shotFile(QStringLiteral("jinkou-hairlines-%1-%2-%3-%4.png")
@@ -199,7 +203,7 @@ private slots:
             QVERIFY(testsupport::waitSettled(window.get()));
             QTest::mouseClick(window.get(), Qt::LeftButton, {},
                               segment->mapToScene(QPointF(segment->width() / 2, segment->height() / 2)).toPoint());
-            QTRY_COMPARE(state->inputMode(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 1, deadline());
             QVERIFY(testsupport::waitSettled(window.get()));
             const QImage image = testsupport::grabDevicePixels(window.get());
             image.save(testsupport::shotFile(

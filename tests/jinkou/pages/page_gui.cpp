@@ -2,6 +2,7 @@
 // the chart page pushed and in place with the board and the single palace,
 // the board's marks and fonts, the menu sheet, and the 金口 tab in both
 // service modes; screenshots in both themes under the temp folder.
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
 #include "TestFolder.h"
@@ -35,6 +36,8 @@
 #include "KeyCasting.h"
 #include "TestStore.h"
 #include "JinKouCastRequest.h"
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_JinKouPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -163,7 +166,7 @@ private slots:
                 QQuickItem* segment = segments[mode];
                 QTest::mouseClick(window.get(), Qt::LeftButton, {},
                                   segment->mapToScene(QPointF(segment->width() / 2, segment->height() / 2)).toPoint());
-                QTRY_COMPARE(state->inputMode(), mode);
+                QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), mode, deadline());
                 for (int i = 0; i < 3; ++i) {
                     QCOMPARE(segments[i]->property("checked").toBool(), i == mode);
                     QCOMPARE(shown(rows[i]), i == mode);
@@ -209,7 +212,7 @@ private slots:
         auto* state = qvariant_cast<JinKouInputPageState*>(page->property("inputState"));
         QVERIFY(state);
         testing::clickOn(window.get(), findNamed(page, QStringLiteral("segment%1").arg(mode)));
-        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), mode, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), mode, deadline());
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(450, 5));
 
         int rows = 0;
@@ -250,7 +253,7 @@ private slots:
             QTest::keyClick(window.get(), Qt::Key_Return);
             QObject* dialog = window->findChild<QObject*>("numberDialog");
             QVERIFY(dialog);
-            QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         }
     }
 
@@ -298,7 +301,7 @@ private slots:
             return i->inherits("QQuickTabButton") && i->property("text").toString() == QStringLiteral("报数");
         });
         tap(numberTab);
-        QTRY_COMPARE(state->inputMode(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 2, deadline());
 
         toasts.clear();
         tap(shown("castButton"));
@@ -309,19 +312,19 @@ private slots:
         tap(shown("numberRow"));
         auto* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
         QVERIFY(content);
         auto* field = findNamed(content, "numberDialogField");
         QVERIFY(field);
         // The field has the keys at once.
-        QTRY_VERIFY(field->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), deadline());
         QTest::keyClick(window.get(), '7');
         QQuickItem* cancel = findNamed(content, "numberCancel");
         QQuickItem* confirm = findNamed(content, "numberConfirm");
         QVERIFY(cancel && confirm);
         tap(cancel);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         toasts.clear();
         tap(shown("castButton"));
         QCOMPARE(casts.count(), 0);
@@ -329,14 +332,14 @@ private slots:
 
         // Confirmed: 排盘 hands over the number's hour.
         tap(shown("numberRow"));
-        QTRY_VERIFY(dialog->property("opened").toBool());
-        QTRY_VERIFY(field->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), deadline());
         QCOMPARE(field->property("text").toString(), QStringLiteral("7"));
         QTest::keyClick(window.get(), Qt::Key_End);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
         QTest::keyClick(window.get(), '7');
         tap(confirm);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         tap(shown("castButton"));
         QCOMPARE(casts.count(), 1);
         const QVariantMap map = casts.at(0).at(0).toMap();
@@ -576,30 +579,30 @@ private slots:
         auto* input = findNamed(window->contentItem(), "inputPage");
         auto* inputState = qvariant_cast<JinKouInputPageState*>(input->property("inputState"));
         // The panel sits in its slot inside the host's fading content.
-        QTRY_COMPARE(input->parentItem()->parentItem()->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(input->parentItem()->parentItem()->opacity(), 1.0, deadline());
 
         inputState->confirmDiFen(4);
         inputState->onCast();
-        QTRY_VERIFY(host->property("showingChart").toBool());
-        QTRY_VERIFY(qvariant_cast<QQuickItem*>(tab->property("chartItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(qvariant_cast<QQuickItem*>(tab->property("chartItem")), deadline());
         auto* first = qvariant_cast<QQuickItem*>(tab->property("chartItem"));
         auto* firstState = chartStateOf(first);
         QVERIFY(!firstState->isNavigated());
         QCOMPARE(firstState->dfIndex(), 4);
         QCOMPARE(firstState->castDate(), inputState->castDateTime());
-        QTRY_COMPARE(first->parentItem()->parentItem()->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(first->parentItem()->parentItem()->opacity(), 1.0, deadline());
         QVERIFY(findNamed(window->contentItem(), "recastButton")->isVisible());
         shoot(window.get(), "tab-inplace-light");
 
         QMetaObject::invokeMethod(host, "onRecastPressed");
-        QTRY_VERIFY(!host->property("showingChart").toBool());
-        QTRY_VERIFY(!qvariant_cast<QQuickItem*>(tab->property("chartItem")));
-        QTRY_COMPARE(input->parentItem()->parentItem()->opacity(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!host->property("showingChart").toBool(), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(!qvariant_cast<QQuickItem*>(tab->property("chartItem")), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(input->parentItem()->parentItem()->opacity(), 1.0, deadline());
         QCOMPARE(inputState->dfIndex(), 4); // the entries are kept
 
         inputState->confirmDiFen(7);
         inputState->onCast();
-        QTRY_VERIFY(qvariant_cast<QQuickItem*>(tab->property("chartItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(qvariant_cast<QQuickItem*>(tab->property("chartItem")), deadline());
         auto* second = qvariant_cast<QQuickItem*>(tab->property("chartItem"));
         QCOMPARE(chartStateOf(second)->dfIndex(), 7);
         QCOMPARE(chartStateOf(second)->chosenCell(), 2); // 未

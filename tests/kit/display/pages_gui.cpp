@@ -1,6 +1,7 @@
 // The display kit's Qt side: the calendar page state, the share pictures and
 // the share sheet, the growth-stage panel's setting, the tab index and the
 // true-solar moment; screenshots of the calendar page and the share sheet.
+#include "Deadline.h"
 #include "TestStore.h"
 #include "ContrastCheck.h"
 #include "KeyCasting.h"
@@ -39,6 +40,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <time.h>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -484,13 +487,13 @@ private slots:
         QVERIFY(capture.busy());
         QVERIFY(!capture.capture(nullptr));
         QCOMPARE(done.count(), 0);
-        QTRY_COMPARE(done.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, deadline());
         QVERIFY(!capture.busy());
         QCOMPARE(busy.count(), 2);
         QVERIFY(done.at(0).at(0).toByteArray().isEmpty());
         QVERIFY(done.at(0).at(1).toByteArray().isEmpty());
         QVERIFY(capture.capture(nullptr));
-        QTRY_COMPARE(done.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, deadline());
         // A pause kept on purpose: within it no further answer may come.
         QTest::qWait(20);
         QCOMPARE(done.count(), 2);
@@ -676,14 +679,14 @@ private slots:
             QCOMPARE(selectedCell(), start); // the arrows only move the mark
             window->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/calendar-day-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(window.get(), Qt::Key_Space);
-            QTRY_COMPARE_WITH_TIMEOUT(timeOf(state->selectedDay()).day, 21, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(timeOf(state->selectedDay()).day, 21, deadline());
             QCOMPARE(grid->property("markedIndex").toInt(), selectedCell());
             // Two weeks on, in the grid's last row: a day of June, selected by
             // Enter, pages the grid; a third week lies outside the grid.
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(window.get(), Qt::Key_Down);
             QTest::keyClick(window.get(), Qt::Key_Return);
-            QTRY_COMPARE_WITH_TIMEOUT(state->monthTitle(), QStringLiteral("2020年6月"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(state->monthTitle(), QStringLiteral("2020年6月"), deadline());
             QCOMPARE(timeOf(state->selectedDay()).day, 4);
             QCOMPARE(grid->property("markedIndex").toInt(), selectedCell());
             QVERIFY(grid->hasActiveFocus());
@@ -707,7 +710,7 @@ private slots:
         auto* holidayLine = window->findChild<QQuickItem*>("holidayLine");
         QVERIFY(holidayLine && !holidayLine->isVisible());
         state->onDaySelected(2020, 5, 1);
-        QTRY_VERIFY(holidayLine->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(holidayLine->isVisible(), deadline());
         QCOMPARE(holidayLine->property("text").toString(), QString("劳动节"));
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-holiday.png")));
 
@@ -716,7 +719,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "openPicker"));
         QObject* picker = window->findChild<QObject*>("calendarPicker");
         QVERIFY(picker);
-        QTRY_VERIFY(picker->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(picker->property("visible").toBool(), deadline());
         QVERIFY(QMetaObject::invokeMethod(picker, "confirmed", Q_ARG(double, double(msOf(2023, 3, 22, 9, 0))),
                                           Q_ARG(int, 1)));
         QCOMPARE(state->lunarLine(), QString("农历闰二月初一"));
@@ -742,7 +745,7 @@ private slots:
         const QPointF nextAt = placeOf(next);
         // The next-month arrow, clicked where it was, pages on.
         QTest::mouseClick(window, Qt::LeftButton, {}, (nextAt + QPointF(next->width() / 2, next->height() / 2)).toPoint());
-        QTRY_COMPARE(state->monthTitle(), QString("2027年1月"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->monthTitle(), QString("2027年1月"), deadline());
         QVERIFY(testsupport::waitSettled(window));
         QCOMPARE(placeOf(previous), previousAt);
         QCOMPARE(placeOf(next), nextAt);
@@ -803,12 +806,13 @@ private slots:
         QVERIFY(window);
         QObject* menu = window->findChild<QObject*>("menu");
         QVERIFY(QMetaObject::invokeMethod(menu, "open"));
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), deadline());
         QObject* sheet = window->findChild<QObject*>("calendarSheet");
         QVERIFY(QMetaObject::invokeMethod(sheet, "showCalendarSheet"));
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         QQuickItem* card = nullptr;
-        QTRY_VERIFY((card = window->findChild<QQuickItem*>("dayCard")) && card->height() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((card = window->findChild<QQuickItem*>("dayCard")) && card->height() > 0,
+                                 deadline());
         const auto cardBottom = [card] { return card->mapToScene(QPointF(0, card->height())).y(); };
         QVERIFY2(cardBottom() > window->height(), "the card fits: nothing to scroll");
         auto* grid = window->findChild<QQuickItem*>("monthGrid");
@@ -832,7 +836,7 @@ private slots:
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-calendar-sheet-wheel.png")));
         // Closed, the calendar leaves the menu open and modal again.
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
         QVERIFY(menu->property("visible").toBool());
         QVERIFY(menu->property("modal").toBool());
         delete window;
@@ -872,7 +876,8 @@ private slots:
             }
             return seen.size();
         };
-        QTRY_VERIFY2(preview->width() > 40 && colours() >= 8, "the first preview is empty");
+        QTRY_VERIFY2_WITH_TIMEOUT(preview->width() > 40 && colours() >= 8, "the first preview is empty",
+                                  deadline());
         QVERIFY(window->grabWindow().save(shotPath("kitdisplay-share.png")));
         QMetaObject::invokeMethod(share, "close");
         QVERIFY(testsupport::waitSettled(window));

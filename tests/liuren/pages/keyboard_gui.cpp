@@ -4,6 +4,7 @@
 // keys alone gives the chart a click gives; on the input page, Tab reaches
 // every row and box, the segments are one stop moved by the arrows, the 报数
 // dialog opens, takes the number and casts by keys as the clicks do.
+#include "Deadline.h"
 #include "TestStore.h"
 #include "QmlWarnings.h"
 #include "TestFolder.h"
@@ -30,6 +31,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -151,14 +154,14 @@ private slots:
         QCOMPARE(state->castType(), 3); // typing in it chooses the live hour
         // Enter in the field presses 立即起课: 5 gives 辰.
         QTest::keyClick(window.get(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(state->resultShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->resultShown(), deadline());
         QCOMPARE(state->castTypeText(), QStringLiteral("活时起课 辰时"));
 
         auto second = open(kChartWindow);
         QVERIFY(second);
         LiuRenChartPageState* other = chartStateOf(second.get());
         clickOn(second.get(), named(second.get(), "numberField"));
-        QTRY_VERIFY_WITH_TIMEOUT(named(second.get(), "numberField")->hasActiveFocus(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(named(second.get(), "numberField")->hasActiveFocus(), deadline());
         QCOMPARE(other->castType(), 3);
     }
 
@@ -178,7 +181,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Return);
         QObject* sheet = window->findChild<QObject*>("monthWillSheet");
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), deadline());
     }
 
     // 立即起课 by Tab and Enter gives the chart a click gives.
@@ -190,13 +193,13 @@ private slots:
         QVERIFY(tabUntil(byKeys.get(), focusOn(named(byKeys.get(), "castButton"))));
         QTest::keyClick(byKeys.get(), Qt::Key_Return);
         LiuRenChartPageState* keyed = chartStateOf(byKeys.get());
-        QTRY_VERIFY_WITH_TIMEOUT(keyed->resultShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(keyed->resultShown(), deadline());
 
         auto byClick = open(kChartWindow);
         QVERIFY(byClick);
         clickOn(byClick.get(), named(byClick.get(), "castButton"));
         LiuRenChartPageState* clicked = chartStateOf(byClick.get());
-        QTRY_VERIFY_WITH_TIMEOUT(clicked->resultShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(clicked->resultShown(), deadline());
 
         QCOMPARE(keyed->castTypeText(), QStringLiteral("正时起课"));
         QCOMPARE(keyed->castTypeText(), clicked->castTypeText());
@@ -233,7 +236,7 @@ private slots:
         QVERIFY(drawnDifferently(window.get(), box, before));
         const bool ticked = state->isSelectedNm1();
         QTest::keyClick(window.get(), Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(state->isSelectedNm1(), !ticked, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->isSelectedNm1(), !ticked, deadline());
         QVERIFY(box->hasActiveFocus());
     }
 
@@ -253,19 +256,20 @@ private slots:
         }));
         QTest::keyClick(window.get(), Qt::Key_Right);
         QTest::keyClick(window.get(), Qt::Key_Right);
-        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem()->property("text").toString(), QStringLiteral("报数"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->activeFocusItem()->property("text").toString(), QStringLiteral("报数"),
+                                  deadline());
         QCOMPARE(state->inputMode(), 0); // the arrows only move the focus
         QTest::keyClick(window.get(), Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 2, deadline());
 
         QVERIFY(tabUntil(window.get(), focusOn(named(window.get(), "numberHint"))));
         QTest::keyClick(window.get(), Qt::Key_Return);
         QObject* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QTest::keyClick(window.get(), Qt::Key_7);
         QTest::keyClick(window.get(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(state->numberText(), QStringLiteral("7"));
 
         QSignalSpy casts(state, &LiuRenInputPageState::cast);
@@ -277,7 +281,7 @@ private slots:
         QVERIFY(tabUntil(window.get(), focusOn(named(window.get(), "diceButton"))));
         state->setNumberText(QString());
         QTest::keyClick(window.get(), Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->numberText().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->numberText().isEmpty(), deadline());
     }
 
     // Mode 时间: 排盘 by Tab and Return or keypad Enter hands over what the

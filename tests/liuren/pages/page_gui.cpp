@@ -1,5 +1,6 @@
 // The Liu Ren chart page on screen: the open parameter band with its
 // placeholder, then the cast chart; screenshots under the temp folder.
+#include "Deadline.h"
 #include "TestStore.h"
 #include "Settle.h"
 #include "QmlWarnings.h"
@@ -31,6 +32,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuRenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_KitPlugin)
@@ -165,7 +168,7 @@ private slots:
         for (int dy = 10; dy <= 150; dy += 10)
             QTest::mouseMove(window, start + QPoint(0, dy), 5);
         QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 150));
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
     }
 
     // The root object of a QML source (null, with the errors logged, when it cannot be built).
@@ -371,10 +374,10 @@ private slots:
         };
         QQuickItem* segment = numberSegment(input);
         click(segment);
-        QTRY_COMPARE(state->inputMode(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(state->inputMode(), 2, deadline());
         // The rows laid out again for the mode: the 报数 row under the segments.
-        QTRY_VERIFY(need(window, "numberHint")->mapToScene(QPointF()).y()
-                    > segment->mapToScene(QPointF(0, segment->height())).y());
+        QTRY_VERIFY_WITH_TIMEOUT(need(window, "numberHint")->mapToScene(QPointF()).y()
+                    > segment->mapToScene(QPointF(0, segment->height())).y(), deadline());
         auto* dialog = window->findChild<QObject*>("numberDialog");
         QVERIFY(dialog);
         auto* content = dialog->property("contentItem").value<QQuickItem*>();
@@ -386,8 +389,8 @@ private slots:
         QVERIFY(field && title && confirm && cancel);
         const auto open = [&] {
             click(need(window, "numberHint"));
-            QTRY_VERIFY(dialog->property("opened").toBool());
-            QTRY_VERIFY(field->hasActiveFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+            QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), deadline());
         };
         const auto type = [&](const char* keys) {
             for (const char* k = keys; *k; ++k)
@@ -420,7 +423,7 @@ private slots:
         click(field);
         type("7");
         click(confirm);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(state->sc(), 6);
         QCOMPARE(state->numberLine(), QStringLiteral("7 (午时)"));
 
@@ -430,7 +433,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Backspace);
         type("12");
         click(cancel);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(state->numberText(), QStringLiteral("12"));
         QCOMPARE(state->sc(), 6);
 
@@ -441,7 +444,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Backspace);
         type("13");
         click(confirm);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
         QCOMPARE(state->numberLine(), QStringLiteral("13 (子时)"));
     }
 
@@ -522,8 +525,8 @@ private slots:
         inputState->onCastLiuRen();
         auto* host = tab->property("hostState").value<QObject*>();
         QVERIFY(host);
-        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), 10000); // past the fade-out
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("showingChart").toBool(), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(!input->isVisible(), deadline()); // past the fade-out
         QVERIFY(window->grabWindow().save(ovantu::testsupport::shotFile("liurenpages-tab-chart.png")));
         sharedController<SettingsController>()->setServiceModeVal(0);
     }

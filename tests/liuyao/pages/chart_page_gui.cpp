@@ -1,6 +1,7 @@
 // The Liu Yao chart page on screen: the placeholder in place, the chart after
 // 立即起卦 with a moving line, and the pushed page with its chart at once, in
 // both themes; the line table's colours; the input panel's moment rows.
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
 #include "TestFolder.h"
@@ -31,6 +32,8 @@
 
 #include <memory>
 #include <tuple>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -222,10 +225,10 @@ private slots:
         auto* rowText = trueRow->findChild<QQuickItem*>("momentRowText");
         auto* sheet = input->findChild<QObject*>("regionSheet");
         QTest::mouseClick(window, Qt::LeftButton, {}, rowText->mapToScene({10, rowText->height() / 2}).toPoint());
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         QCOMPARE(state->sunTimeRadioVal(), 0);
         QMetaObject::invokeMethod(sheet, "close");
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
         QCOMPARE(state->sunTimeRadioVal(), 0);
         // Only the radio switches.
         auto* radio = ovantu::testing::findItemByName(input, QStringLiteral("trueSolarRadio"));
@@ -271,7 +274,7 @@ private slots:
         }));
         QTest::keyClick(window, Qt::Key_Right);
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_COMPARE_WITH_TIMEOUT(state->mode(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state->mode(), 1, deadline());
 
         const QVariantList lines = state->chosenLines();
         QQuickItem* bar = nullptr;
@@ -281,7 +284,7 @@ private slots:
         QVERIFY(bar);
         QVERIFY(ovantu::testing::tabUntil(window, ovantu::testing::focusOn(bar)));
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(state->chosenLines() != lines, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->chosenLines() != lines, deadline());
 
         QSignalSpy casts(state, &ovantu::liuyaopages::LiuYaoInputPageState::cast);
         QQuickItem* cast = nullptr;

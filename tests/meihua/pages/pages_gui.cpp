@@ -3,6 +3,7 @@
 // limits, the panel's number fields, readability in both themes, screenshots
 // (in the test's own folder) of the chart page, its more sheet and the six panel pages, and
 // the 梅花 tab on the shared module tab host in both service modes.
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
 #include "TestFolder.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_MeiHua_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_LiuYaoPlugin)
@@ -272,19 +275,22 @@ private slots:
         std::unique_ptr<QQuickWindow> numbers(load(pageSource(true, resultText(3, 4, 7, 1, "[]", 12, 7, 0, 7))));
         QVERIFY(numbers);
         tapAt(numbers.get(), find(numbers.get(), "appBarMore"));
-        QTRY_VERIFY(find(numbers.get(), "menuShare") && find(numbers.get(), "menuShare")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find(numbers.get(), "menuShare") && find(numbers.get(), "menuShare")->isVisible(),
+                                 deadline());
         QVERIFY(!find(numbers.get(), "stepRow")->isVisible());
 
         std::unique_ptr<QQuickWindow> time(load(pageSource(false, resultText(1, 1, 1, 1))));
         QVERIFY(time);
         tapAt(time.get(), findItem(find(time.get(), "dateHeader"), "headerButton"));
-        QTRY_VERIFY(find(time.get(), "castEarlier") && find(time.get(), "castEarlier")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find(time.get(), "castEarlier") && find(time.get(), "castEarlier")->isVisible(),
+                                 deadline());
         QVERIFY(find(time.get(), "stepRow")->isVisible());
         QVERIFY(ovantu::testsupport::waitSettled(time.get()));
         tapAt(time.get(), find(time.get(), "castEarlier"));
-        QTRY_COMPARE(qint64(stateOf(time.get())->castMilliseconds()), kNewYearNoon - 2 * 3600 * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(qint64(stateOf(time.get())->castMilliseconds()), kNewYearNoon - 2 * 3600 * 1000,
+                                  deadline());
         tapAt(time.get(), find(time.get(), "menuLiuYao"));
-        QTRY_VERIFY(settings()->isShowLiuYao());
+        QTRY_VERIFY_WITH_TIMEOUT(settings()->isShowLiuYao(), deadline());
         shoot(time.get(), "meihua_more_sheet_light.png");
         time->setProperty("darkTheme", true);
         shoot(time.get(), "meihua_more_sheet_dark.png");
@@ -306,12 +312,12 @@ private slots:
             QCOMPARE(s->tiles().size(), 3);
             shoot(w.get(), "meihua_chart_colours_palaces_" + theme + ".png");
             tapAt(w.get(), find(w.get(), "chipZhbcz"));
-            QTRY_COMPARE(s->tiles().size(), 5);
+            QTRY_COMPARE_WITH_TIMEOUT(s->tiles().size(), 5, deadline());
             QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(find(w.get(), "tile_opposite") && find(w.get(), "tile_opposite")->isVisible());
             shoot(w.get(), "meihua_chart_zhbcz_" + theme + ".png");
             tapAt(w.get(), find(w.get(), "chipCanGua"));
-            QTRY_VERIFY(s->isCanGua());
+            QTRY_VERIFY_WITH_TIMEOUT(s->isCanGua(), deadline());
             QVERIFY(ovantu::testsupport::waitSettled(w.get()));
             QVERIFY(find(w.get(), "tile_crossA") && find(w.get(), "tile_crossA")->isVisible());
             shoot(w.get(), "meihua_chart_cangua_" + theme + ".png");
@@ -399,7 +405,7 @@ private slots:
         auto* panel = find(w.get(), "panel")->property("state").value<MeihuaInputPageState*>();
         QVERIFY(panel);
         tapAt(w.get(), find(w.get(), QStringLiteral("segment%1").arg(mode)));
-        QTRY_COMPARE_WITH_TIMEOUT(panel->mode(), mode, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->mode(), mode, deadline());
         const auto visibleNamed = [&w](const QString& name) -> QQuickItem* {
             for (QQuickItem* candidate : w->findChildren<QQuickItem*>(name))
                 if (candidate->isVisible())
@@ -409,7 +415,7 @@ private slots:
         QQuickItem* first = visibleNamed("numberField1");
         QVERIFY(first);
         tapAt(w.get(), first);
-        QTRY_VERIFY_WITH_TIMEOUT(first->hasActiveFocus(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasActiveFocus(), deadline());
         const char* const numbers[] = {"12", "7", "5"};
         QSignalSpy casts(panel, &MeihuaInputPageState::cast);
         for (int field = 1; field <= mode; ++field) {
@@ -442,7 +448,7 @@ private slots:
                 field = candidate;
         QVERIFY(field);
         tapAt(w.get(), field);
-        QTRY_VERIFY(field->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), deadline());
         typeText(w.get(), "12a3");
         QCOMPARE(field->property("text").toString(), QStringLiteral("123"));
         QCOMPARE(panel->number1(), QStringLiteral("123"));
@@ -477,7 +483,7 @@ private slots:
         QVERIFY(dialog);
         auto* share = dialog->property("dialogState").value<kitdisplay::ShareImageDialogState*>();
         QVERIFY(share);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
         QCOMPARE(share->title(), QStringLiteral("梅花排盘"));
         QCOMPARE(share->offset(), !navigated);
         QCOMPARE(share->previewSize(),
@@ -491,7 +497,7 @@ private slots:
         tapAt(w.get(), find(w.get(), "tile_changed"));
         QObject* sheet = w->findChild<QObject*>("textSheet");
         QVERIFY(sheet);
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         auto* loader = w->findChild<QObject*>("textLoader");
         QObject* text = loader ? loader->property("item").value<QObject*>() : nullptr;
         QVERIFY2(text, "the hexagram text page was not built");
@@ -499,11 +505,11 @@ private slots:
         QCOMPARE(text->property("marks").toList(), (QVariantList{0, 0, 0, 0, 0, 1}));
         shoot(w.get(), "meihua_text_sheet_light.png");
         QMetaObject::invokeMethod(sheet, "close");
-        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
 
         tapAt(w.get(), find(w.get(), "chipGrowth"));
         QObject* growth = w->findChild<QObject*>("growthSheet");
-        QTRY_VERIFY(growth->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(growth->property("opened").toBool(), deadline());
         QObject* panel = nullptr;
         for (QObject* o : growth->findChildren<QObject*>())
             if (o->metaObject()->indexOfProperty("stem") >= 0 && o->metaObject()->indexOfProperty("panelState") >= 0)

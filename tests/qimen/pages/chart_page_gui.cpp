@@ -1,4 +1,5 @@
 // The Qi Men chart page offscreen: prompt, cast chart, palace sheet; pictures in the test's own folder.
+#include "Deadline.h"
 #include "TestStore.h"
 #include "Settle.h"
 #include "TestFolder.h"
@@ -31,6 +32,8 @@
 #include "VisualTree.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -136,13 +139,13 @@ private slots:
             QVERIFY(ovantu::testing::tabUntil(w.get(), ovantu::testing::focusOn(row)));
             QTest::keyClick(w.get(), Qt::Key(way));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
         QObject* controller = sheet->property("controller").value<QObject*>();
         QCOMPARE(controller->property("finalTime").toLongLong(), moment);
         QCOMPARE(controller->property("mode").toInt(), 1);
         QVERIFY(ovantu::testsupport::waitSettled(w.get()));
         QTest::keyClick(w.get(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
         QCOMPARE(qint64(s->clockMilliseconds()), moment);
         QCOMPARE(s->pickerMode(), 1);
     }
@@ -390,17 +393,20 @@ Window {
             QCOMPARE(grid->property("markedIndex").toInt(), 3);
             w->grabWindow().save(ovantu::testsupport::shotFile(QStringLiteral("shots-charts/qimen-palace-%1.png")).arg(dark ? "dark" : "light"));
             QTest::keyClick(w.get(), Qt::Key_Return);
-            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, deadline());
             // The palace map crosses from QML as a script value.
             const auto palaceOf = [](const QList<QVariant>& tap) {
                 return qvariant_cast<QJSValue>(tap.value(1)).toVariant().toMap();
             };
             const QList<QVariant> byKey = taps.takeFirst();
             QVERIFY(!palaceOf(byKey).isEmpty());
-            // The sheet the tap may open is closed by Escape before the click.
+            // The sheet the tap may open is closed by Escape before the click,
+            // once it stands open (rising, it takes no key).
             if (auto* sheet = w->findChild<QObject*>("qimenPalaceSheet"); sheet && sheet->property("visible").toBool()) {
+                QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
+                QVERIFY(ovantu::testsupport::waitSettled(w.get()));
                 QTest::keyClick(w.get(), Qt::Key_Escape);
-                QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+                QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
             }
             // The fourth palace in the window (row 2, column 1), clicked.
             QQuickItem* cells = grid->property("contentItem").value<QQuickItem*>();
@@ -411,7 +417,7 @@ Window {
                     palaces << c;
             QCOMPARE(palaces.size(), 9);
             ovantu::testing::clickOn(w.get(), palaces.at(3));
-            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 1, deadline());
             const QList<QVariant> byClick = taps.takeFirst();
             QCOMPARE(byKey.value(0), byClick.value(0));
             QCOMPARE(palaceOf(byKey), palaceOf(byClick));

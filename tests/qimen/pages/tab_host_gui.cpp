@@ -1,4 +1,5 @@
 // The 奇门 tab on the shared module tab host: in place and pushed.
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "Settle.h"
 #include "TabHostTesting.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
+
+using ovantu::testsupport::deadline;
 
 Q_IMPORT_QML_PLUGIN(Ovantu_QiMenPlugin)
 Q_IMPORT_QML_PLUGIN(Ovantu_Kit_DisplayPlugin)
@@ -132,28 +135,28 @@ private slots:
         sharedController<SettingsController>()->setServiceModeVal(pushed ? 0 : 1);
         testsupport::TabHostWindow w(qiMen());
         QVERIFY(w.ready());
-        QTRY_COMPARE(w.panelValue(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline());
         QObject* form = w.panelState;
 
         QQuickItem* trueSolar = radioTarget(w.panelItem, QString(), 1);
         QVERIFY2(trueSolar, "no 真时 radio");
         w.tap(trueSolar);
-        QTRY_COMPARE(form->property("sunTimeOption").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(form->property("sunTimeOption").toInt(), 1, deadline());
         QQuickItem* fourCorners = radioTarget(w.panelItem, QStringLiteral("寄四维法"), 2);
         QVERIFY2(fourCorners, "no 寄四维法 radio");
         w.tap(fourCorners);
-        QTRY_COMPARE(form->property("attachChoice").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(form->property("attachChoice").toInt(), 2, deadline());
         // The chosen-ju radio (labelled with its ju) opens the ju wheel on
         // 默认; 确定 leaves it there.
         QQuickItem* chosenJu = radioTarget(w.panelItem, form->property("selectedJuLabel").toString(), 3);
         QVERIFY2(chosenJu, "no chosen-ju radio");
         w.tap(chosenJu);
-        QTRY_COMPARE(form->property("wayChoice").toInt(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(form->property("wayChoice").toInt(), 3, deadline());
         QQuickItem* done = nullptr;
-        QTRY_VERIFY((done = shownText(w.window, QStringLiteral("确定"))));
+        QTRY_VERIFY_WITH_TIMEOUT((done = shownText(w.window, QStringLiteral("确定"))), deadline());
         QVERIFY(ovantu::testsupport::waitSettled(w.window)); // the sheet slides in
         w.tap(done);
-        QTRY_VERIFY(!shownText(w.window, QStringLiteral("确定")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText(w.window, QStringLiteral("确定")), deadline());
         QCOMPARE(form->property("selectedJu").toInt(), 0);
 
         QQuickItem* cast = shownText(w.window, QStringLiteral("排盘"));
@@ -162,12 +165,12 @@ private slots:
         QQuickItem* page = nullptr;
         QVariantMap handed;
         if (pushed) {
-            QTRY_COMPARE(w.stack->property("depth").toInt(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(w.stack->property("depth").toInt(), 2, deadline());
             page = w.topPage();
             handed = page->property("routeArguments").toMap().value("result").toMap();
         } else {
-            QTRY_VERIFY(w.host->property("showingChart").toBool());
-            QTRY_VERIFY((page = w.chartItem()));
+            QTRY_VERIFY_WITH_TIMEOUT(w.host->property("showingChart").toBool(), deadline());
+            QTRY_VERIFY_WITH_TIMEOUT((page = w.chartItem()), deadline());
             handed = page->property("result").toMap();
         }
         const QVariantMap canShu = handed.value("canShu").toMap();
@@ -194,7 +197,7 @@ private slots:
         QCOMPARE(record.value("attachType").toInt(), 2);
         QCOMPARE(record.value("time").toLongLong(), moment);
         QCOMPARE(form->property("selectedJuLabel").toString(), QStringLiteral("默认"));
-        QTRY_COMPARE(w.panelValue(), 1.0); // past the fade
+        QTRY_COMPARE_WITH_TIMEOUT(w.panelValue(), 1.0, deadline()); // past the fade
         w.shoot(pushed ? QStringLiteral("maoshan-pushed") : QStringLiteral("maoshan-in-place"));
         // The form's choices are kept settings: back to a new page's.
         QVERIFY(QMetaObject::invokeMethod(form, "onSunTimeChanged", Q_ARG(int, 0)));

@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "PagesTestSupport.h"
 #include "QmlWarnings.h"
 #include "frame/BaseController.h"
@@ -22,6 +23,7 @@
 
 using namespace ovantu;
 using namespace ovantu::testing;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -95,7 +97,7 @@ QByteArray fetch(const QString& url)
     QNetworkAccessManager network;
     QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
     QSignalSpy done(reply, &QNetworkReply::finished);
-    done.wait(5000);
+    done.wait(deadline());
     const QByteArray bytes = reply->readAll();
     reply->deleteLater();
     return bytes;
@@ -167,7 +169,7 @@ private slots:
         // The load runs from a zero timer; one queued after it runs after it.
         bool attempted = false;
         QTimer::singleShot(0, &crop, [&attempted] { attempted = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(attempted, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(attempted, deadline());
         QVERIFY(!crop.isLoaded());
         crop.onDone(); // nothing to crop: nothing happens
         QVERIFY(world.feedback.events.isEmpty());

@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "PagesTestSupport.h"
 #include "QmlWarnings.h"
 #include "service/CredentialCipher.h"
@@ -15,6 +16,7 @@
 using namespace ovantu;
 using namespace ovantu::testing;
 using Json = nlohmann::ordered_json;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -85,7 +87,7 @@ private slots:
         state.setLoginPassword(password);
         state.setLoginAgreed(agreed);
         state.onLoginEmail();
-        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, deadline());
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());
@@ -191,7 +193,7 @@ private slots:
         state.setRegisterPassword(password);
         state.setLoginAgreed(true); // the other form's tick does not count
         state.onRegisterEmail();
-        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, deadline());
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());
@@ -351,7 +353,7 @@ private slots:
             world.service.enqueue(FakeReply::envelope(serviceCode, toast));
         button.tap();
         QVERIFY(waitUntil([&] { return world.feedback.toasts.contains(toast); }));
-        QTRY_VERIFY_WITH_TIMEOUT(button.isIdle(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(button.isIdle(), deadline());
         QCOMPARE(button.counter(), 60);
         QCOMPARE(world.service.requests().size(), serviceCode ? 1 : 0);
         if (serviceCode)
@@ -396,7 +398,7 @@ private slots:
         state.setCode(code);
         state.setPassword(password);
         state.onSubmit();
-        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.feedback.toasts, QStringList{toast}, deadline());
         spin();
         QCOMPARE(world.feedback.toasts, QStringList{toast});
         QVERIFY(world.service.requests().isEmpty());

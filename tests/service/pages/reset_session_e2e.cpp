@@ -4,6 +4,7 @@
 // the session of another device is gone.
 
 #include "ClientWorld.h"
+#include "Deadline.h"
 #include "QmlWarnings.h"
 #include "QmlWindowTesting.h"
 
@@ -26,6 +27,7 @@ using namespace ovantu;
 using ovantu::server::testing::ClientWorld;
 using ovantu::server::testing::postOver;
 using ovantu::testing::waitUntil;
+using ovantu::testsupport::deadline;
 
 namespace {
 
@@ -77,7 +79,7 @@ struct AccountWindow {
         }
         QVERIFY(input);
         tap(input);
-        QTRY_VERIFY(input->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), deadline());
         for (QChar c : text)
             QTest::keyClick(window, c.toLatin1());
     }
@@ -122,10 +124,10 @@ private slots:
         AccountWindow w;
         QVERIFY(w.show());
         auto* navigator = sharedController<Navigator>();
-        QTRY_COMPARE(navigator->currentPath(), QStringLiteral("/account/about"));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->currentPath(), QStringLiteral("/account/about"), deadline());
         w.tap(w.named(QStringLiteral("resetRow")));
-        QTRY_COMPARE(navigator->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
-        QTRY_VERIFY(w.named(QStringLiteral("emailField")));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->currentPath(), QStringLiteral("/resetpwd/resetpwd"), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(w.named(QStringLiteral("emailField")), deadline());
 
         w.type(w.named(QStringLiteral("emailField")), QString::fromLatin1(kEmail));
         w.tap(w.named(QStringLiteral("codeButton")));
@@ -139,7 +141,7 @@ private slots:
 
         // Back on the account page, logged in under a new token.
         QTRY_VERIFY2_WITH_TIMEOUT(navigator->currentPath() == QStringLiteral("/account/about"),
-                                  qPrintable(world.feedback.events.join(' ') + " | " + world.server.lines().join('\n')), 10000);
+                                  qPrintable(world.feedback.events.join(' ') + " | " + world.server.lines().join('\n')), deadline());
         QCOMPARE(navigator->paths(), QStringList{QStringLiteral("/account/about")});
         QVERIFY(world.feedback.toasts.contains(QStringLiteral("操作成功")));
         QVERIFY(!world.feedback.events.contains(QStringLiteral("login")));

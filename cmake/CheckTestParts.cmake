@@ -1,0 +1,21 @@
+# Run by the test <name>_parts (ovantu_add_test_part): every test function
+# of the program PROGRAM is named in FUNCTIONS, the union of the functions
+# its parts run, so a function added to the program runs in some part.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" FUNCTIONS "${FUNCTIONS}")
+execute_process(COMMAND ${PROGRAM} -functions OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} -functions ended with ${status}")
+endif()
+string(REPLACE "()" "" listed "${listed}")
+string(REGEX REPLACE "[\r\n]+" ";" listed "${listed}")
+set(missing)
+foreach(function IN LISTS listed)
+  string(STRIP "${function}" function)
+  if(function AND NOT function IN_LIST FUNCTIONS)
+    list(APPEND missing ${function})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "run by no part of ${PROGRAM}: ${missing}")
+endif()
