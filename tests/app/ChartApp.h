@@ -16,13 +16,18 @@
 #include <memory>
 #include <optional>
 
-// The module tabs with a chart, and the item their input panel holds.
+// The module tabs with a chart: the tab, the item its input panel holds and
+// the route of its chart pushed.
 struct ChartModule {
     const char* tab;
     const char* panel;
+    const char* route;
 };
-inline constexpr ChartModule kChartModules[] = {{"梅花", "inputPage"}, {"六壬", "inputPage"}, {"奇门", "inputPage"},
-                                                {"六爻", "inputPage"}, {"八字", "inputForm"}, {"金口", "inputPage"}};
+inline constexpr ChartModule kChartModules[] = {
+    {"梅花", "inputPage", "/meihua/detail"}, {"六壬", "inputPage", "/liuren/detail"},
+    {"奇门", "inputPage", "/qimen/detail"},  {"六爻", "inputPage", "/liuyao/detail"},
+    {"八字", "inputForm", "/bazi/detail"},   {"金口", "inputPage", "/jinkou/detail"},
+};
 
 // The shared start over the fake service (serve()), with a start of its own:
 // the service mode left as the store has it, the token read without the

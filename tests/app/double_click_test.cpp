@@ -19,7 +19,9 @@
 #include "Deadline.h"
 #include "AppFixture.h"
 #include "CasePageKinds.h"
+#include "ChartApp.h"
 #include "FakeService.h"
+#include "OpenerTables.h"
 #include "QmlWarnings.h"
 #include "RowOpening.h"
 #include "StateSnapshot.h"
@@ -51,21 +53,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kCaseList = QStringLiteral("/tessorCase/getTessorCaseList");
-
-// The chart modules: tab, the item of its input panel, the route of its
-// chart pushed.
-struct ChartModule {
-    const char* tab;
-    const char* panel;
-    const char* route;
-};
-constexpr ChartModule kChartModules[] = {
-    {"梅花", "inputPage", "/meihua/detail"}, {"六壬", "inputPage", "/liuren/detail"},
-    {"奇门", "inputPage", "/qimen/detail"},  {"六爻", "inputPage", "/liuyao/detail"},
-    {"八字", "inputForm", "/bazi/detail"},   {"金口", "inputPage", "/jinkou/detail"},
-};
-
 // The keys of the 功能设置 menus.
 const char* const kMenuKeys[] = {"liuYaoSimpleShenShaValue", "liuRenSimpleShenShaValue", "isLiuRenhjValue",
                                  "isJkjthValue", "isJkjhjValue"};
@@ -73,31 +60,6 @@ const char* const kMenuKeys[] = {"liuYaoSimpleShenShaValue", "liuRenSimpleShenSh
 // A stored case of each kind, by its data type.
 const char* const kCaseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
                                    "/qimen/detail", "/bazi/detail", "/jinkou/detail"};
-
-FakeReply caseListReply(const Json& cases)
-{
-    Json page = Json::parse(R"({"pageNo":1,"totalPage":1,"rowCntPerPage":10,"order":null,"condition":null})");
-    page["totalRowCount"] = cases.size();
-    page["list"] = cases;
-    return FakeReply::envelope(200, QStringLiteral("操作成功"), page);
-}
-
-// The page and panel states of the window (a sheet's or dialog's own state
-// changes with what it shows, and is not one of them), and the shared ones.
-QList<QObject*> pageStates(QQuickWindow* window)
-{
-    QObjectList all;
-    settledetail::collect(window->contentItem(), all);
-    QList<QObject*> states;
-    for (QObject* object : all) {
-        const QString type = QString::fromLatin1(object->metaObject()->className());
-        if (type.endsWith(QStringLiteral("State")) && !type.startsWith(QStringLiteral("QQuick"))
-            && !type.contains(QStringLiteral("Sheet")) && !type.contains(QStringLiteral("Dialog")))
-            states.append(object);
-    }
-    states << sharedController<BaseController>() << sharedController<SettingsController>();
-    return states;
-}
 
 RowOpening pageRow(const QString& label, ControlPlace place, const QString& route, int gap)
 {

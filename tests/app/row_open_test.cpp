@@ -15,6 +15,7 @@
 #include "CasePageKinds.h"
 #include "Deadline.h"
 #include "FakeService.h"
+#include "OpenerTables.h"
 #include "QmlWarnings.h"
 #include "RowOpening.h"
 
@@ -41,38 +42,6 @@ namespace {
 
 // The kinds of the wheel sheets (WheelPickerController::Kind).
 enum WheelKind { StemBranch, FourPillar, GuaZhu, NatalYear, BenMing, QiMenJu, Branch };
-
-const QString kCaseList = QStringLiteral("/tessorCase/getTessorCaseList");
-
-// The service's answer to a case list query holding `cases`.
-FakeReply caseListReply(const Json& cases)
-{
-    Json page = Json::parse(R"({"pageNo":1,"totalPage":1,"rowCntPerPage":10,"order":null,"condition":null})");
-    page["totalRowCount"] = cases.size();
-    page["list"] = cases;
-    return FakeReply::envelope(200, QStringLiteral("操作成功"), page);
-}
-
-// The page and panel states of the window, whose readable values a row must
-// leave as they were. A sheet's or dialog's own state changes with what it
-// shows, and is not one of them.
-QList<QObject*> pageStates(QQuickWindow* window)
-{
-    QObjectList all;
-    settledetail::collect(window->contentItem(), all);
-    QList<QObject*> states;
-    for (QObject* object : all) {
-        const QString type = QString::fromLatin1(object->metaObject()->className());
-        if (!type.endsWith(QStringLiteral("State")) || type.startsWith(QStringLiteral("QQuick")))
-            continue;
-        if (type.contains(QStringLiteral("Sheet")) || type.contains(QStringLiteral("Dialog"))
-            || type.contains(QStringLiteral("LessonView")))
-            continue;
-        states.append(object);
-    }
-    states << sharedController<BaseController>() << sharedController<SettingsController>();
-    return states;
-}
 
 // The first visible object of the class `type` at or below the visible item
 // named `within`.

@@ -1,0 +1,54 @@
+#pragma once
+// What the tables of openers (a row pressed once, a row double-clicked)
+// share: the case list the fake service answers with, and the states whose
+// readable values a press must leave as they were.
+
+#include "FakeService.h"
+#include "Settle.h"
+
+#include "frame/BaseController.h"
+#include "frame/ControllerRegistry.h"
+#include "frame/SettingsController.h"
+
+#include <QList>
+#include <QObject>
+#include <QQuickWindow>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace ovantu::testsupport {
+
+inline const QString kCaseList = QStringLiteral("/tessorCase/getTessorCaseList");
+
+// The service's answer to a case list query holding `cases`.
+inline ovantu::testing::FakeReply caseListReply(const nlohmann::ordered_json& cases)
+{
+    auto page = nlohmann::ordered_json::parse(
+        R"({"pageNo":1,"totalPage":1,"rowCntPerPage":10,"order":null,"condition":null})");
+    page["totalRowCount"] = cases.size();
+    page["list"] = cases;
+    return ovantu::testing::FakeReply::envelope(200, QStringLiteral("操作成功"), page);
+}
+
+// The page and panel states of the window, and the shared ones. A sheet's or
+// dialog's own state changes with what it shows, and is not one of them.
+inline QList<QObject*> pageStates(QQuickWindow* window)
+{
+    QObjectList all;
+    settledetail::collect(window->contentItem(), all);
+    QList<QObject*> states;
+    for (QObject* object : all) {
+        const QString type = QString::fromLatin1(object->metaObject()->className());
+        if (!type.endsWith(QStringLiteral("State")) || type.startsWith(QStringLiteral("QQuick")))
+            continue;
+        if (type.contains(QStringLiteral("Sheet")) || type.contains(QStringLiteral("Dialog"))
+            || type.contains(QStringLiteral("LessonView")))
+            continue;
+        states.append(object);
+    }
+    states << sharedController<BaseController>() << sharedController<SettingsController>();
+    return states;
+}
+
+} // namespace ovantu::testsupport
