@@ -1,9 +1,13 @@
 #pragma once
 // What the tables of openers (a row pressed once, a row double-clicked)
-// share: the case list the fake service answers with, and the states whose
-// readable values a press must leave as they were.
+// share: the case list and the case the fake service answers with, the
+// states whose readable values a press must leave as they were, and the
+// context the rows are pressed in.
 
+#include "AppFixture.h"
+#include "CasePageKinds.h"
 #include "FakeService.h"
+#include "RowOpening.h"
 #include "Settle.h"
 
 #include "frame/BaseController.h"
@@ -49,6 +53,36 @@ inline QList<QObject*> pageStates(QQuickWindow* window)
     }
     states << sharedController<BaseController>() << sharedController<SettingsController>();
     return states;
+}
+
+// The route of the page that opens a stored case, by its data type.
+inline const char* const kCaseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail",
+                                          "/meihua/detail",           "/qimen/detail",  "/bazi/detail",
+                                          "/jinkou/detail"};
+
+// The service answers a case page's query with a stored case of `kind`.
+inline void answerStoredCase(ovantu::testing::FakeService& service, int kind)
+{
+    auto stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", nlohmann::ordered_json::object());
+    stored.erase("caseInfo");
+    for (const auto& page : ovantu::testing::casePageKinds()) {
+        if (page.dataType == kind)
+            stored["caseInfo"] = ovantu::testing::freshRecord(page);
+    }
+    service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
+                            ovantu::testing::FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+}
+
+// The rows of the running application: its window, its route and stack, and
+// its page states.
+inline RowContext openerContext(AppFixture& app)
+{
+    RowContext c;
+    c.window = app.window;
+    c.route = [&app] { return app.navigator()->currentPath(); };
+    c.depth = [&app] { return app.navigator()->depth(); };
+    c.watched = [&app] { return pageStates(app.window); };
+    return c;
 }
 
 } // namespace ovantu::testsupport

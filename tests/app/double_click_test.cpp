@@ -57,10 +57,6 @@ namespace {
 const char* const kMenuKeys[] = {"liuYaoSimpleShenShaValue", "liuRenSimpleShenShaValue", "isLiuRenhjValue",
                                  "isJkjthValue", "isJkjhjValue"};
 
-// A stored case of each kind, by its data type.
-const char* const kCaseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
-                                   "/qimen/detail", "/bazi/detail", "/jinkou/detail"};
-
 RowOpening pageRow(const QString& label, ControlPlace place, const QString& route, int gap)
 {
     RowOpening row{label, place, Opens::Page, route, {}, Closing::Back};
@@ -128,15 +124,7 @@ class DoubleClickTest : public QObject {
     int rowCount = 0;
     int nextGap() { return rowCount++ % 2 == 0 ? 250 : 350; }
 
-    RowContext context() const
-    {
-        RowContext c;
-        c.window = app->window;
-        c.route = [this] { return app->navigator()->currentPath(); };
-        c.depth = [this] { return app->navigator()->depth(); };
-        c.watched = [this] { return pageStates(app->window); };
-        return c;
-    }
+    RowContext context() const { return openerContext(*app); }
 
     // The app in the service mode (0 regular, 1 comparison), logged in, on
     // the home page; kept for the next row that wants the same mode.
@@ -358,16 +346,7 @@ private slots:
                                      {.within = library, .name = QStringLiteral("caseTile%1").arg(kind)},
                                      QString::fromLatin1(kCaseRoutes[kind]), nextGap());
             // The page asks for the case it opens.
-            row.beforePress = [this, kind] {
-                Json stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", Json::object());
-                stored.erase("caseInfo");
-                for (const auto& page : ovantu::testing::casePageKinds()) {
-                    if (page.dataType == kind)
-                        stored["caseInfo"] = ovantu::testing::freshRecord(page);
-                }
-                service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
-                                        FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
-            };
+            row.beforePress = [this, kind] { answerStoredCase(service, kind); };
             rows << row;
         }
         pressRows(rows);

@@ -156,15 +156,7 @@ class RowOpenTest : public QObject {
     FakeService service;
     std::unique_ptr<AppFixture> app;
 
-    RowContext context() const
-    {
-        RowContext c;
-        c.window = app->window;
-        c.route = [this] { return app->navigator()->currentPath(); };
-        c.depth = [this] { return app->navigator()->depth(); };
-        c.watched = [this] { return pageStates(app->window); };
-        return c;
-    }
+    RowContext context() const { return openerContext(*app); }
 
     void startApp(int serviceMode, bool loggedIn)
     {
@@ -882,26 +874,15 @@ void RowOpenTest::addShellPages()
                                 };
                             }};
     // A stored case of each kind opens its page.
-    static const char* const caseRoutes[] = {"/biji_detail/biji_detail", "/liuyao/detail", "/liuren/detail", "/meihua/detail",
-                                             "/qimen/detail", "/bazi/detail", "/jinkou/detail"};
     situations << Situation{QStringLiteral("case library cases"), 0, [](RowOpenTest& t) { t.openRailEntry(4); },
                             [this, library](QQuickWindow*) {
                                 QList<RowOpening> rows;
                                 for (int kind = 0; kind < 7; ++kind) {
                                     RowOpening row = pageRow(QStringLiteral("案例 %1").arg(kind),
                                                              {.within = library, .name = QStringLiteral("caseTile%1").arg(kind)},
-                                                             QString::fromLatin1(caseRoutes[kind]));
+                                                             QString::fromLatin1(kCaseRoutes[kind]));
                                     // The page asks for the case it opens.
-                                    row.beforePress = [this, kind] {
-                                        Json stored = ovantu::testing::storedCase(100 + kind, kind, "问事", "断语", Json::object());
-                                        stored.erase("caseInfo");
-                                        for (const auto& page : ovantu::testing::casePageKinds()) {
-                                            if (page.dataType == kind)
-                                                stored["caseInfo"] = ovantu::testing::freshRecord(page);
-                                        }
-                                        service.setDefaultReply(QStringLiteral("/tessorCase/getTessorCaseById"),
-                                                                FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
-                                    };
+                                    row.beforePress = [this, kind] { answerStoredCase(service, kind); };
                                     // It opens the case of the tile.
                                     row.check = {{}, [this, kind](QObject*, const QVariant&) -> QString {
                                                      const qint64 id = app->navigator()->currentArguments().value(
