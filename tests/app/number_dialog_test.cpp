@@ -204,12 +204,13 @@ private slots:
     }
 
     // The dialog opened by a click with its rise held near its end by the
-    // test's clock: a digit typed or a press on 取消 that comes meanwhile
-    // ("queued during the rise") does nothing, then or once the dialog
-    // stands open: it stays open on the page's number. The same digit or
-    // press once it stands open ("pressed after it") acts: the digit goes
-    // into the field, 取消 closes the dialog.
-    void risingDialogTakesNoQueuedInput_data()
+    // test's clock. A digit typed meanwhile ("queued during the rise") does
+    // nothing while it rises and goes into the field once the dialog stands
+    // open, as the same digit typed then ("pressed after it"). A press on
+    // 取消 meanwhile does nothing, then or once the dialog stands open: it
+    // stays open on the page's number; pressed once it stands open, 取消
+    // closes it.
+    void risingDialogKeepsTypedDigits_data()
     {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("byKey");
@@ -222,7 +223,7 @@ private slots:
             }
         }
     }
-    void risingDialogTakesNoQueuedInput()
+    void risingDialogKeepsTypedDigits()
     {
         QFETCH(QString, tab);
         QFETCH(bool, byKey);
@@ -258,8 +259,15 @@ private slots:
             QCOMPARE(fieldText(), number);
             QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
             QVERIFY2(ovantu::testsupport::standsOpen(clock, dialog), "the dialog did not stand open once its rise went on");
+            if (byKey) {
+                QTRY_COMPARE_WITH_TIMEOUT(fieldText(), number + u'7', deadline());
+            } else {
+                // Had the press waited for the rise's end, it would close the
+                // dialog now.
+                QTest::qWait(300);
+                QCOMPARE(fieldText(), number);
+            }
             QVERIFY(dialog->property("visible").toBool());
-            QCOMPARE(fieldText(), number);
             QCOMPARE(panelState->property("numberText").toString(), number);
             QTest::keyClick(app->window, Qt::Key_Escape);
         } else {
@@ -271,6 +279,61 @@ private slots:
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
+    }
+
+    // A fast typist's Enter on the dialog's opener, then 1 3 7 and Enter
+    // 30 ms apart, all while the dialog still rises (its rise held by the
+    // test's clock): nothing is lost once it stands open. The field takes
+    // 137, the last Enter confirms it, and the page casts 137: the hour 辰
+    // on both pages.
+    void digitsTypedDuringTheRiseAreCast_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("金口") << QStringLiteral("金口") << QStringLiteral("numberRow");
+        QTest::newRow("六壬") << QStringLiteral("六壬") << QStringLiteral("numberHint");
+    }
+    void digitsTypedDuringTheRiseAreCast()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, opener);
+        showNumberMode(tab, false, false);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* hint = findItemByName(panel, opener);
+        QVERIFY(hint);
+        for (int i = 0; i < 80 && app->window->activeFocusItem() != hint; ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(app->window->activeFocusItem(), hint);
+        ovantu::testsupport::AnimationClock clock;
+        QString why;
+        QVERIFY2(ovantu::testsupport::openHeld(clock, [&] { QTest::keyClick(app->window, Qt::Key_Return); },
+                                               [&]() -> QObject* {
+                                                   return dialog->property("visible").toBool() ? dialog.data() : nullptr;
+                                               }, &why),
+                 qPrintable(why));
+        for (int key : {int(Qt::Key_1), int(Qt::Key_3), int(Qt::Key_7), int(Qt::Key_Return)})
+            QTest::keyClick(app->window, Qt::Key(key), Qt::NoModifier, 30);
+        QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
+        QCOMPARE(panelState->property("numberText").toString(), QString());
+        clock.run();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("137"));
+        // 137 is the hour 辰.
+        QCOMPARE(panelState->property("sc").toInt(), 4);
+        if (tab == u"六壬")
+            QVERIFY(visibleText(panel, QStringLiteral("137 (辰时)")));
+        else
+            QCOMPARE(panelState->property("dfIndex").toInt(), 4);
+        QQuickItem* cast = firstItem(panel, [](QQuickItem* i) { return i->objectName() == u"castButton"; });
+        QVERIFY(cast);
+        click(pointOf(cast));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
+        // The chart is cast for that hour (金口: its 地分).
+        const QVariantMap result = app->topPage()->property("result").toMap();
+        QCOMPARE(result.value(QStringLiteral("sc")).toInt(), 4);
+        if (tab == u"金口")
+            QCOMPARE(result.value(QStringLiteral("dfIndex")).toInt(), 4);
     }
 
     // Digits typed straight after the click that opens the dialog, Backspace

@@ -819,10 +819,11 @@ class SheetInputTest : public QObject {
     // The rise of a popup held by the test's clock (AnimationClock) near
     // its end, its controls within a few pixels of their places.
     // "queued during the rise": the input comes while the popup still rises
-    // and does nothing, then or after the rise (the popup stays open, nothing
-    // beneath changes). "pressed after it": the same input once the popup
-    // stands open acts on it. The two differ in when the input comes, which
-    // the held clock makes certain, not in how quickly a machine draws.
+    // and does nothing then; a press does nothing after the rise either (the
+    // popup stays open, nothing beneath changes), a key waits and acts on the
+    // popup once it stands open. "pressed after it": the same input once the
+    // popup stands open acts on it. The two differ in when the input comes,
+    // which the held clock makes certain, not in how quickly a machine draws.
     static const char* riseName(bool queued) { return queued ? "queued during the rise" : "pressed after it"; }
 
     // The popup that `open` shows, held near the end of its rise (see
@@ -1151,12 +1152,13 @@ private slots:
         closeByEscape({m.menu});
     }
 
-    // The second tap of a double tap on 分享 (or a second Enter) reaching
-    // the share sheet while it rises, where the sheet's 取消 or 保存图片 now
-    // lies: the sheet stays open, nothing is copied or saved, nothing
-    // beneath changes; then it answers a tap of its own. Once it stands open
-    // the same tap or Enter acts: 取消 closes it, 保存图片 saves, Enter
-    // presses 分享图片 (the keys open there).
+    // The second tap of a double tap on 分享 reaching the share sheet while
+    // it rises, where the sheet's 取消 or 保存图片 now lies: the sheet stays
+    // open, nothing is copied or saved, nothing beneath changes; then it
+    // answers a tap of its own. A second Enter then waits for the rise's end
+    // and presses 分享图片 (the keys open there), nothing beneath changed.
+    // Once it stands open the same tap or Enter acts: 取消 closes it,
+    // 保存图片 saves, Enter presses 分享图片.
     void queuedSecondTapLeavesTheSheet_data()
     {
         QTest::addColumn<QString>("tab");
@@ -1210,7 +1212,15 @@ private slots:
             QVERIFY2(shared.problem().isEmpty(), qPrintable(what + QStringLiteral(" was answered: ") + shared.problem()));
             QVERIFY2(ovantu::testsupport::stillRising(sheet), "the rise ended while the clock was held");
             QVERIFY2(ovantu::testsupport::standsOpen(clock, sheet), "the sheet did not stand open once its rise went on");
-            QVERIFY2(shared.problem().isEmpty(), qPrintable(what + QStringLiteral(" was answered: ") + shared.problem()));
+            if (byKey) {
+                QVERIFY2(QTest::qWaitFor([&] { return !shared.problem().isEmpty(); }, deadline()),
+                         "an Enter during the rise was not answered once the sheet stood open");
+                QVERIFY(sheet->property("visible").toBool());
+            } else {
+                // Had the press waited for the rise's end, it would act now.
+                QTest::qWait(300);
+                QVERIFY2(shared.problem().isEmpty(), qPrintable(what + QStringLiteral(" was answered: ") + shared.problem()));
+            }
             follow();
             checkNothingBeneathChanged(QStringLiteral("%1 during the rise").arg(what));
             // Open, the sheet takes a tap: 取消 closes it.
@@ -1238,10 +1248,11 @@ private slots:
     // the date and region sheets of its band once 重置 has lifted the veil
     // from it, each opened by a click with its
     // rise held near its end: a press on its 取消 (the date sheet has none:
-    // on the barrier above it) or an Escape that comes meanwhile does
-    // nothing, then or once it stands open, and nothing beneath changes; the
-    // same press or key once it stands open closes it.
-    void risingPopupTakesNoQueuedInput_data()
+    // on the barrier above it) that comes meanwhile does nothing, then or
+    // once it stands open; an Escape meanwhile does nothing while it rises
+    // and closes it once it stands open; nothing beneath changes. The same
+    // press or key once it stands open closes it.
+    void risingPopupTakesKeysOnceOpen_data()
     {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("cancel");
@@ -1262,7 +1273,7 @@ private slots:
             }
         }
     }
-    void risingPopupTakesNoQueuedInput()
+    void risingPopupTakesKeysOnceOpen()
     {
         QFETCH(QString, opener);
         QFETCH(QString, cancel);
@@ -1315,10 +1326,14 @@ private slots:
             QVERIFY2(closing.isEmpty(), qPrintable(what + QStringLiteral(" closed the rising popup")));
             QVERIFY2(ovantu::testsupport::stillRising(popup), "the rise ended while the clock was held");
             QVERIFY2(ovantu::testsupport::standsOpen(clock, popup), "the popup did not stand open once its rise went on");
-            QVERIFY2(popup->property("visible").toBool(), qPrintable(what + QStringLiteral(" closed the popup later")));
-            follow();
-            checkNothingBeneathChanged(what + QStringLiteral(" during the rise"));
-            QTest::keyClick(app->window, Qt::Key_Escape);
+            if (!byKey) {
+                // Had the press waited for the rise's end, it would act now.
+                QTest::qWait(300);
+                QVERIFY2(popup->property("visible").toBool(), qPrintable(what + QStringLiteral(" closed the popup later")));
+                follow();
+                checkNothingBeneathChanged(what + QStringLiteral(" during the rise"));
+                QTest::keyClick(app->window, Qt::Key_Escape);
+            }
         } else {
             QVERIFY2(ovantu::testsupport::standsOpen(clock, popup), "the popup did not stand open");
             send();

@@ -13,6 +13,10 @@ QQC2.Page {
     property var routeArguments: ({})
     readonly property alias pageState: noteState
 
+    // A note is for typing: the page opens with the caret in 标题; ← stays
+    // the stop before it.
+    FocusSuccession.entry: titleField.input
+
     background: Rectangle {
         color: Theme.pageBackground
     }
@@ -63,6 +67,7 @@ QQC2.Page {
             bottomPadding: 20
 
             NoteField {
+                id: titleField
                 objectName: "titleField"
                 width: parent.width
                 label: "标题"

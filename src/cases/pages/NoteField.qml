@@ -13,6 +13,8 @@ Item {
     property string text
     property int maximumLines: 6
     property real minimumHeight: 0
+    // The text area itself, where the keys go.
+    readonly property Item input: area
     signal edited(string value)
 
     implicitHeight: Math.max(root.minimumHeight, area.height) + 10

@@ -1,12 +1,18 @@
 #include "DoubleClickGuard.h"
 
+#include "FocusSuccession.h"
+
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace ovantu::qml {
@@ -19,14 +25,25 @@ bool isMouse(QEvent::Type type)
         || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
-bool isInput(QEvent::Type type)
+bool isWindowInput(QEvent::Type type)
 {
-    return isMouse(type) || type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::Wheel;
+    return isMouse(type) || type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::Wheel
+        || type == QEvent::ShortcutOverride;
+}
+
+QWindow* windowOf(QObject* object)
+{
+    if (object->isWindowType())
+        return static_cast<QWindow*>(object);
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+        return item->window();
+    return nullptr;
 }
 
 // The one watcher of the application's input: it keeps the last press each
-// guard may need as its opener, and asks the armed guards and the active
-// holds whether an event is kept off, before any window sees it.
+// guard may need as its opener, asks the armed guards whether a press is
+// kept off, and keeps each window's type-ahead while a change lasts, before
+// any window or item sees the input.
 class InputWatcher : public QObject {
 public:
     static InputWatcher& instance()
@@ -44,6 +61,38 @@ public:
     void add(ChangeHold* hold) { m_holds.push_back(hold); }
     void remove(ChangeHold* hold) { std::erase(m_holds, hold); }
 
+    void begin(const QObject* owner, QWindow* window)
+    {
+        end(owner);
+        if (window)
+            m_jobs.push_back({owner, window});
+    }
+    void end(const QObject* owner)
+    {
+        for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
+            if (it->owner == owner) {
+                QPointer<QWindow> window = it->window;
+                m_jobs.erase(it);
+                ended(window);
+                return;
+            }
+        }
+    }
+
+    // A change in `window` is over: what was typed meanwhile goes on, once
+    // no other change lasts there.
+    void ended(QWindow* window)
+    {
+        if (!window)
+            return;
+        Gate& gate = gateOf(window);
+        if (gate.kept.empty() || gate.flushQueued)
+            return;
+        gate.flushQueued = true;
+        QPointer<QWindow> target = window;
+        QMetaObject::invokeMethod(this, [this, target] { flush(target); }, Qt::QueuedConnection);
+    }
+
     QPointer<QWindow> lastPressWindow;
     quint64 lastPressTimestamp = 0;
     // A key reached a window after the last press: what opens now was
@@ -54,14 +103,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (!isInput(type) || !watched->isWindowType())
+        if (type == QEvent::InputMethod) {
+            QWindow* window = windowOf(watched);
+            if (!window)
+                return false;
+            Gate& gate = gateOf(window);
+            if (gate.replaying || !busy(gate))
+                return false;
+            gate.kept.emplace_back(event->clone());
+            return true;
+        }
+        if (!isWindowInput(type) || !watched->isWindowType())
             return false;
         auto* window = static_cast<QWindow*>(watched);
-        bool kept = false;
-        // Each one looks at every event, so each ends its own watch.
-        const std::vector<ChangeHold*> holds = m_holds;
-        for (ChangeHold* hold : holds)
-            kept = hold->swallows(window, event) || kept;
+        Gate& gate = gateOf(window);
+        if (gate.replaying) {
+            keySincePress = keySincePress || type == QEvent::KeyPress;
+            return false;
+        }
+        bool kept = keeps(gate, event);
         if (isMouse(type)) {
             const std::vector<DoubleClickGuard*> guards = m_guards;
             for (DoubleClickGuard* guard : guards)
@@ -78,8 +138,176 @@ protected:
     }
 
 private:
+    struct Gate {
+        QPointer<QWindow> window;
+        // Key presses and releases and input method events of a change, in
+        // the order they came.
+        std::deque<std::unique_ptr<QEvent>> kept;
+        // Keys whose press waits in `kept`: their releases wait behind it.
+        QSet<int> keptKeys;
+        // Keys held down while a change lasted: they repeat into nothing
+        // until they are let go.
+        QSet<int> heldKeys;
+        bool swallowingMouse = false;
+        bool replaying = false;
+        bool flushQueued = false;
+        int settleFrames = 0;
+    };
+    struct Job {
+        const QObject* owner;
+        QPointer<QWindow> window;
+    };
+
+    // Frames a flush waits for the window's focus keeper to place the focus
+    // after a change: a page that never lays out gets its keys all the same.
+    static constexpr int kSettleFrames = 30;
+
+    Gate& gateOf(QWindow* window)
+    {
+        std::erase_if(m_gates, [](const std::unique_ptr<Gate>& gate) { return !gate->window; });
+        for (const std::unique_ptr<Gate>& gate : m_gates) {
+            if (gate->window == window)
+                return *gate;
+        }
+        m_gates.push_back(std::make_unique<Gate>());
+        m_gates.back()->window = window;
+        return *m_gates.back();
+    }
+
+    bool changing(const QWindow* window) const
+    {
+        for (const ChangeHold* hold : m_holds) {
+            if (hold->active() && hold->heldWindow() == window)
+                return true;
+        }
+        return std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
+    }
+    // Input now would overtake what waits for the change's end.
+    bool busy(const Gate& gate) const { return !gate.kept.empty() || changing(gate.window); }
+
+    bool keeps(Gate& gate, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (busy(gate))
+                gate.swallowingMouse = true;
+            return gate.swallowingMouse;
+        case QEvent::MouseMove:
+            return gate.swallowingMouse;
+        case QEvent::MouseButtonRelease: {
+            const bool kept = gate.swallowingMouse;
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+                gate.swallowingMouse = false;
+            return kept;
+        }
+        case QEvent::Wheel:
+            return busy(gate);
+        case QEvent::ShortcutOverride:
+            // Accepted, the key is no shortcut's: it comes as a press, kept
+            // below, and meets the shortcuts once it is sent on.
+            if (!busy(gate))
+                return false;
+            event->accept();
+            return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() && gate.heldKeys.contains(key->key()))
+                return true;
+            if (!busy(gate))
+                return false;
+            if (key->isAutoRepeat()) {
+                gate.heldKeys.insert(key->key());
+            } else {
+                gate.keptKeys.insert(key->key());
+                gate.kept.emplace_back(key->clone());
+            }
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() && gate.heldKeys.contains(key->key()))
+                return true;
+            if (!key->isAutoRepeat())
+                gate.heldKeys.remove(key->key());
+            if (gate.keptKeys.contains(key->key())) {
+                if (!key->isAutoRepeat()) {
+                    gate.keptKeys.remove(key->key());
+                    gate.kept.emplace_back(key->clone());
+                }
+                return true;
+            }
+            return key->isAutoRepeat() && busy(gate);
+        }
+        default:
+            return false;
+        }
+    }
+
+    // Whether the window's focus keeper has yet to place the focus of a
+    // page change.
+    static bool settling(QWindow* window)
+    {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        const FocusSuccession* keeper = quick ? FocusSuccession::of(quick->contentItem()) : nullptr;
+        return keeper && keeper->entering();
+    }
+
+    void flush(const QPointer<QWindow>& window)
+    {
+        if (!window)
+            return;
+        Gate& gate = gateOf(window);
+        gate.flushQueued = false;
+        if (changing(window))
+            return;
+        if (settling(window) && gate.settleFrames < kSettleFrames) {
+            ++gate.settleFrames;
+            gate.flushQueued = true;
+            auto* quick = static_cast<QQuickWindow*>(window.data());
+            QPointer<QWindow> target = window;
+            connect(quick, &QQuickWindow::afterAnimating, this, [this, target] { flush(target); },
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            quick->requestUpdate();
+            return;
+        }
+        gate.settleFrames = 0;
+        gate.replaying = true;
+        while (window && !gate.kept.empty() && !changing(window)) {
+            std::unique_ptr<QEvent> event = std::move(gate.kept.front());
+            gate.kept.pop_front();
+            send(gate, window, event.get());
+        }
+        // The gate is the window's as long as the window lives.
+        if (window)
+            gate.replaying = false;
+    }
+
+    // As the platform delivers input: a key press meets the shortcuts first,
+    // an input method's text goes to the focus object.
+    static void send(Gate& gate, QWindow* window, QEvent* event)
+    {
+        if (event->type() == QEvent::InputMethod) {
+            if (QObject* target = window->focusObject())
+                QCoreApplication::sendEvent(target, event);
+            return;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->type() == QEvent::KeyPress) {
+            gate.keptKeys.remove(key->key());
+            if (QWindowSystemInterface::handleShortcutEvent(window, key->timestamp(), key->key(), key->modifiers(),
+                                                            key->nativeScanCode(), key->nativeVirtualKey(),
+                                                            key->nativeModifiers(), key->text(), false, key->count()))
+                return;
+        }
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->text(), false, key->count());
+    }
+
     std::vector<DoubleClickGuard*> m_guards;
     std::vector<ChangeHold*> m_holds;
+    std::vector<Job> m_jobs;
+    std::vector<std::unique_ptr<Gate>> m_gates;
 };
 
 } // namespace
@@ -92,13 +320,14 @@ DoubleClickGuard::DoubleClickGuard(QObject* parent)
 
 DoubleClickGuard::~DoubleClickGuard() { InputWatcher::instance().remove(this); }
 
-void DoubleClickGuard::arm()
+bool DoubleClickGuard::arm()
 {
     const InputWatcher& watcher = InputWatcher::instance();
     m_window = watcher.lastPressWindow;
     m_openerTimestamp = watcher.lastPressTimestamp;
     m_armed = m_window != nullptr && !watcher.keySincePress;
     m_swallowing = false;
+    return m_armed;
 }
 
 void DoubleClickGuard::disarm()
@@ -138,54 +367,29 @@ ChangeHold::ChangeHold(QQuickItem* parent)
     InputWatcher::instance().add(this);
 }
 
-ChangeHold::~ChangeHold() { InputWatcher::instance().remove(this); }
+ChangeHold::~ChangeHold()
+{
+    InputWatcher::instance().remove(this);
+    if (m_active)
+        InputWatcher::instance().ended(m_window);
+}
+
+QWindow* ChangeHold::heldWindow() const { return window() ? window() : m_window.data(); }
 
 void ChangeHold::setActive(bool active)
 {
     if (active == m_active)
         return;
     m_active = active;
+    if (active)
+        m_window = window();
+    else
+        InputWatcher::instance().ended(heldWindow());
     emit activeChanged();
 }
 
-bool ChangeHold::swallows(QWindow* target, QEvent* event)
-{
-    if (target != window())
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (m_active)
-            m_swallowingMouse = true;
-        return m_swallowingMouse;
-    case QEvent::MouseMove:
-        return m_swallowingMouse;
-    case QEvent::MouseButtonRelease: {
-        const bool kept = m_swallowingMouse;
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            m_swallowingMouse = false;
-        return kept;
-    }
-    case QEvent::KeyPress: {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (m_active)
-            m_keptKeys.insert(keyEvent->key());
-        else if (!keyEvent->isAutoRepeat())
-            m_keptKeys.remove(keyEvent->key());
-        return m_keptKeys.contains(keyEvent->key());
-    }
-    case QEvent::KeyRelease: {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const bool kept = m_keptKeys.contains(keyEvent->key());
-        if (!keyEvent->isAutoRepeat())
-            m_keptKeys.remove(keyEvent->key());
-        return kept;
-    }
-    case QEvent::Wheel:
-        return m_active;
-    default:
-        return false;
-    }
-}
+void ChangeHold::begin(const QObject* owner, QWindow* window) { InputWatcher::instance().begin(owner, window); }
+
+void ChangeHold::end(const QObject* owner) { InputWatcher::instance().end(owner); }
 
 } // namespace ovantu::qml

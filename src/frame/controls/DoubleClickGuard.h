@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QSet>
 #include <QWindow>
 #include <QtQml/qqml.h>
 
@@ -34,8 +33,9 @@ public:
     ~DoubleClickGuard() override;
 
     // From now on, presses within the interval of the last press are kept
-    // off; the first press past it ends the watch.
-    Q_INVOKABLE void arm();
+    // off; the first press past it ends the watch. Whether a press opened
+    // what is armed for (false: a key did, or no input at all).
+    Q_INVOKABLE bool arm();
     Q_INVOKABLE void disarm();
 
     // Whether `event` (sent to `window`) is kept from the window; called for
@@ -50,13 +50,28 @@ private:
     bool m_swallowing = false;
 };
 
-// Keeps every key and every press from the window while `active`: while the
-// page stack slides a page in or out, or a tab host swaps its form and its
-// chart, both the old and the new side stand on screen, and a key or a press
-// would act on either (the focus still lies on the page beneath during a
-// slide: Space there pushes again). A press or key that began before the
-// hold keeps its own release; one kept off loses its release and moves too,
-// even once the hold has ended. Wheel turns are kept off as well.
+// A change of what stands in the window: while the page stack slides a
+// page in or out, a tab host swaps its form and its chart, a popup rises or
+// falls, or a job runs whose end opens a popup (the share picture), both the
+// old and the new side stand on screen, and input would act on either (the
+// focus still lies on the page beneath during a slide: Space there pushes
+// again).
+//
+// The keys typed meanwhile are type-ahead, as in a desktop toolkit's
+// dialogs: kept in order, presses and their releases and what an input
+// method commits, and sent once the change is over (and the window's focus
+// keeper has placed the focus) to what then holds the focus: the new page's
+// first stop, the popup's field, the control a closed popup gave the focus
+// back to. A key sent so that starts another change leaves the rest for the
+// end of that one. A key held down repeats into nothing while a change
+// lasts (a held Enter does not confirm the popup it opened); presses, their
+// moves and release, and wheel turns are dropped, for a pointer cannot know
+// what will stand where it points. A press or key that began before the
+// change keeps its own release; a press kept off loses its release and moves
+// too, even once the change is over.
+//
+// One gate in the application does it for every window; a ChangeHold only
+// tells it that its change lasts (`active`).
 class ChangeHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -69,18 +84,22 @@ public:
     bool active() const { return m_active; }
     void setActive(bool active);
 
-    // Whether `event` (sent to `window`) is kept from it; called for every
-    // input event of a window by the shared watcher.
-    bool swallows(QWindow* window, QEvent* event);
+    // The window whose input the hold keeps while active.
+    QWindow* heldWindow() const;
+
+    // A change that no item stands for: `owner`'s job in `window` (the share
+    // picture taken before its sheet opens) lasts from begin() until end().
+    static void begin(const QObject* owner, QWindow* window);
+    static void end(const QObject* owner);
 
 signals:
     void activeChanged();
 
 private:
     bool m_active = false;
-    bool m_swallowingMouse = false;
-    // The keys whose press was kept off: their releases go too.
-    QSet<int> m_keptKeys;
+    // Where the change began, for its end should the item leave the window
+    // (or go) before.
+    QPointer<QWindow> m_window;
 };
 
 } // namespace ovantu::qml

@@ -92,6 +92,14 @@ void FocusSuccessionAttached::setSuccessor(QQuickItem* item)
     emit successorChanged();
 }
 
+void FocusSuccessionAttached::setEntry(QQuickItem* item)
+{
+    if (m_entry == item)
+        return;
+    m_entry = item;
+    emit entryChanged();
+}
+
 void FocusSuccessionAttached::setKey(const QString& key)
 {
     if (m_key == key)
@@ -506,6 +514,16 @@ bool FocusSuccession::pageStop(const QQuickItem* item) const
         && !inPopupLayer(item);
 }
 
+QQuickItem* FocusSuccession::entryStopIn(QQuickItem* box) const
+{
+    if (auto* attached = box ? qobject_cast<FocusSuccessionAttached*>(
+                                   qmlAttachedPropertiesObject<FocusSuccession>(box, false))
+                             : nullptr;
+        attached && pageStop(attached->entry()) && box->isAncestorOf(attached->entry()))
+        return attached->entry();
+    return firstStopIn(box);
+}
+
 QQuickItem* FocusSuccession::firstStopIn(QQuickItem* box) const
 {
     if (!box || box->window() != m_window || !box->isVisible())
@@ -643,7 +661,7 @@ void FocusSuccession::enterNow()
             target = after;
     }
     if (!target)
-        target = firstStopIn(entry.box);
+        target = entryStopIn(entry.box);
     // A page just built is laid out at the next frame: where its first stop
     // is, and whether it has one, is known then.
     if ((!target || target->width() <= 0 || target->height() <= 0) && m_entryFrames < kEntryFrames) {

@@ -17,12 +17,15 @@ bool inPopupLayer(const QQuickItem* item);
 //  - `successor`: the control, or the composite, that stands in for it (the
 //    board that a single palace covers, the other form's link);
 //  - `key`: a name it shares with the control built again in its place (the
-//    radio of the same choice once its row is rebuilt).
+//    radio of the same choice once its row is rebuilt);
+//  - `entry`, on a page: the control it opens on when that is not its first
+//    stop (a page whose job is typing opens in its first field).
 class FocusSuccessionAttached : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QQuickItem* successor READ successor WRITE setSuccessor NOTIFY successorChanged)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
+    Q_PROPERTY(QQuickItem* entry READ entry WRITE setEntry NOTIFY entryChanged)
 
 public:
     explicit FocusSuccessionAttached(QObject* parent);
@@ -32,6 +35,8 @@ public:
     void setSuccessor(QQuickItem* item);
     QString key() const { return m_key; }
     void setKey(const QString& key);
+    QQuickItem* entry() const { return m_entry; }
+    void setEntry(QQuickItem* item);
 
     // Every attached object alive, to find the controls of one key.
     static const QList<FocusSuccessionAttached*>& all();
@@ -56,10 +61,12 @@ public:
 signals:
     void successorChanged();
     void keyChanged();
+    void entryChanged();
 
 private:
     QPointer<QQuickItem> m_successor;
     QString m_key;
+    QPointer<QQuickItem> m_entry;
 };
 
 // The window's one rule for a focus that loses its control: whenever the
@@ -102,6 +109,9 @@ public:
     void popped(QQuickItem* beneath);
     void started();
 
+    // A page change's focus is yet to be placed (its page still lays out).
+    bool entering() const { return m_entryPending; }
+
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +146,7 @@ private:
     Entry entryFor(QQuickItem* control) const;
     bool pageStop(const QQuickItem* item) const;
     QQuickItem* firstStopIn(QQuickItem* box) const;
+    QQuickItem* entryStopIn(QQuickItem* box) const;
     QQuickItem* stopPressed() const;
     Qt::FocusReason inputReason() const;
     void scheduleEntry(Entry entry);

@@ -8,8 +8,9 @@ import Ovantu.Controls
 //  - It takes the focus when its popup opens: its first text field, else
 //    `initialFocus` where the dialog names one (取消 of a question that
 //    deletes or signs out, a sheet's 确定), else with `showsOnly` its view
-//    (WheelScroll), else its first control (a menu's first entry). The focus
-//    comes as by Tab, so the focus mark shows where the keys are.
+//    (WheelScroll), else its first control (a menu's first entry). Opened
+//    by a key, the focus comes as by Tab and the focus mark shows where the
+//    keys are; opened by a click, unmarked (Enter still presses it).
 //  - Tab and Shift+Tab go round the controls inside (the popup fences the
 //    chain); no key reaches anything beneath.
 //  - Enter and keypad Enter press the focused button; in a field or on a
@@ -19,12 +20,13 @@ import Ovantu.Controls
 //  - When the popup has closed, the focus goes back to the control that had
 //    it when the popup opened, with the reason it had (so the mark shows
 //    again only if it came by keyboard). A text field does not get it back.
-//  - The popup takes no press, wheel turn or key until it stands open (its
-//    rise is over): input that comes while it rises was meant for what was
-//    on screen before (a second tap on the row that opened it, now under one
-//    of its buttons; a key queued while a job held the event loop). The hold
-//    ends when the rise ends; should the rise stop short of its end (nothing
-//    more moves, frame after frame), it ends after kStillFrames such frames.
+//  - Its rise and its fall are changes of the window (ChangeHold): a press
+//    or wheel turn that comes meanwhile acts on nothing (a second tap on the
+//    row that opened it would land on one of its buttons), and keys typed
+//    meanwhile wait for the change's end: once risen, they go to the field or
+//    control that has the focus then; once fallen, to where the focus went
+//    back. Should the rise or fall stop short of its end (nothing more moves,
+//    frame after frame), the change ends after kStillFrames such frames.
 //  - The second press of a double-click whose first press opened the popup
 //    (less than the platform's double-click interval after it, by the
 //    events' timestamps) acts on nothing inside or outside it, and neither
@@ -42,8 +44,13 @@ FocusScope {
     // Set from the popup's opening until it stands open.
     readonly property bool held: root.holding
     property bool holding: false
+    // Set from the popup's closing until it has gone.
+    property bool closing: false
+    // How the focus comes at the opening: as by Tab after a key, as by a
+    // click after a press.
+    property int openReason: Qt.TabFocusReason
 
-    // Frames drawn while held in which the rise did not move on: as many as
+    // Frames drawn while held in which the rise (or fall) did not move on: as many as
     // a second of frames at 60 Hz, so a rise slowed by a loaded machine
     // (whose frames all move it) is never cut short.
     readonly property int kStillFrames: 60
@@ -118,10 +125,10 @@ FocusScope {
             root.forceActiveFocus();
             return;
         }
-        first.forceActiveFocus(Qt.TabFocusReason);
+        first.forceActiveFocus(root.openReason);
         // It may have had the focus already, from the last opening.
         if (first.focusReason !== undefined)
-            first.focusReason = Qt.TabFocusReason;
+            first.focusReason = root.openReason;
     }
     // The keys go to the scope itself, which keeps them: no control inside
     // has the focus (the scope would hand it back the control it had last).
@@ -136,6 +143,10 @@ FocusScope {
             return;
         root.holding = false;
         root.takeFocus();
+    }
+    // A fall that stands still: the change is over all the same.
+    function stillAfterFall(): void {
+        root.closing = false;
     }
 
     function enter(): void {
@@ -175,7 +186,8 @@ FocusScope {
     Connections {
         target: root.popup
         function onAboutToShow() {
-            doubleClick.arm();
+            root.openReason = doubleClick.arm() ? Qt.MouseFocusReason : Qt.TabFocusReason;
+            root.closing = false;
             const now = root.Window.activeFocusItem;
             root.opener = now && !root.inside(now) && !root.isField(now) && now.activeFocusOnTab ? now : null;
             root.openerReason = root.opener && root.opener.focusReason !== undefined
@@ -195,8 +207,14 @@ FocusScope {
             root.release();
             root.takeFocus();
         }
+        function onAboutToHide() {
+            root.closing = true;
+            root.stillFrames = 0;
+            root.risePlace = "";
+        }
         function onClosed() {
             root.holding = false;
+            root.closing = false;
             doubleClick.disarm();
             const back = root.opener;
             root.opener = null;
@@ -215,15 +233,24 @@ FocusScope {
 
     DoubleClickGuard { id: doubleClick }
 
-    // Counts the frames in which the rise stood still (see kStillFrames).
+    ChangeHold {
+        active: root.holding || root.closing
+    }
+
+    // Counts the frames in which the rise or the fall stood still (see
+    // kStillFrames).
     Connections {
-        target: root.holding ? root.Window.window : null
+        target: root.holding || root.closing ? root.Window.window : null
         function onFrameSwapped() {
             const now = root.riseNow();
             root.stillFrames = now === root.risePlace ? root.stillFrames + 1 : 0;
             root.risePlace = now;
-            if (root.stillFrames >= root.kStillFrames)
+            if (root.stillFrames < root.kStillFrames)
+                return;
+            if (root.holding)
                 root.release();
+            else
+                root.stillAfterFall();
         }
     }
 

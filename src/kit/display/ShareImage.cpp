@@ -2,6 +2,7 @@
 
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
+#include "frame/controls/DoubleClickGuard.h"
 #include "base/DebugLog.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -115,9 +117,14 @@ bool ChartCapture::capture(QQuickItem* first, QQuickItem* second)
     m_second = second;
     m_first.clear();
     setBusy(true);
+    // Keys typed while the picture is taken go to the sheet it opens, not
+    // to the page beneath.
+    qml::ChangeHold::begin(this, first ? first->window() : nullptr);
     grab(first);
     return true;
 }
+
+ChartCapture::~ChartCapture() { qml::ChangeHold::end(this); }
 
 void ChartCapture::grab(QQuickItem* item)
 {
@@ -160,6 +167,8 @@ void ChartCapture::grabbed(const QByteArray& png)
     m_first.clear();
     m_second = nullptr;
     setBusy(false);
+    // The sheet that `captured` opens holds the keys from here on.
+    qml::ChangeHold::end(this);
     emit captured(first, second);
 }
 

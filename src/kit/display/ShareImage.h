@@ -57,6 +57,7 @@ class ChartCapture : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     using QObject::QObject;
+    ~ChartCapture() override;
     bool busy() const { return m_busy; }
     // `second` is captured after `first`, when given; captured() then carries
     // both, else `first` and empty bytes. False (and nothing done) while a
