@@ -11,10 +11,11 @@
 // (comparison mode), the clipboard untouched, and 重新排盘 brings the panel
 // back; the rail entries and the module tabs change once.
 //
-// And nothing reaches a page while it changes: Space and Enter sent while a
-// pushed page slides in (pushed by a key and by a click; the slide held long
-// by the root's test hook) or while a tab host swaps its form and chart reach
-// no page: the stack holds the one push, the host shows its chart.
+// And keys typed while a page changes wait for its end: Tab, Tab and Enter
+// sent while a page slides (pushed by a key and by a click, popped; the
+// slide held long by the root's test hook) or while a tab host swaps its
+// form and chart reach no page meanwhile, and once it is over do what the
+// same keys typed then do.
 
 #include "Deadline.h"
 #include "AppFixture.h"
@@ -38,6 +39,7 @@
 #include <QAnimationDriver>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -445,25 +447,60 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Space and Enter while a page slides (pushed by a key or a click,
-    // popped by a key) and while a tab host swaps its panel for its chart:
-    // no page takes them. Where the push or the swap came from a click, the
-    // keys lie on the panel's 年命 check, as a Tab earlier left them. The
-    // animations' time is held and stepped by the test.
-    void keysDuringAChange_data()
+    // Where a change ends, described for comparing two runs: the route, the
+    // stack's depth, the control with the focus (its name and the names
+    // above it) and how many popups stand open.
+    QString outcome() const
     {
-        QTest::addColumn<QString>("change");
-        for (const char* change : {"push by key", "push by click", "pop by key", "swap in place"})
-            QTest::newRow(change) << QString::fromLatin1(change);
+        QStringList focus;
+        for (QQuickItem* i = app->window->activeFocusItem(); i && focus.size() < 4; i = i->parentItem()) {
+            if (!i->objectName().isEmpty())
+                focus << i->objectName();
+        }
+        return QStringLiteral("%1 (%2 deep), focus on %3, %4 popups open")
+            .arg(app->navigator()->currentPath())
+            .arg(app->navigator()->depth())
+            .arg(focus.join(u'<'))
+            .arg(openPopups(app->window).size());
     }
-    void keysDuringAChange()
+
+    // Back to the start of a row: popups closed by Escape, the home page on
+    // top.
+    void backToStart()
     {
-        QFETCH(QString, change);
+        for (int i = 0; i < 4 && !openPopups(app->window).isEmpty(); ++i) {
+            QTest::keyClick(app->window, Qt::Key_Escape);
+            QVERIFY(app->settle());
+        }
+        backHome();
+    }
+
+    // A run that could not go its way: a fault of the row.
+    QString failed(const QString& why)
+    {
+        faults << why;
+        return why;
+    }
+
+    // Tab, Tab and Enter 30 ms apart, as a fast typist goes on.
+    void typeAhead()
+    {
+        for (const auto key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return})
+            QTest::keyClick(app->window, key, Qt::NoModifier, 30);
+    }
+
+    // The change of a row of keysDuringAChangeWaitForItsEnd, begun with the
+    // keys on the control it starts from; `during`: the keys come while it
+    // lasts, else once it is over. The outcome once all has settled.
+    QString runChange(const QString& change, bool during)
+    {
         const bool swap = change == u"swap in place";
         const bool pop = change == u"pop by key";
+        // Each run from a fresh start: the tab shows its form, nothing kept.
+        app.reset();
         startApp(swap ? 1 : 0);
         if (QTest::currentTestFailed())
-            return;
+            return {};
         QObject* host = nullptr;
         QQuickItem* target = nullptr;
         const QString in = QStringLiteral("moduleTab_六壬");
@@ -472,35 +509,37 @@ private slots:
             press({.name = QStringLiteral("railEntry0")});
             press({.within = QStringLiteral("entryPage0"), .name = QStringLiteral("functionSettingsRow")});
             press({.within = QStringLiteral("functionSettingsPage"), .name = QStringLiteral("row_trigramColours")});
-            QTRY_COMPARE(app->navigator()->depth(), 3);
+            if (!QTest::qWaitFor([&] { return app->navigator()->depth() == 3; }, deadline()))
+                return failed(QStringLiteral("卦色 did not open"));
             target = locate(app->window, {.within = QStringLiteral("trigramColourPage"), .name = QStringLiteral("backButton")});
         } else {
             QQuickItem* keep = nullptr;
             app->openModuleTab(QStringLiteral("六壬"), QStringLiteral("inputPage"), keep);
-            QVERIFY(keep);
+            if (!keep)
+                return failed(QStringLiteral("no 六壬 tab"));
             target = item({.within = in, .name = change == u"push by key" ? QStringLiteral("castButton")
                                                                            : QStringLiteral("personCheck1")});
             for (QQuickItem* p = target; p; p = p->parentItem()) {
                 if (p->property("hostState").value<QObject*>())
                     host = p->property("hostState").value<QObject*>();
             }
-            QVERIFY(host);
+            if (!host)
+                return failed(QStringLiteral("no tab host"));
         }
-        QVERIFY(target);
+        if (!target)
+            return failed(QStringLiteral("no control to start from"));
         // The keys on the target, as by Tab.
         for (int i = 0; i < 80 && app->window->activeFocusItem() != target; ++i)
             QTest::keyClick(app->window, Qt::Key_Tab);
-        QCOMPARE(app->window->activeFocusItem(), target);
-        QVERIFY(app->settle());
+        if (app->window->activeFocusItem() != target || !app->settle())
+            return failed(QStringLiteral("Tab did not reach the control to start from"));
         QQuickItem* cast = pop ? nullptr : item({.within = in, .name = QStringLiteral("castButton")});
-        QVERIFY(pop || (cast && scrollIntoView(cast)));
+        if (!pop && !(cast && scrollIntoView(cast)))
+            return failed(QStringLiteral("no 排盘 in view"));
         QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
-        QVERIFY(root);
         // A slide held long by the root's test hook: the keys come well
         // within it. The fade's time is held and stepped by the test.
         root->setProperty("transitionMs", 3000);
-        const int depth = app->navigator()->depth();
-        const int expectedDepth = depth + (swap ? 0 : pop ? -1 : 1);
         QQuickItem* stack = app->stack();
         {
             std::optional<SteppedTime> time;
@@ -510,68 +549,152 @@ private slots:
                 QTest::keyClick(app->window, Qt::Key_Return);
             else
                 click(cast);
-            // Into the change: the slide under way, or the panel fading.
             const auto changing = [&] {
                 return swap ? host->property("panelValue").toReal() < 0.9 : stack->property("busy").toBool();
             };
             if (swap) {
-                QVERIFY(time->stepUntil(changing));
+                if (!time->stepUntil(changing))
+                    return failed(QStringLiteral("the swap did not begin"));
                 time->step(48);
-            } else {
-                QTRY_VERIFY_WITH_TIMEOUT(changing(), deadline());
+            } else if (!QTest::qWaitFor(changing, deadline())) {
+                return failed(QStringLiteral("the slide did not begin"));
             }
-            QVERIFY(changing());
-            QList<QPointer<QObject>> states;
-            // The host's own state is the change itself.
-            for (QObject* state : pageStates(app->window)) {
-                if (state != host)
-                    states << state;
-            }
-            const QList<QVariantMap> before = snapshotsOf(states);
-            const QString route = app->navigator()->currentPath();
-            const auto keys = [&] {
-                QTest::keyClick(app->window, Qt::Key_Space);
-                QTest::keyClick(app->window, Qt::Key_Return);
-            };
-            keys();
-            if (swap) {
-                // Once more while the chart fades in.
-                QVERIFY(time->stepUntil([&] { return host->property("showingChart").toBool(); }));
-                time->step(48);
-                QVERIFY(host->property("panelValue").toReal() < 1.0);
-                keys();
-                QVERIFY(time->stepUntil([&] { return host->property("panelValue").toReal() >= 1.0; }));
-            } else {
-                // Still sliding when the keys had gone.
-                QVERIFY(stack->property("busy").toBool());
-                QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), deadline());
-            }
-            const QList<QVariantMap> after = snapshotsOf(states);
-            for (int i = 0; i < states.size(); ++i) {
-                for (auto it = before.at(i).cbegin(); it != before.at(i).cend(); ++it) {
-                    if (states.at(i) && after.at(i).value(it.key()) != it.value())
-                        faults << QStringLiteral("%1 changed under the keys: %2")
-                                      .arg(QString::fromLatin1(states.at(i)->metaObject()->className()), it.key());
+            if (during) {
+                QList<QPointer<QObject>> states;
+                // The host's own state is the change itself.
+                for (QObject* state : pageStates(app->window)) {
+                    if (state != host)
+                        states << state;
                 }
+                const QList<QVariantMap> before = snapshotsOf(states);
+                const QString route = app->navigator()->currentPath();
+                const int depth = app->navigator()->depth();
+                typeAhead();
+                if (!changing())
+                    return failed(QStringLiteral("the change ended before the keys had gone"));
+                // Nothing acts while the change lasts.
+                const QList<QVariantMap> after = snapshotsOf(states);
+                for (int i = 0; i < states.size(); ++i) {
+                    for (auto it = before.at(i).cbegin(); it != before.at(i).cend(); ++it) {
+                        if (states.at(i) && after.at(i).value(it.key()) != it.value())
+                            faults << QStringLiteral("%1 changed under the keys: %2")
+                                          .arg(QString::fromLatin1(states.at(i)->metaObject()->className()), it.key());
+                    }
+                }
+                if (app->navigator()->currentPath() != route || app->navigator()->depth() != depth)
+                    faults << QStringLiteral("the keys moved the stack during the change to ") + outcome();
             }
-            if (app->navigator()->currentPath() != route)
-                faults << QStringLiteral("the keys left %1 for %2").arg(route, app->navigator()->currentPath());
-            if (app->navigator()->depth() != expectedDepth)
-                faults << QStringLiteral("the stack is %1 deep, not %2").arg(app->navigator()->depth()).arg(expectedDepth);
+            if (swap) {
+                if (!time->stepUntil([&] { return host->property("showingChart").toBool()
+                                                 && host->property("panelValue").toReal() >= 1.0; }))
+                    return failed(QStringLiteral("the swap did not end"));
+            }
         }
+        if (!QTest::qWaitFor([&] { return !stack->property("busy").toBool(); }, deadline()))
+            return failed(QStringLiteral("the slide did not end"));
+        root->setProperty("transitionMs", 1);
+        if (!app->settle())
+            return failed(QStringLiteral("the window did not settle"));
+        if (!during) {
+            typeAhead();
+            if (!app->settle())
+                return failed(QStringLiteral("the window did not settle after the keys"));
+        }
+        return outcome();
+    }
+
+    // 新建笔记 by Enter, then Chinese text typed at once, while the note
+    // editor still slides in (the slide held long by the root's test hook):
+    // as key events that carry the text, or as an input method's commit.
+    // Once it stands the text is in 标题, where the editor opens; nothing
+    // reached its back arrow or the library beneath.
+    void textTypedIntoANoteOnItsWay_data()
+    {
+        QTest::addColumn<bool>("inputMethod");
+        QTest::newRow("keys") << false;
+        QTest::newRow("input method") << true;
+    }
+    void textTypedIntoANoteOnItsWay()
+    {
+        QFETCH(bool, inputMethod);
+        app.reset();
+        startApp(0);
+        if (QTest::currentTestFailed())
+            return;
+        press({.name = QStringLiteral("railEntry4")});
+        QQuickItem* action = item({.within = QStringLiteral("entryPage4"), .name = QStringLiteral("newNoteAction")});
+        QVERIFY(action);
+        for (int i = 0; i < 80 && app->window->activeFocusItem() != action; ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(app->window->activeFocusItem(), action);
+        QVERIFY(app->settle());
+        QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
+        QVERIFY(root);
+        root->setProperty("transitionMs", 3000);
+        QQuickItem* stack = app->stack();
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(stack->property("busy").toBool(), deadline());
+        const QString text = QStringLiteral("中文笔记");
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        } else {
+            for (QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, app->window, Qt::Key_unknown, QString(c), Qt::NoModifier, 30);
+        }
+        QVERIFY2(stack->property("busy").toBool(), "the slide ended before the text had gone");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), deadline());
         root->setProperty("transitionMs", 1);
         QVERIFY(app->settle());
+        QCOMPARE(app->navigator()->currentPath(), QStringLiteral("/biji_detail/biji_detail"));
+        QQuickItem* title = item({.within = QStringLiteral("bijiDetailPage"), .name = QStringLiteral("titleFieldArea")});
+        QVERIFY(title);
+        QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), text, deadline());
+        QVERIFY(title->hasActiveFocus());
+        QQuickItem* content = item({.within = QStringLiteral("bijiDetailPage"), .name = QStringLiteral("contentFieldArea")});
+        QVERIFY(content);
+        QCOMPARE(content->property("text").toString(), QString());
+        // The page's first stops stay before 标题: 保存 (a title to save
+        // now), then ←.
+        for (const char* before : {"saveButton", "backButton"}) {
+            QTest::keyClick(app->window, Qt::Key_Backtab);
+            QVERIFY(app->window->activeFocusItem());
+            QCOMPARE(app->window->activeFocusItem()->objectName(), QString::fromLatin1(before));
+        }
+    }
+
+    // Tab, Tab and Enter typed by a fast typist while a page slides (pushed
+    // by a key or a click, popped by a key; the slide held long by the
+    // root's test hook) or while a tab host swaps its form for its chart
+    // (its time held and stepped by the test): no page takes them while the
+    // change lasts, and once it is over they do what the same keys typed
+    // then do: the same route, the same focus, the same popups.
+    void keysDuringAChangeWaitForItsEnd_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"push by key", "push by click", "pop by key", "swap in place"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void keysDuringAChangeWaitForItsEnd()
+    {
+        QFETCH(QString, change);
+        const QString afterwards = runChange(change, false);
+        if (QTest::currentTestFailed())
+            return;
+        backToStart();
+        if (QTest::currentTestFailed())
+            return;
+        const QString during = runChange(change, true);
+        if (QTest::currentTestFailed())
+            return;
+        backToStart();
         for (const QString& fault : std::as_const(faults))
             qInfo().noquote() << "fault:" << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        if (swap)
-            QVERIFY(host->property("showingChart").toBool());
-        // Back to the panel or the home page for the next row.
-        if (swap) {
-            click(item({.within = in, .name = QStringLiteral("recastButton")}));
-            QTRY_VERIFY(!host->property("showingChart").toBool());
-        }
-        backHome();
+        qInfo().noquote() << "both:" << during;
+        QVERIFY2(during == afterwards,
+                 qPrintable(QStringLiteral("typed during the change: %1\ntyped after it: %2").arg(during, afterwards)));
     }
 };
 

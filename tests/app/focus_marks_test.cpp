@@ -276,8 +276,11 @@ private slots:
                 target = QStringLiteral("castButton");
                 roundEnds = true;
             } else {
-                click(visibleNamed(page, stop.startsWith(u"日期") ? QStringLiteral("timeLine")
-                                                                   : QStringLiteral("trueSolarLine")));
+                // Opened by a key, the sheet shows the mark on 确定 at once
+                // (opened by a click, the focus is there unmarked).
+                const QString line = stop.startsWith(u"日期") ? QStringLiteral("timeLine") : QStringLiteral("trueSolarLine");
+                QVERIFY2(tabToNamed(window, line), qPrintable(line + " was never reached by Tab"));
+                QTest::keyClick(window, Qt::Key_Return);
                 QVERIFY(app->settle());
                 target = QStringLiteral("rightButton");
             }

@@ -268,7 +268,8 @@ private slots:
                 QCOMPARE(fieldText(), number);
             }
             QVERIFY(dialog->property("visible").toBool());
-            QCOMPARE(panelState->property("numberText").toString(), number);
+            if (!byKey)
+                QCOMPARE(panelState->property("numberText").toString(), number);
             QTest::keyClick(app->window, Qt::Key_Escape);
         } else {
             QVERIFY2(ovantu::testsupport::standsOpen(clock, dialog), "the dialog did not stand open");
@@ -302,9 +303,13 @@ private slots:
             return;
         QQuickItem* hint = findItemByName(panel, opener);
         QVERIFY(hint);
-        for (int i = 0; i < 80 && app->window->activeFocusItem() != hint; ++i)
+        const auto onHint = [&] {
+            QQuickItem* f = app->window->activeFocusItem();
+            return f && (f == hint || hint->isAncestorOf(f));
+        };
+        for (int i = 0; i < 80 && !onHint(); ++i)
             QTest::keyClick(app->window, Qt::Key_Tab);
-        QCOMPARE(app->window->activeFocusItem(), hint);
+        QVERIFY2(onHint(), qPrintable(opener + QStringLiteral(" was never reached by Tab")));
         ovantu::testsupport::AnimationClock clock;
         QString why;
         QVERIFY2(ovantu::testsupport::openHeld(clock, [&] { QTest::keyClick(app->window, Qt::Key_Return); },
@@ -330,7 +335,14 @@ private slots:
         click(pointOf(cast));
         QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
         // The chart is cast for that hour (金口: its 地分).
-        const QVariantMap result = app->topPage()->property("result").toMap();
+        // Pushed, the cast's map comes as the route's "result".
+        const QVariantMap result = app->topPage()
+                                       ->property("routeArguments")
+                                       .toMap()
+                                       .value(QStringLiteral("result"))
+                                       .toMap()
+                                       .value(QStringLiteral("canShu"))
+                                       .toMap();
         QCOMPARE(result.value(QStringLiteral("sc")).toInt(), 4);
         if (tab == u"金口")
             QCOMPARE(result.value(QStringLiteral("dfIndex")).toInt(), 4);

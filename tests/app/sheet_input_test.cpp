@@ -1244,6 +1244,83 @@ private slots:
         closeByEscape({m.menu});
     }
 
+    // The ⋯ sheet open with the keys on its → (two hours later), a click on
+    // 分享, and Enter typed at once, while the share picture is taken and the
+    // share sheet has yet to stand: the Enter reaches nothing that is going
+    // (the chart keeps its hour) and, once the share sheet stands open,
+    // presses its first control, 分享图片.
+    void enterQueuedBehindTheSharePicture_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("inPlace");
+        for (bool inPlace : {false, true})
+            QTest::addRow("八字 %s", inPlace ? "in place" : "pushed") << QStringLiteral("八字") << inPlace;
+    }
+    void enterQueuedBehindTheSharePicture()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        const ShareMenu m = shareMenuOf(tab, inPlace);
+        QVERIFY(m.menu && m.entry && m.dialog && m.share);
+        const NothingShared shared(m.share);
+        QVERIFY(shared.ready());
+        QVERIFY(tabTo(m.menu, QStringLiteral("castLater")));
+        remember();
+        ovantu::testsupport::AnimationClock clock;
+        clock.hold();
+        click(pointOf(m.entry));
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QVERIFY2(!m.dialog->property("opened").toBool(), "the share sheet stood open before the Enter");
+        QVERIFY2(shared.problem().isEmpty(), qPrintable(QStringLiteral("the Enter was answered at once: ") + shared.problem()));
+        clock.run();
+        QVERIFY2(ovantu::testsupport::standsOpen(clock, m.dialog), "the share sheet did not stand open");
+        QVERIFY2(QTest::qWaitFor([&] { return !shared.problem().isEmpty(); }, deadline()),
+                 "the Enter did not press 分享图片 once the share sheet stood open");
+        follow();
+        checkNothingBeneathChanged(QStringLiteral("an Enter behind the share picture"));
+        click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));
+        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, deadline()));
+        follow();
+        closeByEscape({m.menu});
+    }
+
+    // Enter held down on the ⋯ sheet's 分享: the first press opens the share
+    // sheet, the repeats that follow while it rises and after it stands (the
+    // key still down) confirm nothing: it stays open, nothing is shared.
+    void heldEnterLeavesTheRisingSheetOpen()
+    {
+        const ShareMenu m = shareMenuOf(QStringLiteral("八字"), false);
+        QVERIFY(m.menu && m.entry && m.dialog && m.share);
+        const NothingShared shared(m.share);
+        QVERIFY(shared.ready());
+        QVERIFY(tabTo(m.menu, m.entry->objectName()));
+        ovantu::testsupport::AnimationClock clock;
+        QObject* sheet = openHeld(clock, [&] { QTest::keyPress(app->window, Qt::Key_Return); }, m.dialog);
+        if (!sheet)
+            return;
+        // The platform's repeats of a held key: a release and a press each,
+        // both marked as repeated.
+        const auto repeat = [&] {
+            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+                QCoreApplication::sendEvent(app->window, &key);
+            }
+        };
+        for (int i = 0; i < 5; ++i)
+            repeat();
+        QVERIFY2(ovantu::testsupport::standsOpen(clock, sheet), "the sheet did not stand open");
+        for (int i = 0; i < 5; ++i)
+            repeat();
+        QTest::keyRelease(app->window, Qt::Key_Return);
+        follow();
+        QVERIFY2(sheet->property("visible").toBool(), "the held Enter closed the share sheet");
+        QVERIFY2(shared.problem().isEmpty(), qPrintable(QStringLiteral("the held Enter was answered: ") + shared.problem()));
+        click(pointOf(itemAt(contentOf(sheet), QStringLiteral("cancel"))));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, deadline()));
+        follow();
+        closeByEscape({m.menu});
+    }
+
     // The login question of 保存 (logged out) on the 六壬 chart in place, and
     // the date and region sheets of its band once 重置 has lifted the veil
     // from it, each opened by a click with its
@@ -1310,7 +1387,7 @@ private slots:
         const QPoint above(qRound(content->mapToScene(QPointF(content->width() / 2, 0)).x()),
                            qRound(content->mapToScene(QPointF(0, 0)).y() / 2));
         const auto send = [&] {
-            if (outside)
+            if (outside && !byKey)
                 click(above);
             else
                 input.send();

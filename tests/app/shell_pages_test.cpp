@@ -1101,7 +1101,7 @@ private slots:
     // Every question of the settings and account pages by keyboard alone,
     // opened by a click as a user does: the keys open on 取消 where the
     // confirmation ends the application or signs out, on the confirming
-    // button otherwise (or on the field), each with its focus mark; Tab and
+    // button otherwise (or on the field), unmarked after the click; Tab and
     // Shift+Tab go round the dialog's controls; Escape is 取消; Enter presses
     // the focused button, or 确定 from the field; nothing else changes.
     void dialogsOwnTheKeys_data()
@@ -1152,8 +1152,9 @@ private slots:
             click(child(page, opener));
             QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
             QTRY_COMPARE_WITH_TIMEOUT(name(), first, deadline());
+            // Opened by a click: the focus there, unmarked until a key.
             if (focused()->property("visualFocus").isValid())
-                QVERIFY(focused()->property("visualFocus").toBool());
+                QVERIFY(!focused()->property("visualFocus").toBool());
         };
         // The case list the start asks for has come in: every request after
         // it would be the dialog's.

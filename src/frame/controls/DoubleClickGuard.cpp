@@ -283,7 +283,8 @@ private:
             gate.replaying = false;
     }
 
-    // As the platform delivers input: a key press meets the shortcuts first,
+    // As the platform delivers input: a key goes the platform's way, so a
+    // press meets the shortcuts first (a popup's Escape, a form's Enter);
     // an input method's text goes to the focus object.
     static void send(Gate& gate, QWindow* window, QEvent* event)
     {
@@ -293,13 +294,8 @@ private:
             return;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->type() == QEvent::KeyPress) {
+        if (key->type() == QEvent::KeyPress)
             gate.keptKeys.remove(key->key());
-            if (QWindowSystemInterface::handleShortcutEvent(window, key->timestamp(), key->key(), key->modifiers(),
-                                                            key->nativeScanCode(), key->nativeVirtualKey(),
-                                                            key->nativeModifiers(), key->text(), false, key->count()))
-                return;
-        }
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->text(), false, key->count());
     }
