@@ -52,8 +52,8 @@ QQC2.Popup {
     dim: true
     focus: true
     padding: 0
-    // While it rises it takes no input (see ModalScope): a press on the
-    // barrier or Escape does not close it either.
+    // While it rises it takes no press (see ModalScope): a press on the
+    // barrier does not close it, and an Escape waits until it stands.
     closePolicy: root.covered || scope.held ? QQC2.Popup.NoAutoClose
                                             : QQC2.Popup.CloseOnEscape | QQC2.Popup.CloseOnPressOutside
     x: 0

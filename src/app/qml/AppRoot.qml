@@ -63,7 +63,8 @@ Item {
     // double-click acts on nothing (the second press of a double-click on
     // 排盘 would land on the chart's 复制, the second on a back arrow on the
     // page beneath). While a page slides, both pages stand on screen and the
-    // keys still go to the page beneath: no key or press reaches either.
+    // keys still go to the page beneath: no press reaches either, and keys
+    // typed meanwhile wait for the page that stands once it is over.
     DoubleClickGuard { id: pageChange }
     ChangeHold {
         active: pageStack.busy

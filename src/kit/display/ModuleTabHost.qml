@@ -41,9 +41,10 @@ Item {
     }
 
     // From a cast or a recast in place until the other side has faded in:
-    // both sides are on screen in turn, and no key or press reaches a page
-    // (ChangeHold); the rest of the double-click that began it acts on
-    // nothing (the second press on 排盘 would land on 重新排盘).
+    // both sides are on screen in turn, and no press reaches a page while
+    // keys typed meanwhile wait for the side that stands (ChangeHold); the
+    // rest of the double-click that began it acts on nothing (the second
+    // press on 排盘 would land on 重新排盘).
     property bool swapping: false
     property bool swapToChart: false
     function swap(): void {
