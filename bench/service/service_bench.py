@@ -28,20 +28,29 @@ fresh database (one service per figure, so each peak is its own) and prints:
     sending the start of a head, each keeping its newest 300 open) for 20 s
     beside four client processes that log in, list, save a case and ask
     isLogin, each request on a fresh connection with the application's
-    limits (10 s to connect, 10 s for the answer): the share answered 200,
-    those reset, closed or timed out, the connect-to-answer times (p50,
-    p95, slowest) and the most sockets the service held. Every part is a
-    process of its own, so that a run under `taskset` shares its cores
-    between them as the system would; the bench itself only samples.
+    limits (10 s to connect, 10 s for the answer), and then, beside the
+    same four clients, one process opening 150 connections that each send
+    20,000 isLogin requests back to back (about 1.4 MB) and never read an
+    answer: the share answered 200, those reset, closed or timed out, the
+    acknowledged saves missing from the database, the connect-to-answer
+    times (p50, p95, slowest), the most sockets the service held, its peak
+    resident memory, what its sockets held in the system and the system's
+    TCP memory. Every part is a process of its own, so that a run under
+    `taskset` shares its cores between them as the system would; the bench
+    itself only samples. Each of these figures names the cores it ran on
+    and the share of their time that other processes took meanwhile:
+    figures taken beside other work measure that work too.
 
 Exits 1 when a figure is over its budget (a request of the four clients
 left unanswered, or more sockets than the service's bound; beside the
 flooding processes also fewer than 90 % of their requests answered 200, a
-connect-to-answer p95 of 1 s or more, or one over the application's 10 s),
-2 when a run fails. Only loopback addresses are used; every loop is bounded
-in count and time.
+connect-to-answer p95 of 1 s or more, or one over the application's 10 s,
+an acknowledged save missing, or a peak resident memory of 100 MB), 2 when
+a run fails. Only loopback addresses are used; every loop is bounded in
+count and time.
 Usage: service_bench.py [--service PATH] [--floods-only] [--flooders N ...]
   --floods-only: only the floods beside four client processes.
+  --flooders: the connection floods' flooding processes (none: no such flood).
 """
 
 import argparse
@@ -52,6 +61,7 @@ import http.client
 import json
 import os
 import re
+import select
 import socket
 import sqlite3
 import subprocess
@@ -72,6 +82,8 @@ CROWD_HELD = 300           # connections each flooding process keeps open
 CLIENT_LIMIT_S = 10.0      # the application's limits to connect and for an answer
 CROWD_SHARE_BUDGET = 0.90  # of the clients' requests answered 200, at least
 CROWD_P95_BUDGET_S = 1.0
+PIPELINES = 150            # connections the pipelining process opens
+PIPELINE_REQUESTS = 20000  # isLogin requests each of them sends, about 1.4 MB
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -527,6 +539,52 @@ def flooder_process(port, begin, end):
     print(json.dumps({"opened": opened}), flush=True)
 
 
+def pipeliner_process(port, begin, end):
+    """One process keeping PIPELINES connections open from monotonic time
+    `begin` to `end`: each sends PIPELINE_REQUESTS isLogin requests back to
+    back, as fast as the service takes them, and never reads an answer.
+    Prints how many it opened and how many the service ended (closed or
+    reset)."""
+    pipeline = memoryview(b"POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"
+                          * PIPELINE_REQUESTS)
+    poller = select.poll()
+    open_ = {}  # descriptor -> [socket, bytes sent]
+    counts = {"opened": 0, "ended": 0}
+
+    def connect():
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", port))
+        open_[s.fileno()] = [s, 0]
+        poller.register(s, select.POLLOUT | select.POLLRDHUP)
+        counts["opened"] += 1
+
+    while time.monotonic() < begin:
+        time.sleep(0.001)
+    for _ in range(PIPELINES):
+        connect()
+    while time.monotonic() < end and open_:
+        for fd, events in poller.poll(50):
+            entry = open_[fd]
+            if not events & (select.POLLERR | select.POLLHUP | select.POLLRDHUP):
+                try:
+                    entry[1] += entry[0].send(pipeline[entry[1]:entry[1] + 256 * 1024])
+                    if entry[1] >= len(pipeline):
+                        poller.modify(fd, select.POLLRDHUP)  # all sent: only its end is watched
+                    continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    pass  # reset by the service
+            poller.unregister(fd)
+            entry[0].close()
+            del open_[fd]
+            counts["ended"] += 1
+    for s, _ in open_.values():
+        s.close()
+    print(json.dumps(counts), flush=True)
+
+
 def timed_ask(port, request):
     """One request on a fresh connection with the application's limits: what
     became of it ("200", "503", another status, "reset", "closed" before a
@@ -570,10 +628,12 @@ def timed_ask(port, request):
 def client_process(port, email, begin, end):
     """One client from `begin` to `end` (monotonic times): logs in, lists its
     cases, saves one and asks isLogin, each on a fresh connection, round
-    after round; prints each request's name, outcome and seconds."""
+    after round; prints each request's name, outcome and seconds, and the
+    cases whose saving the service acknowledged."""
     credentials = f'{{"password":"abc123","email":"{email}"}}'.encode()
     listing = b'{"createdTm":1,"pageNo":1,"pageSize":10,"dataType":1,"wenShi":""}'
     results = []
+    saved = []
     while time.monotonic() < begin:
         time.sleep(0.001)
     n = 0
@@ -585,18 +645,21 @@ def client_process(port, email, begin, end):
         if not match:
             continue
         token = match.group(1).decode()
-        saved = json.dumps({"dataType": 1, "wenShi": f"问事{n}", "duanYu": "", "caseInfo": {"note": "记"}},
-                           ensure_ascii=False).encode()
+        question = f"问事{n}"
+        case = json.dumps({"dataType": 1, "wenShi": question, "duanYu": "", "caseInfo": {"note": "记"}},
+                          ensure_ascii=False).encode()
         n += 1
         for name, path, body in (("list", "/tessorCase/getTessorCaseList", listing),
-                                 ("save", "/tessorCase/insertTessorCase", saved),
+                                 ("save", "/tessorCase/insertTessorCase", case),
                                  ("isLogin", "/userCenter/isLogin", b"{}")):
             if time.monotonic() >= end:
                 break
-            outcome, took, _ = timed_ask(port, head(path, f"Authorization: {token}\r\nContent-Length: {len(body)}")
-                                         + body)
+            outcome, took, answer = timed_ask(port, head(path, f"Authorization: {token}\r\nContent-Length: {len(body)}")
+                                              + body)
             results.append((name, outcome, took))
-    print(json.dumps(results), flush=True)
+            if name == "save" and outcome == "200" and b'"code":200' in answer:
+                saved.append(question)
+    print(json.dumps({"results": results, "saved": saved}, ensure_ascii=False), flush=True)
 
 
 def listen_drops():
@@ -615,8 +678,100 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(len(ordered) * share))] if ordered else 0.0
 
 
-def flood_beside_clients(program, folder, flooders):
-    database = os.path.join(folder, f"crowd{flooders}.sqlite")
+class CoreSharing:
+    """The processor time that processes other than the bench's own (the
+    bench, the service, the flooding and client processes) spent on the
+    cores the bench runs on, from /proc/stat, between start and share()."""
+
+    def __init__(self):
+        self.cores = sorted(os.sched_getaffinity(0))
+        self.begin = (self.busy(), self.own(), time.monotonic())
+
+    def busy(self):
+        total = 0
+        with open("/proc/stat") as stat:
+            for line in stat:
+                name, *fields = line.split()
+                if name[:3] == "cpu" and name[3:].isdigit() and int(name[3:]) in self.cores:
+                    total += sum(int(value) for value in fields[:3])  # user, nice, system
+        return total / os.sysconf("SC_CLK_TCK")
+
+    @staticmethod
+    def own():
+        times = os.times()
+        return times.user + times.system + times.children_user + times.children_system
+
+    def share(self):
+        """Of the cores' time meanwhile, the share other processes took (the
+        bench's own processes are reaped by then, so theirs is counted)."""
+        busy, own, now = self.busy(), self.own(), time.monotonic()
+        others = (busy - self.begin[0]) - (own - self.begin[1])
+        return max(0.0, others / max((now - self.begin[2]) * len(self.cores), 1e-9))
+
+    def describe(self):
+        return (f"on cores {','.join(map(str, self.cores))} ({len(self.cores)} of {os.cpu_count()}), "
+                f"{100 * self.share():.0f} % of their time taken by other processes meanwhile")
+
+
+def tcp_memory_pages():
+    """Pages of memory the system's TCP sockets hold (on the whole machine)."""
+    try:
+        with open("/proc/net/sockstat") as sockstat:
+            for line in sockstat:
+                if line.startswith("TCP:"):
+                    fields = line.split()
+                    return int(fields[fields.index("mem") + 1])
+    except (OSError, ValueError, IndexError):
+        pass
+    return 0
+
+
+def socket_queues(port):
+    """Bytes the service's sockets on `port` hold in the system: written and
+    not yet taken by their clients, and received and not yet read by the
+    service (from /proc/net/tcp)."""
+    unsent = unread = 0
+    try:
+        with open("/proc/net/tcp") as table:
+            next(table)
+            for line in table:
+                fields = line.split()
+                if int(fields[1].split(":")[1], 16) == port and fields[3] != "0A":  # not the listening socket
+                    tx, rx = fields[4].split(":")
+                    unsent += int(tx, 16)
+                    unread += int(rx, 16)
+    except (OSError, ValueError, IndexError, StopIteration):
+        pass
+    return unsent, unread
+
+
+class Crowd:
+    """What one hostile crowd beside four clients came to."""
+
+    def __init__(self):
+        self.rate = 0.0       # connections a second the hostile processes opened
+        self.ended = 0        # of them, those the service ended (pipelines)
+        self.results = []     # (request, outcome, seconds) of the four clients
+        self.saved = 0        # saves the service acknowledged
+        self.lost = []        # of them, those missing from the database
+        self.most = 0         # sockets the service held at most
+        self.drops = None     # connects dropped at a full listening queue
+        self.peak_mb = 0.0    # the service's peak resident memory
+        self.tcp_pages = (0, 0)  # the system's TCP memory before and at most, in pages
+        self.queues = None    # bytes the service's sockets held at most, untaken and unread, where sampled
+        self.sharing = ""     # the cores and what else ran on them
+
+
+def crowd_beside_clients(program, folder, name, hostile, queues=False):
+    """Four client processes beside the hostile processes started with the
+    bench's own arguments `hostile` (each followed by the service's port and
+    the crowd's start and end times), for CROWD_SECONDS; `queues`: what the
+    service's sockets hold in the system is sampled too (reading every
+    socket of the machine, too costly beside a connection flood)."""
+    sharing = CoreSharing()
+    crowd = Crowd()
+    crowd.queues = (0, 0) if queues else None
+    database = os.path.join(folder, f"{name}.sqlite")
     Service(program, database).stop()  # the service makes the tables
     emails = [f"crowd{i}@example.com" for i in range(4)]
     with sqlite3.connect(database) as db:
@@ -631,32 +786,61 @@ def flood_beside_clients(program, folder, flooders):
         begin = time.monotonic() + 1.0
         end = begin + CROWD_SECONDS
         window = [str(service.port), repr(begin), repr(end)]
-        floods = [subprocess.Popen(me + ["--flooder"] + window, stdout=subprocess.PIPE, text=True)
-                  for _ in range(flooders)]
-        clients = [subprocess.Popen(me + ["--client", email] + window[:1] + [repr(begin + 1.0), repr(end)],
-                                    stdout=subprocess.PIPE, text=True) for email in emails]
-        most = 0
+        # Each process reports in a file of its own: a report larger than a
+        # pipe holds would keep it from ending while nobody reads the pipe.
+        reports = []
+
+        def start(arguments):
+            reports.append(os.path.join(folder, f"{name}-{len(reports)}.json"))
+            with open(reports[-1], "w") as report:
+                return subprocess.Popen(me + arguments, stdout=report, text=True)
+
+        floods = [start(argument + window) for argument in hostile]
+        clients = [start(["--client", email] + window[:1] + [repr(begin + 1.0), repr(end)]) for email in emails]
+        tcp_before = tcp_memory_pages()
+        tcp_most = tcp_before
         drops_before = listen_drops()
         deadline = end + 2 * CLIENT_LIMIT_S + 10
         while any(p.poll() is None for p in floods + clients) and time.monotonic() < deadline:
             if time.monotonic() >= begin:
-                most = max(most, open_sockets(service.process.pid))
+                crowd.most = max(crowd.most, open_sockets(service.process.pid))
+                tcp_most = max(tcp_most, tcp_memory_pages())
+                if crowd.queues:
+                    unsent, unread = socket_queues(service.port)
+                    crowd.queues = (max(crowd.queues[0], unsent), max(crowd.queues[1], unread))
             time.sleep(0.05)
         for p in floods + clients:
             if p.poll() is None:
                 p.kill()
                 raise RuntimeError("a flooding or client process did not end")
         drops_after = listen_drops()
-        drops = None if drops_before is None or drops_after is None else drops_after - drops_before
-        opened = sum(json.loads(p.stdout.read())["opened"] for p in floods)
-        results = [r for p in clients for r in json.loads(p.stdout.read())]
-        return opened / CROWD_SECONDS, results, most, drops
+        crowd.drops = None if drops_before is None or drops_after is None else drops_after - drops_before
+        crowd.tcp_pages = (tcp_before, tcp_most)
+        told = []
+        for path in reports:
+            with open(path) as report:
+                told.append(json.load(report))
+        counts, clients_told = told[:len(floods)], told[len(floods):]
+        crowd.rate = sum(c["opened"] for c in counts) / CROWD_SECONDS
+        crowd.ended = sum(c.get("ended", 0) for c in counts)
+        saved = []
+        for email, report in zip(emails, clients_told):
+            crowd.results += report["results"]
+            saved += [(email, question) for question in report["saved"]]
+        crowd.peak_mb = service.peak_mb()
     finally:
         service.stop()
+    with sqlite3.connect(database) as db:
+        stored = set(db.execute("SELECT u.email, c.wen_shi FROM cases c JOIN users u USING (user_id)").fetchall())
+    crowd.saved = len(saved)
+    crowd.lost = [entry for entry in saved if tuple(entry) not in stored]
+    crowd.sharing = sharing.describe()
+    return crowd
 
 
-def report_flood_beside_clients(flooders, rate, results, most, drops):
-    """Prints one flood's figures; True when one is over its budget."""
+def report_crowd(title, crowd, hostile_figures):
+    """Prints one crowd's figures; True when one is over its budget."""
+    results = crowd.results
     asked = len(results)
     outcomes = collections.Counter(outcome for _, outcome, _ in results)
     times = [took for _, outcome, took in results]
@@ -666,19 +850,25 @@ def report_flood_beside_clients(flooders, rate, results, most, drops):
     by_kind = collections.Counter(name for name, _, _ in results)
     slowest = max(times, default=0.0)
     p95 = percentile(times, 0.95)
-    print(f"flood beside four clients, {flooders} flooding process{'es' if flooders > 1 else ''}: "
-          f"{rate:.0f} connections a second for {CROWD_SECONDS:.0f} s; of {asked} requests "
+    print(f"{title}: {hostile_figures}; of {asked} requests "
           f"({', '.join(f'{by_kind[k]} {k}' for k in ('login', 'list', 'save', 'isLogin'))}) "
           f"{ok} answered 200 ({100.0 * ok / max(asked, 1):.1f} %, budget {100 * CROWD_SHARE_BUDGET:.0f} %), "
           f"{outcomes['503']} 503, {unanswered} unanswered "
           f"({', '.join(f'{n} {o}' for o, n in sorted(outcomes.items()) if not o.isdigit()) or 'none'}; "
-          f"budget none); connect to answer p50 {percentile(times, 0.5) * 1000:.0f} ms, "
+          f"budget none); {len(crowd.lost)} of {crowd.saved} acknowledged saves missing from the database (budget none); "
+          f"connect to answer p50 {percentile(times, 0.5) * 1000:.0f} ms, "
           f"p95 {p95 * 1000:.0f} ms (budget {CROWD_P95_BUDGET_S * 1000:.0f} ms), slowest {slowest * 1000:.0f} ms "
-          f"(budget {CLIENT_LIMIT_S * 1000:.0f} ms); at most {most} sockets open (budget {SOCKET_BOUND}); "
-          f"{'?' if drops is None else drops} connects dropped at a full listening queue meanwhile "
-          f"(on the whole machine)")
-    return (asked == 0 or ok < CROWD_SHARE_BUDGET * asked or ok * 2 <= asked or unanswered > 0
-            or p95 >= CROWD_P95_BUDGET_S or slowest > CLIENT_LIMIT_S or most > SOCKET_BOUND)
+          f"(budget {CLIENT_LIMIT_S * 1000:.0f} ms); at most {crowd.most} sockets open (budget {SOCKET_BOUND}); "
+          f"peak RSS {crowd.peak_mb:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB); "
+          + (f"its sockets held at most {crowd.queues[0] / (1 << 20):.1f} MiB of answers untaken and "
+             f"{crowd.queues[1] / (1 << 20):.1f} MiB of requests unread; " if crowd.queues else "")
+          + f"the system's TCP memory {crowd.tcp_pages[0]} pages before, at most "
+          f"{crowd.tcp_pages[1]} (the hostile processes' own buffers included); "
+          f"{'?' if crowd.drops is None else crowd.drops} connects dropped at a full listening queue meanwhile "
+          f"(on the whole machine); {crowd.sharing}")
+    return (asked == 0 or ok < CROWD_SHARE_BUDGET * asked or ok * 2 <= asked or unanswered > 0 or crowd.lost
+            or p95 >= CROWD_P95_BUDGET_S or slowest > CLIENT_LIMIT_S or crowd.most > SOCKET_BOUND
+            or crowd.peak_mb >= RSS_BUDGET_MB)
 
 
 def main():
@@ -686,22 +876,32 @@ def main():
     if len(sys.argv) == 5 and sys.argv[1] == "--flooder":
         flooder_process(int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]))
         return 0
+    if len(sys.argv) == 5 and sys.argv[1] == "--pipeliner":
+        pipeliner_process(int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]))
+        return 0
     if len(sys.argv) == 6 and sys.argv[1] == "--client":
         client_process(int(sys.argv[3]), sys.argv[2], float(sys.argv[4]), float(sys.argv[5]))
         return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--service", default=os.path.join(top, "build/src/service/server/ovantu-service"))
     parser.add_argument("--floods-only", action="store_true",
-                        help="only the floods beside four client processes")
-    parser.add_argument("--flooders", type=int, nargs="+", default=[1, 4],
-                        help="flooding processes of each flood beside the clients")
+                        help="only the floods beside four client processes (connections, then pipelines)")
+    parser.add_argument("--flooders", type=int, nargs="*", default=[1, 4],
+                        help="flooding processes of each flood beside the clients (none: no such flood)")
     args = parser.parse_args()
     over = False
     try:
         with tempfile.TemporaryDirectory() as folder:
             for flooders in args.flooders:
-                rate, results, most, drops = flood_beside_clients(args.service, folder, flooders)
-                over |= report_flood_beside_clients(flooders, rate, results, most, drops)
+                crowd = crowd_beside_clients(args.service, folder, f"crowd{flooders}", [["--flooder"]] * flooders)
+                over |= report_crowd(f"flood beside four clients, {flooders} flooding process"
+                                     f"{'es' if flooders > 1 else ''}", crowd,
+                                     f"{crowd.rate:.0f} connections a second for {CROWD_SECONDS:.0f} s")
+            crowd = crowd_beside_clients(args.service, folder, "pipelines", [["--pipeliner"]], queues=True)
+            over |= report_crowd("pipelines beside four clients", crowd,
+                                 f"{PIPELINES} connections sending {PIPELINE_REQUESTS} isLogin requests each "
+                                 f"without reading, {crowd.ended} of them ended by the service within "
+                                 f"{CROWD_SECONDS:.0f} s")
             if args.floods_only:
                 return 1 if over else 0
             peak, refused = held_connections(args.service, folder)

@@ -337,6 +337,28 @@ bool insideQtDialog(const QQuickItem* item)
     return false;
 }
 
+// A popup that takes the keyboard: a modal one, or one of Qt's own dialogs.
+bool takesTheKeyboard(const QQuickItem* popupItem)
+{
+    return popupItem->parent()
+           && (popupItem->parent()->property("modal").toBool() || insideQtDialog(popupItem));
+}
+
+// A popup that a key opened may take the focus a moment before it counts as
+// open (Qt's file dialog does, on a loaded machine): waited for, so the focus
+// in it is judged as focus in an open popup.
+void waitForPopupHoldingFocus(QQuickWindow* window)
+{
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QQuickItem* i = window->activeFocusItem(); i; i = i->parentItem()) {
+                if (i->inherits("QQuickPopupItem") && takesTheKeyboard(i))
+                    return openPopupItem(window) == i;
+            }
+            return true;
+        }, deadline());
+}
+
 // The focus after a key: resting where it may, and marked; a stop whose
 // ring the Tab walk has looked at already needs only to show it.
 void checkMarkedFocus(QQuickWindow* window, const QString& after, const FocusWalkReport& report,
@@ -403,6 +425,7 @@ void useStops(QQuickWindow* window, FocusWalkReport& report, const QList<QPointe
         QTest::keyClick(window, Qt::Key_Space);
         (void)waitSettled(window);
         waitOutTransientPopup(window);
+        waitForPopupHoldingFocus(window);
         if (options.leftPage && options.leftPage()) {
             if (options.backToPage)
                 options.backToPage();

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <utility>
 
 namespace ovantu::server {
@@ -22,6 +26,14 @@ constexpr int kDrainMs = 2000; // how long a refused client may keep sending, an
 constexpr qint64 kReadChunk = 32 * 1024;           // the socket's read buffer, and what is taken from it at once
 constexpr int kRequestsPerTurn = 16;               // requests of one connection answered in a turn of the event loop
 constexpr std::size_t kLargeAnswersKept = 256;     // routed paths whose last answer was large
+// Answers a connection may leave untaken, in the service and in the system's
+// send queue together, before its next request waits: about one answer, so a
+// client that sends requests without reading costs the service that much.
+constexpr int kUntakenBytes = 8 * 1024;
+// How long a client that leaves more than that untaken must have taken
+// nothing before its connection counts as waiting on it and gives way to a
+// newcomer: a reading client taking a large answer is never one.
+constexpr qint64 kStalledMs = 250;
 
 QByteArray reasonPhrase(int status)
 {
@@ -51,6 +63,12 @@ QByteArray reasonPhrase(int status)
 // its answer sent, its sending side shut, and what the client still sends
 // read and dropped, so the system never resets it while an answer is on its
 // way. Reads at most `kReadChunk` bytes ahead of its reader.
+//
+// What was written counts as taken once the system has sent it to the
+// client: the bytes waiting in the system's send queue are counted with those
+// the service still holds. The system wakes the writer only once fewer than
+// `kUntakenBytes` wait unsent there, so a connection waiting for its client
+// to take its answers is told when it has, and costs nothing meanwhile.
 class Stream final : public QObject {
 public:
     Stream(int descriptor, QObject* parent)
@@ -60,17 +78,28 @@ public:
         , m_writer(descriptor, QSocketNotifier::Write, this)
     {
         m_writer.setEnabled(false);
+        const int lowWater = kUntakenBytes;
+        m_watchesSystem = ::setsockopt(m_fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowWater, sizeof lowWater) == 0;
         connect(&m_reader, &QSocketNotifier::activated, this, [this] { receive(); });
         connect(&m_writer, &QSocketNotifier::activated, this, [this] {
-            if (send())
-                notify(onBytesWritten);
+            if (bytesToWrite() > 0) {
+                if (send())
+                    notify(onBytesWritten);
+                return;
+            }
+            // The system's queue went below its low water, or the
+            // connection failed.
+            if (brokenInSystem())
+                return fail();
+            send(); // the watch ends, or goes on
+            notify(onBytesWritten);
         });
     }
     ~Stream() override { shut(false); }
 
     // Called from the event loop, never from within a call of the reader's.
     std::function<void()> onReadyRead;    // bytes came, or the client's end
-    std::function<void()> onBytesWritten; // some of what was written was sent
+    std::function<void()> onBytesWritten; // some of what was written was sent or taken
     std::function<void()> onBroken;       // the connection failed (reset); it is closed
 
     bool isOpen() const { return m_fd >= 0; }
@@ -105,11 +134,32 @@ public:
     qint64 bytesToWrite() const { return m_out.size() - m_sent; }
     // Memory the answers not yet sent hold.
     qint64 heldBytes() const { return m_out.size(); }
-    void write(const QByteArray& bytes)
+    // Bytes written since the connection began.
+    qint64 written() const { return m_written; }
+    // What the client has not taken of what was written, as it is now.
+    struct Untaken {
+        qint64 bytes = 0;  // held by the service or waiting unsent in the system's queue
+        qint64 taken = 0;  // bytes the client has taken since the connection began
+        qint64 since = -1; // when the oldest untaken byte was written; -1 when there is none
+    };
+    Untaken untaken()
     {
-        if (m_fd < 0 || m_shutWanted)
+        const qint64 inSystem = unsentInSystem();
+        Untaken now{bytesToWrite() + inSystem, m_handed - inSystem, -1};
+        while (!m_writes.empty() && m_writes.front().end <= now.taken)
+            m_writes.pop_front();
+        if (!m_writes.empty())
+            now.since = m_writes.front().at;
+        return now;
+    }
+    // Writes `bytes`, written at `at` (on the server's clock).
+    void write(const QByteArray& bytes, qint64 at)
+    {
+        if (m_fd < 0 || m_shutWanted || bytes.isEmpty())
             return;
         m_out.append(bytes);
+        m_written += bytes.size();
+        m_writes.push_back({m_written, at});
         if (send())
             later([this] { notify(onBytesWritten); });
     }
@@ -117,8 +167,10 @@ public:
     void shutdownWrite()
     {
         m_shutWanted = true;
-        if (m_fd >= 0 && bytesToWrite() == 0)
+        if (m_fd >= 0 && bytesToWrite() == 0) {
+            m_writer.setEnabled(false); // once shut, the system always calls it writable
             ::shutdown(m_fd, SHUT_WR);
+        }
     }
     // Closes in order: what was written still reaches the client. What the
     // client sent and was not read is dropped first, so that closing does
@@ -128,6 +180,22 @@ public:
     void abort() { shut(true); }
 
 private:
+    // Bytes written that wait in the system's send queue, not yet sent to
+    // the client; none counted where the system cannot wake the writer for
+    // them.
+    qint64 unsentInSystem() const
+    {
+        int bytes = 0;
+        return m_watchesSystem && m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQNSD, &bytes) == 0 ? bytes : 0;
+    }
+
+    bool brokenInSystem() const
+    {
+        int error = 0;
+        socklen_t size = sizeof error;
+        return m_fd >= 0 && ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0;
+    }
+
     void resume()
     {
         if (m_fd >= 0 && !m_ended && m_in.size() < kReadChunk)
@@ -163,7 +231,10 @@ private:
         notify(onReadyRead);
     }
 
-    // Sends what it can; true when some was sent.
+    // Sends what it can; true when some was sent. The writer waits for the
+    // system while bytes remain to be sent, and while more than the low
+    // water of what was sent waits unsent in the system's queue (but not
+    // once the sending side is shut: nothing more is to be learnt there).
     bool send()
     {
         const qsizetype before = m_sent;
@@ -172,6 +243,7 @@ private:
                                         MSG_NOSIGNAL);
             if (sent > 0) {
                 m_sent += sent;
+                m_handed += sent;
             } else if (sent < 0 && errno == EINTR) {
                 continue;
             } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -193,9 +265,12 @@ private:
         }
         if (m_fd < 0)
             return progressed;
-        m_writer.setEnabled(bytesToWrite() > 0);
-        if (m_shutWanted && bytesToWrite() == 0)
+        if (m_shutWanted && bytesToWrite() == 0) {
+            m_writer.setEnabled(false);
             ::shutdown(m_fd, SHUT_WR);
+            return progressed;
+        }
+        m_writer.setEnabled(bytesToWrite() > 0 || unsentInSystem() >= kUntakenBytes);
         return progressed;
     }
 
@@ -225,6 +300,7 @@ private:
         m_in.clear();
         m_out.clear();
         m_sent = 0;
+        m_writes.clear();
     }
 
     void notify(const std::function<void()>& callback)
@@ -237,12 +313,22 @@ private:
         QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     }
 
+    // The end of one write among all bytes written, and when it was written.
+    struct Written {
+        qint64 end;
+        qint64 at;
+    };
+
     int m_fd;
     QSocketNotifier m_reader;
     QSocketNotifier m_writer;
     QByteArray m_in;      // read and not yet taken
     QByteArray m_out;     // written, sent from m_sent on
     qsizetype m_sent = 0;
+    qint64 m_written = 0; // bytes written since the connection began
+    qint64 m_handed = 0;  // of them, bytes handed to the system
+    std::deque<Written> m_writes; // the writes not yet taken whole by the client, oldest first
+    bool m_watchesSystem = false; // the system wakes the writer when its queue of unsent bytes runs low
     bool m_ended = false;      // the client's end was read
     bool m_shutWanted = false; // the sending side shuts once all is sent
 };
@@ -259,6 +345,7 @@ public:
         , m_stream(new Stream(descriptor, this))
         , m_framing(server->m_limits)
         , m_phaseSince(server->m_clock.elapsed())
+        , m_takenAt(m_phaseSince)
     {
         m_stream->onReadyRead = [this] { onReadyRead(); };
         m_stream->onBytesWritten = [this] { onWritten(); };
@@ -288,14 +375,28 @@ public:
     qint64 endedSince() const { return m_endedSince; }
 
     // How readily a connection that is not leaving gives way to a new one,
-    // lowest first: one idle between requests with nothing of a next request
-    // come, one whose request has not arrived whole or not been read; never
-    // one whose request was received and is being answered, or whose answers
-    // wait to be taken.
-    enum class Standing { Idle, Arriving, Answering };
-    Standing standing() const
+    // lowest first: one whose client has taken none of its answers for a
+    // while (it waits on its client, whatever it was sent), one idle between
+    // requests with nothing of a next request come, one whose request has not
+    // arrived whole or not been read; never one whose request was received
+    // and is being answered, or whose answers are on their way to a client
+    // that takes them. `since`: since when it stands so, the longest first
+    // to give way.
+    enum class Standing { WaitingOnClient, Idle, Arriving, Answering };
+    Standing standing(qint64* since)
     {
-        if (m_inFlight || m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
+        *since = m_phaseSince;
+        if (m_inFlight)
+            return Standing::Answering;
+        if (m_stream->written() == 0) // nothing written: no answer can wait
+            return m_framing.hasRequest() ? Standing::Answering : Standing::Arriving;
+        const Stream::Untaken untaken = m_stream->untaken();
+        if (untaken.bytes >= kUntakenBytes) {
+            const qint64 at = now();
+            *since = waitingOnClientSince(at, untaken);
+            return at - *since >= kStalledMs ? Standing::WaitingOnClient : Standing::Answering;
+        }
+        if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
             return Standing::Answering;
         return m_answered > 0 && nothingWaiting() ? Standing::Idle : Standing::Arriving;
     }
@@ -349,11 +450,13 @@ public:
     void check(qint64 at)
     {
         const RequestLimits& limits = m_server->m_limits;
+        // Its client's untaken answers, counted from the writing of their oldest byte.
+        const Stream::Untaken untaken = m_stream->untaken();
+        const bool untakenTooLong = untaken.since >= 0 && at - untaken.since > limits.idleTimeoutMs;
         if (leaving()) {
             if (m_stream->bytesToWrite() > 0) {
                 // Its client does not take its last answer.
-                const bool late = m_refused ? at - m_phaseSince > kDrainMs
-                                            : m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs;
+                const bool late = m_refused ? at - m_phaseSince > kDrainMs : untakenTooLong;
                 if (late)
                     abort();
                 return;
@@ -362,14 +465,15 @@ public:
                 finish(); // its answer is sent: closed in order
             return;
         }
-        if (m_writingSince >= 0 && at - m_writingSince > limits.idleTimeoutMs)
+        if (untakenTooLong)
             return abort(); // its client has left its answers untaken
+        (void)waitingOnClientSince(at, untaken);
         if (m_inFlight || m_framing.hasRequest())
             return;
         const qint64 waited = at - m_phaseSince;
         switch (phase()) {
         case RequestFraming::Phase::Idle:
-            if (waited > limits.idleTimeoutMs && m_writingSince < 0)
+            if (waited > limits.idleTimeoutMs && untaken.since < 0)
                 end(408, "请求超时");
             break;
         case RequestFraming::Phase::Head:
@@ -420,11 +524,24 @@ private:
     }
 
     // True while the connection takes no further request: one is being
-    // answered, or its client leaves more than a little of its answers untaken.
-    bool held() const
+    // answered, or its client leaves more than about an answer untaken, in
+    // the service or in the system's queue.
+    bool held()
     {
-        return m_inFlight || !m_server
-               || m_stream->bytesToWrite() > m_server->m_limits.freeReplyBytesPerConnection;
+        return m_inFlight || !m_server || (m_stream->written() > 0 && m_stream->untaken().bytes >= kUntakenBytes);
+    }
+
+    // Since when its client has taken none of what was written: the later of
+    // the oldest untaken byte's writing and the last time the client was
+    // seen taking bytes (`untaken` as it is at `at`; looked at by every
+    // sweep and whenever the connection is weighed).
+    qint64 waitingOnClientSince(qint64 at, const Stream::Untaken& untaken)
+    {
+        if (untaken.taken != m_takenSeen) {
+            m_takenSeen = untaken.taken;
+            m_takenAt = at;
+        }
+        return std::max(m_takenAt, untaken.since);
     }
 
     void onReadyRead()
@@ -446,7 +563,9 @@ private:
                 endSending();
             return;
         }
-        if (!held() && (m_offset < m_pending.size() || m_stream->bytesAvailable() > 0 || m_stream->ended()))
+        if (!held()
+            && (m_framing.hasRequest() || m_offset < m_pending.size() || m_stream->bytesAvailable() > 0
+                || m_stream->ended()))
             later();
     }
 
@@ -476,12 +595,16 @@ private:
         int handed = 0;
         while (!leaving() && !held()) {
             if (m_framing.hasRequest()) {
-                if (handed++ == kRequestsPerTurn) {
-                    later();
-                    break;
-                }
                 hand(m_framing.takeRequest());
+                ++handed;
                 continue;
+            }
+            // The next request is read in a later turn; until then it
+            // waits unread, and its connection may give way as one whose
+            // request has not been read.
+            if (handed == kRequestsPerTurn) {
+                later();
+                break;
             }
             if (m_offset >= m_pending.size()) {
                 const qint64 available = m_stream->bytesAvailable();
@@ -632,12 +755,12 @@ private:
 
     void write(const QByteArray& answer)
     {
-        m_stream->write(answer);
+        m_stream->write(answer, now());
         noteUnsent();
     }
 
-    // Brings the reply budget and the write deadline up to date with the
-    // bytes the client has not yet taken.
+    // Brings the reply budget up to date with the bytes the service holds
+    // that the client has not yet taken.
     void noteUnsent()
     {
         if (!m_server)
@@ -646,10 +769,6 @@ private:
             std::max<std::int64_t>(0, m_stream->heldBytes() - m_server->m_limits.freeReplyBytesPerConnection);
         m_server->m_replyCharged += wanted - m_replyCharge;
         m_replyCharge = wanted;
-        if (m_stream->bytesToWrite() == 0)
-            m_writingSince = -1;
-        else if (m_writingSince < 0)
-            m_writingSince = now();
     }
 
     void releaseRequest()
@@ -698,7 +817,8 @@ private:
     std::int64_t m_charge = 0;      // of the request budget
     std::int64_t m_replyCharge = 0; // of the reply budget
     qint64 m_phaseSince;
-    qint64 m_writingSince = -1; // since when the client leaves answers untaken
+    qint64 m_takenSeen = 0; // bytes seen taken by the client, the last time looked
+    qint64 m_takenAt = 0;   // when the client was last seen taking bytes
     qint64 m_endedSince = 0;    // since when a leaving connection's answer is sent
     int m_answered = 0;
     bool m_seenBytes = false;
@@ -858,6 +978,7 @@ GuardedTcpServer::Room GuardedTcpServer::makeRoom()
         int leaving = 0;
         Guard* chosen = nullptr;    // the active connection that gives way first
         Guard::Standing chosenStanding = Guard::Standing::Answering;
+        qint64 chosenSince = 0;
         Guard* reclaimed = nullptr; // the leaving one whose answer was sent longest ago
         for (Guard* guard : m_guards) {
             if (guard->leaving()) {
@@ -867,17 +988,24 @@ GuardedTcpServer::Room GuardedTcpServer::makeRoom()
                 continue;
             }
             ++active;
-            const Guard::Standing standing = guard->standing();
+            qint64 since = 0;
+            const Guard::Standing standing = guard->standing(&since);
             if (standing == Guard::Standing::Answering)
                 continue;
-            if (!chosen || standing < chosenStanding
-                || (standing == chosenStanding && guard->phaseSince() < chosen->phaseSince())) {
+            if (!chosen || standing < chosenStanding || (standing == chosenStanding && since < chosenSince)) {
                 chosen = guard;
                 chosenStanding = standing;
+                chosenSince = since;
             }
         }
         if (active < most)
             return Room::Taken;
+        if (chosen && chosenStanding == Guard::Standing::WaitingOnClient) {
+            // What it wrote cannot reach a client that takes nothing: it is
+            // reset rather than left lingering on its unsent answers.
+            chosen->abort();
+            continue;
+        }
         if (chosen && chosenStanding == Guard::Standing::Idle) {
             chosen->finish();
             continue; // gone: look again

@@ -33,23 +33,29 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // framing it refuses) and the connection is closed before the body is held, so
 // the service's memory stays bounded whatever a client sends. A connection
 // hands one request at a time to the handler and reads the next only once
-// that one is answered and its client has taken all but a little of the
-// answers; its read buffer is bounded, so a client that sends requests
-// without taking its answers is held back by the network itself. A request
-// whose client asked for it ("Connection: close", HTTP/1.0 without
-// keep-alive) ends the connection after its answer, and a client that
-// half-closes its side gets the answers to the requests it sent whole; the
-// answer to a HEAD request is its headers alone.
+// that one is answered and its client has taken all but about an answer of
+// what was written, counting what waits unsent in the system's send queue;
+// its read buffer is bounded, so a client that sends requests without
+// taking its answers is held back by the network itself, and the service
+// makes no answers ahead of it. A request whose client asked for it
+// ("Connection: close", HTTP/1.0 without keep-alive) ends the connection
+// after its answer, and a client that half-closes its side gets the answers
+// to the requests it sent whole; the answer to a HEAD request is its headers
+// alone.
 //
 // At most `maxConnections` connections are read at once. Past them a new
-// connection takes the place of an idle one (the one idle longest), else of
-// one whose request has not arrived whole or not been read (the one waiting
-// longest, answered with 503); when every connection holds a request being
+// connection takes the place of one whose client has taken nothing of its
+// answers for a while (the one waiting longest, reset: nothing more reaches
+// such a client), else of an idle one (the one idle longest), else of one
+// whose request has not arrived whole or not been read, a pipelined one
+// waiting for its turn included (the one waiting longest, answered with
+// 503); when every connection holds a request being
 // answered, the new one is answered with 503 itself. One whose request was
-// received is never refused. A connection that ends after an answer (a
-// refusal, or the last answer its client asked for) is closed in order: once
-// its answer is sent its sending side is shut, and what its client still
-// sends is read and dropped until the client closes or a short while passes.
+// received from a client that takes its answers is never refused. A
+// connection that ends after an answer (a refusal, or the last answer its
+// client asked for) is closed in order: once its answer is sent its sending
+// side is shut, and what its client still sends is read and dropped until
+// the client closes or a short while passes.
 // At most one eighth of `maxConnections` (at least one) end so at once, the
 // one whose answer was sent longest ago closed first when room is needed.
 // New connections are accepted as fast as they come, so that a flood never
@@ -59,8 +65,9 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // shared buffer budget is refused with 503, an answer that would spend the
 // reply budget is replaced by a 503; a head or body that takes too long is
 // answered with 408, an idle connection is closed, and one whose client
-// leaves its answers untaken too long is reset. A connection counts until
-// its socket is closed.
+// leaves its answers untaken too long (from the writing of the oldest byte
+// it has not taken, however much it took since) is reset. A connection
+// counts until its socket is closed.
 class GuardedTcpServer final : public QTcpServer {
 public:
     // Answers one request: `reply` takes the whole HTTP answer, at once or later.

@@ -27,14 +27,13 @@ struct RequestLimits {
     // Bytes of answers written and not yet taken by their clients, all
     // connections together beyond the first `freeReplyBytesPerConnection` of
     // each: a small answer is always written, a large one that does not fit
-    // is replaced by a 503 refusal. A connection reads no further request
-    // while it holds more than its free bytes of answers.
+    // is replaced by a 503 refusal.
     qsizetype replyBudgetBytes = 8 * 1024 * 1024;
     qsizetype freeReplyBytesPerConnection = 64 * 1024;
     int headTimeoutMs = 10000; // from a connection's start or a request's first byte to the end of its head
     int bodyTimeoutMs = 30000; // from the end of the head to the end of the body
     // Between two requests of a connection; and for the client to take its
-    // answers, from the moment the connection began holding untaken bytes.
+    // answers, from the writing of the oldest byte it has not yet taken.
     int idleTimeoutMs = 30000;
 };
 

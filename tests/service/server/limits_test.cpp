@@ -1,4 +1,5 @@
 #include "CoreHarness.h"
+#include "Deadline.h"
 #include "ServerProcess.h"
 
 #include "service/server/LocalService.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -615,6 +617,115 @@ private slots:
         qInfo("resident memory: %lld KiB before, peak %lld KiB; another client's isLogin at most %lld ms", baseline,
               peak, slowest);
         QVERIFY2(peak < baseline + 40 * 1024, QByteArray::number(peak).constData());
+    }
+
+    // 130 connections (more than the 128 the service reads at once) each
+    // send 20,000 isLogin requests back to back and never read an answer;
+    // beside them another client asks isLogin on a fresh connection once a
+    // second for 20 s. Each such connection is answered only as fast as its
+    // client takes the answers, so the service stays small; it gives way to
+    // a newcomer, and it ends once its answers have waited past the idle
+    // deadline (10 s here). At least 90 % of the other client's asks are
+    // answered 200, every one within the application's limits, and every
+    // one of the 130 is ended by the service (reset or closed).
+    void connectionsThatNeverReadGiveWay()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--idle-timeout"), QStringLiteral("10")});
+        QVERIFY(server.start());
+        const qint64 pid = server.processId();
+        const QString url = server.baseUrl;
+        const QByteArray pipeline =
+            QByteArray("POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n")
+                .repeated(20000);
+        constexpr int kPipelines = 130;
+        constexpr qsizetype kUnder = 32 * 1024; // sent by each before the asking begins
+        std::atomic<bool> asking{false};
+        std::atomic<int> open{0};     // connections open now
+        std::atomic<int> underWay{0}; // of them, those that have sent kUnder bytes
+        {
+            Hostile pipelines([&](const std::atomic<bool>& stop) {
+                std::vector<pollfd> polled(kPipelines, pollfd{-1, 0, 0});
+                std::vector<qsizetype> sent(kPipelines, 0);
+                const auto end = [&](std::size_t i) {
+                    ::close(polled[i].fd);
+                    polled[i].fd = -1;
+                    underWay -= sent[i] >= kUnder;
+                    --open;
+                };
+                while (!stop && !(asking && open == 0)) {
+                    // Until the asking begins, one the service ended is opened
+                    // again: the service has all 130 to deal with.
+                    for (std::size_t i = 0; i < polled.size() && !asking; ++i) {
+                        if (polled[i].fd < 0 && (polled[i].fd = rawConnect(url)) >= 0) {
+                            sent[i] = 0;
+                            ++open;
+                        }
+                    }
+                    // Each sends what the system takes, until the service ends it.
+                    for (std::size_t i = 0; i < polled.size(); ++i)
+                        polled[i].events = short(POLLRDHUP | (sent[i] < pipeline.size() ? POLLOUT : 0));
+                    ::poll(polled.data(), polled.size(), 50);
+                    for (std::size_t i = 0; i < polled.size(); ++i) {
+                        const short got = polled[i].revents;
+                        if (polled[i].fd < 0 || got == 0)
+                            continue;
+                        if (got & (POLLERR | POLLHUP | POLLRDHUP)) {
+                            end(i);
+                            continue;
+                        }
+                        const ssize_t n = ::send(polled[i].fd, pipeline.constData() + sent[i],
+                                                 std::size_t(pipeline.size() - sent[i]), MSG_DONTWAIT | MSG_NOSIGNAL);
+                        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                            end(i);
+                        } else if (n > 0) {
+                            underWay += sent[i] < kUnder && sent[i] + n >= kUnder;
+                            sent[i] += n;
+                        }
+                    }
+                }
+                for (const pollfd& p : polled) {
+                    if (p.fd >= 0)
+                        ::close(p.fd);
+                }
+            });
+            QVERIFY(QTest::qWaitFor([&] { return underWay == kPipelines; }, ovantu::testsupport::deadline()));
+            asking = true;
+
+            int asked = 0;
+            int answered200 = 0;
+            int late = 0;
+            qint64 slowest = 0;
+            qint64 peakKiB = residentKiB(pid);
+            QList<int> statuses;
+            QElapsedTimer clock;
+            clock.start();
+            for (; asked < 20; ++asked) {
+                while (clock.elapsed() < asked * 1000) {
+                    peakKiB = std::max(peakKiB, residentKiB(pid));
+                    QTest::qWait(50); // kept on purpose: the asking client's pace, once a second
+                }
+                const Outcome outcome = askOnce(url, kIsLogin);
+                statuses << outcome.status;
+                answered200 += outcome.status == 200 && outcome.body.contains(R"("code":401)");
+                late += outcome.late;
+                slowest = std::max(slowest, outcome.ms);
+                peakKiB = std::max(peakKiB, residentKiB(pid));
+            }
+            QStringList seen;
+            for (const int status : statuses)
+                seen << QString::number(status);
+            qInfo("of %d asks %d answered 200, %d not within the application's limits (%s), the slowest %lld ms; "
+                  "resident memory at most %lld KiB; %d connections that never read still open",
+                  asked, answered200, late, qPrintable(seen.join(QLatin1Char(' '))), slowest, peakKiB, open.load());
+            QVERIFY2(answered200 * 10 >= asked * 9, qPrintable(seen.join(QLatin1Char(' '))));
+            QCOMPARE(late, 0);
+            QVERIFY2(peakKiB < 100 * 1024, QByteArray::number(peakKiB).constData());
+            QVERIFY2(QTest::qWaitFor([&] { return open == 0; }, ovantu::testsupport::deadline()),
+                     QByteArray::number(open.load()).constData());
+        }
+        QCOMPARE(exchange(url, {kIsLogin}).count(R"("code":401)"), 1);
     }
 
     // With room for eight connections and a two-second idle deadline: 24
