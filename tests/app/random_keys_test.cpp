@@ -16,9 +16,23 @@
 // order); the files go to the test's own folders, and a sign-out is
 // followed by a fresh log-in.
 //
+// The fast user walks every page too, with the page slide as long as a
+// user sees it: after a key or click that began a change (a page pushed or
+// popped, a chart cast or recast in place, a sheet or dialog rising or
+// falling, a share picture being taken), a burst of 4 to 8 keys 20 to 40 ms
+// apart falls into it, a few bursts per page, the transitions on the test's
+// clock. Every key press that reaches the window (the application's gate
+// may keep it during the change and send it once the change is over) must
+// find the focus on what stands: on the top page of the stack once it has
+// come to rest, in a popup that is open, in a module tab that is not
+// swapping, and never beneath a popup. After the burst every key typed has
+// reached the window and the window has come to rest before the checks
+// above judge it.
+//
 // A crash ends the program: the seed, the key and the keys before it are
 // printed first, so the path can be walked again by hand.
 
+#include "AnimationClock.h"
 #include "AppFixture.h"
 #include "ChartPages.h"
 #include "LeavingRecorders.h"
@@ -35,12 +49,16 @@
 
 #include <QDesktopServices>
 #include <QJSValue>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <csignal>
@@ -64,6 +82,20 @@ namespace {
 constexpr int kKeys = 240;
 constexpr int kClickEvery = 6;
 constexpr quint32 kClickSeed = 0x5eed;
+
+// The fast user: after a step that began a change, a burst of
+// kBurstKeysMin to kBurstKeysMax keys, kBurstGapMsMin to kBurstGapMsMax ms
+// apart (from a sequence of its own seed); kBursts bursts per page, and the
+// page's walk ends there, or after kFastSteps steps.
+constexpr int kBursts = 4;
+constexpr int kFastSteps = 160;
+constexpr int kBurstKeysMin = 4;
+constexpr int kBurstKeysMax = 8;
+constexpr int kBurstGapMsMin = 20;
+constexpr int kBurstGapMsMax = 40;
+constexpr quint32 kBurstSeed = 0xfa57;
+// The page slide a user sees (AppRoot's own length; AppFixture shortens it).
+constexpr int kUserSlideMs = 250;
 
 struct Key {
     int key;
@@ -137,15 +169,179 @@ QList<QVariantMap> snapshotsOf(const QList<QPointer<QObject>>& states)
     return out;
 }
 
+// A page's or popup's own name, else its QML type.
+QString nameOf(const QObject* object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className()).section(QStringLiteral("_QML"), 0, 0)
+                                          : object->objectName();
+}
+
 // A popup by its own name (the popup item inside it has none).
 QString popupName(QQuickItem* popupItem)
 {
     QObject* popup = popupItem ? popupItem->parent() : nullptr;
-    if (!popup)
-        return QStringLiteral("a popup");
-    return popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className()).section(QStringLiteral("_QML"), 0, 0)
-                                         : popup->objectName();
+    return popup ? nameOf(popup) : QStringLiteral("a popup");
 }
+
+// A module tab host (ModuleTabHost.qml), which swaps its form and its chart
+// in place.
+bool isTabHost(const QQuickItem* item)
+{
+    return item->property("hostState").isValid() && item->property("swapping").isValid();
+}
+
+// The status the page stack gave `page` (StackView.status, 3 Active), or -1
+// where no QML of the page asked for it (the stack then made none).
+int stackStatusOf(const QQuickItem* page)
+{
+    for (const QObject* child : page->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickStackViewAttached") == 0)
+            return child->property("status").toInt();
+    }
+    return -1;
+}
+
+// What of the window changes now, or empty: a page sliding, a popup rising
+// or falling, a module tab swapping its form and chart, a chart's share
+// picture being taken. The fast user's burst follows a key that began one.
+QString changeUnderway(QQuickWindow* window, const QQuickItem* stack)
+{
+    if (stack && stack->property("busy").toBool())
+        return QStringLiteral("the page slide");
+    QString change;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!change.isEmpty() || !item->isVisible())
+            return;
+        if (item->inherits("QQuickPopupItem")) {
+            const QObject* popup = item->parent();
+            if (popup && popup->property("visible").toBool() != popup->property("opened").toBool()) {
+                change = QStringLiteral("the rise or fall of ") + popupName(item);
+                return;
+            }
+        }
+        if (isTabHost(item) && item->property("swapping").toBool()) {
+            change = QStringLiteral("the swap of ") + nameOf(item);
+            return;
+        }
+        for (const QObject* child : item->children()) {
+            if (QByteArray(child->metaObject()->className()).endsWith("ChartCapture") && child->property("busy").toBool()) {
+                change = QStringLiteral("the share picture");
+                return;
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return change;
+}
+
+// Why a key that reaches the window now must not act where the focus is, or
+// empty: on a page that slides out, or in, or lies beneath the top one; in a
+// popup still rising or already falling; in a module tab while it swaps its
+// form and chart; beneath a popup that stands over the page.
+QString leavingPlace(QQuickWindow* window, const QQuickItem* stack, QQuickItem* focused)
+{
+    if (!focused)
+        return {};
+    QQuickItem* popupItem = nullptr;
+    QQuickItem* page = nullptr;
+    QQuickItem* host = nullptr;
+    for (QQuickItem* i = focused; i; i = i->parentItem()) {
+        if (!popupItem && i->inherits("QQuickPopupItem"))
+            popupItem = i;
+        if (!host && isTabHost(i))
+            host = i;
+        if (!page && stack && i->parentItem() == stack)
+            page = i;
+    }
+    if (popupItem) {
+        const QObject* popup = popupItem->parent();
+        if (popup && !popup->property("opened").toBool()) {
+            const QObject* scope = popup->property("contentItem").value<QObject*>();
+            const char* state = !popup->property("visible").toBool()     ? "is gone"
+                                : scope && scope->property("closing").toBool() ? "is falling"
+                                : scope && scope->property("held").toBool()    ? "is still rising"
+                                                                               : "is not open";
+            return QStringLiteral("in %1, which %2").arg(popupName(popupItem), QLatin1String(state));
+        }
+    } else if (page) {
+        if (page != stack->property("currentItem").value<QQuickItem*>())
+            return QStringLiteral("on the page %1, which is not the top of the stack").arg(nameOf(page));
+        const int status = stackStatusOf(page);
+        if (stack->property("busy").toBool() || (status >= 0 && status != 3))
+            return QStringLiteral("on the page %1 while it slides").arg(nameOf(page));
+    }
+    if (host && host->property("swapping").toBool())
+        return QStringLiteral("in %1 while it swaps its form and chart").arg(nameOf(host));
+    if (QQuickItem* top = openPopupItem(window); top && top != focused && !top->isAncestorOf(focused))
+        return QStringLiteral("beneath %1, which stands over it").arg(popupName(top));
+    return {};
+}
+
+// A key by the name the walk gives it.
+QString keyName(const QKeyEvent* key)
+{
+    for (const Key& k : kKeyTable) {
+        if (k.key == key->key())
+            return QString::fromLatin1(k.name);
+    }
+    return QKeySequence(key->key()).toString();
+}
+
+// Watches the keys that reach the window (after the application's gate,
+// which may keep them during a change and send them later): for each press,
+// where the focus lies as it arrives, and whether that is a place a key
+// must not act on (leavingPlace); and how many releases have arrived, so
+// that the walk can wait until every key it typed has been delivered.
+class KeyWitness : public QObject {
+public:
+    KeyWitness(QQuickWindow* window, QQuickItem* stack)
+        : m_window(window)
+        , m_stack(stack)
+    {
+        window->installEventFilter(this);
+    }
+    ~KeyWitness() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    KeyWitness(const KeyWitness&) = delete;
+    KeyWitness& operator=(const KeyWitness&) = delete;
+
+    // The faults since the last take.
+    QStringList takeFaults() { return std::exchange(m_faults, {}); }
+    // Where each press since the last take found the focus.
+    QList<QPointer<QQuickItem>> takeLanded() { return std::exchange(m_landed, {}); }
+    int releases() const { return m_releases; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            QQuickItem* focused = m_window->activeFocusItem();
+            m_landed.append(focused);
+            if (const QString why = leavingPlace(m_window, m_stack, focused); !why.isEmpty()) {
+                m_faults << QStringLiteral("%1 reached %2, %3")
+                                .arg(keyName(static_cast<QKeyEvent*>(event)),
+                                     ovantu::testsupport::describeItem(focused), why);
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            ++m_releases;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_stack;
+    QStringList m_faults;
+    QList<QPointer<QQuickItem>> m_landed;
+    int m_releases = 0;
+};
 
 // Where the keys go: the page a row opens, how to tell it still shows, and
 // the item its own controls lie in (what a click may hit).
@@ -335,15 +531,51 @@ class RandomKeysTest : public QObject {
             session->saveToken(QStringLiteral("T-1"));
     }
 
+    // A burst of the fast user's keys while `change` goes on, the clock held:
+    // before each key the clock moves on by the key's gap, and the event loop
+    // runs as long. The key releases the burst sends.
+    int typeBurst(QRandomGenerator& random, ovantu::testsupport::AnimationClock& clock, const QString& change,
+                  QByteArray& trail, const QByteArray& where, int step)
+    {
+        const int count = kBurstKeysMin + random.bounded(kBurstKeysMax - kBurstKeysMin + 1);
+        trail += " [during " + change.toUtf8() + ":";
+        int releases = 0;
+        for (int i = 0; i < count; ++i) {
+            const int gap = kBurstGapMsMin + random.bounded(kBurstGapMsMax - kBurstGapMsMin + 1);
+            const Key& key = kKeyTable[random.bounded(int(std::size(kKeyTable)))];
+            trail += " +" + QByteArray::number(gap) + "ms " + key.name;
+            noteTrail(where + ", key " + QByteArray::number(step + 1) + ":" + trail.right(1500));
+            clock.step(gap);
+            // The pace itself. (QTest's key delay is no pause for a window
+            // on Qt 6.4: it is handed on as the event's repeat count.)
+            QTest::qWait(gap);
+            QTest::keyClick(app->window, Qt::Key(key.key), key.modifiers);
+            releases += key.modifiers & Qt::ShiftModifier ? 2 : 1;
+        }
+        trail += "]";
+        return releases;
+    }
+
     // The walk itself (see the top of the file). A fault is noted and the
     // walk goes on, so that one run finds what lies further on the path.
-    void walkRandomKeys(Page page, quint32 seed)
+    // `fast`: the fast user's walk, a burst after each step that began a
+    // change, and every key watched as it reaches the window.
+    void walkRandomKeys(Page page, quint32 seed, bool fast = false)
     {
+        using ovantu::testsupport::AnimationClock;
         using ovantu::testsupport::describeItem;
         const QByteArray where = QByteArray(QTest::currentDataTag()) + " seed " + QByteArray::number(seed);
+        // The fast user's transitions run on the test's clock, held from each
+        // step on: what the step began still stands when the burst comes, and
+        // moves on between its keys by their gaps, on a busy machine as on an
+        // idle one.
+        const std::unique_ptr<AnimationClock> clock = fast ? std::make_unique<AnimationClock>() : nullptr;
+        const std::unique_ptr<KeyWitness> witness = fast ? std::make_unique<KeyWitness>(app->window, app->stack()) : nullptr;
         QVERIFY2(page.show(), "the page did not show");
         QRandomGenerator random(seed);
         QRandomGenerator clicks(seed ^ kClickSeed);
+        QRandomGenerator bursts(seed ^ kBurstSeed);
+        int burstCount = 0;
         QByteArray trail;
         QStringList problems;
         bool marked = false;
@@ -357,7 +589,18 @@ class RandomKeysTest : public QObject {
             else
                 ++more;
         };
-        for (int n = 0; n < kKeys; ++n) {
+        // A key that reached a place it must not act on; the first such
+        // fault with the keys typed up to it.
+        bool landingNoted = false;
+        const auto noteLandings = [&](const QString& step) {
+            for (const QString& fault : witness ? witness->takeFaults() : QStringList{}) {
+                note(step + QStringLiteral(": ") + fault
+                     + (std::exchange(landingNoted, true) ? QString()
+                                                          : QStringLiteral("; the keys so far:") + QString::fromUtf8(trail)));
+            }
+        };
+        const int steps = fast ? kFastSteps : kKeys;
+        for (int n = 0; n < steps && (!fast || burstCount < kBursts); ++n) {
             const Key& key = kKeyTable[random.bounded(int(std::size(kKeyTable)))];
             const auto click = clicks.bounded(kClickEvery) == 0 ? clickPoint(page, clicks) : std::nullopt;
             const QByteArray name = click ? "click(" + click->second.toUtf8() + ")" : QByteArray(key.name);
@@ -369,19 +612,45 @@ class RandomKeysTest : public QObject {
             const QList<QVariantMap> before = snapshotsOf(beneath);
             const QPointer<QQuickItem> popupBefore = popup;
             const QString signatureBefore = pageSignature(page);
+            const int releasesBefore = witness ? witness->releases() : 0;
+            int typed = 0;
 
-            if (click)
+            if (clock)
+                clock->hold();
+            if (click) {
                 QTest::mouseClick(app->window, Qt::LeftButton, {}, click->first);
-            else
+            } else {
                 QTest::keyClick(app->window, Qt::Key(key.key), key.modifiers);
+                typed += key.modifiers & Qt::ShiftModifier ? 2 : 1;
+            }
             const QString step = QStringLiteral("step %1 (%2)").arg(n + 1).arg(QString::fromUtf8(name));
             QVERIFY2(app->window && app->window->isVisible(), qPrintable(step + QStringLiteral(": the window is gone")));
+            bool burst = false;
+            if (clock) {
+                if (const QString change = changeUnderway(app->window, app->stack()); !change.isEmpty()) {
+                    typed += typeBurst(bursts, *clock, change, trail, where, n);
+                    burst = true;
+                    ++burstCount;
+                }
+                clock->run();
+                QVERIFY2(app->window && app->window->isVisible(), qPrintable(step + QStringLiteral(": the window is gone")));
+            }
+            // What the gate kept during the change reaches the window once
+            // the change is over: the window is judged after that.
+            if (witness && !QTest::qWaitFor([&] { return witness->releases() >= releasesBefore + typed; }, deadline()))
+                note(step + QStringLiteral(": keys typed in this step never reached the window"));
             QVERIFY2(app->settle(), qPrintable(step + QStringLiteral(": the window did not come to rest")));
+            noteLandings(step);
+            const QList<QPointer<QQuickItem>> landed = witness ? witness->takeLanded() : QList<QPointer<QQuickItem>>{};
 
             logInAgain();
             QQuickItem* popupNow = openPopupItem(app->window);
-            // A key given to a sheet that stays open changes nothing beneath.
-            if (!click && popupBefore && popupNow == popupBefore.data()) {
+            // A key given to a sheet that stays open changes nothing beneath;
+            // a burst, when each of its keys went to that sheet.
+            const bool allToTheSheet = popupBefore && std::all_of(landed.cbegin(), landed.cend(), [&](const QPointer<QQuickItem>& f) {
+                return f && (f == popupBefore || popupBefore->isAncestorOf(f));
+            });
+            if (!click && popupBefore && popupNow == popupBefore.data() && (!burst || allToTheSheet)) {
                 const QList<QVariantMap> after = snapshotsOf(beneath);
                 for (int i = 0; i < before.size(); ++i) {
                     if (!beneath.at(i))
@@ -440,6 +709,9 @@ class RandomKeysTest : public QObject {
             marked = marked || shown;
         }
         noteTrail(where + ": done");
+        noteLandings(QStringLiteral("after the walk"));
+        if (fast && burstCount == 0)
+            note(QStringLiteral("no step of the walk began a change: no burst was typed"));
         if (!problems.isEmpty()) {
             qInfo().noquote() << where << "keys:" << trail;
             qInfo().noquote() << problems.join(QLatin1Char('\n'));
@@ -465,13 +737,121 @@ class RandomKeysTest : public QObject {
         return names;
     }
 
+    Page modulePage(int index, Shown shown)
+    {
+        const auto& m = chartpages::kModules[index];
+        return chartPage(QString::fromUtf8(m.tab), QString::fromUtf8(m.panel), shown);
+    }
+
+    Page railChartPage(int index)
+    {
+        return chartPage(QString::number(chartpages::kRailCharts[index].entry), {}, Shown::Rail);
+    }
+
     void chartRow(Shown shown)
     {
         QFETCH(int, index);
         QFETCH(quint32, seed);
         startApp(QStringLiteral("/home"), true);
-        const auto& m = chartpages::kModules[index];
-        walkRandomKeys(chartPage(QString::fromUtf8(m.tab), QString::fromUtf8(m.panel), shown), seed);
+        walkRandomKeys(modulePage(index, shown), seed);
+    }
+
+    // Whether the rail shows the module's chart as a page of its own.
+    static bool onRail(const char* tab)
+    {
+        return std::any_of(std::begin(chartpages::kRailCharts), std::end(chartpages::kRailCharts),
+                           [&](const auto& r) { return qstrcmp(tab, r.name) == 0; });
+    }
+
+    // The pages of randomKeysOnOtherPages, by their index there.
+    static const QStringList& otherPageNames()
+    {
+        static const QStringList names = {QStringLiteral("calendar"), QStringLiteral("case library"),
+                                          QStringLiteral("note editor"), QStringLiteral("login"),
+                                          QStringLiteral("register")};
+        return names;
+    }
+    // The account forms start alone, logged out; the others on the home page.
+    static bool isAccountPage(int index) { return index >= 3; }
+    void startForOtherPage(int index)
+    {
+        const bool account = isAccountPage(index);
+        startApp(account ? QStringLiteral("/login/login") : QStringLiteral("/home"), !account);
+    }
+    Page otherPage(int index)
+    {
+        switch (index) {
+        case 0:
+            return railPage(5, QStringLiteral("dayGrid"));
+        case 1:
+            return railPage(4, QStringLiteral("caseLibraryPage"));
+        case 2:
+            return routePage(QStringLiteral("/biji_detail/biji_detail"), QStringLiteral("titleField"));
+        case 3:
+            return routePage(QStringLiteral("/login/login"), QStringLiteral("loginEmailField"));
+        default:
+            return routePage(QStringLiteral("/login/login"), QStringLiteral("registerEmailField"),
+                             QStringLiteral("toRegister"));
+        }
+    }
+
+    // The tables of pages the walks go over.
+    enum Table { InputPages, ChartsInPlace, ChartsPushed, RailCharts, OtherPages };
+
+    // The fast user's rows (see the top of the file): the pages on the home
+    // page (a module tab's input form or its chart in place, the rail's
+    // pages) or the pages of their own over it or alone (a pushed chart, the
+    // note editor, log-in). Not the register form: nothing there changes
+    // (its links go to the browser and to the log-in form beside it).
+    static void fastRows(bool onHome)
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<quint32>("seed");
+        quint32 seed = onHome ? 5701 : 5731;
+        const auto row = [&](const QString& name, Table table, int index) {
+            QTest::newRow(qPrintable(QStringLiteral("fast ") + name)) << int(table) << index << seed++;
+        };
+        const auto modules = [&](Table table, const char* suffix) {
+            for (int i = 0; i < int(std::size(chartpages::kModules)); ++i) {
+                const char* tab = chartpages::kModules[i].tab;
+                if (table != ChartsInPlace || !onRail(tab))
+                    row(QString::fromUtf8(tab) + QLatin1String(suffix), table, i);
+            }
+        };
+        const auto others = [&](const QStringList& names) {
+            for (const QString& name : names)
+                row(name, OtherPages, int(otherPageNames().indexOf(name)));
+        };
+        if (onHome) {
+            modules(InputPages, " input");
+            modules(ChartsInPlace, " in place");
+            for (int i = 0; i < int(std::size(chartpages::kRailCharts)); ++i)
+                row(QStringLiteral("rail ") + QString::fromUtf8(chartpages::kRailCharts[i].name), RailCharts, i);
+            others({QStringLiteral("calendar"), QStringLiteral("case library")});
+        } else {
+            modules(ChartsPushed, " pushed");
+            others({QStringLiteral("note editor"), QStringLiteral("login")});
+        }
+    }
+    // A fast user's row: its page, the page slide as long as a user sees it.
+    void fastRow()
+    {
+        QFETCH(int, table);
+        QFETCH(int, index);
+        QFETCH(quint32, seed);
+        if (table == OtherPages)
+            startForOtherPage(index);
+        else
+            startApp(QStringLiteral("/home"), true);
+        QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
+        QVERIFY(root);
+        root->setProperty("transitionMs", kUserSlideMs);
+        static constexpr Shown kShown[] = {Shown::Input, Shown::InPlace, Shown::Pushed};
+        const Page page = table == OtherPages   ? otherPage(index)
+                          : table == RailCharts ? railChartPage(index)
+                                                : modulePage(index, kShown[table]);
+        walkRandomKeys(page, seed, true);
     }
 
 private slots:
@@ -513,11 +893,9 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<quint32>("seed");
         for (int i = 0; i < int(std::size(chartpages::kModules)); ++i) {
-            const QString tab = QString::fromUtf8(chartpages::kModules[i].tab);
-            const bool onRail = std::any_of(std::begin(chartpages::kRailCharts), std::end(chartpages::kRailCharts),
-                                            [&](const auto& r) { return tab == QString::fromUtf8(r.name); });
-            if (!onRail)
-                QTest::newRow(qPrintable(tab + QStringLiteral(" in place"))) << i << quint32(5611 + i);
+            const char* tab = chartpages::kModules[i].tab;
+            if (!onRail(tab))
+                QTest::newRow(qPrintable(QString::fromUtf8(tab) + QStringLiteral(" in place"))) << i << quint32(5611 + i);
         }
     }
     void randomKeysOnChartsInPlace() { chartRow(Shown::InPlace); }
@@ -540,43 +918,26 @@ private slots:
         QFETCH(int, index);
         QFETCH(quint32, seed);
         startApp(QStringLiteral("/home"), true);
-        walkRandomKeys(chartPage(QString::number(chartpages::kRailCharts[index].entry), {}, Shown::Rail), seed);
+        walkRandomKeys(railChartPage(index), seed);
     }
 
     // The calendar, the case library, the note editor, log-in and register.
-    void randomKeysOnOtherPages_data()
-    {
-        rowsOf({QStringLiteral("calendar"), QStringLiteral("case library"), QStringLiteral("note editor"),
-                QStringLiteral("login"), QStringLiteral("register")},
-               5641);
-    }
+    void randomKeysOnOtherPages_data() { rowsOf(otherPageNames(), 5641); }
     void randomKeysOnOtherPages()
     {
         QFETCH(int, index);
         QFETCH(quint32, seed);
-        const bool account = index >= 3;
-        startApp(account ? QStringLiteral("/login/login") : QStringLiteral("/home"), !account);
-        Page page;
-        switch (index) {
-        case 0:
-            page = railPage(5, QStringLiteral("dayGrid"));
-            break;
-        case 1:
-            page = railPage(4, QStringLiteral("caseLibraryPage"));
-            break;
-        case 2:
-            page = routePage(QStringLiteral("/biji_detail/biji_detail"), QStringLiteral("titleField"));
-            break;
-        case 3:
-            page = routePage(QStringLiteral("/login/login"), QStringLiteral("loginEmailField"));
-            break;
-        default:
-            page = routePage(QStringLiteral("/login/login"), QStringLiteral("registerEmailField"),
-                             QStringLiteral("toRegister"));
-            break;
-        }
-        walkRandomKeys(page, seed);
+        startForOtherPage(index);
+        walkRandomKeys(otherPage(index), seed);
     }
+
+    // The fast user: after each key or click of the walk that began a
+    // change, a burst of keys 20 to 40 ms apart falls into it (see the top
+    // of the file).
+    void fastKeysOnHomePages_data() { fastRows(true); }
+    void fastKeysOnHomePages() { fastRow(); }
+    void fastKeysOnPagesOfTheirOwn_data() { fastRows(false); }
+    void fastKeysOnPagesOfTheirOwn() { fastRow(); }
 };
 
 QTEST_MAIN(RandomKeysTest)
