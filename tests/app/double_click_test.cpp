@@ -482,11 +482,14 @@ private slots:
         return why;
     }
 
-    // Tab, Tab and Enter 30 ms apart, as a fast typist goes on.
+    // Tab, Tab and Enter 30 ms apart, as a fast typist goes on (paced by
+    // hand: Qt 6.4's keyClick takes its delay for a repeat count).
     void typeAhead()
     {
-        for (const auto key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return})
-            QTest::keyClick(app->window, key, Qt::NoModifier, 30);
+        for (const auto key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}) {
+            QTest::keyClick(app->window, key);
+            QTest::qWait(30);
+        }
     }
 
     // The change of a row of keysDuringAChangeWaitForItsEnd, begun with the
@@ -640,8 +643,10 @@ private slots:
             commit.setCommitString(text);
             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
         } else {
-            for (QChar c : text)
-                QTest::sendKeyEvent(QTest::Click, app->window, Qt::Key_unknown, QString(c), Qt::NoModifier, 30);
+            for (QChar c : text) {
+                QTest::sendKeyEvent(QTest::Click, app->window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::qWait(30);
+            }
         }
         QVERIFY2(stack->property("busy").toBool(), "the slide ended before the text had gone");
         QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), deadline());

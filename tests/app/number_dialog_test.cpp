@@ -317,8 +317,11 @@ private slots:
                                                    return dialog->property("visible").toBool() ? dialog.data() : nullptr;
                                                }, &why),
                  qPrintable(why));
-        for (int key : {int(Qt::Key_1), int(Qt::Key_3), int(Qt::Key_7), int(Qt::Key_Return)})
-            QTest::keyClick(app->window, Qt::Key(key), Qt::NoModifier, 30);
+        // Paced by hand: Qt 6.4's keyClick takes its delay for a repeat count.
+        for (int key : {int(Qt::Key_1), int(Qt::Key_3), int(Qt::Key_7), int(Qt::Key_Return)}) {
+            QTest::keyClick(app->window, Qt::Key(key));
+            QTest::qWait(30);
+        }
         QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
         QCOMPARE(panelState->property("numberText").toString(), QString());
         clock.run();

@@ -768,11 +768,11 @@ class RandomKeysTest : public QObject {
     {
         static const QStringList names = {QStringLiteral("calendar"), QStringLiteral("case library"),
                                           QStringLiteral("note editor"), QStringLiteral("login"),
-                                          QStringLiteral("register")};
+                                          QStringLiteral("register"), QStringLiteral("function settings")};
         return names;
     }
     // The account forms start alone, logged out; the others on the home page.
-    static bool isAccountPage(int index) { return index >= 3; }
+    static bool isAccountPage(int index) { return index == 3 || index == 4; }
     void startForOtherPage(int index)
     {
         const bool account = isAccountPage(index);
@@ -789,9 +789,12 @@ class RandomKeysTest : public QObject {
             return routePage(QStringLiteral("/biji_detail/biji_detail"), QStringLiteral("titleField"));
         case 3:
             return routePage(QStringLiteral("/login/login"), QStringLiteral("loginEmailField"));
-        default:
+        case 4:
             return routePage(QStringLiteral("/login/login"), QStringLiteral("registerEmailField"),
                              QStringLiteral("toRegister"));
+        default:
+            // Its drop-down menus rise and fall.
+            return routePage(QStringLiteral("/settings/function"), QStringLiteral("menuLabel"));
         }
     }
 
@@ -831,7 +834,7 @@ class RandomKeysTest : public QObject {
             others({QStringLiteral("calendar"), QStringLiteral("case library")});
         } else {
             modules(ChartsPushed, " pushed");
-            others({QStringLiteral("note editor"), QStringLiteral("login")});
+            others({QStringLiteral("note editor"), QStringLiteral("login"), QStringLiteral("function settings")});
         }
     }
     // A fast user's row: its page, the page slide as long as a user sees it.
@@ -921,7 +924,8 @@ private slots:
         walkRandomKeys(railChartPage(index), seed);
     }
 
-    // The calendar, the case library, the note editor, log-in and register.
+    // The calendar, the case library, the note editor, log-in, register and
+    // 功能设置.
     void randomKeysOnOtherPages_data() { rowsOf(otherPageNames(), 5641); }
     void randomKeysOnOtherPages()
     {

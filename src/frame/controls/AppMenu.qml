@@ -11,6 +11,9 @@ import Ovantu.Controls
 //    under the pointer, and that press would choose the entry.
 //  - The keys open on the chosen entry (else the first), marked when the
 //    menu was opened by the keyboard; Up and Down go round the entries.
+//  - Its rise and its fall are changes of the window (ChangeHold): keys
+//    typed meanwhile wait and go to the entry that has the focus once it
+//    stands, or to where the focus went back once it has gone.
 QQC2.Menu {
     id: root
 
@@ -27,6 +30,15 @@ QQC2.Menu {
 
     readonly property DoubleClickGuard doubleClick: DoubleClickGuard {}
     property int openReason: Qt.OtherFocusReason
+
+    // From the opening until it stands, and from the closing until it has
+    // gone. The hold stands beside the menu, in the window's overlay: an
+    // item inside a menu would be one of its entries.
+    property bool changing: false
+    readonly property ChangeHold changeHold: ChangeHold {
+        parent: root.parent
+        active: root.changing
+    }
 
     function focusEntry(index: int, reason: int): void {
         const entry = root.itemAt(index);
@@ -47,9 +59,17 @@ QQC2.Menu {
     onAboutToShow: {
         root.doubleClick.arm();
         root.openReason = root.opener && root.opener.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        root.changing = true;
     }
-    onOpened: root.focusEntry(Math.max(0, Math.min(root.chosenIndex, root.count - 1)), root.openReason)
-    onClosed: root.doubleClick.disarm()
+    onOpened: {
+        root.focusEntry(Math.max(0, Math.min(root.chosenIndex, root.count - 1)), root.openReason);
+        root.changing = false;
+    }
+    onAboutToHide: root.changing = true
+    onClosed: {
+        root.doubleClick.disarm();
+        root.changing = false;
+    }
 
     Repeater {
         model: root.entries

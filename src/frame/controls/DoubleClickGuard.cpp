@@ -187,7 +187,14 @@ private:
 
     bool keeps(Gate& gate, QEvent* event)
     {
-        switch (event->type()) {
+        const QEvent::Type type = event->type();
+        // A press or wheel turn that comes once the change is over, before
+        // the keys typed during it have gone on: the keys go first, in the
+        // order they came.
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel)
+            && !gate.kept.empty() && !changing(gate.window) && !settling(gate.window))
+            replay(gate);
+        switch (type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (busy(gate))
@@ -272,6 +279,14 @@ private:
             return;
         }
         gate.settleFrames = 0;
+        replay(gate);
+    }
+
+    // Sends the kept input on until it is all sent or a key starts another
+    // change.
+    void replay(Gate& gate)
+    {
+        const QPointer<QWindow> window = gate.window;
         gate.replaying = true;
         while (window && !gate.kept.empty() && !changing(window)) {
             std::unique_ptr<QEvent> event = std::move(gate.kept.front());
