@@ -1,8 +1,10 @@
 // The shared call that makes a QML warning a failure, run as a test program
 // of its own for each place a warning can come from: a warning printed in
 // initTestCase(), in a test function, in cleanup() or in cleanupTestCase()
-// fails the run and names the warning; one named with QTest::ignoreMessage,
-// and a warning that is not the QML's, pass.
+// fails the run and names the warning, and so do Qt's own warnings about
+// the application's objects (a disconnect handed a nullptr, a method that
+// is not there); one named with QTest::ignoreMessage, and a warning of the
+// test's own, pass.
 
 #include "QmlWarnings.h"
 
@@ -57,6 +59,12 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ReferenceError: missingName")));
             m_object = faultyObject(m_engine, false);
         }
+        if (m_phase == u"connect") {
+            const QObject* none = nullptr;
+            QObject::disconnect(none, nullptr, this, nullptr);
+        }
+        if (m_phase == u"invoke")
+            QMetaObject::invokeMethod(this, "noSuchMethod");
         if (m_phase == u"other")
             qWarning("a warning of the test's own");
     }
@@ -95,21 +103,27 @@ private slots:
     {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("failing");
-        QTest::newRow("initTestCase") << "initTestCase" << "initTestCase()";
-        QTest::newRow("test function") << "function" << "run()";
-        QTest::newRow("cleanup") << "cleanup" << "run()";
-        QTest::newRow("cleanupTestCase") << "cleanupTestCase" << "cleanupTestCase()";
+        QTest::addColumn<QString>("warning");
+        const QString faulty = QStringLiteral("qrc:/qt/qml/Ovantu/Probe/Faulty.qml:2: ReferenceError: missingName");
+        QTest::newRow("initTestCase") << "initTestCase" << "initTestCase()" << faulty;
+        QTest::newRow("test function") << "function" << "run()" << faulty;
+        QTest::newRow("cleanup") << "cleanup" << "run()" << faulty;
+        QTest::newRow("cleanupTestCase") << "cleanupTestCase" << "cleanupTestCase()" << faulty;
+        QTest::newRow("Qt's, in its connect category")
+            << "connect" << "run()" << "QObject::disconnect: Unexpected nullptr parameter";
+        QTest::newRow("Qt's, under its class's name")
+            << "invoke" << "run()" << "QMetaObject::invokeMethod: No such method WarningProbe::noSuchMethod()";
     }
     void warningFailsTheRun()
     {
         QFETCH(QString, phase);
         QFETCH(QString, failing);
+        QFETCH(QString, warning);
         const Run run = runPhase(phase);
         QVERIFY2(run.exitCode > 0, qPrintable(run.output));
         const QString line = QStringLiteral("FAIL!  : WarningProbe::") + failing;
         QVERIFY2(run.output.contains(line), qPrintable(run.output));
-        QVERIFY2(run.output.contains(QStringLiteral("qrc:/qt/qml/Ovantu/Probe/Faulty.qml:2: ReferenceError: missingName")),
-                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(warning), qPrintable(run.output));
     }
 
     void namedOrForeignWarningPasses_data()

@@ -1,8 +1,11 @@
 #pragma once
-// A warning the application's QML prints is a fault: call
-// failOnQmlWarnings() from a GUI test's initTestCase() and init(), so the
-// test that printed one fails naming it. A test that provokes such a warning
-// on purpose says so by name with QTest::ignoreMessage before the step.
+// A warning the application's QML prints is a fault, and so is one Qt prints
+// about the application's objects and items (a connection to an object that
+// is gone or out of its window, an item that cannot be stacked or laid out):
+// call failOnQmlWarnings() from a GUI test's initTestCase() and init(), so
+// the test that printed one fails naming it. A test that provokes such a
+// warning on purpose says so by name with QTest::ignoreMessage before the
+// step.
 //
 // Qt Test's own failOnWarning holds only while initTestCase(), init() and the
 // test function run; a page torn down in cleanup() or cleanupTestCase() prints
@@ -33,8 +36,31 @@ inline const QStringList& qmlWarningPatterns()
         // Any message the QML of the application prints with its place
         // (-1 where the file itself could not be read).
         QStringLiteral("qrc:/qt/qml/Ovantu/[^ ]*:-?\\d+"),
+        // What Qt says under the name of its classes about the objects and
+        // items it is given: QObject::connect or disconnect refusing an
+        // object, QMetaObject::invokeMethod finding no method, an item that
+        // cannot stack, a component's object left out of the scene.
+        QStringLiteral("^(QObject|QMetaObject|QQuick[A-Za-z]*|QQml[A-Za-z]*)(::[A-Za-z]+)?: "),
+        QStringLiteral("^Qt Quick Layouts: "),
+        // Left out: what the offscreen platform says of itself ("This plugin
+        // does not support propagateSizeHints()", "… openUrl()" for a link
+        // pressed in a test) and of the machine (QStandardPaths, fonts): no
+        // item of the application is at fault there.
     };
     return patterns;
+}
+
+// The logging categories in which Qt warns about the application's objects
+// and items: a connection made or broken (the nullptr that a pointer
+// handler of an item taken out of its window hands to disconnect), and
+// Qt Quick's and Qt QML's own categories.
+inline bool isItemCategory(const char* category)
+{
+    if (!category)
+        return false;
+    const QLatin1StringView name(category);
+    return name == QLatin1StringView("qt.core.qobject.connect") || name.startsWith(QLatin1StringView("qt.quick."))
+        || name.startsWith(QLatin1StringView("qt.qml."));
 }
 
 // Whether `message` is one of the QML warnings that fail a test.
@@ -56,7 +82,7 @@ inline void handle(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (type == QtWarningMsg && QTest::currentTestFunction() && app && QThread::currentThread() == app->thread()
-        && isQmlWarning(message)) {
+        && (isQmlWarning(message) || isItemCategory(context.category))) {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(message))));
     }
     if (QtMessageHandler previous = previousHandler())

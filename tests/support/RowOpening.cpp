@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 
@@ -151,6 +153,21 @@ void tapAt(QQuickWindow* window, QPointF at, ulong timestamp)
     qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
                         int(timestamp + 60));
 }
+
+void queueTapAt(QQuickWindow* window, QPointF at, ulong timestamp)
+{
+    // The platform speaks in device pixels.
+    const qreal factor = QHighDpiScaling::factor(window);
+    const QPointF local = at * factor;
+    const QPointF global = window->mapToGlobal(at) * factor;
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, timestamp, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, timestamp + 60, local, global, Qt::NoButton,
+                                                     Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void deliverQueuedInput() { QWindowSystemInterface::flushWindowSystemEvents(); }
 
 ulong freshPressTimestamp()
 {

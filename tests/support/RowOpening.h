@@ -112,6 +112,13 @@ QQuickItem* locate(QQuickWindow* window, const ControlPlace& place);
 // platform sends them (the platform makes a double-click of a second press
 // within its interval).
 void tapAt(QQuickWindow* window, QPointF at, ulong timestamp);
+// The same tap queued as a platform's event thread queues it: nothing of it
+// reaches the window until deliverQueuedInput(), which hands every tap
+// queued so far to the application in one batch, with no other event (no
+// layout pass, no deferred deletion, no animation step) between them, as
+// input that piled up while the application was busy reaches it.
+void queueTapAt(QQuickWindow* window, QPointF at, ulong timestamp);
+void deliverQueuedInput();
 // A timestamp past every one Qt Test gave so far, with room for the presses
 // of a double-click after it; Qt Test's own go on after those.
 ulong freshPressTimestamp();

@@ -160,11 +160,25 @@ QList<QQuickItem*> paintOrder(const QQuickItem* parent)
     return children;
 }
 
+// Whether a scroll bar is shown: its track or its handle is drawn. A
+// style's bar fades both out while its view rests; a page's bar stays.
+bool barShown(const QQuickItem* bar)
+{
+    for (const char* part : {"background", "contentItem"}) {
+        const auto* drawn = bar->property(part).value<QQuickItem*>();
+        if (drawn && drawn->isVisible() && drawn->opacity() > 0.01)
+            return true;
+    }
+    return false;
+}
+
 // The first cell or control in `item`'s tree that lies over `painted` with
 // what it draws: an opaque fill (a cell, a control's background), a field's
-// text. A control that draws nothing of its own (a tap area over a label)
-// covers only by what its own items draw.
-const QQuickItem* coverIn(const QQuickItem* item, const QRectF& painted, QRectF clip)
+// text, a shown scroll bar (over the whole of its track: what lies beneath
+// it is hidden in part and cannot be pressed there). A control that draws
+// nothing of its own (a tap area over a label) covers only by what its own
+// items draw. `barsOnly`: only a scroll bar counts.
+const QQuickItem* coverIn(const QQuickItem* item, const QRectF& painted, QRectF clip, bool barsOnly)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
         return nullptr;
@@ -173,48 +187,57 @@ const QQuickItem* coverIn(const QQuickItem* item, const QRectF& painted, QRectF 
         const QRectF both = r.intersected(clip).intersected(painted);
         return both.width() > kTolerance && both.height() > kTolerance;
     };
-    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
-        if (!item->property("text").toString().isEmpty() && over(paintedRect(item)))
+    if (item->inherits("QQuickScrollBar"))
+        return barShown(item) && over(box) ? item : nullptr;
+    if (!barsOnly) {
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+            return !item->property("text").toString().isEmpty() && over(paintedRect(item)) ? item : nullptr;
+        // A veil over a locked panel lets its texts show through: only what
+        // is drawn opaque hides them.
+        const QRectF cell = drawnBox(item, 0.9);
+        if (!cell.isNull() && over(cell))
             return item;
-        return nullptr;
     }
-    // A veil over a locked panel lets its texts show through: only what is
-    // drawn opaque hides them.
-    const QRectF cell = drawnBox(item, 0.9);
-    if (!cell.isNull() && over(cell))
-        return item;
     if (item->clip() || item->inherits("QQuickFlickable"))
         clip = clip.intersected(box);
     for (const QQuickItem* child : paintOrder(item)) {
-        if (const QQuickItem* found = coverIn(child, painted, clip))
+        if (const QQuickItem* found = coverIn(child, painted, clip, barsOnly))
             return found;
     }
     return nullptr;
 }
 
-// A cell or control drawn after the text (after it or after one of its
-// ancestors below `root`) that lies over its glyphs where they are shown: a
-// text a view has scrolled away lies under nothing.
-QString coveredBy(const QQuickItem* text, QRectF painted, const QQuickItem* root)
+// A cell or control drawn after `item` (after it or after one of its
+// ancestors below `root`) that lies over `painted` where it is shown: what a
+// view has scrolled away lies under nothing. `barsOnly`: only a scroll bar
+// counts.
+const QQuickItem* coverOf(const QQuickItem* item, QRectF painted, const QQuickItem* root, bool barsOnly)
 {
     const QRectF everywhere(-1e6, -1e6, 2e6, 2e6);
-    for (const QQuickItem* up = text->parentItem(); up; up = up->parentItem()) {
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
         if (up->clip() || up->inherits("QQuickFlickable"))
             painted = painted.intersected(sceneBox(up));
     }
     if (painted.isEmpty())
-        return {};
-    for (const QQuickItem* n = text; n && n != root; n = n->parentItem()) {
+        return nullptr;
+    for (const QQuickItem* n = item; n && n != root; n = n->parentItem()) {
         const QQuickItem* parent = n->parentItem();
         if (!parent)
             break;
         const QList<QQuickItem*> siblings = paintOrder(parent);
         for (qsizetype i = siblings.indexOf(const_cast<QQuickItem*>(n)) + 1; i > 0 && i < siblings.size(); ++i) {
-            if (const QQuickItem* cover = coverIn(siblings[i], painted, everywhere))
-                return QStringLiteral("is covered by %1 at %2").arg(describe(cover), rectText(sceneBox(cover)));
+            if (const QQuickItem* cover = coverIn(siblings[i], painted, everywhere, barsOnly))
+                return cover;
         }
     }
-    return {};
+    return nullptr;
+}
+
+// What lies over a text's glyphs.
+QString coveredBy(const QQuickItem* text, const QRectF& painted, const QQuickItem* root)
+{
+    const QQuickItem* cover = coverOf(text, painted, root, false);
+    return cover ? QStringLiteral("is covered by %1 at %2").arg(describe(cover), rectText(sceneBox(cover))) : QString();
 }
 
 } // namespace
@@ -222,20 +245,39 @@ QString coveredBy(const QQuickItem* text, QRectF painted, const QQuickItem* root
 QStringList textFitProblems(QQuickItem* root)
 {
     QStringList problems;
-    // What is wrong with a surface drawn around texts (a stem's frame, a
-    // cell), once per surface: "" when it stands whole.
-    QHash<const QQuickItem*, QString> surfaces;
-    const auto surfaceProblem = [&](const QQuickItem* surface) -> QString {
-        const auto known = surfaces.constFind(surface);
-        if (known != surfaces.cend())
+    // Each surface drawn around texts is judged once for each question: ""
+    // when it stands whole.
+    const auto once = [](QHash<const QQuickItem*, QString>& judged, const QQuickItem* surface, const auto& judge) {
+        const auto known = judged.constFind(surface);
+        if (known != judged.cend())
             return *known;
-        const QRectF box = drawnBox(surface, 0);
-        // A surface taller than its view (a board) is read by parts.
-        QString why = cutBy(surface, box, true);
-        if (!why.isEmpty())
-            why = QStringLiteral("stands on %1 at %2, which %3").arg(describe(surface), rectText(box), why);
-        surfaces.insert(surface, why);
+        const QString why = judge(drawnBox(surface, 0));
+        judged.insert(surface, why);
         return why;
+    };
+    // A surface drawn around texts (a stem's frame, a cell) that its view
+    // or a surface beneath cuts. A surface taller than its view (a board) is
+    // read by parts.
+    QHash<const QQuickItem*, QString> cutSurfaces;
+    const auto surfaceProblem = [&](const QQuickItem* surface) {
+        return once(cutSurfaces, surface, [&](const QRectF& box) {
+            const QString why = cutBy(surface, box, true);
+            return why.isEmpty() ? why
+                                 : QStringLiteral("stands on %1 at %2, which %3").arg(describe(surface), rectText(box), why);
+        });
+    };
+    // A scroll bar over a surface drawn around texts (a field's frame, a
+    // card) hides its edge, and a press there moves the page instead. A
+    // surface as wide as the bar's view is the ground the bar is drawn on.
+    QHash<const QQuickItem*, QString> barredSurfaces;
+    const auto barProblem = [&](const QQuickItem* surface) {
+        return once(barredSurfaces, surface, [&](const QRectF& box) {
+            const QQuickItem* bar = coverOf(surface, box, root, true);
+            if (!bar || !bar->parentItem() || box.width() >= sceneBox(bar->parentItem()).width() - kTolerance)
+                return QString();
+            return QStringLiteral("stands on %1 at %2, which the scroll bar at %3 lies over")
+                .arg(describe(surface), rectText(box), rectText(sceneBox(bar)));
+        });
     };
     const auto look = [&](const auto& self, QQuickItem* item) -> void {
         if (!item->isVisible() || item->opacity() <= 0.01)
@@ -256,6 +298,10 @@ QStringList textFitProblems(QQuickItem* root)
                     break;
                 if (!drawnBox(up, 0).isNull())
                     why = surfaceProblem(up);
+            }
+            for (const QQuickItem* up = item->parentItem(); why.isEmpty() && up && up != root; up = up->parentItem()) {
+                if (!drawnBox(up, 0).isNull())
+                    why = barProblem(up);
             }
             if (!why.isEmpty())
                 problems << QStringLiteral("text %1 painted at %2 %3").arg(describe(item), rectText(painted), why);

@@ -8,9 +8,11 @@
 //   unless that ancestor is a view that scrolls the whole rect into sight;
 //   likewise when a surface drawn around it (a stem's frame, a cell) leaves
 //   the surface or view it stands on: a cut frame cuts the text it frames;
-// - when a cell (an opaque Rectangle, a control's opaque background) or a
-//   field's text drawn later than the text lies over it (a translucent veil
-//   over a locked panel and a bare tap area over a label do not hide it);
+// - when a cell (an opaque Rectangle, a control's opaque background), a
+//   field's text or a shown scroll bar drawn later than the text lies over
+//   it (a translucent veil over a locked panel and a bare tap area over a
+//   label do not hide it), or a shown scroll bar lies over a surface drawn
+//   around it (a field's frame, a card) narrower than the bar's view;
 // - when it is truncated (elided or cut to its line count) and no other way
 //   to read it is named: a `wholeTextShownBy` property on the text, naming
 //   where the whole text is shown.

@@ -13,6 +13,10 @@ QQC2.ScrollBar {
     id: root
 
     property QQC2.ScrollView view: null
+    // The room the bar takes along its view's right edge while it shows:
+    // the rows beside it leave it that much, so that it lies over none of
+    // their texts and fields.
+    readonly property real room: root.visible ? root.width : 0
 
     // Rows that fit show no bar at once, without the style's fade-out.
     policy: QQC2.ScrollBar.AlwaysOn

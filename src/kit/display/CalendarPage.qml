@@ -216,12 +216,20 @@ Item {
                     }
                 }
 
+                // The 42 cells stay as long as the page: a day selected or a
+                // month paged gives them other days, never other cells. Cells
+                // built anew by a tap would stand unplaced until the next
+                // layout pass, and the old ones, already out of the window,
+                // would still take the press of a second tap that came in the
+                // same batch of input: that tap would choose a day under
+                // neither tap. Kept, a cell reads its day at the moment of the
+                // press, the day of the month then shown.
                 Repeater {
-                    model: calendar.cells
+                    model: calendar.cells.length
                     delegate: CalendarDayCell {
                         id: cell
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: calendar.cells[cell.index]
                         width: grid.width / 7
                         height: root.rowHeight
                         compact: root.compact

@@ -320,10 +320,14 @@ QQC2.Page {
                     height: resultArea.height
                     contentWidth: availableWidth
                     clip: true
-                    QQC2.ScrollBar.vertical: PageScrollBar { view: leftColumn }
+                    QQC2.ScrollBar.vertical: PageScrollBar {
+                        id: leftBar
+                        view: leftColumn
+                    }
 
+                    // Where the column scrolls, its rows leave the bar its room.
                     Column {
-                        width: leftColumn.availableWidth
+                        width: leftColumn.availableWidth - leftBar.room
                         spacing: 0
 
                         Rectangle {

@@ -30,6 +30,10 @@ QQC2.Page {
     // The light theme's primary on the casting-mode tabs' fixed white cards,
     // in both themes.
     readonly property color tabPrimary: "#34A471"
+    // Where the page scrolls, its bar stands along the right edge: the body
+    // leaves it that room, taken from the notes column, so that the bar lies
+    // over none of their fields.
+    readonly property real barRoom: pageBar.room
 
     LiuYaoChartPageState {
         id: pageState
@@ -73,11 +77,13 @@ QQC2.Page {
         anchors.bottomMargin: root.bottomRoom
         contentHeight: body.implicitHeight + 20
         clip: true
-        QQC2.ScrollBar.vertical: PageScrollBar {}
+        QQC2.ScrollBar.vertical: PageScrollBar {
+            id: pageBar
+        }
 
         ColumnLayout {
             id: body
-            width: parent.width - 20
+            width: parent.width - 20 - root.barRoom
             x: 10
             y: 10
             spacing: 10
@@ -268,8 +274,9 @@ QQC2.Page {
                 // its six-line table needs: in a narrow window (the rail and
                 // the tab host's chart at 150 %) the notes column gives up
                 // the difference, as it holds only fields that wrap and two
-                // buttons.
-                readonly property real leftWidth: Math.max((body.width - spacing) * 6 / 10, tableCard.implicitWidth)
+                // buttons. It gives up the scroll bar's room too.
+                readonly property real leftWidth: Math.max((body.width + root.barRoom - spacing) * 6 / 10,
+                                                           tableCard.implicitWidth)
 
                 visible: pageState.showsChart
                 Layout.fillWidth: true

@@ -23,29 +23,31 @@ Rectangle {
     implicitHeight: 200
     radius: 10
 
-    Row {
-        x: root.gap
-        height: parent.height
-        spacing: root.gap
-        Repeater {
-            model: root.tiles
-            MeiHuaHexagramTile {
-                required property var modelData
-                objectName: "tile_" + modelData.role
-                width: root.tileWidth
-                height: root.height
-                label: modelData.label
-                name: modelData.name
-                palaceText: modelData.palaceText
-                lines: modelData.lines
-                marks: modelData.marks
-                colours: modelData.colours
-                showPalace: root.showPalace
-                lineColour: root.lineColour
-                textColour: root.textColour
-                fontFamily: root.fontFamily
-                onTapped: root.tileTapped(modelData.role)
-            }
+    // Each tile stands in its place from the moment it is made: a chip that
+    // redraws the tiles (颜色, 错综, 参卦) makes them anew, and a row would
+    // lay the new ones out only at its next layout pass, so a tap that came
+    // with the chip's, in the same batch of input, would find them piled at
+    // the start and open another tile than the one under it.
+    Repeater {
+        model: root.tiles
+        MeiHuaHexagramTile {
+            required property var modelData
+            required property int index
+            objectName: "tile_" + modelData.role
+            x: root.gap + index * (root.tileWidth + root.gap)
+            width: root.tileWidth
+            height: root.height
+            label: modelData.label
+            name: modelData.name
+            palaceText: modelData.palaceText
+            lines: modelData.lines
+            marks: modelData.marks
+            colours: modelData.colours
+            showPalace: root.showPalace
+            lineColour: root.lineColour
+            textColour: root.textColour
+            fontFamily: root.fontFamily
+            onTapped: root.tileTapped(modelData.role)
         }
     }
 }

@@ -115,9 +115,13 @@ QQC2.Page {
                 // The columns' shares here and in the body are whole pixels: a
                 // layout rounds a fractional share up, and three shares rounded
                 // up stand out past the page's edge.
+                // The bar's room is outside the panel: the columns' shares
+                // leave a pixel or two over, and a layout spreads those
+                // between its columns, pushing the last one under the bar.
                 RowLayout {
                     id: panel
                     anchors.fill: parent
+                    anchors.rightMargin: root.barRoom
                     visible: !pageState.isNavigated
                     spacing: 0
 
@@ -448,10 +452,13 @@ QQC2.Page {
                             contentHeight: noteColumn.implicitHeight
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
-                            QQC2.ScrollBar.vertical: PageScrollBar {}
+                            QQC2.ScrollBar.vertical: PageScrollBar {
+                                id: noteBar
+                            }
+                            // Where the notes scroll, the fields leave the bar its room.
                             ColumnLayout {
                                 id: noteColumn
-                                width: noteScroll.width
+                                width: noteScroll.width - noteBar.room
                                 spacing: 30
                                 RowLayout {
                                     Layout.fillWidth: true

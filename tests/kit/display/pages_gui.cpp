@@ -6,6 +6,7 @@
 #include "ContrastCheck.h"
 #include "KeyCasting.h"
 #include "QmlWarnings.h"
+#include "RowOpening.h"
 #include "Settle.h"
 #include "TestFolder.h"
 #include "VisualTree.h"
@@ -17,6 +18,7 @@
 #include "frame/PreferenceStore.h"
 #include "frame/SettingsController.h"
 #include "kit/display/CalendarPageState.h"
+#include "kit/display/models/CalendarMonth.h"
 #include "kit/display/ChartPanels.h"
 #include "kit/display/ShareImage.h"
 
@@ -35,9 +37,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include <time.h>
 
@@ -750,6 +757,82 @@ private slots:
         QCOMPARE(placeOf(previous), previousAt);
         QCOMPARE(placeOf(next), nextAt);
         delete window;
+    }
+
+    // Two taps that reach the calendar in one batch, as they do when the
+    // second follows at once or when the application was busy while both
+    // came: the first, on a day of a neighbouring month, pages the grid; the
+    // second acts on the cell that then stands under it in that month, and
+    // no cell of the grid it left takes the press. December 2026 shows the
+    // grey 29 and 30 of November in its first row and January's 1st in its
+    // sixth; November's grid starts on the 1st and ends on 12 December,
+    // January's holds the 6th in its second row.
+    void quickTapsAfterAMonthChange_data()
+    {
+        QTest::addColumn<int>("firstCell");
+        QTest::addColumn<int>("secondCell");
+        QTest::addColumn<int>("gap"); // ms between the two presses
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::newRow("grey 30, grey 29 back to back") << 1 << 0 << 60 << "2026年11月" << 11 << 1;
+        QTest::newRow("grey 30, grey 29 150 ms apart, busy") << 1 << 0 << 150 << "2026年11月" << 11 << 1;
+        QTest::newRow("January's 1st, a day of December") << 33 << 10 << 60 << "2027年1月" << 1 << 6;
+    }
+    void quickTapsAfterAMonthChange()
+    {
+        QFETCH(int, firstCell);
+        QFETCH(int, secondCell);
+        QFETCH(int, gap);
+        QFETCH(QString, title);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        std::unique_ptr<QQuickWindow> window(load(kCalendarWindow));
+        QVERIFY(window);
+        auto* page = window->findChild<QQuickItem*>("page");
+        auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
+        auto* grid = window->findChild<QQuickItem*>("monthGrid");
+        QVERIFY(state && grid);
+        // December 2026 on its 17th, whatever the machine's day.
+        state->onPickerConfirmed(msOf(2026, 12, 17, 10, 0), 0);
+        QVERIFY(testsupport::waitSettled(window.get()));
+        QCOMPARE(state->monthTitle(), QStringLiteral("2026年12月"));
+        // The day cells where they stand, row by row.
+        QList<QQuickItem*> cells;
+        for (QQuickItem* child : grid->childItems()) {
+            if (child->property("dayNumber").isValid())
+                cells.append(child);
+        }
+        QCOMPARE(cells.size(), 42);
+        std::sort(cells.begin(), cells.end(), [](const QQuickItem* a, const QQuickItem* b) {
+            const QPointF p = a->mapToScene(QPointF(0, 0)), q = b->mapToScene(QPointF(0, 0));
+            return p.y() < q.y() - 1 || (std::abs(p.y() - q.y()) <= 1 && p.x() < q.x());
+        });
+        const auto centreOf = [](const QQuickItem* cell) {
+            return cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
+        };
+        const QPointF first = centreOf(cells[firstCell]);
+        const QPointF second = centreOf(cells[secondCell]);
+        const ulong at = testsupport::freshPressTimestamp();
+        testsupport::queueTapAt(window.get(), first, at);
+        // The application is busy until the second tap has come too:
+        // nothing of either is handled before both are there.
+        QThread::msleep(ulong(gap));
+        testsupport::queueTapAt(window.get(), second, at + ulong(gap));
+        testsupport::deliverQueuedInput();
+        QVERIFY(testsupport::waitSettled(window.get()));
+        QCOMPARE(state->monthTitle(), title);
+        const calendar::DateTime selected = timeOf(state->selectedDay());
+        QCOMPARE(QList<int>({selected.month, selected.day}), QList<int>({month, day}));
+        // The card tells that day's almanac.
+        const int year = title.left(4).toInt();
+        auto* lunarLine = window->findChild<QQuickItem*>("lunarLine");
+        QVERIFY(lunarLine);
+        QCOMPARE(lunarLine->property("text").toString(),
+                 QString::fromStdString(loadCalendarDay(year, month, day, 0, 0, 0, false).lunarLine));
+        QVERIFY(window->grabWindow().save(
+            shotPath(qPrintable(QStringLiteral("kitdisplay-calendar-quick-taps-%1.png").arg(QTest::currentDataTag())
+                                    .replace(u' ', u'-')))));
     }
 
     void chartComponentsScreenshot()

@@ -5,6 +5,7 @@
 // the 梅花 tab on the shared module tab host in both service modes.
 #include "Deadline.h"
 #include "QmlWarnings.h"
+#include "RowOpening.h"
 #include "Settle.h"
 #include "TestFolder.h"
 #include "meihua/pages/MeihuaInputPageState.h"
@@ -113,6 +114,17 @@ void tapAt(QQuickWindow* w, QQuickItem* item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(w, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The hexagram text page in the text sheet, once the sheet stands open;
+// null when it does not open.
+QObject* shownTextPage(QQuickWindow* w)
+{
+    QObject* sheet = w->findChild<QObject*>("textSheet");
+    if (!sheet || !QTest::qWaitFor([sheet] { return sheet->property("opened").toBool(); }, deadline()))
+        return nullptr;
+    auto* loader = w->findChild<QObject*>("textLoader");
+    return loader ? loader->property("item").value<QObject*>() : nullptr;
 }
 
 void shoot(QQuickWindow* w, const QString& name)
@@ -496,11 +508,8 @@ private slots:
         QVERIFY(w);
         tapAt(w.get(), find(w.get(), "tile_changed"));
         QObject* sheet = w->findChild<QObject*>("textSheet");
-        QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), deadline());
-        auto* loader = w->findChild<QObject*>("textLoader");
-        QObject* text = loader ? loader->property("item").value<QObject*>() : nullptr;
-        QVERIFY2(text, "the hexagram text page was not built");
+        QObject* text = shownTextPage(w.get());
+        QVERIFY2(text, "the hexagram text sheet did not open on its page");
         QCOMPARE(text->property("hexagramKey").toString(), QStringLiteral("010000"));
         QCOMPARE(text->property("marks").toList(), (QVariantList{0, 0, 0, 0, 0, 1}));
         shoot(w.get(), "meihua_text_sheet_light.png");
@@ -516,6 +525,37 @@ private slots:
                 panel = o;
         QVERIFY2(panel, "the growth-stage panel was not built");
         QCOMPARE(panel->property("stem").toString(), stateOf(w.get())->pillarInfo().at(4));
+    }
+
+    // A chip that redraws the tiles (颜色 gives them their trigram colours)
+    // and a tap on the main tile at once after it, both in one batch of
+    // input: the tap opens the text of the tile that stands under it, the
+    // main hexagram, not of a tile laid out anew and not yet in its place.
+    void tileTappedAtOnceAfterAChip()
+    {
+        std::unique_ptr<QQuickWindow> w(load(pageSource(true, resultText(2, 6, 4, 1))));
+        QVERIFY(w);
+        QVERIFY(ovantu::testsupport::waitSettled(w.get()));
+        const auto centreOf = [](const QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        };
+        const bool coloured = stateOf(w.get())->isColor();
+        const ulong at = testsupport::freshPressTimestamp();
+        testsupport::queueTapAt(w.get(), centreOf(find(w.get(), "chipColor")), at);
+        testsupport::queueTapAt(w.get(), centreOf(find(w.get(), "tile_main")), at + 150);
+        testsupport::deliverQueuedInput();
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(w.get())->isColor(), !coloured, deadline());
+        QObject* sheet = w->findChild<QObject*>("textSheet");
+        QObject* text = shownTextPage(w.get());
+        QVERIFY2(text, "the hexagram text sheet did not open on its page");
+        QString mainKey; // a yang line 1, a yin line 0, as the text page keys them
+        for (const QVariant& line : stateOf(w.get())->tiles().at(0).toMap().value("lines").toList())
+            mainKey += line.toInt() == 1 ? u'1' : u'0';
+        QCOMPARE(text->property("hexagramKey").toString(), mainKey);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), deadline());
+        if (stateOf(w.get())->isColor() != coloured)
+            stateOf(w.get())->toggleColor(); // the setting as the other tests find it
     }
 
     void tilesAndTwinTableDrawWhatTheStateHolds()
