@@ -255,9 +255,11 @@ private slots:
         QQuickItem* tile = nullptr;
         for (int row = 19; row >= 10 && !tile; --row) {
             QQuickItem* candidate = findItemByName(libraryPage(), QStringLiteral("caseTile%1").arg(row));
+            // A tile wholly in sight: the way back brings the row opened
+            // wholly into view, which would move the list for one cut.
             if (candidate && candidate->isVisible()) {
-                const QPointF centre = candidate->mapToItem(list, QPointF(candidate->width() / 2, candidate->height() / 2));
-                if (centre.y() > 0 && centre.y() < list->height())
+                const QRectF box = candidate->mapRectToItem(list, QRectF(0, 0, candidate->width(), candidate->height()));
+                if (box.top() >= 0 && box.bottom() <= list->height())
                     tile = candidate;
             }
         }
