@@ -191,9 +191,10 @@ private slots:
     }
 
     // 案例 in the home shell by keyboard: from a click on the library's
-    // empty app bar, Tab walks the rail (one stop), then the page's
-    // controls (the chips and the list one stop each) with the focus mark,
-    // and comes back; Shift+Tab walks back. Light and dark.
+    // empty app bar, Tab walks on from the click's point (the bar's action),
+    // the page's controls (the chips and the list one stop each) and the
+    // rail (one stop) with the focus mark, and comes back; Shift+Tab walks
+    // back. Light and dark.
     void libraryInTheShellByTab_data()
     {
         QTest::addColumn<bool>("dark");
@@ -212,7 +213,9 @@ private slots:
         QStringList names;
         for (const auto& stop : walk.stops)
             names << (stop ? stop->objectName() : QString());
-        QCOMPARE(names.value(0), QStringLiteral("railGroup"));
+        // The walk starts after the click's point in the page's bar: at the
+        // bar's action to its right.
+        QCOMPARE(names.value(0), QStringLiteral("newNoteAction"));
         QVERIFY2(names.contains(QStringLiteral("caseList")) && names.contains(QStringLiteral("searchField")),
                  qPrintable(names.join(QLatin1Char(' '))));
         QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light")));

@@ -612,16 +612,16 @@ private slots:
     }
 
     // The BaZi chart in place: a click on empty space leaves nothing focused;
-    // Tab starts at the rail and Shift+Tab at the rail's footer.
+    // Tab goes on to the first stop after the click's point in reading order,
+    // Shift+Tab to the last stop before it, not to the rail.
     void baZiEmptyClickLeavesNothingFocused()
     {
         startApp();
         QQuickItem* chart = castModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
         QVERIFY(chart);
-        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
-        QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
-        QVERIFY(rail && footer);
-        // Below the chart's rows, left of its buttons.
+        QQuickItem* months = shownNamed(chart, QStringLiteral("keys_liuyue"));
+        QVERIFY(months);
+        // Left of the chart's 流月 row, on its line.
         const QPoint empty(240, 700);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QVERIFY(app->settle());
@@ -629,11 +629,15 @@ private slots:
         // Nothing of the page holds it: the window's root does.
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         key(Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), months, deadline());
+        verifyResting(true);
+        // The row came up whole into view: the point lies below it now.
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
+        QVERIFY(!shownFocusMark(app->window));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && footer->isAncestorOf(focused()), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), months, deadline());
+        verifyResting(true);
     }
 
     // The Qi Men chart: a click on a palace, made while the question field

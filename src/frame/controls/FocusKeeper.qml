@@ -3,10 +3,11 @@ import QtQuick
 import Ovantu.Controls
 
 // The window's keeper of the keyboard focus: a click on empty space leaves
-// nothing focused (FocusDropper), so the next Tab starts at the top of the
-// reading order again; a control that is destroyed, hidden or disabled while
-// it holds the focus hands it on to its successor (FocusSuccession); a
-// control that takes the focus by the keyboard is scrolled into view.
+// nothing focused (FocusDropper), and the next Tab goes on from the click's
+// point in the reading order; a control that is destroyed, hidden or
+// disabled while it holds the focus hands it on to its successor
+// (FocusSuccession); a control that takes the focus by the keyboard is
+// scrolled into view.
 Item {
     id: root
 
