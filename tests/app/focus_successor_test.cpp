@@ -689,16 +689,16 @@ private slots:
 
     // The Liu Ren chart in place: the 直指 sheet opened by Enter on its link
     // gives the focus back to the link, marked; opened by a click after a
-    // click on empty space, it leaves the focus where the click left it, on
-    // no control of the page: Tab starts at the rail.
-    void liuRenLessonSheetLeavesTheFocusWhereItWas()
+    // click on empty space, it gives the focus back to the link the click
+    // gave it to, unmarked: Tab goes on from the link, Shift+Tab comes back
+    // to it.
+    void liuRenLessonSheetGivesTheFocusBackToTheLink()
     {
         startApp();
         QQuickItem* chart = castModule(QStringLiteral("六壬"), QStringLiteral("inputPage"), false);
         QVERIFY(chart);
         QQuickItem* link = shownNamed(chart, QStringLiteral("lessonLink"));
-        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
-        QVERIFY(link && rail);
+        QVERIFY(link);
         auto* sheet = chart->findChild<QObject*>(QStringLiteral("lessonSheet"));
         QVERIFY(sheet);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
@@ -714,10 +714,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         click(link);
         closeByEscape(sheet);
-        QVERIFY(!shownFocusMark(app->window));
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, deadline());
+        verifyResting(false);
         key(Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(focused() != link, deadline());
+        QVERIFY(chart->isAncestorOf(focused()));
+        verifyResting(true);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, deadline());
+        verifyResting(true);
     }
 
     // The rail's 六壬 page: a cast by a click while 活时 is being typed veils

@@ -76,9 +76,6 @@ QQC2.Page {
                             height: label.implicitHeight + 8
                             // The ring lies inside the entry: the list clips.
                             focusSpread: -3
-                            // A click keeps the focus here, unmarked, so the
-                            // next Tab goes on into the page it opened.
-                            focusPolicy: Qt.StrongFocus
 
                             Text {
                                 id: label

@@ -1018,7 +1018,9 @@ private slots:
     // the list: with 梅花 chosen, neither marks another chip.
     void chipsEnterAtTheChosenChip()
     {
-        auto window = libraryWithCases();
+        // The click on the chip gives it the focus; the click on the app
+        // bar's middle lets it go, as the application's keeper does.
+        auto window = libraryWithCases(QStringLiteral("FocusKeeper {}\n"));
         QVERIFY(window);
         State* state = stateOf(window.get());
         QQuickItem* chip = chipNamed(window.get(), QStringLiteral("梅花"));
