@@ -255,12 +255,15 @@ private slots:
         // A case of page 2 opened and closed: list, place and pages as they were.
         const std::vector<std::int64_t> before = listedIds();
         const int pageNo = state->pageNo();
+        // One whole in view: the way back brings a row cut by the list's
+        // edge whole into view.
         QQuickItem* tile = nullptr;
         for (int row = 19; row >= 10 && !tile; --row) {
             QQuickItem* candidate = findItemByName(libraryPage(), QStringLiteral("caseTile%1").arg(row));
-            if (candidate && candidate->isVisible()) {
-                const QPointF centre = candidate->mapToItem(list, QPointF(candidate->width() / 2, candidate->height() / 2));
-                if (centre.y() > 0 && centre.y() < list->height())
+            QQuickItem* whole = findItemByName(libraryPage(), QStringLiteral("caseRow%1").arg(row));
+            if (candidate && whole && candidate->isVisible()) {
+                const QRectF r = whole->mapRectToItem(list, QRectF(0, 0, whole->width(), whole->height()));
+                if (r.top() >= 0 && r.bottom() <= list->height())
                     tile = candidate;
             }
         }

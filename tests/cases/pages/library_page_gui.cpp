@@ -1113,8 +1113,12 @@ private slots:
         QVERIFY(tab("deleteModeAction"));
         QTest::keyClick(window.get(), Qt::Key_Space);
         QVERIFY(waitUntil([&] { return state->deleteMode() && focusIn("confirmDeleteAction"); }));
-        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow0"})
+        // The list is entered at its current row, the one opened last.
+        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow2"})
             QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QTest::keyClick(window.get(), Qt::Key_Up);
+        QTest::keyClick(window.get(), Qt::Key_Up);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow0"); }));
         QTest::keyClick(window.get(), Qt::Key_Down);
         QTest::keyClick(window.get(), Qt::Key_Down);
         QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));
