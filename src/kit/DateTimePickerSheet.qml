@@ -103,7 +103,7 @@ BottomSheet {
                             width: 64
                             height: 28
                             checked: ctrl.mode === segment.index
-                            focusPolicy: Qt.TabFocus
+                            focusPolicy: Qt.StrongFocus
                             background: Rectangle {
                                 color: segment.checked ? root.doneColour : "transparent"
                                 border.color: root.doneColour

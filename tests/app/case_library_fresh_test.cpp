@@ -191,9 +191,10 @@ private slots:
     }
 
     // 案例 in the home shell by keyboard: from a click on the library's
-    // empty app bar, Tab walks the rail (one stop), then the page's
-    // controls (the chips and the list one stop each) with the focus mark,
-    // and comes back; Shift+Tab walks back. Light and dark.
+    // empty app bar, Tab walks on from the click's point (the bar's action),
+    // the page's controls (the chips and the list one stop each) and the
+    // rail (one stop) with the focus mark, and comes back; Shift+Tab walks
+    // back. Light and dark.
     void libraryInTheShellByTab_data()
     {
         QTest::addColumn<bool>("dark");
@@ -212,7 +213,9 @@ private slots:
         QStringList names;
         for (const auto& stop : walk.stops)
             names << (stop ? stop->objectName() : QString());
-        QCOMPARE(names.value(0), QStringLiteral("railGroup"));
+        // The walk starts after the click's point in the page's bar: at the
+        // bar's action to its right.
+        QCOMPARE(names.value(0), QStringLiteral("newNoteAction"));
         QVERIFY2(names.contains(QStringLiteral("caseList")) && names.contains(QStringLiteral("searchField")),
                  qPrintable(names.join(QLatin1Char(' '))));
         QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-walk-%1.png").arg(dark ? "dark" : "light")));
@@ -252,14 +255,15 @@ private slots:
         // A case of page 2 opened and closed: list, place and pages as they were.
         const std::vector<std::int64_t> before = listedIds();
         const int pageNo = state->pageNo();
+        // One whole in view: the way back brings a row cut by the list's
+        // edge whole into view.
         QQuickItem* tile = nullptr;
         for (int row = 19; row >= 10 && !tile; --row) {
             QQuickItem* candidate = findItemByName(libraryPage(), QStringLiteral("caseTile%1").arg(row));
-            // A tile wholly in sight: the way back brings the row opened
-            // wholly into view, which would move the list for one cut.
-            if (candidate && candidate->isVisible()) {
-                const QRectF box = candidate->mapRectToItem(list, QRectF(0, 0, candidate->width(), candidate->height()));
-                if (box.top() >= 0 && box.bottom() <= list->height())
+            QQuickItem* whole = findItemByName(libraryPage(), QStringLiteral("caseRow%1").arg(row));
+            if (candidate && whole && candidate->isVisible()) {
+                const QRectF r = whole->mapRectToItem(list, QRectF(0, 0, whole->width(), whole->height()));
+                if (r.top() >= 0 && r.bottom() <= list->height())
                     tile = candidate;
             }
         }

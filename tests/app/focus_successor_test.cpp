@@ -612,16 +612,16 @@ private slots:
     }
 
     // The BaZi chart in place: a click on empty space leaves nothing focused;
-    // Tab starts at the rail and Shift+Tab at the rail's footer.
+    // Tab goes on to the first stop after the click's point in reading order,
+    // Shift+Tab to the last stop before it, not to the rail.
     void baZiEmptyClickLeavesNothingFocused()
     {
         startApp();
         QQuickItem* chart = castModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
         QVERIFY(chart);
-        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
-        QQuickItem* footer = findItemByName(app->window->contentItem(), QStringLiteral("railFooter"));
-        QVERIFY(rail && footer);
-        // Below the chart's rows, left of its buttons.
+        QQuickItem* months = shownNamed(chart, QStringLiteral("keys_liuyue"));
+        QVERIFY(months);
+        // Left of the chart's 流月 row, on its line.
         const QPoint empty(240, 700);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QVERIFY(app->settle());
@@ -629,11 +629,15 @@ private slots:
         // Nothing of the page holds it: the window's root does.
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         key(Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), months, deadline());
+        verifyResting(true);
+        // The row came up whole into view: the point lies below it now.
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
+        QVERIFY(!shownFocusMark(app->window));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && footer->isAncestorOf(focused()), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), months, deadline());
+        verifyResting(true);
     }
 
     // The Qi Men chart: a click on a palace, made while the question field
@@ -685,16 +689,16 @@ private slots:
 
     // The Liu Ren chart in place: the 直指 sheet opened by Enter on its link
     // gives the focus back to the link, marked; opened by a click after a
-    // click on empty space, it leaves the focus where the click left it, on
-    // no control of the page: Tab starts at the rail.
-    void liuRenLessonSheetLeavesTheFocusWhereItWas()
+    // click on empty space, it gives the focus back to the link the click
+    // gave it to, unmarked: Tab goes on from the link, Shift+Tab comes back
+    // to it.
+    void liuRenLessonSheetGivesTheFocusBackToTheLink()
     {
         startApp();
         QQuickItem* chart = castModule(QStringLiteral("六壬"), QStringLiteral("inputPage"), false);
         QVERIFY(chart);
         QQuickItem* link = shownNamed(chart, QStringLiteral("lessonLink"));
-        QQuickItem* rail = findItemByName(app->window->contentItem(), QStringLiteral("railGroup"));
-        QVERIFY(link && rail);
+        QVERIFY(link);
         auto* sheet = chart->findChild<QObject*>(QStringLiteral("lessonSheet"));
         QVERIFY(sheet);
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
@@ -710,10 +714,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         click(link);
         closeByEscape(sheet);
-        QVERIFY(!shownFocusMark(app->window));
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, deadline());
+        verifyResting(false);
         key(Qt::Key_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(focused() && rail->isAncestorOf(focused()), deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(focused() != link, deadline());
+        QVERIFY(chart->isAncestorOf(focused()));
+        verifyResting(true);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(focused(), link, deadline());
+        verifyResting(true);
     }
 
     // The rail's 六壬 page: a cast by a click while 活时 is being typed veils

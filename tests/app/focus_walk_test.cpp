@@ -447,7 +447,8 @@ private slots:
     }
 
     // A click on empty space leaves nothing focused, whether the focus came
-    // by Tab or by a click into a field, and the next Tab starts at the rail.
+    // by Tab or by a click into a field, and the next Tab goes to the first
+    // stop after the click's point.
     void emptyClickLeavesNothingFocused()
     {
         startApp(false, QStringLiteral("/home"));
@@ -459,7 +460,13 @@ private slots:
         QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
         QTRY_VERIFY_WITH_TIMEOUT(!ovantu::testsupport::shownFocusMark(app->window), deadline());
         QVERIFY(!named(QStringLiteral("deleteRow"))->hasActiveFocus());
-        QVERIFY(tabTo(QStringLiteral("railGroup"), 1));
+        // Below every control of the page: the stop after the page, the
+        // first link of the rail's footer.
+        QQuickItem* footer = named(QStringLiteral("railFooter"));
+        QVERIFY(footer);
+        QTest::keyClick(app->window, Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(focused() && footer->isAncestorOf(focused()), deadline());
+        QCOMPARE(focused()->property("text").toString(), QStringLiteral("《使用说明》"));
 
         // From a field: the 重置密码 page's e-mail field, then a click beside it.
         click(named(QStringLiteral("resetRow")));

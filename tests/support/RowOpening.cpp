@@ -237,15 +237,14 @@ bool scrollIntoView(QQuickItem* item)
     QQuickWindow* window = item ? item->window() : nullptr;
     if (!window)
         return false;
-    // Within the view that holds it (under a page's bar is not in view),
-    // else within the window.
+    // Within every view that holds it (under a page's bar is not in view;
+    // a strip that scrolls sideways lies in the page's own view), else
+    // within the window.
     const auto shownArea = [&] {
         QRectF area(0, 0, window->width(), window->height());
         for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-            if (up->inherits("QQuickFlickable")) {
+            if (up->inherits("QQuickFlickable"))
                 area &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-                break;
-            }
         }
         return area;
     };

@@ -76,9 +76,6 @@ QQC2.Page {
                             height: label.implicitHeight + 8
                             // The ring lies inside the entry: the list clips.
                             focusSpread: -3
-                            // A click keeps the focus here, unmarked, so the
-                            // next Tab goes on into the page it opened.
-                            focusPolicy: Qt.StrongFocus
 
                             Text {
                                 id: label
@@ -124,6 +121,21 @@ QQC2.Page {
                     inView: pageView.currentIndex === tab.index
                     page: [accountPage, liuYaoPage, liuRenPage, qiMenPage, casePage, calendarPage,
                            moduleTabs][tab.index]
+
+                    // The rail's chart pages (六爻, 六壬, 奇门) cast in place: the
+                    // chart takes the page over as a module tab's chart does,
+                    // and the keys go on at the page's first stop, by the tab
+                    // host's own call.
+                    readonly property bool chartCast: {
+                        const shown = tab.item;
+                        if (!shown || tab.index < 1 || tab.index > 3)
+                            return false;
+                        return tab.index === 2 ? shown.chartState.resultShown : shown.state.hasCast;
+                    }
+                    onChartCastChanged: {
+                        if (tab.chartCast && tab.inView)
+                            tab.FocusSuccession.enter(tab.item);
+                    }
                 }
             }
         }

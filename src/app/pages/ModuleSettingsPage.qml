@@ -119,7 +119,9 @@ QQC2.Page {
                             }
                         }
                         // The handle: a drag moves the row; by the keyboard
-                        // it is a Tab stop whose Up and Down move the row.
+                        // it is a Tab stop whose Up and Down move the row. A
+                        // press on it gives it the focus, as a click on any
+                        // control does.
                         PlainTapButton {
                             id: handleButton
                             objectName: "handleButton_" + slot.modelData
@@ -140,6 +142,7 @@ QQC2.Page {
                                     cursorShape: Qt.SizeVerCursor
                                     drag.target: card
                                     drag.axis: Drag.YAxis
+                                    onPressed: handleButton.forceActiveFocus(Qt.MouseFocusReason)
                                     onReleased: {
                                         const moved = Math.round(card.y / root.rowHeight);
                                         card.y = 0;

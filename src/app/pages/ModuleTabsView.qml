@@ -54,9 +54,6 @@ Rectangle {
                     ThemeTabButton {
                         required property string modelData
                         text: modelData
-                        // A click keeps the focus here, unmarked, so the
-                        // next Tab goes on into the module's panel.
-                        focusPolicy: Qt.StrongFocus
                     }
                 }
             }

@@ -67,9 +67,9 @@ QQC2.Page {
                     rightPadding: 10
                     topPadding: 8
                     bottomPadding: 8
-                    // Reached by Tab (a click gives no focus); Space or Enter
+                    // A click gives it the focus, unmarked; Space or Enter
                     // opens the picker as a tap does.
-                    focusPolicy: Qt.TabFocus
+                    focusPolicy: Qt.StrongFocus
                     Keys.onPressed: (event) => FocusKeys.handle(trigramRow, event)
                     background: Rectangle {
                         radius: 10

@@ -133,7 +133,12 @@ Rectangle {
                                     color: root.greyColour
                                 }
                             }
-                            TapHandler { onTapped: root.cellTapped(cell.index, column.index) }
+                            TapHandler {
+                                onTapped: {
+                                    keys.clickCell(cell.index * root.periods + column.index);
+                                    root.cellTapped(cell.index, column.index);
+                                }
+                            }
                             FocusMark {
                                 shown: keys.markedIndex === cell.index * root.periods + column.index
                                 radius: 2

@@ -195,7 +195,10 @@ Rectangle {
                     TapHandler {
                         id: tap
                         enabled: !cell.blank
-                        onTapped: root.cellTapped(cell.index)
+                        onTapped: {
+                            keys.clickCell(cell.index);
+                            root.cellTapped(cell.index);
+                        }
                     }
                     FocusMark {
                         shown: keys.markedIndex === cell.index

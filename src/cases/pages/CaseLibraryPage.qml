@@ -207,6 +207,7 @@ QQC2.Page {
             onOvershoot: (distance) => libraryState.onOvershoot(distance)
             onReleased: libraryState.onPullReleased()
             onEndReached: libraryState.onLoad()
+            rowOfKey: key => libraryState.cases.rowOfCase(Number(key))
             // In delete mode the keys act on a row's tick, unless moved to its tile.
             property bool tileColumn: false
             // The list is one Tab stop: Up and Down move the marked row, Space
@@ -221,8 +222,12 @@ QQC2.Page {
                 objectName: "caseRow" + row.index
                 width: refreshList.width
                 height: tile.implicitHeight
+                // A page the row opened gives the focus back to the row of
+                // its case, wherever the list has moved it meanwhile.
+                FocusSuccession.key: String(row.caseId)
 
                 readonly property bool keyed: row.ListView.isCurrentItem && refreshList.view.activeFocus
+                                              && refreshList.keyed
                 readonly property bool tickKeyed: libraryState.deleteMode && !refreshList.tileColumn
 
                 function activate(): void {
@@ -237,10 +242,12 @@ QQC2.Page {
                 Keys.onLeftPressed: (event) => {
                     event.accepted = libraryState.deleteMode;
                     refreshList.tileColumn = true;
+                    refreshList.keyed = true;
                 }
                 Keys.onRightPressed: (event) => {
                     event.accepted = libraryState.deleteMode;
                     refreshList.tileColumn = false;
+                    refreshList.keyed = true;
                 }
 
                 CaseTile {
@@ -249,7 +256,12 @@ QQC2.Page {
                     width: libraryState.deleteMode ? row.width - tick.width - 15 : row.width
                     lines: row.lines
                     marked: row.keyed && !row.tickKeyed
-                    onTapped: libraryState.onTapCase(row.index)
+                    onTapped: {
+                        if (libraryState.deleteMode)
+                            refreshList.tileColumn = true;
+                        refreshList.focusRow(row.index);
+                        libraryState.onTapCase(row.index);
+                    }
                 }
                 TickBox {
                     id: tick
@@ -258,9 +270,14 @@ QQC2.Page {
                     anchors.right: parent.right
                     anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
-                    // The list holds the keys; a click leaves no unseen focus here.
+                    // The list holds the keys: a click gives it the focus
+                    // on this row's tick, unmarked.
                     focusPolicy: Qt.NoFocus
                     checked: row.ticked
+                    onPressed: {
+                        refreshList.tileColumn = false;
+                        refreshList.focusRow(row.index);
+                    }
                     onToggled: libraryState.setTicked(row.caseId, tick.checked)
                     FocusMark {
                         shown: row.keyed && row.tickKeyed

@@ -8,6 +8,15 @@ namespace ovantu {
 
 CaseListModel::CaseListModel(QObject* parent) : QAbstractListModel(parent) {}
 
+int CaseListModel::rowOfCase(qint64 caseId) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].record.caseId == caseId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int CaseListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

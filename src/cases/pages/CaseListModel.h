@@ -30,6 +30,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The row of the case `caseId`, or -1 when the list holds none.
+    Q_INVOKABLE int rowOfCase(qint64 caseId) const;
+
     // Takes the list as it stands now.
     void sync(const std::vector<CaseRecord>& records);
     void setTicked(const QSet<qint64>& ticked);

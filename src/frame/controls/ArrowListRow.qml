@@ -18,8 +18,8 @@ QQC2.AbstractButton {
     leftPadding: 16
     rightPadding: 12
     hoverEnabled: false
-    // Reached by Tab (a click gives no focus); Space or Enter taps it.
-    focusPolicy: Qt.TabFocus
+    // A click gives it the focus, unmarked; Space or Enter taps it.
+    focusPolicy: Qt.StrongFocus
 
     background: RowBackground {
         id: box

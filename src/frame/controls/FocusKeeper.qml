@@ -3,10 +3,11 @@ import QtQuick
 import Ovantu.Controls
 
 // The window's keeper of the keyboard focus: a click on empty space leaves
-// nothing focused (FocusDropper), so the next Tab starts at the top of the
-// reading order again; a control that is destroyed, hidden or disabled while
-// it holds the focus hands it on to its successor (FocusSuccession); a
-// control that takes the focus by the keyboard is scrolled into view.
+// nothing focused (FocusDropper), and the next Tab goes on from the click's
+// point in the reading order; a control that is destroyed, hidden or
+// disabled while it holds the focus hands it on to its successor
+// (FocusSuccession); a control that takes the focus by the keyboard is
+// scrolled into view.
 Item {
     id: root
 
@@ -22,9 +23,12 @@ Item {
             if (!focused)
                 return;
             // Only the keyboard's focus: what a click focuses is in view, and
-            // a field scrolled inside must not jump under the pointer.
+            // a field scrolled inside must not jump under the pointer. An
+            // item that keeps no reason (a list's row) asks how the focus
+            // came.
             const reason = focused.focusReason;
-            if (reason !== undefined && reason !== Qt.TabFocusReason && reason !== Qt.BacktabFocusReason)
+            if (reason === undefined ? !root.FocusSuccession.keyedFocus()
+                                     : reason !== Qt.TabFocusReason && reason !== Qt.BacktabFocusReason)
                 return;
             FocusKeys.reveal(focused);
         }

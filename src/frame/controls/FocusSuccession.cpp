@@ -37,20 +37,19 @@ QList<FocusSuccession*>& keepers()
 // drawn on top looked at first.
 QQuickItem* stopUnder(QQuickItem* item, const QPointF& scenePoint)
 {
-    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
-        return nullptr;
-    const bool inside = item->contains(item->mapFromScene(scenePoint));
-    if (item->clip() && !inside)
-        return nullptr;
-    QList<QQuickItem*> children = item->childItems();
-    std::reverse(children.begin(), children.end());
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() > b->z(); });
-    for (QQuickItem* child : std::as_const(children)) {
-        if (QQuickItem* found = stopUnder(child, scenePoint))
-            return found;
-    }
-    return inside && item->activeFocusOnTab() ? item : nullptr;
+    return itemUnder(
+        item, scenePoint, [](const QQuickItem* i) { return i->isEnabled(); },
+        [](const QQuickItem* i) { return i->activeFocusOnTab(); });
+}
+
+bool keyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+FocusSuccessionAttached* attachedOf(const QQuickItem* item)
+{
+    return qobject_cast<FocusSuccessionAttached*>(qmlAttachedPropertiesObject<FocusSuccession>(item, false));
 }
 
 Qt::FocusReason reasonOf(const QQuickItem* item, bool byMouse)
@@ -64,6 +63,26 @@ Qt::FocusReason reasonOf(const QQuickItem* item, bool byMouse)
 
 } // namespace
 
+QQuickItem* itemUnder(QQuickItem* item, const QPointF& scenePoint,
+                      const std::function<bool(const QQuickItem*)>& looked,
+                      const std::function<bool(const QQuickItem*)>& takes)
+{
+    if (!item->isVisible() || item->opacity() <= 0 || !looked(item))
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() > b->z(); });
+    for (QQuickItem* child : std::as_const(children)) {
+        if (QQuickItem* found = itemUnder(child, scenePoint, looked, takes))
+            return found;
+    }
+    return inside && takes(item) ? item : nullptr;
+}
+
 bool inPopupLayer(const QQuickItem* item)
 {
     for (const QQuickItem* i = item; i; i = i->parentItem()) {
@@ -71,6 +90,43 @@ bool inPopupLayer(const QQuickItem* item)
             return true;
     }
     return false;
+}
+
+WindowInputWatch::WindowInputWatch(QQuickWindow* window, QObject* filter)
+    : m_window(window)
+    , m_filter(filter)
+{
+    window->installEventFilter(filter);
+    // A child is told of while it is built, before it is of its own type.
+    connect(window->contentItem(), &QQuickItem::childrenChanged, this, &WindowInputWatch::findOverlay,
+            Qt::QueuedConnection);
+    findOverlay();
+}
+
+WindowInputWatch::~WindowInputWatch()
+{
+    if (m_window && m_filter)
+        m_window->removeEventFilter(m_filter);
+}
+
+void WindowInputWatch::findOverlay()
+{
+    if (m_overlay || !m_window)
+        return;
+    const QList<QQuickItem*> children = m_window->contentItem()->childItems();
+    for (QQuickItem* child : children) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        m_overlay = child;
+        disconnect(m_window->contentItem(), &QQuickItem::childrenChanged, this, &WindowInputWatch::findOverlay);
+        connect(child, &QQuickItem::visibleChanged, this, [this] {
+            if (m_window && m_filter && m_overlay && m_overlay->isVisible())
+                m_window->installEventFilter(m_filter);
+        });
+        // Created after the filter: it stands first now.
+        m_window->installEventFilter(m_filter);
+        return;
+    }
 }
 
 FocusSuccessionAttached::FocusSuccessionAttached(QObject* parent)
@@ -132,6 +188,12 @@ void FocusSuccessionAttached::pushed(QQuickItem* page) { toKeeper(parent(), &Foc
 void FocusSuccessionAttached::popped(QQuickItem* beneath) { toKeeper(parent(), &FocusSuccession::popped, beneath); }
 void FocusSuccessionAttached::started() { toKeeper(parent(), &FocusSuccession::started); }
 
+bool FocusSuccessionAttached::keyedFocus() const
+{
+    const FocusSuccession* keeper = FocusSuccession::of(qobject_cast<QQuickItem*>(parent()));
+    return keeper && keeper->keyedFocus();
+}
+
 FocusSuccession::FocusSuccession(QQuickItem* parent)
     : QQuickItem(parent)
 {
@@ -162,14 +224,13 @@ FocusSuccessionAttached* FocusSuccession::qmlAttachedProperties(QObject* object)
 void FocusSuccession::itemChange(ItemChange change, const ItemChangeData& value)
 {
     if (change == ItemSceneChange) {
-        if (m_window) {
-            m_window->removeEventFilter(this);
+        if (m_window)
             disconnect(m_focusConnection);
-        }
+        m_inputWatch.reset();
         forget();
         m_window = value.window;
         if (m_window) {
-            m_window->installEventFilter(this);
+            m_inputWatch = std::make_unique<WindowInputWatch>(m_window, this);
             m_focusConnection = connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
                                         &FocusSuccession::focusChanged);
         }
@@ -180,7 +241,12 @@ void FocusSuccession::itemChange(ItemChange change, const ItemChangeData& value)
 bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
-        const QEvent::Type type = event->type();
+        QEvent::Type type = event->type();
+        // A key comes to the window as a shortcut override first, and no
+        // further when a Shortcut takes it (Enter that sends a form): that
+        // key is an input all the same.
+        if (type == QEvent::ShortcutOverride)
+            type = QEvent::KeyPress;
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) {
             // A page pushed while the input is delivered was opened by it
             // (a click opens at its release).
@@ -212,10 +278,25 @@ bool FocusSuccession::usable(const QQuickItem* item, bool laidOut) const
         && (!laidOut || (item->width() > 0 && item->height() > 0)) && inPopupLayer(item) == m_holderInPopup;
 }
 
+bool FocusSuccession::holdsAsControl(const QQuickItem* item) const
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    if (item->activeFocusOnTab())
+        return true;
+    // A row of a list that is one stop holds the focus for the list, and is
+    // watched as a control is (its key names it when it is built again).
+    for (const QQuickItem* i = item->parentItem(); i && m_window && i != m_window->contentItem(); i = i->parentItem()) {
+        if (i->activeFocusOnTab())
+            return i->inherits("QQuickItemView");
+    }
+    return false;
+}
+
 void FocusSuccession::focusChanged()
 {
     QQuickItem* now = m_window ? m_window->activeFocusItem() : nullptr;
-    if (now && now->activeFocusOnTab() && now->isVisible() && now->isEnabled()) {
+    if (holdsAsControl(now)) {
         const bool nowInPopup = inPopupLayer(now);
         if (m_holder && !m_holderInPopup && nowInPopup) {
             // A dialog or sheet holds the keys; the control beneath waits.
@@ -276,7 +357,7 @@ void FocusSuccession::check()
     if (!m_window || (!m_holder && m_ancestors.isEmpty()))
         return;
     QQuickItem* now = m_window->activeFocusItem();
-    const bool nowIsControl = now && now->activeFocusOnTab() && now->isVisible() && now->isEnabled();
+    const bool nowIsControl = holdsAsControl(now);
     if (nowIsControl && now != m_holder && !m_popupGone)
         return; // taken by another control meanwhile (adopted already)
     if (now && !m_holderInPopup && inPopupLayer(now)) {
@@ -463,7 +544,7 @@ void FocusSuccession::holderReasonChanged()
     // is no reason of the user's, and a click is told apart by itself
     // (m_clickedSince).
     const Qt::FocusReason reason = m_holder ? reasonOf(m_holder, false) : m_reason;
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+    if (keyboardReason(reason))
         m_reason = reason;
 }
 
@@ -493,7 +574,10 @@ void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
                 places.append({i, i->property("contentY")});
         }
     }
+    m_giving = true;
+    m_givingReason = reason;
     item->forceActiveFocus(reason);
+    m_giving = false;
     for (const auto& [view, contentY] : std::as_const(places)) {
         if (view && view->property("contentY") != contentY)
             view->setProperty("contentY", contentY);
@@ -501,6 +585,11 @@ void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
     // It may have held the focus in its scope already, without a new reason.
     if (item->property("focusReason").isValid())
         item->setProperty("focusReason", int(reason));
+}
+
+bool FocusSuccession::keyedFocus() const
+{
+    return m_giving ? keyboardReason(m_givingReason) : !m_lastInputMouse;
 }
 
 Qt::FocusReason FocusSuccession::inputReason() const
@@ -553,6 +642,16 @@ FocusSuccession::Entry FocusSuccession::entryFor(QQuickItem* control) const
     entry.control = control;
     if (!control)
         return entry;
+    if (!control->activeFocusOnTab()) {
+        for (QQuickItem* i = control->parentItem(); i && i != m_window->contentItem(); i = i->parentItem()) {
+            if (i->activeFocusOnTab()) {
+                entry.stop = i;
+                break;
+            }
+        }
+        if (const FocusSuccessionAttached* attached = attachedOf(control))
+            entry.key = attached->key();
+    }
     QQuickItem* next = control;
     for (int i = 0; i < kChainSteps && entry.after.size() < kStopsKept; ++i) {
         next = next->nextItemInFocusChain(true);
@@ -582,12 +681,16 @@ void FocusSuccession::pushing()
     if (!m_window)
         return;
     // Opened by the control the key was pressed on (the one that waited
-    // beneath the sheet whose entry was chosen), or by the control pressed,
-    // which may take no focus on a click; else by no control.
+    // beneath the sheet whose entry was chosen), or by the control pressed
+    // (the row of it that the click focused), which may take no focus on a
+    // click; else by no control.
     QQuickItem* opener = nullptr;
     if (m_inInput) {
         if (m_lastInputMouse) {
             opener = stopPressed();
+            QQuickItem* focused = m_window->activeFocusItem();
+            if (opener && focused && opener->isAncestorOf(focused))
+                opener = focused;
             if (opener && inPopupLayer(opener))
                 opener = m_holder;
         } else {
@@ -643,12 +746,20 @@ void FocusSuccession::enterNow()
     if (QQuickItem* now = m_window->activeFocusItem(); now && inPopupLayer(now))
         return;
     QQuickItem* target = nullptr;
-    if (QQuickItem* control = entry.control) {
+    // A row of a list comes back through its list, which finds the row by
+    // its key (built again, or out of sight).
+    FocusSuccessionAttached* list = nullptr;
+    if (QQuickItem* stop = entry.stop; stop && !(entry.control && pageStop(entry.control)) && pageStop(stop)) {
+        QQuickItem* control = entry.control;
+        if (!entry.key.isEmpty())
+            list = attachedOf(stop);
+        const bool rowShown = control && control->window() == m_window && control->isVisible()
+                              && stop->isAncestorOf(control);
+        target = rowShown && !list ? control : stop;
+    } else if (QQuickItem* control = entry.control) {
         if (pageStop(control)) {
             target = control;
-        } else if (auto* attached = qobject_cast<FocusSuccessionAttached*>(
-                       qmlAttachedPropertiesObject<FocusSuccession>(control, false));
-                   attached && attached->successor()) {
+        } else if (auto* attached = attachedOf(control); attached && attached->successor()) {
             // Hidden: the control named to stand in for it.
             QQuickItem* named = attached->successor();
             target = pageStop(named) ? named : firstStopIn(named);
@@ -677,6 +788,8 @@ void FocusSuccession::enterNow()
         check();
         return;
     }
+    if (list)
+        emit list->returning(entry.key);
     give(target, inputReason());
 }
 

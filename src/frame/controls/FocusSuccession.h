@@ -6,18 +6,48 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include <functional>
+#include <memory>
+
 namespace ovantu::qml {
 
 // Whether the item lies in the window's popup layer (an open dialog, sheet
 // or menu holds its own focus).
 bool inPopupLayer(const QQuickItem* item);
 
+// The deepest item under the scene point at or below `item` that `takes`,
+// the items drawn on top looked at first; hidden items, items not `looked`
+// into, and what a clipping item cuts off are passed over.
+QQuickItem* itemUnder(QQuickItem* item, const QPointF& scenePoint,
+                      const std::function<bool(const QQuickItem*)>& looked,
+                      const std::function<bool(const QQuickItem*)>& takes);
+
+// A watcher of a window's input, installed as the window's event filter and
+// kept ahead of the popups' overlay: while a popup stands open (a toast as
+// well) the overlay filters the window's presses itself and hands them to
+// the items without passing them on, so a filter installed before it would
+// never see them. Each time the overlay shows, the filter is installed
+// again, which puts it first. It lets go of the window when it is destroyed.
+class WindowInputWatch : public QObject {
+public:
+    WindowInputWatch(QQuickWindow* window, QObject* filter);
+    ~WindowInputWatch() override;
+
+private:
+    void findOverlay();
+
+    QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_filter;
+    QPointer<QQuickItem> m_overlay;
+};
+
 // What a control tells the window's keeper about the control that takes its
 // place when it goes (FocusSuccession.successor, FocusSuccession.key):
 //  - `successor`: the control, or the composite, that stands in for it (the
 //    board that a single palace covers, the other form's link);
 //  - `key`: a name it shares with the control built again in its place (the
-//    radio of the same choice once its row is rebuilt);
+//    radio of the same choice once its row is rebuilt, the row of the same
+//    case in a list);
 //  - `entry`, on a page: the control it opens on when that is not its first
 //    stop (a page whose job is typing opens in its first field).
 class FocusSuccessionAttached : public QObject {
@@ -57,11 +87,20 @@ public:
     Q_INVOKABLE void popped(QQuickItem* beneath);
     // The stack holds one new page alone: no way back is kept.
     Q_INVOKABLE void started();
+    // Whether the focus that moves now, or moved last, came by a key: for an
+    // item that keeps no focus reason of its own (a list whose rows take the
+    // focus), to show the mark as a control's visualFocus does.
+    Q_INVOKABLE bool keyedFocus() const;
 
 signals:
     void successorChanged();
     void keyChanged();
     void entryChanged();
+    // On the stop this object is attached to (a list): the focus comes back
+    // to its row of `key` (a page it opened has closed), which the stop then
+    // takes as its current row before it gets the focus; the row may have
+    // been built again, or not be built at all while out of sight.
+    void returning(const QString& key);
 
 private:
     QPointer<QQuickItem> m_successor;
@@ -85,8 +124,10 @@ private:
 // page pushed by a key or a click, a chart shown in place, has the focus on
 // its first stop; after 重新排盘 it is on the panel's cast button; a page
 // closed gives it back to the control whose key or click opened it (its
-// successor when that is hidden or gone), else to the first stop of the page
-// beneath. The reason is that of the input that made the change.
+// successor when that is hidden or gone; a row of a list through the list,
+// by the row's key), else to the first stop of the page beneath. The reason
+// is that of the input that made the change, a key that a Shortcut took
+// included.
 class FocusSuccession : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -108,6 +149,7 @@ public:
     void pushed(QQuickItem* page);
     void popped(QQuickItem* beneath);
     void started();
+    bool keyedFocus() const;
 
     // A page change's focus is yet to be placed (its page still lays out).
     bool entering() const { return m_entryPending; }
@@ -121,6 +163,7 @@ private slots:
 
 private:
     void focusChanged();
+    bool holdsAsControl(const QQuickItem* item) const;
     void scheduleCheck();
     void check();
     void adopt(QQuickItem* item);
@@ -141,6 +184,10 @@ private:
         QList<QPointer<QQuickItem>> after;
         // Where the first stop is taken when the control is no more.
         QPointer<QQuickItem> box;
+        // A control that is no stop itself (a row of a list): the stop it
+        // lies in, and its key there.
+        QPointer<QQuickItem> stop;
+        QString key;
         bool wanted = false;
     };
     Entry entryFor(QQuickItem* control) const;
@@ -153,6 +200,7 @@ private:
     void enterNow();
 
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<WindowInputWatch> m_inputWatch;
     QMetaObject::Connection m_focusConnection;
 
     // The control that holds the focus, and what is known of its place.
@@ -185,6 +233,9 @@ private:
     // (a page pushed meanwhile was opened by it).
     QPointF m_pressPoint;
     bool m_inInput = false;
+    // The reason of the focus being handed on now, while it is.
+    bool m_giving = false;
+    Qt::FocusReason m_givingReason = Qt::OtherFocusReason;
     // What opened each pushed page, bottom to top; an empty entry for a page
     // no control opened (a navigator call, a service answer).
     QList<Entry> m_openers;

@@ -7,8 +7,8 @@ import Ovantu.Controls
 // A radio of an integer group followed by its label (size 16). The radio sits
 // at the left centre of a box of boxWidth × boxHeight, scaled by scaleFactor.
 // The radio and its label are one control: a click on either selects it;
-// Tab reaches it (a click gives no focus), the shared focus mark rings the
-// pair, and Space or Enter selects it. Several radios inside a FocusGroup
+// a click on either gives the pair the focus, unmarked; Tab reaches it, the
+// shared focus mark rings the pair, and Space or Enter selects it. Several radios inside a FocusGroup
 // are one Tab stop, the arrow keys moving between them.
 QQC2.AbstractButton {
     id: root
@@ -27,7 +27,7 @@ QQC2.AbstractButton {
 
     checkable: false
     checked: root.value === root.groupValue
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: false
     padding: 0
     spacing: 0
@@ -50,10 +50,12 @@ QQC2.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 transformOrigin: Item.Left
                 scale: root.scaleFactor
-                // The pair is the Tab stop, not the dot alone.
+                // The pair is the Tab stop, not the dot alone: a press on
+                // the dot gives the pair the focus.
                 focusPolicy: Qt.NoFocus
                 checked: root.checked
                 activeColour: root.activeColour
+                onPressed: root.forceActiveFocus(Qt.MouseFocusReason)
                 onClicked: root.selected(root.value)
             }
         }

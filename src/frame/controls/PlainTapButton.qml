@@ -3,11 +3,12 @@ import QtQuick
 import QtQuick.Controls as QQC2
 
 // A press-fading button without padding: the content is centred, the press
-// fades it to 0.6. A press first takes the keyboard focus from a text field
-// (so the text cursor goes away), then reports the tap. Tab reaches it (a
-// click does not give it the focus, so no unseen focus answers Space), it
-// shows the shared focus mark, and Space, Enter or keypad Enter tap it;
-// inside a FocusGroup the arrow keys move between the group's entries.
+// fades it to 0.6. A press gives it the keyboard focus, unmarked (a text
+// field loses its cursor), so that the next Tab goes on from it and a popup
+// it opens gives the focus back to it; then it reports the tap. Tab reaches
+// it, it shows the shared focus mark while the focus came by a key, and
+// Space, Enter or keypad Enter tap it; inside a FocusGroup the arrow keys
+// move between the group's entries.
 QQC2.AbstractButton {
     id: root
 
@@ -19,7 +20,7 @@ QQC2.AbstractButton {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
     implicitWidth: Math.max(10, holder.width)
     implicitHeight: Math.max(10, holder.height)
     opacity: root.pressed ? 0.6 : 1.0
@@ -63,6 +64,5 @@ QQC2.AbstractButton {
     }
 
     Keys.onPressed: (event) => FocusKeys.handle(root, event)
-    onPressed: FocusKeys.dropTextFocus(root.Window.window)
     onClicked: root.tapped()
 }

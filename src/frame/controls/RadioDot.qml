@@ -4,8 +4,9 @@ import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // The radio button of the labelled radio rows: filled in `activeColour` when
-// selected, grey 0xFF9E9E9E otherwise. Reached by Tab (a click gives no
-// focus), it shows the shared focus mark; Space or Enter selects it.
+// selected, grey 0xFF9E9E9E otherwise. A click gives it the focus,
+// unmarked; Tab reaches it and it shows the shared focus mark; Space or
+// Enter selects it.
 QQC2.RadioButton {
     id: root
 
@@ -13,7 +14,7 @@ QQC2.RadioButton {
 
     padding: 0
     spacing: 0
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
     implicitWidth: 20
     implicitHeight: 20
     contentItem: Item {}

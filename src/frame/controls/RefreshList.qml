@@ -34,6 +34,26 @@ Item {
     // Brought to the end by the wheel or the scroll bar.
     signal endReached()
 
+    // Whether the current row shows the focus mark: the list's focus came by
+    // a key, or a key has moved its row since; a click on a row leaves it
+    // unmarked, as a control's visualFocus does.
+    property bool keyed: false
+    // The row of a key that a row names (its FocusSuccession.key), or -1:
+    // the page's lookup in its model, for the way back to a row that a page
+    // it opened has left, found again after the list reloaded or scrolled.
+    property var rowOfKey: key => -1
+
+    // A click on the row `index`: it becomes the current row and the list
+    // takes the focus there, unmarked, without a scroll.
+    function focusRow(index: int): void {
+        root.keyed = false;
+        view.currentIndex = index;
+        if (!view.activeFocus) {
+            view.keepCurrent = true;
+            view.forceActiveFocus(Qt.MouseFocusReason);
+        }
+    }
+
     function scrollToTop(): void {
         toTop.restart();
     }
@@ -69,33 +89,110 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
 
         // The list is one Tab stop while it has rows. The focus arrives on
-        // the first row in sight (the first row at the top after its rows
-        // were replaced), the current row (the page marks it while the list
-        // has the focus, and its delegate takes the keys first: Space,
-        // Enter); Up and Down move it, and it is kept in sight.
+        // the current row while any of it is in sight (the list keeps the
+        // row the user left), else on the first row in sight, and on the
+        // first row at the top after its rows were replaced; the page marks
+        // the current row while the list has the focus by a key, and its
+        // delegate takes the keys first (Space, Enter). Up and Down move it,
+        // and it is kept in sight. A way back to a row (a page it opened has
+        // closed) arrives on that row wherever the list holds it, whole in
+        // view; a click on a row, on that row.
         activeFocusOnTab: view.count > 0
         keyNavigationEnabled: true
         property bool enterAtTop: false
+        property bool keepCurrent: false
+        property int entryRow: -1
+        FocusSuccession.onReturning: (key) => {
+            const row = root.rowOfKey(key);
+            if (row < 0 || row >= view.count)
+                return;
+            view.enterAtTop = false;
+            if (!view.activeFocus) {
+                view.entryRow = row;
+                return;
+            }
+            // The page beneath took the focus back already, on its own row.
+            root.keyed = view.FocusSuccession.keyedFocus();
+            view.currentIndex = row;
+            view.positionViewAtIndex(row, ListView.Contain);
+        }
+        Keys.onPressed: (event) => {
+            root.keyed = true;
+            event.accepted = false;
+        }
+        function inSight(index: int): bool {
+            const row = view.itemAtIndex(index);
+            if (!row || !row.visible)
+                return false;
+            const top = view.contentY + view.topMargin;
+            const bottom = view.contentY + view.height - view.bottomMargin;
+            return row.y + row.height > top && row.y < bottom;
+        }
         onActiveFocusChanged: {
             if (!view.activeFocus || view.count === 0)
                 return;
+            root.keyed = view.FocusSuccession.keyedFocus();
+            const entry = view.entryRow;
+            view.entryRow = -1;
+            if (view.keepCurrent) {
+                view.keepCurrent = false;
+                view.enterAtTop = false;
+                return;
+            }
+            if (entry >= 0 && entry < view.count) {
+                view.enterAtTop = false;
+                view.currentIndex = entry;
+                view.positionViewAtIndex(entry, ListView.Contain);
+                return;
+            }
             if (view.enterAtTop) {
                 view.enterAtTop = false;
                 view.currentIndex = 0;
                 view.contentY = view.originY - view.topMargin;
                 return;
             }
-            const top = view.contentY + view.topMargin;
-            for (let y = top; y < top + 40; y += 4) {
-                const at = view.indexAt(view.width / 2, y);
-                if (at >= 0) {
-                    view.currentIndex = at;
-                    break;
+            if (!view.inSight(view.currentIndex)) {
+                const top = view.contentY + view.topMargin;
+                for (let y = top; y < top + 40; y += 4) {
+                    const at = view.indexAt(view.width / 2, y);
+                    if (at >= 0) {
+                        view.currentIndex = at;
+                        break;
+                    }
                 }
             }
             view.positionViewAtIndex(view.currentIndex, ListView.Contain);
         }
-        onCurrentIndexChanged: if (view.activeFocus) view.positionViewAtIndex(view.currentIndex, ListView.Contain)
+        onCurrentIndexChanged: if (view.activeFocus && root.keyed) view.positionViewAtIndex(view.currentIndex, ListView.Contain)
+
+        // Rows deleted above or around the top of the view leave it where
+        // they stood, a row cut at its edge: once the list has taken the
+        // change, the row at the top stands whole at the top edge.
+        function wholeTopRow(): void {
+            if (view.count === 0 || view.dragMove)
+                return;
+            view.forceLayout();
+            const top = view.contentY + view.topMargin;
+            for (let y = top; y < top + 40; y += 4) {
+                const at = view.indexAt(view.width / 2, y);
+                const row = at >= 0 ? view.itemAtIndex(at) : null;
+                if (!row)
+                    continue;
+                if (row.y < top - 0.5) {
+                    const lowest = view.originY - view.topMargin;
+                    const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height);
+                    view.contentY = Math.max(lowest, Math.min(highest, row.y - view.topMargin));
+                }
+                return;
+            }
+        }
+        Connections {
+            target: view.model
+            ignoreUnknownSignals: true
+            function onRowsRemoved(): void {
+                Qt.callLater(view.wholeTopRow);
+            }
+        }
 
         // From a press until the list is at rest again, a move is the drag's
         // (its release and the bounce after it included): only the pull

@@ -6,14 +6,14 @@ import Ovantu.Controls
 // A segment of an input page's segmented control (a tab bar of modes), drawn
 // from the theme in both themes: the chosen segment filled with the primary
 // colour and labelled in its on-colour, the others on the surface variant.
-// Reached by Tab, never by a click; in a FocusGroup around its bar the arrow
-// keys move between the segments and Space or Enter chooses the one that
-// shows the focus mark.
+// A click chooses it and gives it the focus, unmarked, so the next Tab goes
+// on from it; in a FocusGroup around its bar the arrow keys move between
+// the segments and Space or Enter chooses the one that shows the focus mark.
 QQC2.TabButton {
     id: root
 
     font.pixelSize: 15
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
     contentItem: Text {
         text: root.text
         font: root.font

@@ -5,14 +5,14 @@ import Ovantu.Controls
 
 // A tick box drawn from the theme in both themes: unticked an empty square
 // with a grey outline, ticked filled in the primary colour with its mark.
-// Reached by Tab (a click gives no focus), it shows the shared focus mark;
-// Space or Enter flips it.
+// A click gives it the focus, unmarked; Tab reaches it and it shows the
+// shared focus mark; Space or Enter flips it.
 QQC2.CheckBox {
     id: root
 
     padding: 6
     spacing: 0
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
     implicitWidth: 30
     implicitHeight: 30
     contentItem: Item {}

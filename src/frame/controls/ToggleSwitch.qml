@@ -4,8 +4,8 @@ import QtQuick.Controls as QQC2
 import Ovantu.Controls
 
 // A switch drawn with plain shapes (track and knob), so it looks the same
-// on every scene-graph backend. Reached by Tab (a click gives no focus), it
-// shows the shared focus mark; Space or Enter flips it.
+// on every scene-graph backend. A click gives it the focus, unmarked;
+// Tab reaches it and it shows the shared focus mark; Space or Enter flips it.
 QQC2.Switch {
     id: root
 
@@ -13,7 +13,7 @@ QQC2.Switch {
     implicitWidth: 46
     implicitHeight: 28
     hoverEnabled: false
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
 
     indicator: Rectangle {
         x: root.leftPadding

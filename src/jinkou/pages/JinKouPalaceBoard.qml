@@ -174,7 +174,10 @@ Item {
                     }
                     TapHandler {
                         enabled: !cell.centre
-                        onTapped: root.palaceTapped(cell.index)
+                        onTapped: {
+                            keys.clickCell(cell.index);
+                            root.palaceTapped(cell.index);
+                        }
                     }
                     FocusMark {
                         // Inside the cell: the neighbouring cells would cover a ring

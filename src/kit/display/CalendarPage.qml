@@ -251,7 +251,12 @@ Item {
                         keyMarked: dayGrid.markedIndex === cell.index
                         TapHandler {
                             enabled: cell.modelData.enabled
-                            onTapped: calendar.onDaySelected(cell.modelData.year, cell.modelData.month, cell.modelData.day)
+                            onTapped: {
+                                const day = cell.modelData;
+                                dayGrid.clickCell(cell.index);
+                                calendar.onDaySelected(day.year, day.month, day.day);
+                                dayGrid.cursor = dayGrid.selectedIndex();
+                            }
                         }
                     }
                 }

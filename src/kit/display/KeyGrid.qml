@@ -11,9 +11,9 @@ import Ovantu.Controls
 // is not `usable` (a blank, the empty centre) never takes it. The arrow keys
 // move it, Left and Right by one cell, Up and Down by a row of `columns`;
 // Space, Enter or keypad Enter report the cell under it (`activated`), as a
-// click on that cell does. A cell shows the shared focus mark while it is
-// `markedIndex`, which only a focus that came by the keyboard sets (never a
-// click); the marked cell is scrolled fully into view whenever the cursor
+// click on that cell does. A click on the grid gives it the focus, unmarked.
+// A cell shows the shared focus mark while it is `markedIndex`, which only a
+// focus that came by the keyboard sets (never a click); the marked cell is scrolled fully into view whenever the cursor
 // comes or moves. The cells are the `contentItem`; cells numbered row by row
 // from 0.
 QQC2.Control {
@@ -32,7 +32,7 @@ QQC2.Control {
     signal activated(int index)
 
     padding: 0
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.StrongFocus
 
     // The next usable cell `step` cells away; the cursor stays where it is
     // when there is none.

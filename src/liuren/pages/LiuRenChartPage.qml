@@ -68,9 +68,9 @@ QQC2.Page {
         padding: 0
         topPadding: lv.wide ? 11 : 8
         bottomPadding: lv.wide ? 9 : 8
-        // Tab reaches the row (a click gives no unseen focus); Space, Enter
+        // A click gives the row the focus, unmarked; Space, Enter
         // or keypad Enter open its picker as a tap does.
-        focusPolicy: Qt.TabFocus
+        focusPolicy: Qt.StrongFocus
         Keys.onReturnPressed: lv.clicked()
         Keys.onEnterPressed: lv.clicked()
         background: Item {

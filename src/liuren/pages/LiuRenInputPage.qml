@@ -40,8 +40,8 @@ QQC2.Page {
         id: check
         padding: 0
         scale: 0.93
-        // Tab reaches it (a click gives no unseen focus); Space ticks it.
-        focusPolicy: Qt.TabFocus
+        // A click gives it the focus, unmarked; Space ticks it.
+        focusPolicy: Qt.StrongFocus
         implicitWidth: 24
         implicitHeight: 24
         background: Item {

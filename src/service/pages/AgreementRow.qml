@@ -3,9 +3,8 @@ import QtQuick
 import Ovantu.Controls
 
 // The agreement tick: "我已阅读并同意" and the link "《免责声明》" (size 14,
-// the link in the primary colour). A tick by a click takes the focus from a
-// text field; a tick by Space keeps the focus on the box, so that Tab goes on
-// from there.
+// the link in the primary colour). A click on the box gives it the focus,
+// unmarked, as Space keeps it there: Tab goes on from the box.
 Row {
     id: root
 
@@ -20,11 +19,7 @@ Row {
         objectName: "agreementBox"
         anchors.verticalCenter: parent.verticalCenter
         checked: root.checked
-        onToggled: {
-            root.toggled(box.checked);
-            if (!box.activeFocus)
-                FocusKeys.dropTextFocus(box.Window.window);
-        }
+        onToggled: root.toggled(box.checked)
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter

@@ -1018,7 +1018,9 @@ private slots:
     // the list: with 梅花 chosen, neither marks another chip.
     void chipsEnterAtTheChosenChip()
     {
-        auto window = libraryWithCases();
+        // The click on the chip gives it the focus; the click on the app
+        // bar's middle lets it go, as the application's keeper does.
+        auto window = libraryWithCases(QStringLiteral("FocusKeeper {}\n"));
         QVERIFY(window);
         State* state = stateOf(window.get());
         QQuickItem* chip = chipNamed(window.get(), QStringLiteral("梅花"));
@@ -1111,8 +1113,12 @@ private slots:
         QVERIFY(tab("deleteModeAction"));
         QTest::keyClick(window.get(), Qt::Key_Space);
         QVERIFY(waitUntil([&] { return state->deleteMode() && focusIn("confirmDeleteAction"); }));
-        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow0"})
+        // The list is entered at its current row, the one opened last.
+        for (const char* stop : {"cancelDeleteAction", "searchField", "chipRow", "caseRow2"})
             QVERIFY2(tab(QString::fromLatin1(stop)), stop);
+        QTest::keyClick(window.get(), Qt::Key_Up);
+        QTest::keyClick(window.get(), Qt::Key_Up);
+        QVERIFY(waitUntil([&] { return focusIn("caseRow0"); }));
         QTest::keyClick(window.get(), Qt::Key_Down);
         QTest::keyClick(window.get(), Qt::Key_Down);
         QVERIFY(waitUntil([&] { return focusIn("caseRow2"); }));

@@ -355,8 +355,9 @@ Column {
         }
     }
 
-    // Space and Enter do what a click does; a click gives no focus; the
-    // arrows move inside a group without choosing, Space chooses.
+    // Space and Enter do what a click does; a click gives the focus,
+    // unmarked; the arrows move inside a group without choosing, Space
+    // chooses.
     void keysDoWhatAClickDoes()
     {
         Scene s(kFocusScene, QSize(640, 520));
@@ -368,10 +369,9 @@ Column {
 
         s.click(s.find("button"));
         QCOMPARE(taps.count(), 1);
-        QVERIFY(!s.find("button")->hasActiveFocus());
-
-        QTest::keyClick(w, Qt::Key_Tab);
         QTRY_COMPARE_WITH_TIMEOUT(focused(), s.find("button"), deadline());
+        QVERIFY(!s.find("button")->property("visualFocus").toBool());
+
         QTest::keyClick(w, Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(taps.count(), 2, deadline());
         QTest::keyClick(w, Qt::Key_Return);
