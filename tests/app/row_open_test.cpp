@@ -852,9 +852,12 @@ void RowOpenTest::addShellPages()
     situations << Situation{QStringLiteral("avatar"), 0,
                             onAccount({{.within = account, .name = QStringLiteral("avatarRow")}}),
                             [](QQuickWindow*) {
-                                // The picture button opens the file dialog.
-                                return QList<RowOpening>{sheetRow(QStringLiteral("选图"), {.name = QStringLiteral("pickButton")},
-                                                                  QStringLiteral("QQuickFileDialogImpl"), Closing::Escape)};
+                                // The picture button opens the file dialog,
+                                // Qt's own, which draws its own focus.
+                                RowOpening row = sheetRow(QStringLiteral("选图"), {.name = QStringLiteral("pickButton")},
+                                                          QStringLiteral("QQuickFileDialogImpl"), Closing::Escape);
+                                row.reopenByEnter = false;
+                                return QList<RowOpening>{row};
                             }};
     situations << Situation{QStringLiteral("delete account"), 0,
                             onAccount({{.within = account, .name = QStringLiteral("deleteRow")}}),

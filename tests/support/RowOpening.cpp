@@ -1,4 +1,5 @@
 #include "Deadline.h"
+#include "FocusWalk.h"
 #include "RowOpening.h"
 
 #include "Settle.h"
@@ -364,6 +365,40 @@ QString closeOpened(const RowContext& context, QObject* opened, Closing closing)
     return waitSettled(window) ? QString() : QStringLiteral("the window did not settle after closing");
 }
 
+namespace {
+
+// Enter on the control that opened a popup by a click, once that popup is
+// closed again: the popup opens again, marked inside, and Escape closes it.
+// Empty when so, else what went wrong.
+QString reopenByEnter(const RowContext& context, const QList<QObject*>& popupsBefore)
+{
+    QQuickWindow* window = context.window;
+    const QString opener = describeItem(window->activeFocusItem());
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject* opened = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QObject* p : openPopups(window)) {
+                if (!popupsBefore.contains(p))
+                    opened = p;
+            }
+            return opened && waitSettled(window, 2000);
+        }, deadline());
+    if (!opened)
+        return QStringLiteral("Enter on %1 opened nothing again").arg(opener);
+    QString fault;
+    QQuickItem* mark = shownFocusMark(window);
+    QQuickItem* inside = popupItemOf(opened);
+    if (!mark)
+        fault = QStringLiteral("opened by Enter, %1 shows no focus mark").arg(typeOf(opened));
+    else if (inside && !inside->isAncestorOf(mark))
+        fault = QStringLiteral("opened by Enter, the focus mark stands outside %1 (%2)").arg(typeOf(opened), describeItem(mark));
+    const QString notClosed = closeOpened(context, opened, Closing::Escape);
+    return notClosed.isEmpty() ? fault : notClosed;
+}
+
+} // namespace
+
 QString pressRow(const RowContext& context, const RowOpening& row)
 {
     QQuickWindow* window = context.window;
@@ -466,6 +501,15 @@ QString pressRow(const RowContext& context, const RowOpening& row)
     }
     if (!waitSettled(window))
         return fail(QStringLiteral("the window did not settle once it opened"));
+    if (row.opens == Opens::Sheet) {
+        int marks = 0;
+        QQuickItem* mark = shownFocusMark(window, &marks);
+        if (marks != 0)
+            problems << QStringLiteral("%1: opened by a click, %2 shows the focus mark (%3 shown: %4)")
+                            .arg(row.label, typeOf(opened))
+                            .arg(marks)
+                            .arg(mark ? describeItem(mark) : QStringLiteral("several"));
+    }
     if (twice) {
         const QString reached = secondPressFault(window, at, first, row.secondPressMs);
         if (!reached.isEmpty())
@@ -520,6 +564,11 @@ QString pressRow(const RowContext& context, const RowOpening& row)
         const QString notClosed = closeOpened(context, opened, row.closing);
         if (!notClosed.isEmpty())
             return fail(notClosed);
+        if (row.opens == Opens::Sheet && !twice && row.reopenByEnter) {
+            const QString keyed = reopenByEnter(context, popupsBefore);
+            if (!keyed.isEmpty())
+                problems << QStringLiteral("%1: %2").arg(row.label, keyed);
+        }
     } else if (row.opens == Opens::Nothing) {
         // Whatever opened by mistake goes, so the next row starts clean.
         if (QObject* p = newPopup())

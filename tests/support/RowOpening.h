@@ -93,6 +93,11 @@ struct RowOpening {
     // reach no item: one sheet opens, or one page is pushed; a page is
     // closed by a double-click on its back arrow, likewise.
     int secondPressMs = 0;
+    // A sheet or dialog opened by the click shows no focus mark; once it is
+    // closed (the focus back on the control clicked), Enter opens it again,
+    // now by a key, and it shows the mark on the control that holds the
+    // focus inside it; Escape closes it.
+    bool reopenByEnter = true;
 };
 
 // What the harness reads of the application around a row.

@@ -57,8 +57,9 @@ QQC2.Menu {
     }
 
     onAboutToShow: {
-        root.doubleClick.arm();
-        root.openReason = root.opener && root.opener.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason;
+        // Opened by a press: its entry has the focus unmarked; by a key
+        // (also on a button a click had focused): marked.
+        root.openReason = root.doubleClick.arm() ? Qt.OtherFocusReason : Qt.TabFocusReason;
         root.changing = true;
     }
     onOpened: {

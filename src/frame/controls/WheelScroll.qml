@@ -1,4 +1,5 @@
 import QtQuick
+import Ovantu.Controls
 
 // Scrolls `flickable` by the mouse wheel and by the keys; lay it over the
 // view. Inside a sheet or dialog (a modal popup) this Qt hands a wheel turn
@@ -40,10 +41,15 @@ MouseArea {
         event.accepted = true;
     }
 
+    // Whether the focus came by a key (Tab, or the key that opened its
+    // sheet); a sheet opened by a click gives its view the focus unmarked.
+    property bool keyed: false
+    onActiveFocusChanged: if (root.activeFocus) root.keyed = root.FocusSuccession.keyedFocus()
+
     // The mark inside the view's edge: the view may fill its sheet, which
-    // would cut a mark outside it. A click never gives the view the focus.
+    // would cut a mark outside it.
     FocusMark {
         anchors.margins: 3
-        shown: root.activeFocus
+        shown: root.activeFocus && root.keyed
     }
 }
