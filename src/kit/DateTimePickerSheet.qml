@@ -109,7 +109,7 @@ BottomSheet {
                                 border.color: root.doneColour
                                 border.width: 1
                                 radius: 4
-                                FocusMark { shown: segment.visualFocus }
+                                FocusMark { shown: segment.activeFocus }
                             }
                             Keys.onPressed: (event) => FocusKeys.handle(segment, event)
                             contentItem: Text {

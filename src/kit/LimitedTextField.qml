@@ -78,6 +78,7 @@ Rectangle {
     // On the box's own edge: a card that clips around the field (a
     // scrolling column) cannot cut it.
     FocusMark {
+        textField: true
         shown: FocusKeys.byKeyboard(area)
         radius: root.radius
         spread: 0

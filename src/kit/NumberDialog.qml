@@ -104,7 +104,7 @@ QQC2.Popup {
                         height: field.activeFocus ? 2 : 1
                         color: field.activeFocus ? Theme.primary : Theme.greyText
                     }
-                    FocusMark { shown: FocusKeys.byKeyboard(field) }
+                    FocusMark { textField: true; shown: FocusKeys.byKeyboard(field) }
                 }
                 onTextEdited: root.edited(field.text)
             }

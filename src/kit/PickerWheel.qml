@@ -44,7 +44,7 @@ QQC2.Tumbler {
 
     focusPolicy: Qt.StrongFocus
     background: Item {
-        FocusMark { shown: root.visualFocus }
+        FocusMark { shown: root.activeFocus }
     }
 
     visibleItemCount: Math.max(1, Math.floor(root.height / root.itemHeight) | 1)

@@ -61,7 +61,10 @@ Row {
         }
     }
 
-    StepButton { id: stepEarlier; objectName: "castEarlier"; label: "←"; onTapped: root.earlier() }
-    StepButton { id: stepRestore; objectName: "castRestore"; label: "恢复"; onTapped: root.restore() }
-    StepButton { id: stepLater; objectName: "castLater"; label: "←"; turn: 180; onTapped: root.later() }
+    // Each step casts the chart anew: a held Enter steps once.
+    ChangeHold { id: stepChange; visible: false }
+
+    StepButton { id: stepEarlier; objectName: "castEarlier"; label: "←"; onTapped: { stepChange.instant(); root.earlier(); } }
+    StepButton { id: stepRestore; objectName: "castRestore"; label: "恢复"; onTapped: { stepChange.instant(); root.restore(); } }
+    StepButton { id: stepLater; objectName: "castLater"; label: "←"; turn: 180; onTapped: { stepChange.instant(); root.later(); } }
 }

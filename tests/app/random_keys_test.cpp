@@ -681,11 +681,16 @@ class RandomKeysTest : public QObject {
                                     .arg(popupName(popupNow), describeItem(focused)));
                 }
                 // Once the sheet closes, the control it gives the focus back
-                // to has the reason it had before the sheet: marked only if
-                // the keyboard's mark showed then (a click opened it: no).
+                // to is marked as it was before the sheet: only if the
+                // keyboard's mark showed then (a click opened it: no), and
+                // no press has come since (a press while the sheet stands
+                // takes the mark away, the key that closes it does not act
+                // on the control).
                 if (!popupBefore && !sheetOpen) {
                     sheetOpen = true;
                     markedBeforeSheet = marked && !click;
+                } else if (click) {
+                    markedBeforeSheet = false;
                 }
                 marked = true;
                 continue;

@@ -133,7 +133,7 @@ Column {
         width: root.width
         placeholderText: "RRGGBB"
         color: Theme.onSurface
-        FocusMark { shown: FocusKeys.byKeyboard(hexField) }
+        FocusMark { textField: true; shown: FocusKeys.byKeyboard(hexField) }
         // Six or eight hexadecimal digits; an alpha part is dropped.
         onEditingFinished: {
             const digits = text.replace(/#/g, "");

@@ -132,10 +132,16 @@ QQC2.Page {
                             return false;
                         return tab.index === 2 ? shown.chartState.resultShown : shown.state.hasCast;
                     }
+                    // A cast or a reset is a change of the page: the rest of
+                    // the double-click that made it acts on nothing (the
+                    // second press would land on the now disabled cast button,
+                    // or on 重置), and a key held down acts no more.
                     onChartCastChanged: {
+                        castChange.arm();
                         if (tab.chartCast && tab.inView)
                             tab.FocusSuccession.enter(tab.item);
                     }
+                    DoubleClickGuard { id: castChange }
                 }
             }
         }

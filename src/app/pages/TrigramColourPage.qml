@@ -75,7 +75,7 @@ QQC2.Page {
                         radius: 10
                         color: Theme.primaryContainer
                         FocusMark {
-                            shown: trigramRow.visualFocus
+                            shown: trigramRow.activeFocus
                             radius: 10
                         }
                     }

@@ -79,7 +79,7 @@ QQC2.Page {
                 colour: "#4CAF50"
                 // Pressed by a key, it hands the focus to 删除案例 as it goes.
                 onTapped: {
-                    const keyed = cancelDeleteAction.visualFocus;
+                    const keyed = cancelDeleteAction.activeFocus && InputGate.keyboardFocus;
                     libraryState.cancelDelete();
                     if (keyed)
                         deleteAction.forceActiveFocus(Qt.TabFocusReason);
@@ -127,6 +127,7 @@ QQC2.Page {
                 color: Theme.primaryContainer
                 FocusMark {
                     // A text field is no Control: its focus reason tells a Tab from a click.
+                    textField: true
                     shown: search.activeFocus && (search.focusReason === Qt.TabFocusReason
                                                   || search.focusReason === Qt.BacktabFocusReason)
                     radius: 8
@@ -242,12 +243,10 @@ QQC2.Page {
                 Keys.onLeftPressed: (event) => {
                     event.accepted = libraryState.deleteMode;
                     refreshList.tileColumn = true;
-                    refreshList.keyed = true;
                 }
                 Keys.onRightPressed: (event) => {
                     event.accepted = libraryState.deleteMode;
                     refreshList.tileColumn = false;
-                    refreshList.keyed = true;
                 }
 
                 CaseTile {

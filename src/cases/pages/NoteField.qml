@@ -45,6 +45,7 @@ Item {
             border.color: area.activeFocus ? Theme.primary : "#9E9E9E"
             FocusMark {
                 // A text area is no Control: its focus reason tells a Tab from a click.
+                textField: true
                 shown: area.activeFocus && (area.focusReason === Qt.TabFocusReason
                                             || area.focusReason === Qt.BacktabFocusReason)
                 radius: 10

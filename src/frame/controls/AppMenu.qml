@@ -88,7 +88,7 @@ QQC2.Menu {
             Keys.onEnterPressed: entry.triggered()
             // Inside the entry: the menu's list clips what lies outside it.
             FocusMark {
-                shown: entry.visualFocus
+                shown: entry.activeFocus
                 radius: 0
                 spread: -3
             }

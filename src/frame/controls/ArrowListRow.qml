@@ -24,7 +24,7 @@ QQC2.AbstractButton {
     background: RowBackground {
         id: box
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: box.radius
             spread: -2
         }

@@ -40,7 +40,7 @@ ColumnLayout {
         background: Item {
             FocusMark {
                 anchors.margins: 3
-                shown: half.visualFocus
+                shown: half.activeFocus
             }
         }
         Text {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QWindow>
@@ -8,29 +9,28 @@
 
 namespace ovantu::qml {
 
-// Keeps the second press of a double-click off whatever the first press
+// The QML face of the input gate's double-click rule (see InputGate.h):
+// keeps the second press of a double-click off whatever the first press
 // opened or changed: a dialog, a sheet, a menu, a page pushed or popped, a
-// rail entry or module tab, a tab host's swap of form and chart. After
-// arm(), a press that comes less than the platform's double-click interval
-// after the press that opened it acts on nothing, and neither do its moves,
-// its release (nor the double-click the platform makes of it). A person's two
-// quick taps on 分享 would otherwise land the second on whatever of the sheet
-// now stands there (its 取消), two on 排盘 on the chart's 复制.
-//
-// The interval is measured between the events' own timestamps, the time the
-// platform took the input, not the time of delivery: a press that waited in
-// the queue while a job held the event loop is still known as the second
-// half of a double-click, and one that came late is not taken for one.
-//
-// What a key opened (Enter on a row) has no opening press: arm() after a key
-// that came since the last press keeps nothing off.
+// rail entry or module tab, a tab host's swap of form and chart, a cast in
+// place. A person's two quick taps on 分享 would otherwise land the second
+// on whatever of the sheet now stands there (its 取消), two on 排盘 on the
+// chart's 复制. Arming it is a change of the window too: a key held down now
+// repeats into nothing until it is let go.
 class DoubleClickGuard : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Only a second press within the platform's double-click distance of
+    // the first is kept off (a grid that pages under the first press: a
+    // quick tap elsewhere means the cell now there).
+    Q_PROPERTY(bool near READ near WRITE setNear NOTIFY nearChanged)
 
 public:
     explicit DoubleClickGuard(QObject* parent = nullptr);
     ~DoubleClickGuard() override;
+
+    bool near() const { return m_near; }
+    void setNear(bool near);
 
     // From now on, presses within the interval of the last press are kept
     // off; the first press past it ends the watch. Whether a press opened
@@ -42,36 +42,26 @@ public:
     // every mouse event by the shared watcher.
     bool swallows(QWindow* window, QEvent* event);
 
+signals:
+    void nearChanged();
+
 private:
+    bool m_near = false;
     bool m_armed = false;
+    QPointF m_openerPoint;
     QPointer<QWindow> m_window;
     quint64 m_openerTimestamp = 0;
     // A press was kept off: its moves, its double-click and its release go too.
     bool m_swallowing = false;
 };
 
-// A change of what stands in the window: while the page stack slides a
-// page in or out, a tab host swaps its form and its chart, a popup rises or
-// falls, or a job runs whose end opens a popup (the share picture), both the
-// old and the new side stand on screen, and input would act on either (the
-// focus still lies on the page beneath during a slide: Space there pushes
-// again).
-//
-// The keys typed meanwhile are type-ahead, as in a desktop toolkit's
-// dialogs: kept in order, presses and their releases and what an input
-// method commits, and sent once the change is over (and the window's focus
-// keeper has placed the focus) to what then holds the focus: the new page's
-// first stop, the popup's field, the control a closed popup gave the focus
-// back to. A key sent so that starts another change leaves the rest for the
-// end of that one. A key held down repeats into nothing while a change
-// lasts (a held Enter does not confirm the popup it opened); presses, their
-// moves and release, and wheel turns are dropped, for a pointer cannot know
-// what will stand where it points. A press or key that began before the
-// change keeps its own release; a press kept off loses its release and moves
-// too, even once the change is over.
-//
-// One gate in the application does it for every window; a ChangeHold only
-// tells it that its change lasts (`active`).
+// The QML face of the input gate's change hold (see InputGate.h): a change
+// of what stands in the window lasts while `active` (a page slides, a tab
+// host swaps its form and its chart, a popup rises or falls) or while a job
+// runs whose end opens a popup (the share picture): both the old and the
+// new side stand on screen, and input would act on either. The keys typed
+// meanwhile wait for its end; presses and wheel turns go nowhere. instant()
+// tells of a change that is over as it happens (a chart's moment stepped).
 class ChangeHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -91,6 +81,10 @@ public:
     // picture taken before its sheet opens) lasts from begin() until end().
     static void begin(const QObject* owner, QWindow* window);
     static void end(const QObject* owner);
+
+    // A change over as it happens: the keys down now repeat into nothing
+    // until they are let go.
+    Q_INVOKABLE void instant();
 
 signals:
     void activeChanged();

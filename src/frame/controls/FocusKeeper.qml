@@ -23,12 +23,8 @@ Item {
             if (!focused)
                 return;
             // Only the keyboard's focus: what a click focuses is in view, and
-            // a field scrolled inside must not jump under the pointer. An
-            // item that keeps no reason (a list's row) asks how the focus
-            // came.
-            const reason = focused.focusReason;
-            if (reason === undefined ? !root.FocusSuccession.keyedFocus()
-                                     : reason !== Qt.TabFocusReason && reason !== Qt.BacktabFocusReason)
+            // a field scrolled inside must not jump under the pointer.
+            if (!root.FocusSuccession.keyedFocus())
                 return;
             FocusKeys.reveal(focused);
         }

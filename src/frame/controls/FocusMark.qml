@@ -3,7 +3,9 @@ import QtQuick
 import Ovantu.Controls
 
 // The one mark of the keyboard focus: a ring just outside the control that
-// has the focus by Tab or the arrow keys (visualFocus), never after a click.
+// has the focus while the window's input is the keyboard's (InputGate's
+// keyboardFocus: from a key that moves the focus or acts on the control to
+// the next pointer press), never after a click alone.
 // Its two tones, a strong ring and a thin ring of the opposite lightness
 // inside it, keep it readable on any background, a green button included.
 // Placed in a control's background (or any item that covers the control).
@@ -14,22 +16,26 @@ Item {
     id: root
     objectName: "focusMark"
 
-    // Whether the control that holds the mark shows it (its visualFocus).
+    // Whether the control that holds the mark has the focus (its
+    // activeFocus); a text field names its own rule and sets `textField`.
     property bool shown: false
+    // A text field's mark follows how the field got the focus (by Tab), as
+    // ever, whatever was typed or clicked in it since.
+    property bool textField: false
     // Corner radius of the control the ring follows.
     property real radius: 4
     // How far the ring lies outside the control at most; negative draws it
     // inside.
     property real spread: 3
     // How far it lies outside here: `spread`, or less where that would be cut.
-    readonly property real drawnSpread: root.shown ? Math.min(root.spread, Math.max(0, root.room())) : root.spread
+    readonly property real drawnSpread: root.visible ? Math.min(root.spread, Math.max(0, root.room())) : root.spread
 
     readonly property color ringColour: Theme.dark ? "#8AB4F8" : "#1A5FB4"
     readonly property color innerColour: Theme.dark ? "#111111" : "#FFFFFF"
 
     anchors.fill: parent
     anchors.margins: -root.drawnSpread
-    visible: root.shown
+    visible: root.shown && (root.textField || InputGate.keyboardFocus)
     z: 100
 
     // The room between the control and the nearest edge that cuts what it

@@ -1,6 +1,9 @@
 #include "FocusSuccession.h"
 
+#include "InputGate.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -257,7 +260,10 @@ bool FocusSuccession::eventFilter(QObject* watched, QEvent* event)
         }
         if (type == QEvent::MouseButtonPress)
             m_pressPoint = static_cast<QMouseEvent*>(event)->scenePosition();
-        if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        // A modifier alone is no input of its own: Shift held for a
+        // Shift+Tab says nothing yet.
+        const bool modifier = type == QEvent::KeyPress && modifierAlone(static_cast<QKeyEvent*>(event)->key());
+        if (type == QEvent::MouseButtonPress || (type == QEvent::KeyPress && !modifier)) {
             m_lastInputMouse = type == QEvent::MouseButtonPress;
             // What the user does inside a popup says nothing of the control
             // beneath it.
@@ -574,6 +580,9 @@ void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
                 places.append({i, i->property("contentY")});
         }
     }
+    // Handed on after an action: a key held down acts no more on what now
+    // holds the focus.
+    InputGate::instance().changed();
     m_giving = true;
     m_givingReason = reason;
     item->forceActiveFocus(reason);
@@ -589,12 +598,12 @@ void FocusSuccession::give(QQuickItem* item, Qt::FocusReason reason)
 
 bool FocusSuccession::keyedFocus() const
 {
-    return m_giving ? keyboardReason(m_givingReason) : !m_lastInputMouse;
+    return m_giving ? keyboardReason(m_givingReason) : InputGate::instance().keyboardFocus();
 }
 
 Qt::FocusReason FocusSuccession::inputReason() const
 {
-    return m_lastInputMouse ? Qt::MouseFocusReason : Qt::TabFocusReason;
+    return InputGate::instance().keyboardFocus() ? Qt::TabFocusReason : Qt::MouseFocusReason;
 }
 
 bool FocusSuccession::pageStop(const QQuickItem* item) const

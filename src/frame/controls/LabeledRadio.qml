@@ -34,7 +34,7 @@ QQC2.AbstractButton {
 
     background: Item {
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
         }
     }
     contentItem: RowLayout {

@@ -36,7 +36,7 @@ QQC2.AbstractButton {
     background: Item {
         z: 1
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: root.focusRadius
             spread: root.focusSpread
         }

@@ -37,7 +37,7 @@ QQC2.RadioButton {
             color: root.activeColour
         }
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: width / 2
         }
     }

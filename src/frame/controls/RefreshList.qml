@@ -34,10 +34,9 @@ Item {
     // Brought to the end by the wheel or the scroll bar.
     signal endReached()
 
-    // Whether the current row shows the focus mark: the list's focus came by
-    // a key, or a key has moved its row since; a click on a row leaves it
-    // unmarked, as a control's visualFocus does.
-    property bool keyed: false
+    // Whether the current row shows the focus mark: the keyboard's, as every
+    // mark (a click on a row leaves it unmarked, a key then marks it).
+    readonly property bool keyed: InputGate.keyboardFocus
     // The row of a key that a row names (its FocusSuccession.key), or -1:
     // the page's lookup in its model, for the way back to a row that a page
     // it opened has left, found again after the list reloaded or scrolled.
@@ -46,7 +45,6 @@ Item {
     // A click on the row `index`: it becomes the current row and the list
     // takes the focus there, unmarked, without a scroll.
     function focusRow(index: int): void {
-        root.keyed = false;
         view.currentIndex = index;
         if (!view.activeFocus) {
             view.keepCurrent = true;
@@ -112,13 +110,8 @@ Item {
                 return;
             }
             // The page beneath took the focus back already, on its own row.
-            root.keyed = view.FocusSuccession.keyedFocus();
             view.currentIndex = row;
             view.positionViewAtIndex(row, ListView.Contain);
-        }
-        Keys.onPressed: (event) => {
-            root.keyed = true;
-            event.accepted = false;
         }
         function inSight(index: int): bool {
             const row = view.itemAtIndex(index);
@@ -131,7 +124,6 @@ Item {
         onActiveFocusChanged: {
             if (!view.activeFocus || view.count === 0)
                 return;
-            root.keyed = view.FocusSuccession.keyedFocus();
             const entry = view.entryRow;
             view.entryRow = -1;
             if (view.keepCurrent) {

@@ -26,7 +26,7 @@ QQC2.TabButton {
         radius: 6
         color: root.checked ? Theme.primary : Theme.surfaceVariant
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: 6
             spread: -2
         }

@@ -31,7 +31,7 @@ QQC2.TabButton {
             color: Theme.primary
         }
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             spread: -3
         }
     }

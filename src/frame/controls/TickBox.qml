@@ -36,7 +36,7 @@ QQC2.CheckBox {
             color: Theme.onPrimary
         }
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: 2
         }
     }

@@ -36,7 +36,7 @@ QQC2.Switch {
             }
         }
         FocusMark {
-            shown: root.visualFocus
+            shown: root.activeFocus
             radius: 14
         }
     }

@@ -41,15 +41,10 @@ MouseArea {
         event.accepted = true;
     }
 
-    // Whether the focus came by a key (Tab, or the key that opened its
-    // sheet); a sheet opened by a click gives its view the focus unmarked.
-    property bool keyed: false
-    onActiveFocusChanged: if (root.activeFocus) root.keyed = root.FocusSuccession.keyedFocus()
-
     // The mark inside the view's edge: the view may fill its sheet, which
     // would cut a mark outside it.
     FocusMark {
         anchors.margins: 3
-        shown: root.activeFocus && root.keyed
+        shown: root.activeFocus
     }
 }

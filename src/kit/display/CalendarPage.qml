@@ -167,6 +167,9 @@ Item {
             KeyGrid {
                 id: dayGrid
                 objectName: "dayGrid"
+                // Kept off: the second press of a double-click on a grey day,
+                // near the first (a quick tap elsewhere means the cell there).
+                readonly property DoubleClickGuard monthTurn: DoubleClickGuard { near: true }
                 width: parent.width
                 count: calendar.cells.length
                 columns: 7
@@ -256,6 +259,11 @@ Item {
                                 dayGrid.clickCell(cell.index);
                                 calendar.onDaySelected(day.year, day.month, day.day);
                                 dayGrid.cursor = dayGrid.selectedIndex();
+                                // A grey day turns the month: the second press
+                                // of a double-click on it would act on the cell
+                                // of the new month now under it.
+                                if (!day.inMonth)
+                                    dayGrid.monthTurn.arm();
                             }
                         }
                     }

@@ -12,9 +12,10 @@ import Ovantu.Controls
 // move it, Left and Right by one cell, Up and Down by a row of `columns`;
 // Space, Enter or keypad Enter report the cell under it (`activated`), as a
 // click on that cell does. A click on the grid gives it the focus, unmarked.
-// A cell shows the shared focus mark while it is `markedIndex`, which only a
-// focus that came by the keyboard sets (never a click); the marked cell is scrolled fully into view whenever the cursor
-// comes or moves. The cells are the `contentItem`; cells numbered row by row
+// A cell shows the shared focus mark while it is `markedIndex`: the cursor's
+// cell while the grid has the focus and the keyboard's mark shows (after a
+// click, from the first key that moves the cursor); the marked cell is
+// scrolled fully into view whenever the cursor comes or moves. The cells are the `contentItem`; cells numbered row by row
 // from 0.
 QQC2.Control {
     id: root
@@ -28,7 +29,7 @@ QQC2.Control {
     // The cell last reported by a key: a sheet it opened gives the focus back
     // here, and the cursor returns to it.
     property int reportedIndex: -1
-    readonly property int markedIndex: root.visualFocus ? root.cursor : -1
+    readonly property int markedIndex: root.activeFocus && InputGate.keyboardFocus ? root.cursor : -1
     signal activated(int index)
 
     padding: 0
@@ -61,7 +62,6 @@ QQC2.Control {
         if (!root.takes(index))
             return;
         root.forceActiveFocus(Qt.MouseFocusReason);
-        root.focusReason = Qt.MouseFocusReason;
         root.cursor = index;
         root.reportedIndex = index;
     }

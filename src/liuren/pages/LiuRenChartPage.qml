@@ -74,7 +74,7 @@ QQC2.Page {
         Keys.onReturnPressed: lv.clicked()
         Keys.onEnterPressed: lv.clicked()
         background: Item {
-            FocusMark { shown: lv.visualFocus }
+            FocusMark { shown: lv.activeFocus }
         }
         contentItem: Row {
             spacing: 10
@@ -226,7 +226,7 @@ QQC2.Page {
                             inputMethodHints: Qt.ImhDigitsOnly
                             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
                             background: Item {
-                                FocusMark { shown: FocusKeys.byKeyboard(numberField) }
+                                FocusMark { textField: true; shown: FocusKeys.byKeyboard(numberField) }
                             }
                             text: pageState.numberText
                             // Under the veil the number stays as cast.

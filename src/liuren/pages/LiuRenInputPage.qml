@@ -45,7 +45,7 @@ QQC2.Page {
         implicitWidth: 24
         implicitHeight: 24
         background: Item {
-            FocusMark { shown: check.visualFocus }
+            FocusMark { shown: check.activeFocus }
         }
         indicator: Rectangle {
             x: (check.width - width) / 2

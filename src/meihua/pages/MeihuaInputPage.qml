@@ -67,7 +67,7 @@ Item {
             background: Rectangle {
                 color: "transparent"
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.outlineVariant }
-                FocusMark { shown: FocusKeys.byKeyboard(numberField) }
+                FocusMark { textField: true; shown: FocusKeys.byKeyboard(numberField) }
             }
             text: numberRow.stateText
             onTextEdited: {

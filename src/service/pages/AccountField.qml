@@ -29,6 +29,7 @@ QQC2.TextField {
         border.color: root.activeFocus ? Theme.primaryColour : Theme.lineGrey
 
         FocusMark {
+            textField: true
             shown: FocusKeys.byKeyboard(root)
             radius: 8
         }

@@ -1,0 +1,512 @@
+#include "InputGate.h"
+
+#include "DoubleClickGuard.h"
+#include "FocusSuccession.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QInputMethodEvent>
+#include <QJSEngine>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace ovantu::qml {
+
+namespace {
+
+// Frames a flush waits for the window's focus keeper to place the focus
+// after a change: a page that never lays out gets its keys all the same.
+constexpr int kSettleFrames = 30;
+
+// No platform repeats a key sooner after its press than this: a release and
+// a press within one millisecond earlier are a quick typist's (or a test's)
+// two strokes, not a repeat.
+constexpr quint64 kShortestRepeatDelayMs = 100;
+
+bool isMouse(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+bool isPointerPress(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin
+        || type == QEvent::TabletPress;
+}
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+bool isWindowInput(QEvent::Type type)
+{
+    return isMouse(type) || isKey(type) || type == QEvent::Wheel || type == QEvent::TouchBegin
+        || type == QEvent::TabletPress;
+}
+
+QWindow* windowOf(QObject* object)
+{
+    if (object->isWindowType())
+        return static_cast<QWindow*>(object);
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+        return item->window();
+    return nullptr;
+}
+
+// Whether the window's focus keeper has yet to place the focus of a page
+// change.
+bool settling(QWindow* window)
+{
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    const FocusSuccession* keeper = quick ? FocusSuccession::of(quick->contentItem()) : nullptr;
+    return keeper && keeper->entering();
+}
+
+} // namespace
+
+bool modifierAlone(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct InputGate::Gate {
+    QPointer<QWindow> window;
+    // Key presses and releases and input method events of a change, in the
+    // order they came.
+    std::deque<std::unique_ptr<QEvent>> kept;
+    // Keys whose press waits in `kept`: their releases wait behind it.
+    QSet<int> keptKeys;
+    // The keys down, by key: when each was pressed, when it was let go (a
+    // release that may be a repeat's), and whether a change came while it
+    // was down.
+    struct Down {
+        quint64 pressedAt = 0;
+        quint64 releasedAt = 0;
+        bool released = false;
+        bool changed = false;
+    };
+    QHash<int, Down> down;
+    bool swallowingMouse = false;
+    bool replaying = false;
+    bool flushQueued = false;
+    int settleFrames = 0;
+    // The mark of the control a popup gives the focus back to: the last
+    // control outside the popups, and its mark as the popup opened.
+    QMetaObject::Connection focusConnection;
+    QPointer<QQuickItem> pageFocus;
+    bool inPopup = false;
+    QPointer<QQuickItem> opener;
+    bool openerKeyed = false;
+};
+
+InputGate::InputGate()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputGate::~InputGate() = default;
+
+InputGate& InputGate::instance()
+{
+    static InputGate* gate = new InputGate;
+    return *gate;
+}
+
+namespace {
+
+// The gate sees input from the first event on, before any page asks for it:
+// a mark that reads it only once its control has the focus would otherwise
+// miss the key that moved the focus there.
+void installGate() { (void)InputGate::instance(); }
+Q_COREAPP_STARTUP_FUNCTION(installGate)
+
+} // namespace
+
+InputGate* InputGate::create(QQmlEngine*, QJSEngine*)
+{
+    InputGate* gate = &instance();
+    QJSEngine::setObjectOwnership(gate, QJSEngine::CppOwnership);
+    return gate;
+}
+
+void InputGate::add(DoubleClickGuard* guard) { m_guards.push_back(guard); }
+void InputGate::remove(DoubleClickGuard* guard) { std::erase(m_guards, guard); }
+void InputGate::add(ChangeHold* hold) { m_holds.push_back(hold); }
+void InputGate::remove(ChangeHold* hold) { std::erase(m_holds, hold); }
+
+void InputGate::holdBegan(QWindow* window)
+{
+    if (window)
+        markDown(gateOf(window));
+}
+
+void InputGate::begin(const QObject* owner, QWindow* window)
+{
+    end(owner);
+    if (!window)
+        return;
+    m_jobs.push_back({owner, window});
+    markDown(gateOf(window));
+}
+
+void InputGate::end(const QObject* owner)
+{
+    for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
+        if (it->owner == owner) {
+            QPointer<QWindow> window = it->window;
+            m_jobs.erase(it);
+            ended(window);
+            return;
+        }
+    }
+}
+
+void InputGate::ended(QWindow* window)
+{
+    if (!window)
+        return;
+    Gate& gate = gateOf(window);
+    if (gate.kept.empty() || gate.flushQueued)
+        return;
+    gate.flushQueued = true;
+    QPointer<QWindow> target = window;
+    QMetaObject::invokeMethod(this, [this, target] { flush(target); }, Qt::QueuedConnection);
+}
+
+void InputGate::changed()
+{
+    for (const std::unique_ptr<Gate>& gate : m_gates) {
+        if (gate->window)
+            markDown(*gate);
+    }
+}
+
+void InputGate::markDown(Gate& gate)
+{
+    for (Gate::Down& key : gate.down)
+        key.changed = true;
+}
+
+InputGate::Gate& InputGate::gateOf(QWindow* window)
+{
+    std::erase_if(m_gates, [](const std::unique_ptr<Gate>& gate) { return !gate->window; });
+    for (const std::unique_ptr<Gate>& gate : m_gates) {
+        if (gate->window == window)
+            return *gate;
+    }
+    m_gates.push_back(std::make_unique<Gate>());
+    Gate* gate = m_gates.back().get();
+    gate->window = window;
+    if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+        gate->pageFocus = quick->activeFocusItem();
+        gate->focusConnection = connect(quick, &QQuickWindow::activeFocusItemChanged, this, [this, gate] {
+            focusMoved(*gate);
+        });
+    }
+    return *gate;
+}
+
+void InputGate::focusMoved(Gate& gate)
+{
+    auto* quick = qobject_cast<QQuickWindow*>(gate.window.data());
+    QQuickItem* now = quick ? quick->activeFocusItem() : nullptr;
+    // The root focused between two controls (a popup let go, the page
+    // stack in between) says nothing of where the focus goes.
+    if (!now || now == quick->contentItem())
+        return;
+    if (inPopupLayer(now)) {
+        if (!gate.inPopup) {
+            gate.inPopup = true;
+            gate.opener = gate.pageFocus;
+            gate.openerKeyed = m_keyboardFocus;
+        }
+        return;
+    }
+    if (gate.inPopup) {
+        gate.inPopup = false;
+        // Given back to the control the popup opened from: the key that
+        // closed the popup did not act on it.
+        if (now == gate.opener)
+            setKeyboardFocus(gate.openerKeyed);
+    }
+    gate.pageFocus = now;
+}
+
+void InputGate::setKeyboardFocus(bool keyed)
+{
+    if (m_keyboardFocus == keyed)
+        return;
+    m_keyboardFocus = keyed;
+    emit keyboardFocusChanged();
+}
+
+void InputGate::noteInput(QWindow* window, QEvent* event, bool kept)
+{
+    const QEvent::Type type = event->type();
+    if (isPointerPress(type)) {
+        // Whatever the press reaches, the keyboard's mark goes; a popup it
+        // closes gives its opener no mark back either.
+        for (const std::unique_ptr<Gate>& gate : m_gates)
+            gate->openerKeyed = false;
+        setKeyboardFocus(false);
+        if (type == QEvent::MouseButtonPress && !kept) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            m_lastPressWindow = window;
+            m_lastPressTimestamp = mouse->timestamp();
+            m_lastPressPoint = mouse->scenePosition();
+            m_keySincePress = false;
+        }
+        return;
+    }
+    // A press reaches the window as a shortcut override first, and no
+    // further when a Shortcut takes it (Enter that sends a form).
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && !kept
+        && !modifierAlone(static_cast<QKeyEvent*>(event)->key())) {
+        m_keySincePress = true;
+        // Escape closes what stands open (a popup, a toast) and acts on no
+        // control: what it leaves the focus on is marked as it was.
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            setKeyboardFocus(true);
+    }
+}
+
+bool InputGate::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::InputMethod) {
+        QWindow* window = windowOf(watched);
+        if (!window)
+            return false;
+        Gate& gate = gateOf(window);
+        if (gate.replaying || !busy(gate))
+            return false;
+        gate.kept.emplace_back(event->clone());
+        return true;
+    }
+    if (!isWindowInput(type) || !watched->isWindowType())
+        return false;
+    auto* window = static_cast<QWindow*>(watched);
+    Gate& gate = gateOf(window);
+    if (gate.replaying) {
+        noteInput(window, event, false);
+        return false;
+    }
+    bool kept = false;
+    if (isKey(type) && heldRepeat(gate, event)) {
+        // Accepted, a dropped repeat's override meets no Shortcut either.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        kept = true;
+    } else {
+        kept = keeps(gate, event);
+    }
+    if (isMouse(type)) {
+        const std::vector<DoubleClickGuard*> guards = m_guards;
+        for (DoubleClickGuard* guard : guards)
+            kept = guard->swallows(window, event) || kept;
+    }
+    noteInput(window, event, kept);
+    return kept;
+}
+
+bool InputGate::heldRepeat(Gate& gate, QEvent* event)
+{
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QEvent::Type type = event->type();
+    const auto it = gate.down.find(key->key());
+    const bool known = it != gate.down.end();
+    const quint64 at = key->timestamp();
+    // The press after an unmarked release with the same timestamp: the key
+    // never went up.
+    const bool afterUnmarkedRelease
+        = known && it->released && at == it->releasedAt && at >= it->pressedAt + kShortestRepeatDelayMs;
+    const bool repeat = key->isAutoRepeat() || (type != QEvent::KeyRelease && afterUnmarkedRelease);
+    if (type == QEvent::KeyRelease) {
+        if (repeat)
+            return known ? it->changed : busy(gate);
+        // Perhaps a repeat's release the platform could not tell: it goes
+        // on (a release acts on nothing that its press did not), and the
+        // key counts as down until a press tells otherwise.
+        if (known) {
+            it->released = true;
+            it->releasedAt = at;
+        }
+        return false;
+    }
+    if (repeat) {
+        // A repeat of a key whose press this gate never saw (pressed in
+        // another window) goes nowhere while a change lasts.
+        if (!known)
+            return busy(gate);
+        if (type == QEvent::KeyPress)
+            it->released = false;
+        return it->changed;
+    }
+    if (type == QEvent::KeyPress) {
+        Gate::Down down;
+        down.pressedAt = at;
+        // Pressed while a change lasts: its press is type-ahead and acts
+        // once it is sent; its repeats act on nothing.
+        down.changed = busy(gate);
+        gate.down.insert(key->key(), down);
+    }
+    return false;
+}
+
+bool InputGate::changing(const QWindow* window) const
+{
+    for (const ChangeHold* hold : m_holds) {
+        if (hold->active() && hold->heldWindow() == window)
+            return true;
+    }
+    return std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
+}
+
+// Input now would overtake what waits for the change's end.
+bool InputGate::busy(const Gate& gate) const { return !gate.kept.empty() || changing(gate.window); }
+
+bool InputGate::keeps(Gate& gate, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // A press or wheel turn that comes once the change is over, before the
+    // keys typed during it have gone on: the keys go first, in the order
+    // they came.
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel)
+        && !gate.kept.empty() && !changing(gate.window) && !settling(gate.window))
+        replay(gate);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (busy(gate))
+            gate.swallowingMouse = true;
+        return gate.swallowingMouse;
+    case QEvent::MouseMove:
+        return gate.swallowingMouse;
+    case QEvent::MouseButtonRelease: {
+        const bool kept = gate.swallowingMouse;
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            gate.swallowingMouse = false;
+        return kept;
+    }
+    case QEvent::Wheel:
+        return busy(gate);
+    case QEvent::ShortcutOverride:
+        // Accepted, the key is no shortcut's: it comes as a press, kept
+        // below, and meets the shortcuts once it is sent on.
+        if (!busy(gate))
+            return false;
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!busy(gate))
+            return false;
+        // A repeat that got here is of a key that changed nothing; while a
+        // change lasts it goes nowhere all the same.
+        if (!key->isAutoRepeat()) {
+            gate.keptKeys.insert(key->key());
+            gate.kept.emplace_back(key->clone());
+        }
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (gate.keptKeys.contains(key->key())) {
+            if (!key->isAutoRepeat()) {
+                gate.keptKeys.remove(key->key());
+                gate.kept.emplace_back(key->clone());
+            }
+            return true;
+        }
+        return key->isAutoRepeat() && busy(gate);
+    }
+    default:
+        return false;
+    }
+}
+
+void InputGate::flush(const QPointer<QWindow>& window)
+{
+    if (!window)
+        return;
+    Gate& gate = gateOf(window);
+    gate.flushQueued = false;
+    if (changing(window))
+        return;
+    if (settling(window) && gate.settleFrames < kSettleFrames) {
+        ++gate.settleFrames;
+        gate.flushQueued = true;
+        auto* quick = static_cast<QQuickWindow*>(window.data());
+        QPointer<QWindow> target = window;
+        connect(quick, &QQuickWindow::afterAnimating, this, [this, target] { flush(target); },
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        quick->requestUpdate();
+        return;
+    }
+    gate.settleFrames = 0;
+    replay(gate);
+}
+
+namespace {
+
+// As the platform delivers input: a key goes the platform's way, so a press
+// meets the shortcuts first (a popup's Escape, a form's Enter); an input
+// method's text goes to the focus object.
+void send(QSet<int>& keptKeys, QWindow* window, QEvent* event)
+{
+    if (event->type() == QEvent::InputMethod) {
+        if (QObject* target = window->focusObject())
+            QCoreApplication::sendEvent(target, event);
+        return;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->type() == QEvent::KeyPress)
+        keptKeys.remove(key->key());
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->text(), false, key->count());
+}
+
+} // namespace
+
+// Sends the kept input on until it is all sent or a key starts another
+// change.
+void InputGate::replay(Gate& gate)
+{
+    const QPointer<QWindow> window = gate.window;
+    gate.replaying = true;
+    while (window && !gate.kept.empty() && !changing(window)) {
+        std::unique_ptr<QEvent> event = std::move(gate.kept.front());
+        gate.kept.pop_front();
+        send(gate.keptKeys, window, event.get());
+    }
+    // The gate is the window's as long as the window lives.
+    if (window)
+        gate.replaying = false;
+}
+
+} // namespace ovantu::qml
