@@ -35,6 +35,22 @@ inline ovantu::testing::FakeReply caseListReply(const nlohmann::ordered_json& ca
     return ovantu::testing::FakeReply::envelope(200, QStringLiteral("操作成功"), page);
 }
 
+// `count` stored cases as the case list shows them, ids from 100, of each
+// kind in turn.
+inline nlohmann::ordered_json caseRecords(int count)
+{
+    auto cases = nlohmann::ordered_json::array();
+    for (int n = 0; n < count; ++n) {
+        auto record = nlohmann::ordered_json::parse(
+            R"({"pageNo":1,"pageSize":10,"userId":1,"wenShi":"问事","duanYu":"断语","viewInfo":null,
+                "caseInfo":{"time":1700000000000},"createdTm":1700000000000,"updatedTm":1700000000000,"isFlag":1})");
+        record["caseId"] = 100 + n;
+        record["dataType"] = n % 7;
+        cases.push_back(record);
+    }
+    return cases;
+}
+
 // The page and panel states of the window, and the shared ones. A sheet's or
 // dialog's own state changes with what it shows, and is not one of them.
 inline QList<QObject*> pageStates(QQuickWindow* window)

@@ -22,6 +22,7 @@
 #include "CasePageKinds.h"
 #include "ChartApp.h"
 #include "FakeService.h"
+#include "LoggedInApp.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
 #include "RowOpening.h"
@@ -119,8 +120,8 @@ class DoubleClickTest : public QObject {
     Q_OBJECT
 
     FakeService service;
-    std::unique_ptr<AppFixture> app;
-    int appMode = -1;
+    LoggedInApp shell;
+    std::unique_ptr<AppFixture>& app = shell.app;
     QStringList faults;
     // The rows take 250 and 350 ms in turn, so each kind of opener meets both.
     int rowCount = 0;
@@ -128,53 +129,10 @@ class DoubleClickTest : public QObject {
 
     RowContext context() const { return openerContext(*app); }
 
-    // The app in the service mode (0 regular, 1 comparison), logged in, on
-    // the home page; kept for the next row that wants the same mode.
-    void startApp(int serviceMode)
-    {
-        if (app && appMode == serviceMode && app->navigator()->depth() == 1)
-            return;
-        app.reset();
-        app = std::make_unique<AppFixture>();
-        appMode = serviceMode;
-        PreferenceStore::instance().setInt(QStringLiteral("isServiceModeVal"), serviceMode);
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("T-1"));
-        setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
-        QVERIFY(app->start());
-        QVERIFY(app->settle());
-    }
-
-    QQuickItem* item(const ControlPlace& place)
-    {
-        QQuickItem* found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = locate(app->window, place)) != nullptr; }, deadline());
-        return found;
-    }
-
-    // A click on the control of `place`, then the window at rest.
-    void press(const ControlPlace& place)
-    {
-        QQuickItem* control = item(place);
-        QVERIFY2(control, qPrintable(QStringLiteral("no %1%2 in %3").arg(place.name, place.text, place.within)));
-        QVERIFY(scrollIntoView(control));
-        click(control);
-        QVERIFY(app->settle());
-    }
-
-    // The back arrows clicked until the home page is on top.
-    void backHome()
-    {
-        for (int i = 0; i < 6 && app->navigator()->depth() > 1; ++i) {
-            const int now = app->navigator()->depth();
-            QQuickItem* back = locate(app->window, {.name = QStringLiteral("chartBackButton")});
-            if (!back)
-                back = locate(app->window, {.name = QStringLiteral("backButton")});
-            QVERIFY(back);
-            click(back);
-            QTRY_COMPARE(app->navigator()->depth(), now - 1);
-            QVERIFY(app->settle());
-        }
-    }
+    void startApp(int serviceMode) { shell.start(serviceMode); }
+    QQuickItem* item(const ControlPlace& place) { return shell.item(place); }
+    void press(const ControlPlace& place) { shell.press(place); }
+    void backHome() { shell.backHome(); }
 
     void pressRows(const QList<RowOpening>& rows)
     {
@@ -217,15 +175,7 @@ private slots:
         AppConfig::reload();
         QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickInterval() > 350);
         // The library shows a stored case of each kind.
-        Json cases = Json::array();
-        for (int kind = 0; kind < 7; ++kind) {
-            Json record = Json::parse(R"({"pageNo":1,"pageSize":10,"userId":1,"wenShi":"问事","duanYu":"断语","viewInfo":null,
-                "caseInfo":{"time":1700000000000},"createdTm":1700000000000,"updatedTm":1700000000000,"isFlag":1})");
-            record["caseId"] = 100 + kind;
-            record["dataType"] = kind;
-            cases.push_back(record);
-        }
-        service.setDefaultReply(kCaseList, caseListReply(cases));
+        service.setDefaultReply(kCaseList, caseListReply(caseRecords(7)));
     }
     void init()
     {
@@ -441,6 +391,62 @@ private slots:
                 faults << tab + QStringLiteral(": a toast said ") + toasts.constLast().value(0).toString();
             if (!openPopups(app->window).isEmpty())
                 faults << tab + QStringLiteral(": a popup is open");
+        }
+        for (const QString& fault : std::as_const(faults))
+            qInfo().noquote() << "fault:" << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The rail's casts (奇门 立即排盘, 六壬 立即起课, 六爻 立即起卦), each
+    // double-clicked at 250 and 350 ms: the second press reaches nothing
+    // (not the disabled cast button, which would drop the focus as on empty
+    // space), and Tab then goes where it goes after one click (奇门: the
+    // board, not 重置).
+    void doubleClicksOnRailCasts()
+    {
+        startApp(0);
+        if (QTest::currentTestFailed())
+            return;
+        for (int entry : {3, 2, 1}) {
+            const QString in = QStringLiteral("entryPage%1").arg(entry);
+            press({.name = QStringLiteral("railEntry%1").arg(entry)});
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem* tab = item({.name = in});
+            QQuickItem* cast = item({.within = in, .name = QStringLiteral("castButton")});
+            QVERIFY(tab && cast);
+            // The chart shown on the page, as the rail reads it.
+            const auto castDone = [tab] { return tab->property("chartCast").toBool(); };
+            const auto resetChart = [&] {
+                if (!castDone())
+                    return;
+                press({.within = in, .name = QStringLiteral("resetButton")});
+                QTRY_VERIFY_WITH_TIMEOUT(!castDone(), deadline());
+                QVERIFY(app->settle());
+            };
+            const auto tabStop = [&] {
+                QTest::keyClick(app->window, Qt::Key_Tab);
+                QQuickItem* f = app->window->activeFocusItem();
+                while (f && !f->activeFocusOnTab())
+                    f = f->parentItem();
+                return f ? f->objectName() + QStringLiteral(" (") + QString::fromLatin1(f->metaObject()->className()) + u')'
+                         : QStringLiteral("nothing");
+            };
+            resetChart();
+            click(cast);
+            QTRY_VERIFY_WITH_TIMEOUT(castDone() && app->settle(), deadline());
+            const QString once = tabStop();
+            for (int gap : {250, 350}) {
+                resetChart();
+                doubleClick(QStringLiteral("rail %1 cast, %2 ms").arg(entry).arg(gap), {.within = in, .name = QStringLiteral("castButton")},
+                            gap, castDone);
+                if (const QString twice = tabStop(); twice != once)
+                    faults << QStringLiteral("rail %1 cast, %2 ms: Tab went to %3, after one click to %4")
+                                  .arg(entry)
+                                  .arg(gap)
+                                  .arg(twice, once);
+            }
+            resetChart();
         }
         for (const QString& fault : std::as_const(faults))
             qInfo().noquote() << "fault:" << fault;

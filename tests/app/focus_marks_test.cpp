@@ -7,8 +7,11 @@
 // is walked by Up and Down. The marks are photographed in both themes.
 
 #include "ChartApp.h"
+#include "ChartPages.h"
 #include "Deadline.h"
 #include "FocusWalk.h"
+#include "KeyCasting.h"
+#include "RowOpening.h"
 #include "QmlWarnings.h"
 
 #include "calendar/DateTime.h"
@@ -203,6 +206,24 @@ class FocusMarksTest : public QObject {
         return mark;
     }
 
+    // The cell `index` of a grid, where it stands: the shallowest item of
+    // that index (a cell's own rows may be numbered too).
+    static QQuickItem* cellOf(QQuickItem* grid, int index)
+    {
+        QList<QQuickItem*> level = grid->childItems();
+        while (!level.isEmpty()) {
+            QList<QQuickItem*> next;
+            for (QQuickItem* item : std::as_const(level)) {
+                if (!item->isVisible())
+                    continue;
+                if (item->property("index").isValid() && item->property("index").toInt() == index)
+                    return item;
+                next << item->childItems();
+            }
+            level = next;
+        }
+        return nullptr;
+    }
     void shoot(const QString& name, bool dark)
     {
         QVERIFY(app->saveScreenshot(QStringLiteral("shots-marks/%1-%2.png").arg(name, dark ? "dark" : "light")));
@@ -521,6 +542,131 @@ private slots:
         QVERIFY(app->settle());
         QCOMPARE(grid->property("markedIndex").toInt(), chosen);
         QVERIFY(shownMark());
+    }
+
+    // A click on a cell of a grid leaves it unmarked; the first arrow then
+    // marks the cell the cursor moves to (its ring drawn), and Enter acts on
+    // that cell: a BaZi chart's 大运, the calendar's days, the 奇门 board.
+    void clickThenArrowMarksTheCell_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("八字 大运") << QStringLiteral("bazi");
+        QTest::newRow("日历") << QStringLiteral("calendar");
+        QTest::newRow("奇门 board") << QStringLiteral("qimen");
+    }
+    void clickThenArrowMarksTheCell()
+    {
+        QFETCH(QString, where);
+        startApp(false);
+        QQuickWindow* window = app->window;
+        QQuickItem* grid = nullptr;
+        QQuickItem* page = nullptr;
+        if (where == u"bazi") {
+            page = chartpages::showChart(*app, QStringLiteral("八字"), QStringLiteral("inputForm"), chartpages::Shown::Pushed);
+            grid = page ? findItemByName(page, QStringLiteral("keys_dayun")) : nullptr;
+        } else if (where == u"calendar") {
+            page = app->railPage(5);
+            grid = page ? findItemByName(page, QStringLiteral("dayGrid")) : nullptr;
+        } else {
+            page = push(QStringLiteral("/qimen/detail"));
+            grid = page ? findItemByName(page, QStringLiteral("palaceGrid")) : nullptr;
+        }
+        QVERIFY(grid);
+        QVERIFY(app->settle());
+        // A cell of the month shown (the calendar's first row may hold the
+        // month before's grey days).
+        const int first = where == u"calendar" ? 10 : 1;
+        QQuickItem* cell = cellOf(grid, first);
+        QVERIFY(cell);
+        click(cell);
+        QVERIFY(app->settle());
+        // The board's palace opens its sheet: closed again by Escape.
+        if (where == u"qimen") {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(grid->hasActiveFocus(), kDeadlineMs);
+            QVERIFY(app->settle());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(grid->hasActiveFocus(), kDeadlineMs);
+        QCOMPARE(grid->property("cursor").toInt(), first);
+        QCOMPARE(grid->property("markedIndex").toInt(), -1);
+        QVERIFY(!shownFocusMark(window));
+        QTest::keyClick(window, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->property("cursor").toInt() > first, kDeadlineMs);
+        const int next = grid->property("cursor").toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("markedIndex").toInt(), next, kDeadlineMs);
+        QVERIFY(app->settle());
+        QQuickItem* mark = shownMark();
+        QVERIFY(mark && cellOf(grid, next)->isAncestorOf(mark));
+        const QString faults = markFaults(window, mark, false);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(app->settle());
+        if (where == u"qimen") {
+            auto* sheet = page->findChild<QObject*>(QStringLiteral("qimenPalaceSheet"));
+            QVERIFY(sheet);
+            QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kDeadlineMs);
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(grid->hasActiveFocus(), kDeadlineMs);
+            QCOMPARE(grid->property("cursor").toInt(), next);
+        } else if (where == u"calendar") {
+            QTRY_VERIFY_WITH_TIMEOUT(cellOf(grid, next)->property("modelData").toMap().value(QStringLiteral("selected")).toBool(),
+                                     kDeadlineMs);
+        } else {
+            // The period chosen is the one Enter took.
+            QTRY_COMPARE_WITH_TIMEOUT(grid->property("startIndex").toInt(), next, kDeadlineMs);
+        }
+    }
+
+    // A sheet that only shows, opened by a click on its palace: its view
+    // unmarked, the first Down marks it. A date sheet opened by Enter and
+    // closed by a click on its 确定: the row it gave the focus back to is
+    // unmarked.
+    void sheetsAfterAClickThenAKey()
+    {
+        startApp(false);
+        QQuickWindow* window = app->window;
+        // The rail's 奇门: 时间 by Enter, 确定 by a click.
+        QVERIFY(app->railPage(3));
+        QQuickItem* time = ovantu::testsupport::locate(window, {.within = QStringLiteral("entryPage3"), .text = QStringLiteral("时间")});
+        while (time && !time->activeFocusOnTab())
+            time = time->parentItem();
+        QVERIFY(time);
+        QVERIFY(ovantu::testing::tabUntil(window, ovantu::testing::focusOn(time), 120));
+        QTest::keyClick(window, Qt::Key_Return);
+        QObject* dates = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(!ovantu::testsupport::openPopups(window).isEmpty()
+                                     && (dates = ovantu::testsupport::openPopups(window).constFirst())->property("opened").toBool(),
+                                 kDeadlineMs);
+        QVERIFY(app->settle());
+        QQuickItem* confirm = nullptr;
+        for (QQuickItem* i : dates->findChildren<QQuickItem*>()) {
+            if (i->isVisible() && i->property("text").toString() == u"确定")
+                confirm = i;
+        }
+        QVERIFY(confirm);
+        click(confirm);
+        QTRY_VERIFY_WITH_TIMEOUT(!dates->property("visible").toBool(), kDeadlineMs);
+        QVERIFY(app->settle());
+        QTRY_VERIFY_WITH_TIMEOUT(time->hasActiveFocus(), kDeadlineMs);
+        QVERIFY2(!shownFocusMark(window), qPrintable(describeItem(shownFocusMark(window))));
+
+        QQuickItem* page = push(QStringLiteral("/qimen/detail"));
+        QVERIFY(page);
+        QQuickItem* grid = findItemByName(page, QStringLiteral("palaceGrid"));
+        auto* sheet = page->findChild<QObject*>(QStringLiteral("qimenPalaceSheet"));
+        QVERIFY(grid && sheet);
+        click(cellOf(grid, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kDeadlineMs);
+        QVERIFY(app->settle());
+        QVERIFY(!shownFocusMark(window));
+        QTest::keyClick(window, Qt::Key_Down);
+        QQuickItem* mark = shownMark();
+        QQuickItem* inside = sheet->property("contentItem").value<QQuickItem*>();
+        QVERIFY2(mark && inside && inside->parentItem() && inside->parentItem()->isAncestorOf(mark),
+                 "Down in the palace sheet shows no mark inside it");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), kDeadlineMs);
+        QVERIFY(app->settle());
     }
 
     // Each chart's ⋯ sheet, pushed and in place, is walked by Up and Down row

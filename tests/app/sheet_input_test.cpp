@@ -14,6 +14,7 @@
 #include "AppFixture.h"
 #include "ChartModules.h"
 #include "Deadline.h"
+#include "HeldKey.h"
 #include "FakeService.h"
 #include "QmlWarnings.h"
 #include "StateSnapshot.h"
@@ -1284,9 +1285,10 @@ private slots:
         closeByEscape({m.menu});
     }
 
-    // Enter held down on the ⋯ sheet's 分享: the first press opens the share
-    // sheet, the repeats that follow while it rises and after it stands (the
-    // key still down) confirm nothing: it stays open, nothing is shared.
+    // Enter held down on the ⋯ sheet's 分享, as a keyboard holds it: the
+    // press opens the share sheet; the platform's repeats, the first once it
+    // stands, confirm nothing while the key is down: it stays open, nothing
+    // is shared.
     void heldEnterLeavesTheRisingSheetOpen()
     {
         const ShareMenu m = shareMenuOf(QStringLiteral("八字"), false);
@@ -1294,29 +1296,17 @@ private slots:
         const NothingShared shared(m.share);
         QVERIFY(shared.ready());
         QVERIFY(tabTo(m.menu, m.entry->objectName()));
-        ovantu::testsupport::AnimationClock clock;
-        QObject* sheet = openHeld(clock, [&] { QTest::keyPress(app->window, Qt::Key_Return); }, m.dialog);
-        if (!sheet)
-            return;
-        // The platform's repeats of a held key: a release and a press each,
-        // both marked as repeated.
-        const auto repeat = [&] {
-            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-                QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-                QCoreApplication::sendEvent(app->window, &key);
-            }
-        };
-        for (int i = 0; i < 5; ++i)
-            repeat();
-        QVERIFY2(ovantu::testsupport::standsOpen(clock, sheet), "the sheet did not stand open");
-        for (int i = 0; i < 5; ++i)
-            repeat();
-        QTest::keyRelease(app->window, Qt::Key_Return);
+        ovantu::testsupport::HeldKey enter(app->window, Qt::Key_Return, QStringLiteral("\r"));
+        enter.press();
+        QVERIFY2(QTest::qWaitFor([&] { return m.dialog->property("opened").toBool() && app->settle(); }, deadline()),
+                 "the share sheet did not stand open");
+        enter.repeatAndRelease(1500);
+        QVERIFY(enter.repeats() >= 3);
         follow();
-        QVERIFY2(sheet->property("visible").toBool(), "the held Enter closed the share sheet");
+        QVERIFY2(m.dialog->property("visible").toBool(), "the held Enter closed the share sheet");
         QVERIFY2(shared.problem().isEmpty(), qPrintable(QStringLiteral("the held Enter was answered: ") + shared.problem()));
-        click(pointOf(itemAt(contentOf(sheet), QStringLiteral("cancel"))));
-        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, deadline()));
+        click(pointOf(itemAt(contentOf(m.dialog), QStringLiteral("cancel"))));
+        QVERIFY(QTest::qWaitFor([&] { return !m.dialog->property("visible").toBool(); }, deadline()));
         follow();
         closeByEscape({m.menu});
     }

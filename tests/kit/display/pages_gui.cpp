@@ -198,6 +198,22 @@ ApplicationWindow {
 
 } // namespace
 
+
+// The day cells of a month grid where they stand, row by row.
+static QList<QQuickItem*> dayCellsInOrder(QQuickItem* grid)
+{
+    QList<QQuickItem*> cells;
+    for (QQuickItem* child : grid->childItems()) {
+        if (child->property("dayNumber").isValid())
+            cells.append(child);
+    }
+    std::sort(cells.begin(), cells.end(), [](const QQuickItem* a, const QQuickItem* b) {
+        const QPointF p = a->mapToScene(QPointF(0, 0)), q = b->mapToScene(QPointF(0, 0));
+        return p.y() < q.y() - 1 || (std::abs(p.y() - q.y()) <= 1 && p.x() < q.x());
+    });
+    return cells;
+}
+
 class PagesTest : public QObject {
     Q_OBJECT
 
@@ -759,6 +775,22 @@ private slots:
         delete window;
     }
 
+    // The calendar page on December 2026's 17th, whatever the machine's day:
+    // its window (null when it did not come up), its state and month grid.
+    std::unique_ptr<QQuickWindow> decemberCalendar(CalendarPageState*& state, QQuickItem*& grid)
+    {
+        std::unique_ptr<QQuickWindow> window(load(kCalendarWindow));
+        auto* page = window ? window->findChild<QQuickItem*>("page") : nullptr;
+        state = page ? qvariant_cast<CalendarPageState*>(page->property("pageState")) : nullptr;
+        grid = window ? window->findChild<QQuickItem*>("monthGrid") : nullptr;
+        if (!state || !grid)
+            return nullptr;
+        state->onPickerConfirmed(msOf(2026, 12, 17, 10, 0), 0);
+        if (!testsupport::waitSettled(window.get()) || state->monthTitle() != QStringLiteral("2026年12月"))
+            return nullptr;
+        return window;
+    }
+
     // Two taps that reach the calendar in one batch, as they do when the
     // second follows at once or when the application was busy while both
     // came: the first, on a day of a neighbouring month, pages the grid; the
@@ -787,27 +819,13 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, month);
         QFETCH(int, day);
-        std::unique_ptr<QQuickWindow> window(load(kCalendarWindow));
+        CalendarPageState* state = nullptr;
+        QQuickItem* grid = nullptr;
+        std::unique_ptr<QQuickWindow> window = decemberCalendar(state, grid);
         QVERIFY(window);
-        auto* page = window->findChild<QQuickItem*>("page");
-        auto* state = qvariant_cast<CalendarPageState*>(page->property("pageState"));
-        auto* grid = window->findChild<QQuickItem*>("monthGrid");
-        QVERIFY(state && grid);
-        // December 2026 on its 17th, whatever the machine's day.
-        state->onPickerConfirmed(msOf(2026, 12, 17, 10, 0), 0);
-        QVERIFY(testsupport::waitSettled(window.get()));
-        QCOMPARE(state->monthTitle(), QStringLiteral("2026年12月"));
         // The day cells where they stand, row by row.
-        QList<QQuickItem*> cells;
-        for (QQuickItem* child : grid->childItems()) {
-            if (child->property("dayNumber").isValid())
-                cells.append(child);
-        }
+        const QList<QQuickItem*> cells = dayCellsInOrder(grid);
         QCOMPARE(cells.size(), 42);
-        std::sort(cells.begin(), cells.end(), [](const QQuickItem* a, const QQuickItem* b) {
-            const QPointF p = a->mapToScene(QPointF(0, 0)), q = b->mapToScene(QPointF(0, 0));
-            return p.y() < q.y() - 1 || (std::abs(p.y() - q.y()) <= 1 && p.x() < q.x());
-        });
         const auto centreOf = [](const QQuickItem* cell) {
             return cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
         };
@@ -833,6 +851,49 @@ private slots:
         QVERIFY(window->grabWindow().save(
             shotPath(qPrintable(QStringLiteral("kitdisplay-calendar-quick-taps-%1.png").arg(QTest::currentDataTag())
                                     .replace(u' ', u'-')))));
+    }
+
+    // A double-click on a grey day of a neighbouring month: the first press
+    // turns the grid to that month and selects the day; the second, at the
+    // same place within the platform's interval, acts on nothing of the new
+    // grid (it would select the cell that now stands there). December 2026
+    // shows the grey 29 November at its first cell and 2 January at its
+    // 35th; January's grid holds 30 January there, November's 1 November.
+    void doubleClickOnAGreyDay_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("gap"); // ms between the two presses
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::newRow("2 January, 40 ms") << 34 << 40 << "2027年1月" << 1 << 2;
+        QTest::newRow("2 January, 250 ms") << 34 << 250 << "2027年1月" << 1 << 2;
+        QTest::newRow("29 November, 40 ms") << 0 << 40 << "2026年11月" << 11 << 29;
+    }
+    void doubleClickOnAGreyDay()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, gap);
+        QFETCH(QString, title);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        CalendarPageState* state = nullptr;
+        QQuickItem* grid = nullptr;
+        std::unique_ptr<QQuickWindow> window = decemberCalendar(state, grid);
+        QVERIFY(window);
+        const QList<QQuickItem*> cells = dayCellsInOrder(grid);
+        QCOMPARE(cells.size(), 42);
+        const QPointF at = cells[cell]->mapToScene(QPointF(cells[cell]->width() / 2, cells[cell]->height() / 2));
+        const ulong first = testsupport::freshPressTimestamp();
+        testsupport::tapAt(window.get(), at, first);
+        QTRY_COMPARE_WITH_TIMEOUT(state->monthTitle(), title, deadline());
+        QVERIFY(testsupport::waitSettled(window.get()));
+        // A hand's second press lands a pixel or two from the first.
+        testsupport::tapAt(window.get(), at + QPointF(1, 1), first + ulong(gap));
+        QVERIFY(testsupport::waitSettled(window.get()));
+        QCOMPARE(state->monthTitle(), title);
+        const calendar::DateTime selected = timeOf(state->selectedDay());
+        QCOMPARE(QList<int>({selected.month, selected.day}), QList<int>({month, day}));
     }
 
     void chartComponentsScreenshot()
