@@ -35,6 +35,7 @@
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
 #include "frame/SettingsController.h"
+#include "service/LoginController.h"
 #include "service/UserSessionController.h"
 
 #include <QAnimationDriver>
@@ -617,6 +618,162 @@ private slots:
     // as key events that carry the text, or as an input method's commit.
     // Once it stands the text is in 标题, where the editor opens; nothing
     // reached its back arrow or the library beneath.
+    // The text a fast typist types at once, 30 ms a key.
+    void typeAtOnce(const QString& text)
+    {
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, app->window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::qWait(30);
+        }
+    }
+    // The text field of the visible item `name`, holding the keys.
+    QQuickItem* fieldNamed(const QString& name)
+    {
+        QQuickItem* field = textInputIn(item({.name = name}));
+        return field && field->hasActiveFocus() ? field : nullptr;
+    }
+    // A start logged out, on the login page.
+    void startLoggedOut()
+    {
+        app.reset();
+        app = std::make_unique<AppFixture>();
+        shell.mode = -1;
+        QVERIFY(app->start());
+        QVERIFY(app->settle());
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"), deadline());
+    }
+
+    // A page whose job is typing, pushed by Enter on 忘记密码 (logged out)
+    // or on 账号's 重置密码, while it slides in: an address typed at once
+    // stands whole in 邮箱, the caret in it; Shift+Tab reaches ← before it.
+    void textTypedIntoThePasswordResetOnItsWay_data()
+    {
+        QTest::addColumn<bool>("fromAccount");
+        QTest::newRow("忘记密码") << false;
+        QTest::newRow("账号 重置密码") << true;
+    }
+    void textTypedIntoThePasswordResetOnItsWay()
+    {
+        QFETCH(bool, fromAccount);
+        QQuickItem* opener = nullptr;
+        if (fromAccount) {
+            app.reset();
+            startApp(0);
+            press({.name = QStringLiteral("railEntry0")});
+            opener = item({.within = QStringLiteral("entryPage0"), .name = QStringLiteral("resetRow")});
+        } else {
+            startLoggedOut();
+            opener = item({.name = QStringLiteral("toReset")});
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(opener);
+        for (int i = 0; i < 80 && app->window->activeFocusItem() != opener; ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QCOMPARE(app->window->activeFocusItem(), opener);
+        QObject* root = app->window->findChild<QObject*>(QStringLiteral("appRoot"));
+        QVERIFY(root);
+        root->setProperty("transitionMs", 3000);
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app->stack()->property("busy").toBool(), deadline());
+        typeAtOnce(QStringLiteral("ann@example.com"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->stack()->property("busy").toBool(), deadline());
+        root->setProperty("transitionMs", 1);
+        QVERIFY(app->settle());
+        QCOMPARE(app->navigator()->currentPath(), QStringLiteral("/resetpwd/resetpwd"));
+        QQuickItem* email = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((email = fieldNamed(QStringLiteral("emailField"))), deadline());
+        QCOMPARE(email->property("text").toString(), QStringLiteral("ann@example.com"));
+        QQuickItem* back = item({.within = QStringLiteral("resetPasswordPage"), .name = QStringLiteral("backButton")});
+        QVERIFY(back);
+        for (int i = 0; i < 4 && app->window->activeFocusItem() != back; ++i)
+            QTest::keyClick(app->window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(app->window->activeFocusItem(), back);
+    }
+
+    // The login page opened without a key of the user's (at launch, after
+    // the service ended the session) or by Enter on the library's 登录:
+    // what is typed at once stands in 邮箱, or in 密码 when the address is
+    // remembered.
+    void textTypedAtOnceLandsOnTheLoginPage_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("at launch") << QStringLiteral("launch");
+        QTest::newRow("at launch, the address remembered") << QStringLiteral("remembered");
+        QTest::newRow("after the session ended") << QStringLiteral("ended");
+        QTest::newRow("from the library by Enter") << QStringLiteral("library");
+    }
+    void textTypedAtOnceLandsOnTheLoginPage()
+    {
+        QFETCH(QString, how);
+        app.reset();
+        shell.mode = -1;
+        const QString typed = QStringLiteral("ann@example.com");
+        if (how == u"launch" || how == u"remembered") {
+            app = std::make_unique<AppFixture>();
+            if (how == u"remembered")
+                sharedController<LoginController>()->rememberMailAccount(QStringLiteral("kept@example.com"));
+            QVERIFY(app->start());
+        } else if (how == u"ended") {
+            startApp(0);
+            // The service has ended the session: the library's next list is
+            // answered 401, and the application starts again from the login
+            // page.
+            service.setDefaultReply(kCaseList, FakeReply::envelope(401, QStringLiteral("请登录"), nullptr));
+            press({.name = QStringLiteral("railEntry4")});
+            QQuickItem* search = item({.within = QStringLiteral("entryPage4"), .name = QStringLiteral("searchField")});
+            QVERIFY(search);
+            typeKeys(search, QStringLiteral("a"));
+            QTest::keyClick(app->window, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(app->navigator()->currentPath() == u"/login/login" || app->stack()->property("busy").toBool(),
+                                     deadline());
+            service.setDefaultReply(kCaseList, caseListReply(caseRecords(7)));
+        } else {
+            startLoggedOut();
+            app->navigator()->start(QStringLiteral("/home"));
+            QVERIFY(app->settle());
+            press({.name = QStringLiteral("railEntry4")});
+            QQuickItem* login = item({.within = QStringLiteral("entryPage4"), .name = QStringLiteral("loginButton")});
+            QVERIFY(login);
+            for (int i = 0; i < 80 && app->window->activeFocusItem() != login; ++i)
+                QTest::keyClick(app->window, Qt::Key_Tab);
+            QCOMPARE(app->window->activeFocusItem(), login);
+            QTest::keyClick(app->window, Qt::Key_Return);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        typeAtOnce(typed);
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"), deadline());
+        QVERIFY(app->settle());
+        const QString field = how == u"remembered" ? QStringLiteral("loginPasswordField") : QStringLiteral("loginEmailField");
+        QQuickItem* input = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((input = fieldNamed(field)), deadline());
+        QCOMPARE(input->property("text").toString(), typed);
+    }
+
+    // A stored note opened by Enter on its row, 补记 typed at once while it
+    // loads: the text goes on at the end of its 标题.
+    void textTypedIntoAStoredNoteGoesOnAtItsEnd()
+    {
+        app.reset();
+        startApp(0);
+        if (QTest::currentTestFailed())
+            return;
+        answerStoredCase(service, 0);
+        press({.name = QStringLiteral("railEntry4")});
+        QQuickItem* tile = item({.within = QStringLiteral("entryPage4"), .name = QStringLiteral("caseTile0")});
+        QVERIFY(tile);
+        for (int i = 0; i < 80 && !tile->parentItem()->hasActiveFocus() && !tile->hasActiveFocus(); ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QTest::keyClick(app->window, Qt::Key_Return);
+        typeAtOnce(QStringLiteral("补记"));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/biji_detail/biji_detail"), deadline());
+        QVERIFY(app->settle());
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((title = fieldNamed(QStringLiteral("titleField"))), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QStringLiteral("问事补记"), deadline());
+    }
+
     void textTypedIntoANoteOnItsWay_data()
     {
         QTest::addColumn<bool>("inputMethod");

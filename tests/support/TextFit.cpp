@@ -189,6 +189,10 @@ const QQuickItem* coverIn(const QQuickItem* item, const QRectF& painted, QRectF 
     };
     if (item->inherits("QQuickScrollBar"))
         return barShown(item) && over(box) ? item : nullptr;
+    // A field's caret stands over its text, and its hint, by design.
+    if (const QQuickItem* field = item->parentItem();
+        field && (field->inherits("QQuickTextInput") || field->inherits("QQuickTextEdit")) && item->width() <= 4)
+        return nullptr;
     if (!barsOnly) {
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
             return !item->property("text").toString().isEmpty() && over(paintedRect(item)) ? item : nullptr;

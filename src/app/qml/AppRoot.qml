@@ -90,8 +90,12 @@ Item {
             pageStack.FocusSuccession.started();
             pageStack.clear(QQC2.StackView.Immediate);
             pageStack.push(target, props, QQC2.StackView.Immediate);
+            // The keys go to the new page's entry, also at launch and when a
+            // session ends: keys typed meanwhile wait for it.
+            pageStack.FocusSuccession.enter(pageStack.currentItem);
         } else if (operation === "replace") {
             pageStack.replace(target, props);
+            pageStack.FocusSuccession.enter(pageStack.currentItem);
         } else {
             // What opened the page gets the focus back when it closes.
             pageStack.FocusSuccession.pushing();

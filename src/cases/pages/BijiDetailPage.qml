@@ -17,6 +17,12 @@ QQC2.Page {
     // the stop before it.
     FocusSuccession.entry: titleField.input
 
+    // What is typed while the stored note loads waits for it, and goes on
+    // at the end of its 标题.
+    ChangeHold {
+        active: noteState.loading
+    }
+
     background: Rectangle {
         color: Theme.pageBackground
     }

@@ -20,8 +20,20 @@ Item {
     implicitHeight: Math.max(root.minimumHeight, area.height) + 10
 
     // The area follows the state's text; an edit the state refuses is undone.
-    onTextChanged: if (area.text !== root.text) area.text = root.text
-    Component.onCompleted: area.text = root.text
+    // Until the user has typed, the text that comes (a stored note as it
+    // loads) puts the caret at its end, where what is typed next goes on.
+    property bool typed: false
+    onTextChanged: {
+        if (area.text === root.text)
+            return;
+        area.text = root.text;
+        if (!root.typed)
+            area.cursorPosition = area.length;
+    }
+    Component.onCompleted: {
+        area.text = root.text;
+        area.cursorPosition = area.length;
+    }
 
     QQC2.TextArea {
         id: area
@@ -62,6 +74,7 @@ Item {
                 return;
             if (area.text === root.text)
                 return;
+            root.typed = true;
             root.edited(area.text);
             if (area.text !== root.text)
                 area.text = root.text;

@@ -714,10 +714,9 @@ void FocusSuccession::pushing()
 
 void FocusSuccession::pushed(QQuickItem* page)
 {
-    // A page that no input opened (a navigator call, a service answer)
-    // leaves the focus to the page stack.
-    if (m_inInput)
-        enter(page);
+    // Opened by a key, a click, or no input at all (a service answer): the
+    // keys go to its entry.
+    enter(page);
 }
 
 void FocusSuccession::popped(QQuickItem* beneath)
@@ -749,6 +748,14 @@ void FocusSuccession::enterNow()
 {
     m_entryPending = false;
     const Entry entry = std::exchange(m_entry, Entry{});
+    placeEntry(entry);
+    // Keys typed while the entry was placed go on to it now.
+    if (!m_entryPending)
+        InputGate::instance().ended(m_window);
+}
+
+void FocusSuccession::placeEntry(const Entry& entry)
+{
     if (!m_window || !entry.wanted)
         return;
     // A dialog or sheet that opened meanwhile keeps the keys.

@@ -198,6 +198,7 @@ private:
     Qt::FocusReason inputReason() const;
     void scheduleEntry(Entry entry);
     void enterNow();
+    void placeEntry(const Entry& entry);
 
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<WindowInputWatch> m_inputWatch;

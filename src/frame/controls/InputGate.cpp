@@ -387,8 +387,12 @@ bool InputGate::changing(const QWindow* window) const
     return std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
 }
 
-// Input now would overtake what waits for the change's end.
-bool InputGate::busy(const Gate& gate) const { return !gate.kept.empty() || changing(gate.window); }
+// Input now would overtake what waits for the change's end, or reach a page
+// before the focus keeper has placed its focus.
+bool InputGate::busy(const Gate& gate) const
+{
+    return !gate.kept.empty() || changing(gate.window) || settling(gate.window);
+}
 
 bool InputGate::keeps(Gate& gate, QEvent* event)
 {

@@ -28,7 +28,10 @@ bool modifierAlone(int key);
 //  - a lasting change, while a ChangeHold is active or a job runs that
 //    ChangeHold::begin() announced: a page sliding in or out (push, pop,
 //    replace), a tab host swapping its form and its chart, a popup of
-//    ModalScope or AppMenu rising or falling, the share picture being taken;
+//    ModalScope or AppMenu rising or falling, the share picture being taken,
+//    a stored note loading; and while the window's focus keeper has yet to
+//    place the focus of a page entered (FocusSuccession::entering(), at
+//    launch too), so that what is typed at once lands in its field;
 //  - an instant change, announced by ChangeHold::instant() or by arming a
 //    DoubleClickGuard: a chart cast or reset in place (the rail's chart
 //    pages too), a step of a chart's moment, any opener's opening, and the

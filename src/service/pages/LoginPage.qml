@@ -11,6 +11,10 @@ QQC2.Page {
     id: root
     objectName: "loginPage"
 
+    // A page for typing: it opens with the caret in 邮箱, or in 密码 when the
+    // address is remembered; ← and the page's first stops stay before it.
+    FocusSuccession.entry: loginState.loginEmail.length > 0 ? loginPassword : loginEmail
+
     property var routeArguments: ({})
     readonly property alias pageState: loginState
 
@@ -64,6 +68,7 @@ QQC2.Page {
                 onAccepted: loginState.onLoginEmail()
             }
             PasswordField {
+                id: loginPassword
                 objectName: "loginPasswordField"
                 visible: loginState.mode === LoginPageState.LogIn
                 Layout.fillWidth: true

@@ -11,6 +11,9 @@ QQC2.Page {
     id: root
     objectName: "resetPasswordPage"
 
+    // A page for typing: it opens with the caret in 邮箱.
+    FocusSuccession.entry: resetEmail
+
     property var routeArguments: ({})
     readonly property alias pageState: resetState
 
@@ -55,6 +58,7 @@ QQC2.Page {
                 Layout.bottomMargin: 6
             }
             AccountField {
+                id: resetEmail
                 objectName: "emailField"
                 Layout.fillWidth: true
                 placeholderText: "请输入邮箱"
