@@ -6,13 +6,15 @@ import Ovantu.Controls
 
 // The number dialog of the 报数 inputs: "输入数字" over one field of at most
 // five digits, 取消 at the left and 确认 at the right. The field is the page's
-// number: the dialog opens on `text`, and every keystroke reports `edited`,
-// so what was typed stays when 取消 (or Escape) closes it. The field has the
-// keys the moment the dialog opens, whatever the tap that opened it does
-// after; Enter in it asks to confirm as 确认 does, Tab goes round the field
-// and the two buttons. A tap inside the dialog outside the field drops the
-// field's focus, while the dialog keeps the keys from the page beneath; a
-// tap outside does not close it.
+// number: the dialog opens on `text`, all of it selected so that the first
+// digit typed replaces it (an arrow key or a click places the caret in it
+// instead), and every keystroke reports `edited`, so what was typed stays
+// when 取消 (or Escape) closes it. The field has the keys the moment the
+// dialog opens, whatever the tap that opened it does after; Enter in it
+// asks to confirm as 确认 does, Tab goes round the field and the two
+// buttons. A tap inside the dialog outside the field drops the field's
+// focus, while the dialog keeps the keys from the page beneath; a tap
+// outside does not close it.
 QQC2.Popup {
     id: root
 
@@ -51,6 +53,7 @@ QQC2.Popup {
     contentItem: ModalScope {
         popup: root
         initialFocus: field
+        selectsField: true
         confirmButton: buttons.acceptButton
         implicitHeight: column.implicitHeight
         onEscapePressed: root.close()

@@ -235,7 +235,9 @@ private slots:
             const QString tab = QString::fromUtf8(m.tab);
             rows.append({tab + QStringLiteral(" input"), tab, QString::fromUtf8(m.panel), Shown::Input, QPoint(1270, 200), {}});
         }
-        rows.append({QStringLiteral("日历"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input, QPoint(1270, 200), {}});
+        // The calendar's days reach the window's right edge: its empty
+        // space is in the header, between the arrows and 今天.
+        rows.append({QStringLiteral("日历"), QStringLiteral("日历"), QStringLiteral("dayGrid"), Shown::Input, QPoint(900, 76), {}});
         addRows(rows);
     }
     void tabWalksInputPages() { walkRow(); }

@@ -39,9 +39,11 @@
 #include "service/UserSessionController.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QWheelEvent>
 
 #include <functional>
 #include <optional>
@@ -195,6 +197,20 @@ class ClickFocusTest : public QObject {
         QVERIFY(scrollIntoView(item));
         click(item);
         QVERIFY(app->settle());
+    }
+
+    // `control` pressed by keys (Tab, or Shift+Tab, at most `most` times
+    // to it, then Enter) or by a click.
+    void press(QQuickItem* control, bool byKeys, bool forward, int most)
+    {
+        if (!byKeys) {
+            clickOn(control);
+            return;
+        }
+        for (int i = 0; i < most && !holdsControl(focused(), control); ++i)
+            QVERIFY(step(forward));
+        QVERIFY(holdsControl(focused(), control));
+        key(Qt::Key_Return);
     }
 
     // ---- every control of a page, clicked ----
@@ -762,69 +778,131 @@ private slots:
                                  deadline());
     }
 
-    // The library's notes, scrolled down by keys until the list's top row is
-    // cut by its edge, the row under the cursor ticked by Space and deleted
-    // by keys: the rows that stay stand with the top row whole.
+    // Rows of the library's notes deleted, and the row at the top of the
+    // list stands whole at its top edge, wherever the rows stood:
+    // - a search (标题2) leaves 10 rows, the top two (笔记标题28 and 27)
+    //   ticked by keys and deleted by keys: the list shrinks to its end by
+    //   itself, and the 没有更多 it brings does not move it;
+    // - 40 rows scrolled down by keys until the top row is cut by the edge,
+    //   the 11th ticked by Space and deleted by keys;
+    // - 40 rows turned by the wheel to their end, 没有更多 in sight, the last
+    //   ticked and deleted by clicks.
+    void libraryDeleteByKeysKeepsTheTopRowWhole_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("top two of a search") << QStringLiteral("标题2") << QList<int>{0, 1} << true;
+        QTest::newRow("middle") << QString() << QList<int>{10} << true;
+        QTest::newRow("end, 没有更多 in sight") << QString() << QList<int>{39} << false;
+    }
     void libraryDeleteByKeysKeepsTheTopRowWhole()
     {
+        QFETCH(QString, search);
+        QFETCH(QList<int>, ticked);
+        QFETCH(bool, byKeys);
         startApp(0);
-        const Json notes = casesOf(0, 40, "笔记问事");
+        const Json notes = casesOf(0, search.isEmpty() ? 40 : 28, "笔记问事");
         QQuickItem* library = libraryOn(QStringLiteral("笔记"), notes);
         QVERIFY(library);
         QQuickItem* list = findItemByName(library, QStringLiteral("caseList"));
         QQuickItem* deleteMode = visibleNamed(library, QStringLiteral("deleteModeAction"));
         QVERIFY(list && deleteMode);
+        // The rows shown: every note, or the search's matches, the latest
+        // written first.
+        Json shown = search.isEmpty() ? notes : Json::array();
+        if (!search.isEmpty()) {
+            for (int i = int(notes.size()) - 1; i >= 0; --i) {
+                const Json& note = notes[std::size_t(i)];
+                if (QString::fromStdString(note["caseInfo"]["title"].get<std::string>()).contains(search))
+                    shown.push_back(note);
+            }
+            service.setDefaultReply(kCaseList, caseListReply(shown));
+            clickOn(visibleNamed(library, QStringLiteral("searchField")));
+            for (QChar c : search)
+                QTest::sendKeyEvent(QTest::Click, app->window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            const int asked = service.requestsTo(kCaseList);
+            key(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(kCaseList) > asked && app->settle()
+                                         && list->property("count").toInt() == int(shown.size()),
+                                     deadline());
+            QCOMPARE(int(shown.size()), 10);
+        }
         QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(300, 24));
         QVERIFY(tabTo(deleteMode, 6));
         key(Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(visibleNamed(library, QStringLiteral("confirmDeleteAction")), deadline());
-        QVERIFY(tabTo(list, 8));
-        // Down to the 11th row: the list scrolls it in at the bottom.
-        for (int i = 0; i < 10; ++i)
-            key(Qt::Key_Down);
-        QVERIFY(app->settle());
-        key(Qt::Key_Space);
-        const QList<int> ticked = {10};
+        if (byKeys) {
+            // Into the list on its first row, then down to each row ticked.
+            QVERIFY(tabTo(list, 8));
+            int at = 0;
+            for (int row : ticked) {
+                for (; at < row; ++at)
+                    key(Qt::Key_Down);
+                QVERIFY(app->settle());
+                key(Qt::Key_Space);
+            }
+        } else {
+            // The wheel turned over the list until 没有更多 shows below its
+            // last row.
+            const auto footerInSight = [&] {
+                QQuickItem* footer = visibleNamed(library, QStringLiteral("footerText"));
+                return footer && footer->property("text").toString() == u"没有更多"
+                    && footer->mapToItem(list, QPointF(0, footer->height())).y() <= list->height() + 0.5;
+            };
+            const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+            for (int turn = 0; turn < 40 && !footerInSight(); ++turn) {
+                QWheelEvent wheel(at, app->window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // Notches 100 ms apart, as a hand turns them.
+                wheel.setTimestamp(ulong(1000 + 100 * turn));
+                QGuiApplication::sendEvent(app->window, &wheel);
+                QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), deadline());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(footerInSight(), deadline());
+            QVERIFY(app->settle());
+            for (int row : ticked)
+                clickOn(visibleNamed(library, QStringLiteral("tick%1").arg(row)));
+        }
         QVERIFY(app->settle());
         // The service holds the rows that stay from then on.
         Json kept = Json::array();
-        for (int i = 0; i < int(notes.size()); ++i) {
+        for (int i = 0; i < int(shown.size()); ++i) {
             if (!ticked.contains(i))
-                kept.push_back(notes[std::size_t(i)]);
+                kept.push_back(shown[std::size_t(i)]);
         }
         service.setDefaultReply(kCaseList, caseListReply(kept));
         QQuickItem* confirm = visibleNamed(library, QStringLiteral("confirmDeleteAction"));
         QVERIFY(confirm);
-        for (int i = 0; i < 8 && !holdsControl(focused(), confirm); ++i)
-            QVERIFY(step(false));
-        QVERIFY(holdsControl(focused(), confirm));
-        key(Qt::Key_Return);
+        const int deletes = service.requestsTo(QStringLiteral("/tessorCase/deleteTessorCaseBatch"));
+        press(confirm, byKeys, false, 8);
         QQuickItem* accept = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((accept = locate(app->window, {.name = QStringLiteral("dialogConfirm")})), deadline());
         QVERIFY(app->settle());
-        for (int i = 0; i < 3 && !holdsControl(focused(), accept); ++i)
-            QVERIFY(step(true));
-        QVERIFY(holdsControl(focused(), accept));
-        const int deletes = service.requestsTo(QStringLiteral("/tessorCase/deleteTessorCaseBatch"));
-        key(Qt::Key_Return);
+        press(accept, byKeys, true, 3);
         QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/tessorCase/deleteTessorCaseBatch")) > deletes,
                                  deadline());
         QTRY_VERIFY_WITH_TIMEOUT(app->settle() && list->property("count").toInt() == int(kept.size()), deadline());
         // The top row: the first whose bottom is below the list's top edge.
         const auto topRowY = [&] {
             for (int row = 0; row < int(kept.size()); ++row) {
-                QQuickItem* shown = rowOf(library, row);
-                if (!shown)
+                QQuickItem* shownRow = rowOf(library, row);
+                if (!shownRow)
                     continue;
-                const qreal y = shown->mapToItem(list, QPointF(0, 0)).y();
-                if (y + shown->height() > 0.5)
+                const qreal y = shownRow->mapToItem(list, QPointF(0, 0)).y();
+                if (y + shownRow->height() > 0.5)
                     return y;
             }
             return qreal(-1);
         };
         QTRY_VERIFY2_WITH_TIMEOUT(qAbs(topRowY()) < 0.5,
                                   qPrintable(QStringLiteral("the top row at %1").arg(topRowY())), deadline());
-        QVERIFY(app->saveScreenshot(QStringLiteral("click-focus-library-after-delete.png")));
+        // Nothing moves it after: the footer's answer to the list's end came
+        // and went within the wait above, or comes now.
+        QVERIFY(app->settle());
+        QVERIFY2(qAbs(topRowY()) < 0.5, qPrintable(QStringLiteral("the top row moved to %1").arg(topRowY())));
+        QVERIFY(app->saveScreenshot(QStringLiteral("click-focus-library-after-delete-%1.png")
+                                        .arg(QString::fromUtf8(QTest::currentDataTag()).section(u',', 0, 0).replace(u' ', u'-'))));
     }
 
     // The BaZi form pushed: Tab to 性别, Right to 女, Enter (the form's

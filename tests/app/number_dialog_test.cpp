@@ -3,6 +3,8 @@
 // segment and on "点击输入数字" opens the dialog, digits typed at once go into
 // its field and Enter confirms as 确认 does, before a cast and again after
 // one (the chart pushed and popped, or shown in place and left by 重新排盘).
+// The dialog opens on the last number, all of it selected: what is typed
+// replaces it, an arrow key or a click edits it.
 // A click inside the dialog beside the field drops the field's focus and
 // keys then go nowhere; digits typed before 取消 stay. The page beneath is
 // dimmed dark by the dialogs' barrier in the dark theme and nothing of it
@@ -183,15 +185,78 @@ class NumberDialogTest : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(host->property("panelValue").toReal(), 1.0, deadline());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
-            QVERIFY(app->settle());
-            QQuickItem* back = findItemByName(app->topPage(), QStringLiteral("chartBackButton"));
-            QVERIFY(back);
-            click(pointOf(back));
-            QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
-            QVERIFY(app->settle());
+            backFromChart();
         }
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), deadline());
         QVERIFY(app->settle());
+    }
+
+    // A click on the pushed chart page's back control: the input page again.
+    void backFromChart()
+    {
+        QVERIFY(app->settle());
+        QQuickItem* back = findItemByName(app->topPage(), QStringLiteral("chartBackButton"));
+        QVERIFY(back);
+        click(pointOf(back));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 1, deadline());
+        QVERIFY(app->settle());
+    }
+
+    // The app started, `tab`'s 报数 mode shown and its opener of the dialog
+    // (`name`) reached by Tab; null (the test failed) when Tab never reaches
+    // it.
+    QQuickItem* tabToOpener(const QString& tab, const QString& name)
+    {
+        showNumberMode(tab, false, false);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        QQuickItem* opener = findItemByName(panel, name);
+        if (!opener) {
+            QTest::qFail(qPrintable(name + QStringLiteral(" is not on the page")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        for (int i = 0; i < 80 && !holdsFocus(opener); ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        if (!holdsFocus(opener)) {
+            QTest::qFail(qPrintable(name + QStringLiteral(" was never reached by Tab")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        return opener;
+    }
+
+    bool holdsFocus(QQuickItem* item) const
+    {
+        QQuickItem* f = app->window->activeFocusItem();
+        return f && (f == item || item->isAncestorOf(f));
+    }
+
+    // Keys 30 ms apart, as a fast typist's. Paced by hand: Qt 6.4's
+    // keyClick takes its delay for a repeat count.
+    void typePaced(std::initializer_list<int> keys)
+    {
+        for (int key : keys) {
+            QTest::keyClick(app->window, Qt::Key(key));
+            QTest::qWait(30);
+        }
+    }
+
+    // 排盘 pressed, the chart pushed: the 报数 reading it was cast with
+    // (its map comes as the route's "result").
+    QVariantMap castReading()
+    {
+        QQuickItem* cast = firstItem(panel, [](QQuickItem* i) { return i->objectName() == u"castButton"; });
+        if (!cast)
+            return {};
+        click(pointOf(cast));
+        if (!QTest::qWaitFor([&] { return app->navigator()->depth() == 2; }, deadline()))
+            return {};
+        return app->topPage()
+            ->property("routeArguments")
+            .toMap()
+            .value(QStringLiteral("result"))
+            .toMap()
+            .value(QStringLiteral("canShu"))
+            .toMap();
     }
 
 private slots:
@@ -298,18 +363,7 @@ private slots:
     {
         QFETCH(QString, tab);
         QFETCH(QString, opener);
-        showNumberMode(tab, false, false);
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem* hint = findItemByName(panel, opener);
-        QVERIFY(hint);
-        const auto onHint = [&] {
-            QQuickItem* f = app->window->activeFocusItem();
-            return f && (f == hint || hint->isAncestorOf(f));
-        };
-        for (int i = 0; i < 80 && !onHint(); ++i)
-            QTest::keyClick(app->window, Qt::Key_Tab);
-        QVERIFY2(onHint(), qPrintable(opener + QStringLiteral(" was never reached by Tab")));
+        QVERIFY(tabToOpener(tab, opener));
         ovantu::testsupport::AnimationClock clock;
         QString why;
         QVERIFY2(ovantu::testsupport::openHeld(clock, [&] { QTest::keyClick(app->window, Qt::Key_Return); },
@@ -317,11 +371,7 @@ private slots:
                                                    return dialog->property("visible").toBool() ? dialog.data() : nullptr;
                                                }, &why),
                  qPrintable(why));
-        // Paced by hand: Qt 6.4's keyClick takes its delay for a repeat count.
-        for (int key : {int(Qt::Key_1), int(Qt::Key_3), int(Qt::Key_7), int(Qt::Key_Return)}) {
-            QTest::keyClick(app->window, Qt::Key(key));
-            QTest::qWait(30);
-        }
+        typePaced({Qt::Key_1, Qt::Key_3, Qt::Key_7, Qt::Key_Return});
         QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
         QCOMPARE(panelState->property("numberText").toString(), QString());
         clock.run();
@@ -333,22 +383,88 @@ private slots:
             QVERIFY(visibleText(panel, QStringLiteral("137 (辰时)")));
         else
             QCOMPARE(panelState->property("dfIndex").toInt(), 4);
-        QQuickItem* cast = firstItem(panel, [](QQuickItem* i) { return i->objectName() == u"castButton"; });
-        QVERIFY(cast);
-        click(pointOf(cast));
-        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->depth(), 2, deadline());
         // The chart is cast for that hour (金口: its 地分).
-        // Pushed, the cast's map comes as the route's "result".
-        const QVariantMap result = app->topPage()
-                                       ->property("routeArguments")
-                                       .toMap()
-                                       .value(QStringLiteral("result"))
-                                       .toMap()
-                                       .value(QStringLiteral("canShu"))
-                                       .toMap();
+        const QVariantMap result = castReading();
         QCOMPARE(result.value(QStringLiteral("sc")).toInt(), 4);
         if (tab == u"金口")
             QCOMPARE(result.value(QStringLiteral("dfIndex")).toInt(), 4);
+    }
+
+    // A second number replaces the first: 137 confirmed, the dialog opened
+    // again by Enter on its opener shows it all selected, and 2 5 Enter typed
+    // 30 ms apart during the rise (held by the test's clock) make it 25,
+    // which the cast carries (the hour 子; 金口: its 地分). Opened by a
+    // click, 3 and Escape: the page's number is 3 (六壬: beside the hour
+    // confirmed). Opened again, Right puts the caret after the 3: 9 and
+    // Enter make 39 (the hour 寅).
+    void typedNumberReplacesTheLast_data() { digitsTypedDuringTheRiseAreCast_data(); }
+    void typedNumberReplacesTheLast()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, opener);
+        QQuickItem* hint = tabToOpener(tab, opener);
+        QVERIFY(hint);
+        const auto closed = [&] { return !dialog->property("visible").toBool(); };
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+        typePaced({Qt::Key_1, Qt::Key_3, Qt::Key_7, Qt::Key_Return});
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), deadline());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("137"));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsFocus(hint), deadline());
+        QVERIFY(app->settle());
+
+        QPointer<QQuickItem> input;
+        {
+            ovantu::testsupport::AnimationClock clock;
+            QString why;
+            QVERIFY2(ovantu::testsupport::openHeld(clock, [&] { QTest::keyClick(app->window, Qt::Key_Return); },
+                                                   [&]() -> QObject* { return closed() ? nullptr : dialog.data(); },
+                                                   &why),
+                     qPrintable(why));
+            typePaced({Qt::Key_2, Qt::Key_5, Qt::Key_Return});
+            QVERIFY2(ovantu::testsupport::stillRising(dialog), "the rise ended while the clock was held");
+            // The field as the closed dialog leaves it.
+            input = field();
+            QVERIFY(input);
+            clock.run();
+            QTRY_VERIFY_WITH_TIMEOUT(closed(), deadline());
+        }
+        QCOMPARE(input->property("text").toString(), QStringLiteral("25"));
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("25"));
+        // 25 is the hour 子.
+        QCOMPARE(panelState->property("sc").toInt(), 0);
+        if (tab == u"六壬")
+            QVERIFY(visibleText(panel, QStringLiteral("25 (子时)")));
+        const QVariantMap result = castReading();
+        QCOMPARE(result.value(QStringLiteral("sc")).toInt(), 0);
+        if (tab == u"金口")
+            QCOMPARE(result.value(QStringLiteral("dfIndex")).toInt(), 0);
+        backFromChart();
+        if (QTest::currentTestFailed())
+            return;
+
+        // By a click: 3 replaces 25, and Escape keeps it.
+        click(pointOf(hint));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+        typePaced({Qt::Key_3, Qt::Key_Escape});
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), deadline());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("3"));
+        QCOMPARE(panelState->property("sc").toInt(), 0);
+        if (tab == u"六壬")
+            QVERIFY(visibleText(panel, QStringLiteral("3 (子时)")));
+        QVERIFY(app->settle());
+
+        // Right ends the selection with the caret after it: the number is
+        // edited, not replaced.
+        click(pointOf(hint));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+        typePaced({Qt::Key_Right, Qt::Key_9, Qt::Key_Return});
+        QTRY_VERIFY_WITH_TIMEOUT(closed(), deadline());
+        QCOMPARE(panelState->property("numberText").toString(), QStringLiteral("39"));
+        // 39 is the hour 寅.
+        QCOMPARE(panelState->property("sc").toInt(), 2);
+        if (tab == u"六壬")
+            QVERIFY(visibleText(panel, QStringLiteral("39 (寅时)")));
     }
 
     // Digits typed straight after the click that opens the dialog, Backspace

@@ -78,6 +78,16 @@ bool barShown(QQuickItem* view)
     return false;
 }
 
+// `root` and every item beneath it in the visual tree (a Repeater's
+// delegates have no object parent).
+QList<QQuickItem*> itemsUnder(QQuickItem* root)
+{
+    QList<QQuickItem*> all{root};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all += all[i]->childItems();
+    return all;
+}
+
 QString nameOf(const QQuickItem* item)
 {
     QString name = item->objectName();
@@ -252,6 +262,75 @@ private slots:
             click(cast);
             QTRY_VERIFY(chart->isVisible());
             look(page, names[c.entry] + QStringLiteral(" cast"));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The calendar, on the rail and in its module tab: every line of the
+    // day card lies in the window or in the page's view under its standing
+    // bar (the module tab's page is looked at whole; the rail's is in
+    // shellPagesFit). A click on a day, then Tab: where the view scrolls
+    // (at 150 %) Tab reaches it, to scroll by the keys; where it does not
+    // (1280 × 768), Tab goes on to the next control.
+    void calendarFitsAndTabGoesOn()
+    {
+        startApp(false, false);
+        if (QTest::currentTestFailed())
+            return;
+        for (bool inTab : {false, true}) {
+            const QString what = inTab ? QStringLiteral("module 日历") : QStringLiteral("rail 日历");
+            QQuickItem* page = nullptr;
+            if (inTab)
+                app->openModuleTab(QStringLiteral("日历"), QStringLiteral("dayGrid"), page);
+            else
+                page = app->railPage(5);
+            QVERIFY2(page, qPrintable(what));
+            QVERIFY(app->settle());
+            if (inTab)
+                look(page, what);
+            QQuickItem* card = findItemByName(page, QStringLiteral("dayCard"));
+            QQuickItem* grid = findItemByName(page, QStringLiteral("dayGrid"));
+            QVERIFY(card && grid);
+            QQuickItem* view = card;
+            while (view && !view->inherits("QQuickFlickable"))
+                view = view->parentItem();
+            QVERIFY2(view, "the day card lies in no view");
+            // A click on a day: the grid takes the focus, the card shows
+            // that day.
+            click(grid);
+            QTRY_VERIFY_WITH_TIMEOUT(grid->hasActiveFocus(), deadline());
+            QVERIFY(app->settle());
+            const bool scrolls = view->property("contentHeight").toReal() > view->height() + 0.5;
+            const QRectF windowBox(QPointF(0, 0), QSizeF(app->window->size()));
+            int seen = 0;
+            for (QQuickItem* line : itemsUnder(card)) {
+                if (!line->inherits("QQuickText") || !line->isVisible() || line->property("text").toString().isEmpty())
+                    continue;
+                ++seen;
+                const QRectF box = sceneRect(line);
+                QVERIFY2(windowBox.adjusted(-1, -1, 1, 1).contains(box) || barShown(view),
+                         qPrintable(QStringLiteral("%1: “%2” at %3,%4 lies beyond the window (%5×%6) with no bar shown")
+                                        .arg(what, line->property("text").toString().left(12))
+                                        .arg(box.x()).arg(box.bottom())
+                                        .arg(app->window->width()).arg(app->window->height())));
+            }
+            QVERIFY(seen >= 6);
+            QCOMPARE(barShown(view), scrolls);
+            if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+                QVERIFY2(!scrolls, qPrintable(what + QStringLiteral(" scrolls at 1280 × 768")));
+            QQuickItem* wheel = nullptr;
+            for (QQuickItem* item : itemsUnder(page)) {
+                if (item->inherits("QQuickMouseArea") && item->property("flickable").isValid())
+                    wheel = item;
+            }
+            QVERIFY(wheel);
+            QTest::keyClick(app->window, Qt::Key_Tab);
+            QQuickItem* next = app->window->activeFocusItem();
+            QVERIFY(next && next != grid && !grid->isAncestorOf(next));
+            if (scrolls)
+                QVERIFY2(next == wheel, qPrintable(what + QStringLiteral(": Tab after a day went past the view that scrolls")));
+            else
+                QVERIFY2(next != wheel, qPrintable(what + QStringLiteral(": Tab after a day stopped on a view with nothing to scroll")));
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }

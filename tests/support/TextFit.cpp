@@ -237,6 +237,59 @@ const QQuickItem* coverOf(const QQuickItem* item, QRectF painted, const QQuickIt
     return nullptr;
 }
 
+// A bar of `view` (or of the scroll view around it) along `orientation`
+// that stands while there is more to scroll to (a page's bar, policy
+// AlwaysOn): a style's bar shows only while the view moves, so a user who
+// does not turn the wheel never learns that more lies that way.
+bool standingBar(const QQuickItem* view, Qt::Orientation orientation)
+{
+    for (const QQuickItem* holder : {view, static_cast<const QQuickItem*>(view->parentItem())}) {
+        for (const QQuickItem* c : holder ? holder->childItems() : QList<QQuickItem*>()) {
+            if (c->inherits("QQuickScrollBar") && c->property("orientation").toInt() == orientation
+                && c->isVisible() && c->property("policy").toInt() == 2 /* ScrollBar.AlwaysOn */
+                && c->property("size").toReal() < 1 && barShown(c))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Glyphs beyond the window's edge are read only after a scroll: the view
+// that scrolls them that way (the nearest one around them whose rows are
+// longer than it that way; a strip that scrolls sideways inside a page does
+// not bring them up) must show a standing bar along it, else nothing tells
+// the user they are there.
+QString beyondWindow(const QQuickItem* text, const QRectF& painted)
+{
+    const QQuickWindow* window = text->window();
+    if (!window)
+        return {};
+    const QRectF box(0, 0, window->width(), window->height());
+    const bool vertical = painted.top() < box.top() - kTolerance || painted.bottom() > box.bottom() + kTolerance;
+    const bool horizontal = painted.left() < box.left() - kTolerance || painted.right() > box.right() + kTolerance;
+    const auto scrolledBy = [&](Qt::Orientation orientation) -> QString {
+        const bool across = orientation == Qt::Horizontal;
+        for (const QQuickItem* view = text->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable") || !view->property("interactive").toBool())
+                continue;
+            const qreal extent = real(view, across ? "contentWidth" : "contentHeight");
+            if (extent <= (across ? view->width() : view->height()) + kTolerance)
+                continue;
+            if (standingBar(view, orientation))
+                return {};
+            return QStringLiteral("lies beyond the window's edge (%1), and the view %2 that scrolls it there shows "
+                                  "no standing bar")
+                .arg(rectText(box), describe(view));
+        }
+        return QStringLiteral("lies beyond the window's edge (%1) in no view that scrolls it there").arg(rectText(box));
+    };
+    if (vertical) {
+        if (const QString why = scrolledBy(Qt::Vertical); !why.isEmpty())
+            return why;
+    }
+    return horizontal ? scrolledBy(Qt::Horizontal) : QString();
+}
+
 // What lies over a text's glyphs.
 QString coveredBy(const QQuickItem* text, const QRectF& painted, const QQuickItem* root)
 {
@@ -293,6 +346,8 @@ QStringList textFitProblems(QQuickItem* root)
                 why = QStringLiteral("is truncated, and no other place shows it whole");
             if (why.isEmpty())
                 why = cutBy(item, painted);
+            if (why.isEmpty())
+                why = beyondWindow(item, painted);
             if (why.isEmpty())
                 why = coveredBy(item, painted, root);
             // A frame or cell drawn around the text is a part of how it

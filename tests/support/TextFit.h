@@ -13,6 +13,9 @@
 //   it (a translucent veil over a locked panel and a bare tap area over a
 //   label do not hide it), or a shown scroll bar lies over a surface drawn
 //   around it (a field's frame, a card) narrower than the bar's view;
+// - when it lies beyond the window's edge and the view that scrolls it
+//   into sight shows no standing bar that way (a page's bar, AlwaysOn), or
+//   no view scrolls it at all;
 // - when it is truncated (elided or cut to its line count) and no other way
 //   to read it is named: a `wholeTextShownBy` property on the text, naming
 //   where the whole text is shown.

@@ -5,12 +5,13 @@ import Ovantu.Controls
 
 // The keyboard of a modal dialog or sheet: the content item of every one of
 // them, so each answers keys the same way.
-//  - It takes the focus when its popup opens: its first text field, else
-//    `initialFocus` where the dialog names one (取消 of a question that
-//    deletes or signs out, a sheet's 确定), else with `showsOnly` its view
-//    (WheelScroll), else its first control (a menu's first entry). Opened
-//    by a key, the focus comes as by Tab and the focus mark shows where the
-//    keys are; opened by a click, unmarked (Enter still presses it).
+//  - It takes the focus when its popup opens: its first text field (all of
+//    its text selected with `selectsField`), else `initialFocus` where the
+//    dialog names one (取消 of a question that deletes or signs out, a
+//    sheet's 确定), else with `showsOnly` its view (WheelScroll), else its
+//    first control (a menu's first entry). Opened by a key, the focus
+//    comes as by Tab and the focus mark shows where the keys are; opened by
+//    a click, unmarked (Enter still presses it).
 //  - Tab and Shift+Tab go round the controls inside (the popup fences the
 //    chain); no key reaches anything beneath.
 //  - Enter and keypad Enter press the focused button; in a field or on a
@@ -40,6 +41,10 @@ FocusScope {
     // A sheet that only shows (a text, a calendar): the keys open on its view,
     // which scrolls by the arrow keys (WheelScroll).
     property bool showsOnly: false
+    // A dialog whose field shows a value to replace (the last number): the
+    // field opens with all of it selected, so what is typed at once, kept
+    // during the rise or typed after, replaces it.
+    property bool selectsField: false
 
     // Set from the popup's opening until it stands open.
     readonly property bool held: root.holding
@@ -119,6 +124,7 @@ FocusScope {
         const now = root.Window.activeFocusItem;
         if (!root.fresh && now && now !== root && root.inside(now))
             return;
+        const opening = root.fresh;
         root.fresh = false;
         const first = root.firstFocus();
         if (!first) {
@@ -129,6 +135,11 @@ FocusScope {
         // It may have had the focus already, from the last opening.
         if (first.focusReason !== undefined)
             first.focusReason = root.openReason;
+        // Selected once the field holds the focus (the hold during the rise
+        // takes it away, and a selection with it), before the keys kept
+        // meanwhile reach it.
+        if (opening && root.selectsField && root.isField(first))
+            first.selectAll();
     }
     // The keys go to the scope itself, which keeps them: no control inside
     // has the focus (the scope would hand it back the control it had last).

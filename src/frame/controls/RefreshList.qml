@@ -178,11 +178,21 @@ Item {
                 return;
             }
         }
+        // A list that rows left may come to its end by itself: that is no
+        // reach by the wheel, and the footer it brings (没有更多) must not
+        // move the list away from its whole top row.
+        property bool shrinking: false
+        function afterRowsRemoved(): void {
+            view.wholeTopRow();
+            view.shrinking = false;
+        }
         Connections {
             target: view.model
             ignoreUnknownSignals: true
             function onRowsRemoved(): void {
-                Qt.callLater(view.wholeTopRow);
+                view.followFooter = false;
+                view.shrinking = true;
+                Qt.callLater(view.afterRowsRemoved);
             }
         }
 
@@ -203,7 +213,7 @@ Item {
         function reachEnd(follow: bool): void {
             if (view.dragMove || view.count === 0)
                 return;
-            view.followOnReport = follow;
+            view.followOnReport = follow && !view.shrinking;
             Qt.callLater(view.reportEnd);
         }
         property bool followOnReport: false

@@ -50,10 +50,16 @@ Item {
         anchors.fill: parent
         contentWidth: availableWidth
         clip: true
+        // A small window (or a large scale) leaves the card's last lines
+        // below the view: the bar shows that they are there.
+        QQC2.ScrollBar.vertical: PageScrollBar {
+            id: pageBar
+            view: scroll
+        }
 
         Column {
             id: column
-            width: scroll.availableWidth
+            width: scroll.availableWidth - pageBar.room
             spacing: 0
 
             // ---- header ----
@@ -370,10 +376,16 @@ Item {
         }
     }
 
-    // The page also lies in the calendar sheet.
+    // The page also lies in the calendar sheet, which opens on this view.
+    // On a page it is a Tab stop only while there is something to scroll
+    // (else Tab after a day would stop on a view that does nothing); Qt
+    // keeps the stop of the item that holds the focus, so it stays one then.
     WheelScroll {
+        id: wheel
         anchors.fill: scroll
         flickable: scroll.contentItem
+        activeFocusOnTab: root.compact || wheel.activeFocus
+                          || (wheel.flickable !== null && wheel.flickable.contentHeight > wheel.flickable.height + 0.5)
     }
 
     DateTimePickerSheet {
