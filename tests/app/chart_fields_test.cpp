@@ -244,13 +244,23 @@ private slots:
 
         // Typed while the case is on its way: the field and the state keep
         // the first 250; then the case's texts replace them in the fields.
+        // A stored note is for typing: what is typed while it loads waits
+        // for it, and then acts on it (Ctrl+A takes the loaded 标题, the
+        // letters replace it).
         QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(fetchPath), 1, deadline());
         typeOver(question, letters(r.questionLimit + 5));
-        QCOMPARE(editorText(question), letters(r.questionLimit));
-        QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
-        service.releaseHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(editorText(question), QStringLiteral("载入的问事"), deadline());
-        QTRY_COMPARE_WITH_TIMEOUT(editorText(judgement), QStringLiteral("载入的断语"), deadline());
+        if (!r.kind) {
+            QCOMPARE(editorText(question), QString());
+            service.releaseHeld();
+            QTRY_COMPARE_WITH_TIMEOUT(editorText(question), letters(r.questionLimit), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(editorText(judgement), QStringLiteral("载入的断语"), deadline());
+        } else {
+            QCOMPARE(editorText(question), letters(r.questionLimit));
+            QCOMPARE(state->property(r.questionProperty).toString(), letters(r.questionLimit));
+            service.releaseHeld();
+            QTRY_COMPARE_WITH_TIMEOUT(editorText(question), QStringLiteral("载入的问事"), deadline());
+            QTRY_COMPARE_WITH_TIMEOUT(editorText(judgement), QStringLiteral("载入的断语"), deadline());
+        }
 
         // Typed past the limit: the field and the state keep the first ones.
         typeOver(question, letters(r.questionLimit + 5));
