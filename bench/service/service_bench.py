@@ -33,7 +33,10 @@ fresh database (one service per figure, so each peak is its own) and prints:
     20,000 isLogin requests back to back (about 1.4 MB) and never read an
     answer: the share answered 200, those reset, closed or timed out, the
     acknowledged saves missing from the database, the connect-to-answer
-    times (p50, p95, slowest), the most sockets the service held, its peak
+    times (p50, p95, slowest), beside the connection floods also what came
+    of a fifth client's answers, the list of its 2,000 cases (about 1.8 MB)
+    and its avatar of 1.5 MB in turn, each on a fresh connection and taken
+    32 KiB every 0.1 s, the most sockets the service held, its peak
     resident memory, what its sockets held in the system and the system's
     TCP memory. Every part is a process of its own, so that a run under
     `taskset` shares its cores between them as the system would; the bench
@@ -45,7 +48,8 @@ Exits 1 when a figure is over its budget (a request of the four clients
 left unanswered, or more sockets than the service's bound; beside the
 flooding processes also fewer than 90 % of their requests answered 200, a
 connect-to-answer p95 of 1 s or more, or one over the application's 10 s,
-an acknowledged save missing, or a peak resident memory of 100 MB), 2 when
+an acknowledged save missing, a peak resident memory of 100 MB, or an
+answer of the slow reader that did not come whole), 2 when
 a run fails. Only loopback addresses are used; every loop is bounded in
 count and time.
 Usage: service_bench.py [--service PATH] [--floods-only] [--flooders N ...]
@@ -84,6 +88,10 @@ CROWD_SHARE_BUDGET = 0.90  # of the clients' requests answered 200, at least
 CROWD_P95_BUDGET_S = 1.0
 PIPELINES = 150            # connections the pipelining process opens
 PIPELINE_REQUESTS = 20000  # isLogin requests each of them sends, about 1.4 MB
+READER_CASES = 2000        # cases of the slow reader's account, a list of about 1.8 MB
+READER_AVATAR = 1500 * 1000  # bytes of its avatar
+READER_STEP = 32 * 1024    # what it takes of an answer at a time,
+READER_EVERY_S = 0.1       # once in this while
 
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -265,17 +273,22 @@ def password_guessing(program, folder):
         service.stop()
 
 
+def user_with_session(db, email):
+    """Adds a user and a session of theirs to an open database; the user's id and token."""
+    token = base64.urlsafe_b64encode(os.urandom(32)).decode().rstrip("=")
+    db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
+               (email, pbkdf2_hash("abc123", 1000)))
+    user = db.execute("SELECT user_id FROM users WHERE email = ?", (email,)).fetchone()[0]
+    db.execute("INSERT INTO tokens (token_hash, user_id, expires_ms) VALUES (?, ?, ?)",
+               (hashlib.sha256(token.encode()).hexdigest(), user, 10 ** 15))
+    return user, token
+
+
 def seeded_database(program, database):
     """A database with one user and a session of theirs; the user's id and token."""
     Service(program, database).stop()  # the service makes the tables
-    token = base64.urlsafe_b64encode(os.urandom(32)).decode().rstrip("=")
     with sqlite3.connect(database) as db:
-        db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
-                   ("watcher@example.com", pbkdf2_hash("abc123", 1000)))
-        user = db.execute("SELECT user_id FROM users WHERE email = 'watcher@example.com'").fetchone()[0]
-        db.execute("INSERT INTO tokens (token_hash, user_id, expires_ms) VALUES (?, ?, ?)",
-                   (hashlib.sha256(token.encode()).hexdigest(), user, 10 ** 15))
-    return user, token
+        return user_with_session(db, "watcher@example.com")
 
 
 class Watcher:
@@ -585,12 +598,13 @@ def pipeliner_process(port, begin, end):
     print(json.dumps(counts), flush=True)
 
 
-def timed_ask(port, request):
+def timed_ask(port, request, step=0, every=0.0):
     """One request on a fresh connection with the application's limits: what
     became of it ("200", "503", another status, "reset", "closed" before a
     whole answer, "refused", "connect timeout", "answer timeout"), the
     seconds from the start of the connect to the whole answer, and the
-    answer's body."""
+    answer's body. `step`: the answer is taken that many bytes at a time,
+    `every` seconds apart."""
     begin = time.monotonic()
     s = socket.socket()
     s.settimeout(CLIENT_LIMIT_S)
@@ -601,22 +615,27 @@ def timed_ask(port, request):
             return "connect timeout", time.monotonic() - begin, b""
         except ConnectionRefusedError:
             return "refused", time.monotonic() - begin, b""
-        answer = b""
+        answer = bytearray()
         s.sendall(request)
+        taken = 0  # of this step
         while True:
             end = answer.find(b"\r\n\r\n")
             if end >= 0:
                 match = re.search(rb"[Cc]ontent-[Ll]ength: *(\d+)", answer[:end])
                 length = int(match.group(1)) if match else 0
                 if len(answer) >= end + 4 + length:
-                    return answer[9:12].decode(), time.monotonic() - begin, answer[end + 4:end + 4 + length]
+                    return answer[9:12].decode(), time.monotonic() - begin, bytes(answer[end + 4:end + 4 + length])
+            if step and taken >= step:
+                time.sleep(every)
+                taken = 0
             try:
-                data = s.recv(65536)
+                data = s.recv(step - taken if step else 65536)
             except socket.timeout:
                 return "answer timeout", time.monotonic() - begin, b""
             if not data:
                 return "closed", time.monotonic() - begin, b""
             answer += data
+            taken += len(data)
     except ConnectionResetError:
         return "reset", time.monotonic() - begin, b""
     except OSError as error:
@@ -660,6 +679,45 @@ def client_process(port, email, begin, end):
             if name == "save" and outcome == "200" and b'"code":200' in answer:
                 saved.append(question)
     print(json.dumps({"results": results, "saved": saved}, ensure_ascii=False), flush=True)
+
+
+def seeded_reader(database):
+    """Adds the slow reader's account to a database the service made: its
+    READER_CASES cases, its avatar and a session; its token and the key of
+    its avatar."""
+    key = "user/avatar/reader.jpg"
+    with sqlite3.connect(database) as db:
+        user, token = user_with_session(db, "reader@example.com")
+        note = json.dumps({"note": "n" * 700})
+        db.executemany(
+            "INSERT INTO cases (user_id, data_type, wen_shi, duan_yu, view_info, case_info, is_flag, created_ms,"
+            " updated_ms) VALUES (?, 1, ?, '', NULL, ?, '1', ?, ?)",
+            [(user, f"问事{i}", note, i, i) for i in range(READER_CASES)])
+        db.execute("INSERT INTO objects (object_key, user_id, content_type, content) VALUES (?, ?, 'image/png', ?)",
+                   (key, user, b"\x89PNG\r\n\x1a\n" + b"p" * READER_AVATAR))
+    return token, key
+
+
+def reader_process(port, token, key, begin, end):
+    """The slow reader from `begin` to `end` (monotonic times): its case
+    list and its avatar in turn, each on a fresh connection and taken at its
+    pace, a new one asked only while there is time for it at that pace;
+    prints each answer's name, outcome, bytes and seconds."""
+    listing = f'{{"createdTm":1,"pageNo":1,"pageSize":{READER_CASES},"dataType":1,"wenShi":""}}'.encode()
+    asks = [("list", head("/tessorCase/getTessorCaseList", f"Authorization: {token}\r\nContent-Length: {len(listing)}")
+             + listing, 1.8e6),
+            ("avatar", f"GET /oss/{key} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n".encode(), READER_AVATAR)]
+    pace = READER_STEP / READER_EVERY_S  # bytes a second, at most
+    results = []
+    while time.monotonic() < begin:
+        time.sleep(0.001)
+    n = 0
+    while time.monotonic() + asks[n % 2][2] / pace < end:
+        name, request, _ = asks[n % 2]
+        outcome, took, body = timed_ask(port, request, READER_STEP, READER_EVERY_S)
+        results.append((name, outcome, len(body), took))
+        n += 1
+    print(json.dumps({"answers": results}), flush=True)
 
 
 def listen_drops():
@@ -759,15 +817,17 @@ class Crowd:
         self.peak_mb = 0.0    # the service's peak resident memory
         self.tcp_pages = (0, 0)  # the system's TCP memory before and at most, in pages
         self.queues = None    # bytes the service's sockets held at most, untaken and unread, where sampled
+        self.reader = None    # (answer, outcome, bytes, seconds) of the slow reader, where it ran
         self.sharing = ""     # the cores and what else ran on them
 
 
-def crowd_beside_clients(program, folder, name, hostile, queues=False):
+def crowd_beside_clients(program, folder, name, hostile, queues=False, reader=False):
     """Four client processes beside the hostile processes started with the
     bench's own arguments `hostile` (each followed by the service's port and
     the crowd's start and end times), for CROWD_SECONDS; `queues`: what the
     service's sockets hold in the system is sampled too (reading every
-    socket of the machine, too costly beside a connection flood)."""
+    socket of the machine, too costly beside a connection flood); `reader`:
+    the slow reader runs beside them too."""
     sharing = CoreSharing()
     crowd = Crowd()
     crowd.queues = (0, 0) if queues else None
@@ -778,6 +838,7 @@ def crowd_beside_clients(program, folder, name, hostile, queues=False):
         for email in emails:
             db.execute("INSERT INTO users (email, password_hash, created_ms) VALUES (?, ?, 0)",
                        (email, pbkdf2_hash("abc123", 1000)))
+    reading = seeded_reader(database) if reader else None
     service = Service(program, database)
     try:
         me = [sys.executable, os.path.abspath(__file__)]
@@ -797,6 +858,8 @@ def crowd_beside_clients(program, folder, name, hostile, queues=False):
 
         floods = [start(argument + window) for argument in hostile]
         clients = [start(["--client", email] + window[:1] + [repr(begin + 1.0), repr(end)]) for email in emails]
+        if reading:
+            clients.append(start(["--reader", *reading] + window[:1] + [repr(begin + 1.0), repr(end)]))
         tcp_before = tcp_memory_pages()
         tcp_most = tcp_before
         drops_before = listen_drops()
@@ -820,7 +883,9 @@ def crowd_beside_clients(program, folder, name, hostile, queues=False):
         for path in reports:
             with open(path) as report:
                 told.append(json.load(report))
-        counts, clients_told = told[:len(floods)], told[len(floods):]
+        counts, clients_told = told[:len(floods)], told[len(floods):len(floods) + len(emails)]
+        if reading:
+            crowd.reader = told[-1]["answers"]
         crowd.rate = sum(c["opened"] for c in counts) / CROWD_SECONDS
         crowd.ended = sum(c.get("ended", 0) for c in counts)
         saved = []
@@ -850,6 +915,8 @@ def report_crowd(title, crowd, hostile_figures):
     by_kind = collections.Counter(name for name, _, _ in results)
     slowest = max(times, default=0.0)
     p95 = percentile(times, 0.95)
+    reader_outcomes = collections.Counter(outcome for _, outcome, _, _ in crowd.reader or [])
+    reader_whole = reader_outcomes["200"]
     print(f"{title}: {hostile_figures}; of {asked} requests "
           f"({', '.join(f'{by_kind[k]} {k}' for k in ('login', 'list', 'save', 'isLogin'))}) "
           f"{ok} answered 200 ({100.0 * ok / max(asked, 1):.1f} %, budget {100 * CROWD_SHARE_BUDGET:.0f} %), "
@@ -862,13 +929,19 @@ def report_crowd(title, crowd, hostile_figures):
           f"peak RSS {crowd.peak_mb:.1f} MB (budget {RSS_BUDGET_MB:.0f} MB); "
           + (f"its sockets held at most {crowd.queues[0] / (1 << 20):.1f} MiB of answers untaken and "
              f"{crowd.queues[1] / (1 << 20):.1f} MiB of requests unread; " if crowd.queues else "")
+          + (f"a slow reader taking its {READER_CASES}-case list and {READER_AVATAR / 1e6:.1f} MB avatar "
+             f"{READER_STEP // 1024} KiB every {READER_EVERY_S:g} s beside them: {reader_whole} of "
+             f"{len(crowd.reader)} answers whole (budget all; "
+             f"{', '.join(f'{n} {o}' for o, n in sorted(reader_outcomes.items()) if o != '200') or 'none other'}), "
+             f"the slowest in {max((a[3] for a in crowd.reader), default=0.0):.1f} s; " if crowd.reader is not None else "")
           + f"the system's TCP memory {crowd.tcp_pages[0]} pages before, at most "
           f"{crowd.tcp_pages[1]} (the hostile processes' own buffers included); "
           f"{'?' if crowd.drops is None else crowd.drops} connects dropped at a full listening queue meanwhile "
           f"(on the whole machine); {crowd.sharing}")
     return (asked == 0 or ok < CROWD_SHARE_BUDGET * asked or ok * 2 <= asked or unanswered > 0 or crowd.lost
             or p95 >= CROWD_P95_BUDGET_S or slowest > CLIENT_LIMIT_S or crowd.most > SOCKET_BOUND
-            or crowd.peak_mb >= RSS_BUDGET_MB)
+            or crowd.peak_mb >= RSS_BUDGET_MB
+            or (crowd.reader is not None and (not crowd.reader or reader_whole < len(crowd.reader))))
 
 
 def main():
@@ -878,6 +951,9 @@ def main():
         return 0
     if len(sys.argv) == 5 and sys.argv[1] == "--pipeliner":
         pipeliner_process(int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]))
+        return 0
+    if len(sys.argv) == 7 and sys.argv[1] == "--reader":
+        reader_process(int(sys.argv[4]), sys.argv[2], sys.argv[3], float(sys.argv[5]), float(sys.argv[6]))
         return 0
     if len(sys.argv) == 6 and sys.argv[1] == "--client":
         client_process(int(sys.argv[3]), sys.argv[2], float(sys.argv[4]), float(sys.argv[5]))
@@ -893,7 +969,8 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as folder:
             for flooders in args.flooders:
-                crowd = crowd_beside_clients(args.service, folder, f"crowd{flooders}", [["--flooder"]] * flooders)
+                crowd = crowd_beside_clients(args.service, folder, f"crowd{flooders}", [["--flooder"]] * flooders,
+                                             reader=True)
                 over |= report_crowd(f"flood beside four clients, {flooders} flooding process"
                                      f"{'es' if flooders > 1 else ''}", crowd,
                                      f"{crowd.rate:.0f} connections a second for {CROWD_SECONDS:.0f} s")

@@ -166,12 +166,15 @@ class ClickFocusTest : public QObject {
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(app->window, k, modifiers); }
 
     // Tab (or Shift+Tab) once the window is at rest, and the window at rest
-    // again with the focus moved.
-    bool step(bool forward)
+    // again with the focus moved; `from`, when given, is where the key found
+    // the focus.
+    bool step(bool forward, QPointer<QQuickItem>* from = nullptr)
     {
         if (!app->settle())
             return false;
         QQuickItem* before = focused();
+        if (from)
+            *from = before;
         key(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
         (void)QTest::qWaitFor([&] { return focused() != before; }, deadline());
         return app->settle();
@@ -358,9 +361,14 @@ class ClickFocusTest : public QObject {
         if (QQuickItem* mark = shownFocusMark(app->window))
             return QStringLiteral("after the click a focus mark shows on %1 (the focus on %2)")
                 .arg(describeItem(mark->parentItem()), describeItem(holder));
-        QPointer<QQuickItem> holderStop = focusStopOf(holder);
-        if (!step(true))
+        // A control disabled for the time of its own action (保存 while it
+        // saves) lent the focus to the next one, and gets it back once the
+        // action ends, which may be only now: Tab goes on from where it
+        // finds the focus.
+        QPointer<QQuickItem> tabbedFrom;
+        if (!step(true, &tabbedFrom))
             return QStringLiteral("Tab: the window did not come to rest");
+        QPointer<QQuickItem> holderStop = focusStopOf(tabbedFrom);
         QQuickItem* next = focused();
         if (!next || focusStopOf(next) == holderStop.data())
             return QStringLiteral("Tab left the focus on %1").arg(describeItem(next));

@@ -9,6 +9,7 @@
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
+#include "RowOpening.h"
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
@@ -32,6 +33,7 @@ using ovantu::testing::findItemByName;
 using ovantu::testsupport::focusStopOf;
 using ovantu::testsupport::shownFocusMark;
 using ovantu::testsupport::deadline;
+using ovantu::testsupport::scrollIntoView;
 
 namespace {
 
@@ -613,17 +615,25 @@ private slots:
 
     // The BaZi chart in place: a click on empty space leaves nothing focused;
     // Tab goes on to the first stop after the click's point in reading order,
-    // Shift+Tab to the last stop before it, not to the rail.
+    // Shift+Tab to the last stop before it, not to the rail. The points are
+    // found from the chart as it stands: its rows are as tall as the day's
+    // entries make them.
     void baZiEmptyClickLeavesNothingFocused()
     {
         startApp();
         QQuickItem* chart = castModule(QStringLiteral("八字"), QStringLiteral("inputForm"), false);
         QVERIFY(chart);
         QQuickItem* months = shownNamed(chart, QStringLiteral("keys_liuyue"));
-        QVERIFY(months);
-        // Left of the chart's 流月 row, on its line.
-        const QPoint empty(240, 700);
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        QQuickItem* row = shownNamed(chart, QStringLiteral("liuYueRow"));
+        QQuickItem* field = shownNamed(chart, QStringLiteral("questionField"));
+        QVERIFY(months && row && field);
+        const auto rectOf = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        // Left of the chart's 流月 row, on its line, between the row and the rail.
+        QVERIFY(scrollIntoView(row));
+        QVERIFY(app->settle());
+        const qreal left = (rectOf(chart).left() + rectOf(row).left()) / 2;
+        const QPoint onLine = QPointF(left, rectOf(row).center().y()).toPoint();
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, onLine);
         QVERIFY(app->settle());
         QVERIFY(!shownFocusMark(app->window));
         // Nothing of the page holds it: the window's root does.
@@ -631,8 +641,13 @@ private slots:
         key(Qt::Key_Tab);
         QTRY_COMPARE_WITH_TIMEOUT(focused(), months, deadline());
         verifyResting(true);
-        // The row came up whole into view: the point lies below it now.
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, empty);
+        // Below the row, above the question field that follows it.
+        QVERIFY(scrollIntoView(field));
+        QVERIFY(app->settle());
+        const QPoint below = QPointF(left, (rectOf(row).bottom() + rectOf(field).top()) / 2).toPoint();
+        QVERIFY2(rectOf(row).bottom() < below.y() && below.y() < rectOf(field).top(),
+                 qPrintable(QStringLiteral("no room between the row and the field at %1").arg(below.y())));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, below);
         QTRY_VERIFY_WITH_TIMEOUT(focused() && focused()->isAncestorOf(chart), deadline());
         QVERIFY(!shownFocusMark(app->window));
         key(Qt::Key_Backtab, Qt::ShiftModifier);

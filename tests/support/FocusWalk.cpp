@@ -90,14 +90,38 @@ bool enclosesBeside(const QQuickItem* target, const QQuickItem* focused)
     return parent && parent->isAncestorOf(focused) && sceneRect(target).adjusted(-1, -1, 1, 1).contains(sceneRect(focused));
 }
 
-// The topmost open modal popup's item (a sheet, dialog or overlay), or
-// null; a toast, which takes no input, is none.
+// Whether the item lies in one of Qt's own dialogs (the file dialog the
+// avatar page opens): on a desktop the platform draws that dialog and its
+// focus, so the dialog holding the focus is all this walk asks of it.
+bool insideQtDialog(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem()) {
+        if (!i->inherits("QQuickPopupItem") || !i->parent())
+            continue;
+        for (const QMetaObject* m = i->parent()->metaObject(); m; m = m->superClass()) {
+            if (QByteArray(m->className()).endsWith("DialogImpl"))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A popup that takes the keyboard: a modal one, or one of Qt's own dialogs.
+bool takesTheKeyboard(const QQuickItem* popupItem)
+{
+    return popupItem->parent()
+           && (popupItem->parent()->property("modal").toBool() || insideQtDialog(popupItem));
+}
+
+// The topmost open popup that takes the keyboard (a sheet, dialog or
+// overlay, or Qt's own file dialog, which is no modal popup), or null; a
+// toast, which takes no input, is none.
 QQuickItem* topPopupItem(QQuickItem* item)
 {
     QQuickItem* top = nullptr;
     if (!item->isVisible())
         return nullptr;
-    if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("modal").toBool())
+    if (item->inherits("QQuickPopupItem") && takesTheKeyboard(item))
         top = item;
     for (QQuickItem* child : item->childItems()) {
         if (QQuickItem* found = topPopupItem(child))
@@ -319,29 +343,6 @@ bool tabTo(QQuickWindow* window, QQuickItem* stop, int most)
         (void)step(window, true, window->activeFocusItem());
     }
     return focusStopOf(window->activeFocusItem()) == stop;
-}
-
-// Whether the item lies in one of Qt's own dialogs (the file dialog the
-// avatar page opens): on a desktop the platform draws that dialog and its
-// focus, so the dialog holding the focus is all this walk asks of it.
-bool insideQtDialog(const QQuickItem* item)
-{
-    for (const QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->inherits("QQuickPopupItem") || !i->parent())
-            continue;
-        for (const QMetaObject* m = i->parent()->metaObject(); m; m = m->superClass()) {
-            if (QByteArray(m->className()).endsWith("DialogImpl"))
-                return true;
-        }
-    }
-    return false;
-}
-
-// A popup that takes the keyboard: a modal one, or one of Qt's own dialogs.
-bool takesTheKeyboard(const QQuickItem* popupItem)
-{
-    return popupItem->parent()
-           && (popupItem->parent()->property("modal").toBool() || insideQtDialog(popupItem));
 }
 
 // A popup that a key opened may take the focus a moment before it counts as

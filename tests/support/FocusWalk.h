@@ -115,7 +115,8 @@ QString focusFault(QQuickWindow* window);
 // Whether the item is a text field or area that takes typing.
 bool isEditableText(const QQuickItem* item);
 
-// The topmost open modal popup's item (sheet, dialog, overlay), or null.
+// The topmost open popup that takes the keyboard (a modal sheet, dialog or
+// overlay, or one of Qt's own dialogs), or null.
 QQuickItem* openPopupItem(QQuickWindow* window);
 
 // What is wrong with the shown focus mark `mark` of the stop `stop`, one

@@ -30,10 +30,17 @@ constexpr std::size_t kLargeAnswersKept = 256;     // routed paths whose last an
 // send queue together, before its next request waits: about one answer, so a
 // client that sends requests without reading costs the service that much.
 constexpr int kUntakenBytes = 8 * 1024;
-// How long a client that leaves more than that untaken must have taken
-// nothing before its connection counts as waiting on it and gives way to a
-// newcomer: a reading client taking a large answer is never one.
-constexpr qint64 kStalledMs = 250;
+// The low water of unsent bytes the system is given for a connection. Linux
+// reports a socket writable only once fewer than half of it wait unsent, so
+// at twice the untaken bytes above it wakes the writer just when the
+// connection may read on, and one that may not sleeps.
+constexpr int kLowWater = 2 * kUntakenBytes;
+// How long a client that leaves more than the untaken bytes must have taken
+// nothing, without having sent anything more, before its connection counts as
+// waiting on it and gives way to a newcomer. A reading client's system takes
+// bytes in window steps that follow its reads, a good part of a second apart
+// at a slow pace or on a busy machine: far longer than such a step.
+constexpr qint64 kStalledMs = 5000;
 
 QByteArray reasonPhrase(int status)
 {
@@ -67,8 +74,9 @@ QByteArray reasonPhrase(int status)
 // What was written counts as taken once the system has sent it to the
 // client: the bytes waiting in the system's send queue are counted with those
 // the service still holds. The system wakes the writer only once fewer than
-// `kUntakenBytes` wait unsent there, so a connection waiting for its client
-// to take its answers is told when it has, and costs nothing meanwhile.
+// `kUntakenBytes` wait unsent there (half of `kLowWater`), so a connection
+// waiting for its client to take its answers is told when it has, and costs
+// nothing meanwhile.
 class Stream final : public QObject {
 public:
     Stream(int descriptor, QObject* parent)
@@ -78,7 +86,7 @@ public:
         , m_writer(descriptor, QSocketNotifier::Write, this)
     {
         m_writer.setEnabled(false);
-        const int lowWater = kUntakenBytes;
+        const int lowWater = kLowWater;
         m_watchesSystem = ::setsockopt(m_fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowWater, sizeof lowWater) == 0;
         connect(&m_reader, &QSocketNotifier::activated, this, [this] { receive(); });
         connect(&m_writer, &QSocketNotifier::activated, this, [this] {
@@ -87,10 +95,17 @@ public:
                     notify(onBytesWritten);
                 return;
             }
-            // The system's queue went below its low water, or the
+            // The system's queue went below half its low water, or the
             // connection failed.
             if (brokenInSystem())
                 return fail();
+            if (unsentInSystem() >= kUntakenBytes) {
+                // A system that wakes the writer below the low water itself
+                // would wake it without end while the connection is held:
+                // the low water comes down to what holds it.
+                const int lowWater = kUntakenBytes;
+                ::setsockopt(m_fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowWater, sizeof lowWater);
+            }
             send(); // the watch ends, or goes on
             notify(onBytesWritten);
         });
@@ -375,13 +390,14 @@ public:
     qint64 endedSince() const { return m_endedSince; }
 
     // How readily a connection that is not leaving gives way to a new one,
-    // lowest first: one whose client has taken none of its answers for a
-    // while (it waits on its client, whatever it was sent), one idle between
+    // lowest first: one that waits on its client (it leaves its answers
+    // untaken and has sent further requests behind them, or has taken
+    // nothing for far longer than a reading client's pause), one idle between
     // requests with nothing of a next request come, one whose request has not
     // arrived whole or not been read; never one whose request was received
     // and is being answered, or whose answers are on their way to a client
-    // that takes them. `since`: since when it stands so, the longest first
-    // to give way.
+    // that takes them, at whatever pace. `since`: since when it stands so,
+    // the longest first to give way.
     enum class Standing { WaitingOnClient, Idle, Arriving, Answering };
     Standing standing(qint64* since)
     {
@@ -394,7 +410,11 @@ public:
         if (untaken.bytes >= kUntakenBytes) {
             const qint64 at = now();
             *since = waitingOnClientSince(at, untaken);
-            return at - *since >= kStalledMs ? Standing::WaitingOnClient : Standing::Answering;
+            // A client that reads sends its next request once it has its
+            // answer; one that sends on behind answers it leaves untaken
+            // does not read them.
+            const bool waits = sentBehind() || at - *since >= kStalledMs;
+            return waits ? Standing::WaitingOnClient : Standing::Answering;
         }
         if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
             return Standing::Answering;
@@ -521,6 +541,13 @@ private:
         return phase() == RequestFraming::Phase::Idle && m_framing.unfinishedBytes() == 0
                && m_offset >= m_pending.size() && m_stream->bytesAvailable() == 0 && !m_stream->ended()
                && m_stream->unreadInSystem() == 0;
+    }
+
+    // True when bytes of a further request have come, read or not.
+    bool sentBehind() const
+    {
+        return m_framing.hasRequest() || m_framing.unfinishedBytes() > 0 || m_offset < m_pending.size()
+               || m_stream->bytesAvailable() > 0 || m_stream->unreadInSystem() > 0;
     }
 
     // True while the connection takes no further request: one is being

@@ -44,9 +44,11 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // alone.
 //
 // At most `maxConnections` connections are read at once. Past them a new
-// connection takes the place of one whose client has taken nothing of its
-// answers for a while (the one waiting longest, reset: nothing more reaches
-// such a client), else of an idle one (the one idle longest), else of one
+// connection takes the place of one that waits on its client: its client
+// leaves about an answer untaken and has sent further requests behind it, or
+// has taken nothing for seconds (the one waiting longest, reset: nothing
+// more reaches such a client; a client taking a large answer at any pace is
+// never one), else of an idle one (the one idle longest), else of one
 // whose request has not arrived whole or not been read, a pipelined one
 // waiting for its turn included (the one waiting longest, answered with
 // 503); when every connection holds a request being

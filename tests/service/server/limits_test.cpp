@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -288,6 +291,19 @@ struct Outcome {
     qint64 ms = 0;
 };
 
+// The size of the whole answer that `answer` begins, head and body, once its
+// head is in; -1 before.
+qsizetype wholeAnswerSize(const QByteArray& answer)
+{
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return -1;
+    const QByteArray head = answer.left(end).toLower();
+    const qsizetype at = head.indexOf("content-length:");
+    const qsizetype length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+    return end + 4 + length;
+}
+
 Outcome askOnce(const QString& baseUrl, const QByteArray& request)
 {
     Outcome outcome;
@@ -320,16 +336,13 @@ Outcome askOnce(const QString& baseUrl, const QByteArray& request)
     char buffer[16 * 1024];
     outcome.late = true; // until the answer is whole, or the connection ends
     while (answering.elapsed() < kClientLimitMs) {
-        const qsizetype end = answer.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            const qsizetype at = answer.toLower().indexOf("content-length:");
-            const qsizetype length = at < 0 ? 0 : answer.mid(at + 15, answer.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-            if (answer.size() >= end + 4 + length) {
-                outcome.status = answer.mid(9, 3).toInt();
-                outcome.body = answer.mid(end + 4, length);
-                outcome.late = false;
-                break;
-            }
+        const qsizetype whole = wholeAnswerSize(answer);
+        if (whole >= 0 && answer.size() >= whole) {
+            const qsizetype body = answer.indexOf("\r\n\r\n") + 4;
+            outcome.status = answer.mid(9, 3).toInt();
+            outcome.body = answer.mid(body, whole - body);
+            outcome.late = false;
+            break;
         }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n > 0) {
@@ -369,6 +382,202 @@ qint64 timedIsLogin(const QString& baseUrl, bool* answered)
     clock.start();
     *answered = exchange(baseUrl, {kIsLogin}).count(R"("code":401)") == 1;
     return clock.elapsed();
+}
+
+// Raw sockets of the system's own, closed when it goes.
+struct RawSockets {
+    std::vector<int> fds;
+    RawSockets() = default;
+    RawSockets(const RawSockets&) = delete;
+    RawSockets& operator=(const RawSockets&) = delete;
+    ~RawSockets()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    // True once the service has ended `fd` (closed or reset it); what came on it is left there.
+    static bool ended(int fd)
+    {
+        pollfd polled{fd, POLLRDHUP, 0};
+        return ::poll(&polled, 1, 0) == 1 && (polled.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    }
+    int endedCount() const { return int(std::count_if(fds.begin(), fds.end(), &RawSockets::ended)); }
+};
+
+// Sends `request` on raw socket `fd` and waits for its whole answer; the
+// answer, or what came before the connection ended or the deadline passed.
+QByteArray askOn(int fd, const QByteArray& request)
+{
+    if (::send(fd, request.constData(), request.size(), MSG_NOSIGNAL) != request.size())
+        return {};
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ovantu::testsupport::deadline()) {
+        const qsizetype whole = wholeAnswerSize(answer);
+        if (whole >= 0 && answer.size() >= whole)
+            break;
+        pollfd polled{fd, POLLIN, 0};
+        if (::poll(&polled, 1, 100) != 1)
+            continue;
+        char buffer[16 * 1024];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR)))
+            break;
+        answer.append(buffer, std::max<ssize_t>(n, 0));
+    }
+    return answer;
+}
+
+// Bytes the service's socket towards client socket `fd` holds in the system,
+// sent or not, that the client's system has not taken (the tx_queue of
+// /proc/net/tcp); -1 when there is no such socket.
+qint64 untakenTowards(const QString& baseUrl, int fd)
+{
+    sockaddr_in client{};
+    socklen_t size = sizeof client;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&client), &size) != 0)
+        return -1;
+    const int clientPort = ntohs(client.sin_port);
+    const int servicePort = QUrl(baseUrl).port();
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const auto portOf = [](const QByteArray& address) { return address.split(':').value(1).toInt(nullptr, 16); };
+    for (const QByteArray& line : table.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && portOf(fields[1]) == servicePort && portOf(fields[2]) == clientPort)
+            return fields[4].split(':').value(0).toLongLong(nullptr, 16);
+    }
+    return -1;
+}
+
+// The requests of an account's list of all its 2,000 cases, an answer of
+// about 1.8 MB, and of its avatar of 1.5 MB; the rows are written into the
+// service's file beside it, as a long use of the application leaves them.
+// None when the account could not be opened or the rows not be written.
+struct LargeAnswers {
+    QByteArray list;
+    QByteArray avatar;
+};
+
+LargeAnswers largeListAndAvatar(ServerProcess& server, const QString& databasePath)
+{
+    QNetworkAccessManager network;
+    const QString email = QStringLiteral("taker@example.com");
+    const QByteArray token = openAccount(server, network, email);
+    if (token.isEmpty())
+        return {};
+    const QByteArray key = "user/avatar/taker.jpg";
+    bool written = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(databasePath);
+        if (db.open() && db.transaction()) {
+            QSqlQuery user(db);
+            user.prepare(QStringLiteral("SELECT user_id FROM users WHERE email = ?"));
+            user.addBindValue(email);
+            const qint64 id = user.exec() && user.next() ? user.value(0).toLongLong() : 0;
+            QSqlQuery row(db);
+            row.prepare(QStringLiteral("INSERT INTO cases (user_id, data_type, wen_shi, duan_yu, case_info, is_flag, "
+                                       "created_ms, updated_ms) VALUES (?, 1, ?, '', ?, '1', ?, ?)"));
+            const QString info = QString::fromStdString(Json{{"note", std::string(700, 'n')}}.dump());
+            bool stored = id > 0;
+            for (int i = 0; i < 2000 && stored; ++i) {
+                row.addBindValue(id);
+                row.addBindValue(QStringLiteral("问事%1").arg(i));
+                row.addBindValue(info);
+                row.addBindValue(1'700'000'000'000LL + i);
+                row.addBindValue(1'700'000'000'000LL + i);
+                stored = row.exec();
+            }
+            QSqlQuery avatar(db);
+            avatar.prepare(QStringLiteral("INSERT INTO objects (object_key, user_id, content_type, content) "
+                                          "VALUES (?, ?, 'image/png', ?)"));
+            avatar.addBindValue(QString::fromLatin1(key));
+            avatar.addBindValue(id);
+            avatar.addBindValue(QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(1500 * 1000, 'p'));
+            written = stored && avatar.exec() && db.commit();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    if (!written)
+        return {};
+    const QByteArray all = R"({"createdTm":1,"pageNo":1,"pageSize":2000,"dataType":1,"wenShi":""})";
+    return {postHead(QStringLiteral("/tessorCase/getTessorCaseList"),
+                     "Authorization: " + token + "\r\nContent-Length: " + QByteArray::number(all.size()))
+                + all,
+            "GET /oss/" + key + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"};
+}
+
+// How a client takes an answer: `step` bytes, then a wait of `everyMs`, step
+// after step; or, with no step, all as it comes but for one pause of
+// `pauseMs` once its first 64 KiB are in.
+struct Pace {
+    const char* name;
+    qsizetype step = 0;
+    int everyMs = 0;
+    int pauseMs = 0;
+};
+
+// What became of an answer asked for on a fresh connection and taken at a pace.
+struct Taken {
+    int status = 0;
+    qsizetype bytes = 0;
+    bool whole = false; // the answer came whole, its body as long as its head said
+    bool cut = false;   // the connection was reset or closed before
+    qint64 ms = 0;
+};
+
+Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& pace)
+{
+    Taken taken;
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = rawConnect(baseUrl);
+    const timeval wait{0, 100 * 1000};
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0
+        || ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL) != request.size()) {
+        taken.cut = true;
+        if (fd >= 0)
+            ::close(fd);
+        return taken;
+    }
+    // Within the untaken-answer limit, with room to spare.
+    const qint64 limitMs = 60000;
+    QByteArray answer;
+    qsizetype whole = -1;
+    bool paused = false;
+    std::vector<char> buffer(64 * 1024);
+    while (!taken.whole && !taken.cut && clock.elapsed() < limitMs) {
+        const qsizetype want = pace.step > 0 ? pace.step : qsizetype(buffer.size());
+        for (qsizetype got = 0; got < want && !taken.whole && !taken.cut && clock.elapsed() < limitMs;) {
+            const ssize_t n = ::recv(fd, buffer.data(), std::size_t(std::min<qsizetype>(want - got, buffer.size())), 0);
+            if (n > 0) {
+                answer.append(buffer.data(), n);
+                got += n;
+                if (whole < 0)
+                    whole = wholeAnswerSize(answer);
+                taken.whole = whole >= 0 && answer.size() >= whole;
+            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                taken.cut = true;
+            } else if (pace.step == 0 && got > 0) {
+                break; // all that came
+            }
+        }
+        // Kept on purpose: the client's pace.
+        if (pace.step > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pace.everyMs));
+        else if (!paused && answer.size() >= 64 * 1024 && !taken.whole) {
+            paused = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pace.pauseMs));
+        }
+    }
+    taken.status = answer.mid(9, 3).toInt();
+    taken.bytes = answer.size();
+    taken.ms = clock.elapsed();
+    ::close(fd);
+    return taken;
 }
 
 } // namespace
@@ -1113,6 +1322,177 @@ private slots:
             const QByteArray answer = awaitAnswer(*socket);
             QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains(R"("code":401)"), answer.constData());
         }
+    }
+
+    // Beside a flood of 400 connections that send nothing, each opened again
+    // once the service ends it, a client takes an account's list of 2,000
+    // cases (about 1.8 MB) and its avatar of 1.5 MB on fresh connections: 16
+    // KiB every 0.1 s, 256 KiB every 0.25 s, and all at once with one pause
+    // of 0.3 s. Its system takes the bytes in window steps that follow its
+    // reads, far apart at a slow pace: every answer comes whole and no
+    // connection of its is cut, while the flood's newcomers are answered
+    // with 503 meanwhile.
+    void aReaderOfALargeAnswerIsNeverCutBesideAFlood()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("service.sqlite"));
+        ServerProcess server(database);
+        QVERIFY(server.start());
+        const LargeAnswers large = largeListAndAvatar(server, database);
+        QVERIFY(!large.list.isEmpty());
+        const QString url = server.baseUrl;
+        std::atomic<int> refused{0}; // the flood's connections answered with 503
+        std::atomic<int> ended{0};   // of them, and of the others, those the service ended
+        Hostile flood([&](const std::atomic<bool>& stop) {
+            constexpr std::size_t kFlood = 400;
+            std::vector<pollfd> polled(kFlood, pollfd{-1, short(POLLIN | POLLRDHUP), 0});
+            while (!stop) {
+                for (pollfd& p : polled) {
+                    if (p.fd < 0)
+                        p.fd = connectWithoutWaiting(url);
+                }
+                ::poll(polled.data(), polled.size(), 50);
+                for (pollfd& p : polled) {
+                    if (p.fd < 0 || p.revents == 0)
+                        continue;
+                    char start[4096];
+                    const ssize_t n = ::recv(p.fd, start, sizeof start, MSG_DONTWAIT);
+                    refused += n >= 12 && QByteArray(start, 12) == "HTTP/1.1 503";
+                    if (n > 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                        continue;
+                    ::close(p.fd);
+                    p.fd = -1;
+                    ++ended;
+                }
+            }
+            for (const pollfd& p : polled) {
+                if (p.fd >= 0)
+                    ::close(p.fd);
+            }
+        });
+        // The service is full: the flood's newcomers take the places of
+        // its older connections, which are answered with 503.
+        QVERIFY(QTest::qWaitFor([&] { return refused >= 400; }, ovantu::testsupport::deadline()));
+
+        const Pace slow{"16 KiB every 0.1 s", 16 * 1024, 100, 0};
+        const Pace brisk{"256 KiB every 0.25 s", 256 * 1024, 250, 0};
+        const Pace atOnce{"at once but for one pause of 0.3 s", 0, 0, 300};
+        struct Asked {
+            const Pace& pace;
+            const char* what;
+            const QByteArray& request;
+            Taken taken;
+            int busy = 0; // answered 503 before its request was read
+        };
+        std::vector<Asked> asked{{slow, "list", large.list, {}}, {slow, "avatar", large.avatar, {}},
+                                 {brisk, "list", large.list, {}}, {brisk, "avatar", large.avatar, {}},
+                                 {atOnce, "list", large.list, {}}, {atOnce, "avatar", large.avatar, {}}};
+        const int refusedBefore = refused;
+        const auto take = [&url](Asked& a) {
+            // A connection refused before its request was read is asked
+            // again, as its user would.
+            do {
+                a.taken = takeAtPace(url, a.request, a.pace);
+            } while (a.taken.whole && a.taken.status == 503 && ++a.busy < 20);
+        };
+        {
+            // The untaken answers all four hold fit the service's reply
+            // budget; those taken at once follow the brisk ones.
+            std::vector<std::thread> slowOnes;
+            for (std::size_t i = 0; i < 2; ++i)
+                slowOnes.emplace_back(take, std::ref(asked[i]));
+            std::vector<std::thread> others;
+            for (std::size_t i = 2; i < 4; ++i)
+                others.emplace_back(take, std::ref(asked[i]));
+            for (std::thread& t : others)
+                t.join();
+            others.clear();
+            for (std::size_t i = 4; i < 6; ++i)
+                others.emplace_back(take, std::ref(asked[i]));
+            for (std::thread& t : others)
+                t.join();
+            for (std::thread& t : slowOnes)
+                t.join();
+        }
+        const int refusedMeanwhile = refused - refusedBefore;
+        QStringList seen;
+        for (const Asked& a : asked) {
+            seen << QStringLiteral("%1 taken %2: %3, %4 bytes%5 in %6 ms, %7 times answered 503 first")
+                        .arg(a.what, a.pace.name)
+                        .arg(a.taken.status)
+                        .arg(a.taken.bytes)
+                        .arg(a.taken.cut ? ", cut" : a.taken.whole ? ", whole" : ", unfinished")
+                        .arg(a.taken.ms)
+                        .arg(a.busy);
+        }
+        qInfo("%s; %d of the flood's connections answered 503 meanwhile, %d ended in all", qPrintable(seen.join("; ")),
+              refusedMeanwhile, ended.load());
+        for (const Asked& a : asked) {
+            QVERIFY2(a.taken.whole && !a.taken.cut && a.taken.status == 200, qPrintable(seen.join("; ")));
+            QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen.join("; ")));
+        }
+        QVERIFY2(refusedMeanwhile > 0, QByteArray::number(refusedMeanwhile).constData());
+    }
+
+    // 98 connections answered and idle and 30 that send isLogin requests
+    // back to back without reading an answer fill the service's 128. Thirty
+    // newcomers are answered, each in the place of one that never reads,
+    // which is reset; no idle connection is closed for them. Two more take
+    // the places of idle ones.
+    void connectionsThatNeverReadGiveWayBeforeIdleOnes()
+    {
+        QTemporaryDir dir;
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        QVERIFY(server.start());
+        const QString url = server.baseUrl;
+        RawSockets idle;
+        RawSockets unread;
+        RawSockets newcomers;
+        for (int i = 0; i < 98; ++i) {
+            idle.fds.push_back(rawConnect(url));
+            QVERIFY(idle.fds.back() >= 0);
+            QVERIFY(askOn(idle.fds.back(), kIsLogin).contains(R"("code":401)"));
+        }
+        const QByteArray pipeline =
+            QByteArray("POST /userCenter/isLogin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n").repeated(1000);
+        for (int i = 0; i < 30; ++i) {
+            unread.fds.push_back(rawConnect(url, 4096));
+            QVERIFY(unread.fds.back() >= 0);
+            QVERIFY(::send(unread.fds.back(), pipeline.constData(), pipeline.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                    >= 32 * 1024);
+        }
+        // Each is held once its client leaves about an answer (8 KiB)
+        // untaken: the system holds that much for it, the client's own
+        // buffer full.
+        const auto untaken = [&] {
+            QStringList bytes;
+            for (const int fd : unread.fds)
+                bytes << QString::number(untakenTowards(url, fd));
+            return bytes;
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return std::all_of(unread.fds.begin(), unread.fds.end(),
+                                            [&](int fd) { return untakenTowards(url, fd) >= 8 * 1024; });
+                     },
+                     ovantu::testsupport::deadline()),
+                 qPrintable(untaken().join(' ')));
+        for (int i = 0; i < 30; ++i) {
+            newcomers.fds.push_back(rawConnect(url));
+            QVERIFY(newcomers.fds.back() >= 0);
+            const QByteArray answer = askOn(newcomers.fds.back(), kIsLogin);
+            QVERIFY2(answer.contains(R"("code":401)"), answer.constData());
+        }
+        // Each newcomer was taken in once the one it replaced had ended.
+        QCOMPARE(idle.endedCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(unread.endedCount(), 30, ovantu::testsupport::deadline());
+        for (int i = 0; i < 2; ++i) {
+            newcomers.fds.push_back(rawConnect(url));
+            QVERIFY(newcomers.fds.back() >= 0);
+            QVERIFY(askOn(newcomers.fds.back(), kIsLogin).contains(R"("code":401)"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(idle.endedCount(), 2, ovantu::testsupport::deadline());
+        QCOMPARE(newcomers.endedCount(), 0);
     }
 
     // Over HTTP: five wrong passwords, then a wait that the refusal names;
