@@ -269,6 +269,7 @@ private slots:
         }
         QVERIFY(tile);
         const qreal contentY = list->property("contentY").toReal();
+        const qreal listHeight = list->height();
         const int queries = listQueries();
         click(tile);
         QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/qimen/detail"),
@@ -280,6 +281,10 @@ private slots:
             return s && !s->property("caseLoading").toBool() && s->property("canSave").toBool();
         }));
         QVERIFY(app->saveScreenshot(QStringLiteral("library-fresh-opened.png")));
+        // Covered, the list keeps its height and so its place: a taller list
+        // near its end would be moved back and reach its end on the way back.
+        QCOMPARE(list->height(), listHeight);
+        QCOMPARE(list->property("contentY").toReal(), contentY);
         click(findItemByName(chart, QStringLiteral("chartBackButton")));
         QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->paths(), QStringList{QStringLiteral("/home")},
                                   deadline());

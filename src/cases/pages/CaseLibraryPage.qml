@@ -27,6 +27,7 @@ QQC2.Page {
     }
 
     header: Rectangle {
+        id: appBar
         objectName: "appBar"
         height: 48
         color: Theme.pageBackground
@@ -194,7 +195,11 @@ QQC2.Page {
             objectName: "refreshList"
             viewName: "caseList"
             width: body.width
-            height: body.height - body.topPadding - search.height - chips.height
+            // Measured from the page, not the body: a covered page lays its
+            // body out without the hidden bar, and a list taller for that
+            // while covered would lose its place near the end.
+            height: root.height - appBar.height - root.topPadding - root.bottomPadding
+                    - body.topPadding - search.height - chips.height
             spacing: 8
             model: libraryState.cases
             headerText: libraryState.headerText
