@@ -718,12 +718,13 @@ private slots:
             startApp(0);
             // The service has ended the session: the library's next list is
             // answered 401, and the application starts again from the login
-            // page.
-            service.setDefaultReply(kCaseList, FakeReply::envelope(401, QStringLiteral("请登录"), nullptr));
+            // page. The search is typed first, so no list answered meanwhile
+            // takes the field away under the click.
             press({.name = QStringLiteral("railEntry4")});
             QQuickItem* search = item({.within = QStringLiteral("entryPage4"), .name = QStringLiteral("searchField")});
             QVERIFY(search);
             typeKeys(search, QStringLiteral("a"));
+            service.setDefaultReply(kCaseList, FakeReply::envelope(401, QStringLiteral("请登录"), nullptr));
             QTest::keyClick(app->window, Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(app->navigator()->currentPath() == u"/login/login" || app->stack()->property("busy").toBool(),
                                      deadline());
