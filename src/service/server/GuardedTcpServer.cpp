@@ -38,9 +38,17 @@ constexpr int kLowWater = 2 * kUntakenBytes;
 // How long a client that leaves more than the untaken bytes must have taken
 // nothing, without having sent anything more, before its connection counts as
 // waiting on it and gives way to a newcomer. A reading client's system takes
-// bytes in window steps that follow its reads, a good part of a second apart
-// at a slow pace or on a busy machine: far longer than such a step.
-constexpr qint64 kStalledMs = 5000;
+// bytes in window steps that follow its reads: it opens its window again only
+// once its application has read about half of it, so at 64 KiB/s the steps
+// come about 2 s apart, and a reader that pauses for 4 s on top of that takes
+// nothing for about 6 s. A third of the default untaken-answer deadline
+// leaves room above both; a reader slow enough for its steps and a pause to
+// pass it takes little more than half a megabyte within that deadline anyway.
+constexpr qint64 kStalledMs = 10000;
+// Blank lines a client may send after a request (the framing passes over
+// them before the next one) that are looked through before its connection
+// counts as having sent more; beyond them it counts so.
+constexpr qsizetype kBlankLinesLooked = 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -144,6 +152,18 @@ public:
     {
         int bytes = 0;
         return m_fd >= 0 && ::ioctl(m_fd, FIONREAD, &bytes) == 0 ? bytes : 0;
+    }
+    // Read and not yet taken, as it stands.
+    const QByteArray& buffered() const { return m_in; }
+    // The first `most` bytes the system holds unread, left there.
+    QByteArray peekUnread(qint64 most) const
+    {
+        QByteArray bytes(most, Qt::Uninitialized);
+        const ssize_t got = m_fd >= 0 && most > 0
+                                ? ::recv(m_fd, bytes.data(), std::size_t(most), MSG_PEEK | MSG_DONTWAIT)
+                                : 0;
+        bytes.resize(std::max<ssize_t>(got, 0));
+        return bytes;
     }
 
     qint64 bytesToWrite() const { return m_out.size() - m_sent; }
@@ -391,13 +411,15 @@ public:
 
     // How readily a connection that is not leaving gives way to a new one,
     // lowest first: one that waits on its client (it leaves its answers
-    // untaken and has sent further requests behind them, or has taken
-    // nothing for far longer than a reading client's pause), one idle between
-    // requests with nothing of a next request come, one whose request has not
-    // arrived whole or not been read; never one whose request was received
-    // and is being answered, or whose answers are on their way to a client
-    // that takes them, at whatever pace. `since`: since when it stands so,
-    // the longest first to give way.
+    // untaken and has sent further requests behind them, blank lines passed
+    // over, or has taken nothing for `kStalledMs`, longer than a reading
+    // client's window steps and pauses), one idle between requests with
+    // nothing of a next request come, one whose request has not arrived
+    // whole or not been read; never one whose request was received and is
+    // being answered, or whose answers are on their way to a client that
+    // takes them, at whatever pace, nor one whose client has sent all it
+    // will (it closes once its answers are sent). `since`: since when it
+    // stands so, the longest first to give way.
     enum class Standing { WaitingOnClient, Idle, Arriving, Answering };
     Standing standing(qint64* since)
     {
@@ -405,7 +427,7 @@ public:
         if (m_inFlight)
             return Standing::Answering;
         if (m_stream->written() == 0) // nothing written: no answer can wait
-            return m_framing.hasRequest() ? Standing::Answering : Standing::Arriving;
+            return m_framing.hasRequest() || m_stream->ended() ? Standing::Answering : Standing::Arriving;
         const Stream::Untaken untaken = m_stream->untaken();
         if (untaken.bytes >= kUntakenBytes) {
             const qint64 at = now();
@@ -416,7 +438,7 @@ public:
             const bool waits = sentBehind() || at - *since >= kStalledMs;
             return waits ? Standing::WaitingOnClient : Standing::Answering;
         }
-        if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
+        if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest() || m_stream->ended())
             return Standing::Answering;
         return m_answered > 0 && nothingWaiting() ? Standing::Idle : Standing::Arriving;
     }
@@ -424,11 +446,14 @@ public:
     // Ends the connection on the server's initiative: one with a request
     // under way, or with bytes of one waiting unread, or one not read yet, is
     // answered with `status` before it closes; an idle connection just
-    // closes.
+    // closes, and one whose client has sent all it will closes once its
+    // answers are sent, as it would have by itself.
     void end(int status, const char* msg)
     {
         if (m_seenBytes && nothingWaiting())
             return finish();
+        if (m_stream->ended() && !m_inFlight)
+            return closeAfterAnswers();
         refuse(httpRefusal(status, status, msg));
     }
 
@@ -535,19 +560,29 @@ private:
     }
 
     // True between two requests when nothing of a next one has come: not in
-    // what was read, nor in the stream's buffer, nor in the system's.
+    // what was read, nor in the stream's buffer, nor in the system's (blank
+    // lines are none), and the client has not ended its side.
     bool nothingWaiting() const
     {
-        return phase() == RequestFraming::Phase::Idle && m_framing.unfinishedBytes() == 0
-               && m_offset >= m_pending.size() && m_stream->bytesAvailable() == 0 && !m_stream->ended()
-               && m_stream->unreadInSystem() == 0;
+        return phase() == RequestFraming::Phase::Idle && !m_stream->ended() && !sentBehind();
     }
 
-    // True when bytes of a further request have come, read or not.
+    // True when bytes of a further request have come, read or not. The
+    // blank lines a client may send after a request are none: the framing
+    // passes over them before the next request line.
     bool sentBehind() const
     {
-        return m_framing.hasRequest() || m_framing.unfinishedBytes() > 0 || m_offset < m_pending.size()
-               || m_stream->bytesAvailable() > 0 || m_stream->unreadInSystem() > 0;
+        if (m_framing.hasRequest() || m_framing.unfinishedBytes() > 0)
+            return true;
+        const qint64 pending = std::max<qint64>(0, m_pending.size() - m_offset);
+        const qint64 buffered = m_stream->bytesAvailable();
+        const qint64 unread = m_stream->unreadInSystem();
+        if (pending + buffered + unread == 0)
+            return false;
+        if (pending + buffered + unread > kBlankLinesLooked)
+            return true;
+        const QByteArray ahead = m_pending.mid(m_offset) + m_stream->buffered() + m_stream->peekUnread(unread);
+        return !m_framing.onlyBlankLinesIn(ahead.constData(), ahead.size());
     }
 
     // True while the connection takes no further request: one is being

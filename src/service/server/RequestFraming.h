@@ -93,6 +93,11 @@ public:
     // Bytes of the request under way (head and body so far); 0 between
     // requests.
     std::int64_t unfinishedBytes() const;
+    // True when `size` bytes at `data`, the next ones of the connection
+    // after those fed, are blank lines that it would pass over between
+    // requests (a last carriage return may still wait for its line feed):
+    // no byte of a further request. Changes nothing.
+    bool onlyBlankLinesIn(const char* data, qsizetype size) const;
 
 private:
     struct Parser;
