@@ -11,6 +11,7 @@
 #include "FakeService.h"
 #include "FakeUsers.h"
 #include "OpenerTables.h"
+#include "RowOpening.h"
 #include "QmlWarnings.h"
 #include "VisualTree.h"
 
@@ -23,6 +24,7 @@
 #include "service/LoginController.h"
 #include "service/UserSessionController.h"
 
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +140,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(password->property("text").toString(), QStringLiteral("abc12345"), deadline());
         QVERIFY(password->hasActiveFocus());
         QCOMPARE(service.requestsTo(QString::fromLatin1(endpoints::emailPwdLogin)), 0);
+    }
+
+    // 账号注销's way back to the login page: a password typed at once
+    // after 确定 lands whole in 密码 (the address is remembered).
+    void passwordTypedAfterDeletion()
+    {
+        service.setDefaultReply(QString::fromLatin1(endpoints::destroyUser),
+                                FakeReply::envelope(200, QStringLiteral("操作成功"), 1));
+        startLoggedIn();
+        QQuickItem* home = app->topPage();
+        click(findItemByName(home, QStringLiteral("railEntry0")));
+        QVERIFY(app->settle());
+        QQuickItem* account = findItemByName(home, QStringLiteral("entryPage0"))->property("item").value<QQuickItem*>();
+        QVERIFY(account);
+        click(findItemByName(account, QStringLiteral("deleteRow")));
+        QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/destroy/destroy"), deadline());
+        QVERIFY(app->settle());
+        QQuickItem* page = app->topPage();
+        QCOMPARE(page->objectName(), QStringLiteral("deleteAccountPage"));
+        click(named(QStringLiteral("confirmButton")));
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = textInputIn(ovantu::testsupport::locate(
+                                      app->window, {.name = QStringLiteral("confirmationField")})))
+                                     && field->hasActiveFocus(),
+                                 deadline());
+        QVERIFY(app->settle());
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("确认注销"));
+        QCoreApplication::sendEvent(app->window, &typed);
+        QTest::keyClick(app->window, Qt::Key_Return);
+        typeText(app->window, QStringLiteral("abc12345"), 30);
+        QQuickItem* password = loginPassword();
+        QVERIFY(password);
+        QTRY_COMPARE_WITH_TIMEOUT(password->property("text").toString(), QStringLiteral("abc12345"), deadline());
+        QVERIFY(password->hasActiveFocus());
+        QCOMPARE(service.requestsTo(QString::fromLatin1(endpoints::destroyUser)), 1);
     }
 
     // A second Enter right after 确定 meets the login page's 密码 and
