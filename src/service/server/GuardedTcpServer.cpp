@@ -42,8 +42,8 @@ constexpr int kLowWater = 2 * kUntakenBytes;
 // once its application has read about half of it, so at 64 KiB/s the steps
 // come about 2 s apart, and a reader that pauses for 4 s on top of that takes
 // nothing for about 6 s. A third of the default untaken-answer deadline
-// leaves room above both; a reader slow enough for its steps and a pause to
-// pass it takes little more than half a megabyte within that deadline anyway.
+// leaves room above both; only a reader below about 20 KiB/s that pauses so
+// passes it, and even then it gives way only while the service is full.
 constexpr qint64 kStalledMs = 10000;
 // Blank lines a client may send after a request (the framing passes over
 // them before the next one) that are looked through before its connection
@@ -84,12 +84,15 @@ QByteArray reasonPhrase(int status)
 // the service still holds. The system wakes the writer only once fewer than
 // `kUntakenBytes` wait unsent there (half of `kLowWater`), so a connection
 // waiting for its client to take its answers is told when it has, and costs
-// nothing meanwhile.
+// nothing meanwhile. Each hand-over to the system is noted with its time on
+// `clock`, so the untaken bytes' age is that of the oldest one's own wait,
+// however long ago the answer holding it began.
 class Stream final : public QObject {
 public:
-    Stream(int descriptor, QObject* parent)
+    Stream(int descriptor, std::function<qint64()> clock, QObject* parent)
         : QObject(parent)
         , m_fd(descriptor)
+        , m_clock(std::move(clock))
         , m_reader(descriptor, QSocketNotifier::Read, this)
         , m_writer(descriptor, QSocketNotifier::Write, this)
     {
@@ -173,28 +176,33 @@ public:
     qint64 written() const { return m_written; }
     // What the client has not taken of what was written, as it is now.
     struct Untaken {
-        qint64 bytes = 0;  // held by the service or waiting unsent in the system's queue
-        qint64 taken = 0;  // bytes the client has taken since the connection began
-        qint64 since = -1; // when the oldest untaken byte was written; -1 when there is none
+        qint64 bytes = 0; // held by the service or waiting unsent in the system's queue
+        qint64 taken = 0; // bytes the client has taken since the connection began
+        // Since when the oldest untaken byte waits: when it was handed to
+        // the system, or, while the service still holds it, when the system
+        // last took bytes or it was written, the later; -1 when there is none.
+        qint64 since = -1;
     };
     Untaken untaken()
     {
         const qint64 inSystem = unsentInSystem();
         Untaken now{bytesToWrite() + inSystem, m_handed - inSystem, -1};
-        while (!m_writes.empty() && m_writes.front().end <= now.taken)
-            m_writes.pop_front();
-        if (!m_writes.empty())
-            now.since = m_writes.front().at;
+        while (!m_handOvers.empty() && m_handOvers.front().end <= now.taken)
+            m_handOvers.pop_front();
+        if (!m_handOvers.empty())
+            now.since = m_handOvers.front().at;
+        else if (bytesToWrite() > 0)
+            now.since = m_heldSince;
         return now;
     }
-    // Writes `bytes`, written at `at` (on the server's clock).
-    void write(const QByteArray& bytes, qint64 at)
+    void write(const QByteArray& bytes)
     {
         if (m_fd < 0 || m_shutWanted || bytes.isEmpty())
             return;
+        if (bytesToWrite() == 0)
+            m_heldSince = m_clock();
         m_out.append(bytes);
         m_written += bytes.size();
-        m_writes.push_back({m_written, at});
         if (send())
             later([this] { notify(onBytesWritten); });
     }
@@ -289,6 +297,14 @@ private:
             }
         }
         const bool progressed = m_sent > before;
+        if (progressed) {
+            const qint64 at = m_clock();
+            if (!m_handOvers.empty() && m_handOvers.back().at == at)
+                m_handOvers.back().end = m_handed;
+            else
+                m_handOvers.push_back({m_handed, at});
+            m_heldSince = at; // what is left waits for the system from now on
+        }
         if (bytesToWrite() == 0) {
             m_out.clear();
             m_sent = 0;
@@ -335,7 +351,7 @@ private:
         m_in.clear();
         m_out.clear();
         m_sent = 0;
-        m_writes.clear();
+        m_handOvers.clear();
     }
 
     void notify(const std::function<void()>& callback)
@@ -348,13 +364,15 @@ private:
         QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     }
 
-    // The end of one write among all bytes written, and when it was written.
-    struct Written {
+    // The end of the bytes handed to the system at once, among all bytes
+    // handed, and when they were handed.
+    struct HandOver {
         qint64 end;
         qint64 at;
     };
 
     int m_fd;
+    std::function<qint64()> m_clock; // the server's clock
     QSocketNotifier m_reader;
     QSocketNotifier m_writer;
     QByteArray m_in;      // read and not yet taken
@@ -362,7 +380,8 @@ private:
     qsizetype m_sent = 0;
     qint64 m_written = 0; // bytes written since the connection began
     qint64 m_handed = 0;  // of them, bytes handed to the system
-    std::deque<Written> m_writes; // the writes not yet taken whole by the client, oldest first
+    std::deque<HandOver> m_handOvers; // those not yet taken whole by the client, oldest first
+    qint64 m_heldSince = 0; // since when the first byte the service holds waits for the system
     bool m_watchesSystem = false; // the system wakes the writer when its queue of unsent bytes runs low
     bool m_ended = false;      // the client's end was read
     bool m_shutWanted = false; // the sending side shuts once all is sent
@@ -377,7 +396,7 @@ public:
     Guard(GuardedTcpServer* server, int descriptor)
         : QObject(server)
         , m_server(server)
-        , m_stream(new Stream(descriptor, this))
+        , m_stream(new Stream(descriptor, [this] { return now(); }, this))
         , m_framing(server->m_limits)
         , m_phaseSince(server->m_clock.elapsed())
         , m_takenAt(m_phaseSince)
@@ -495,7 +514,9 @@ public:
     void check(qint64 at)
     {
         const RequestLimits& limits = m_server->m_limits;
-        // Its client's untaken answers, counted from the writing of their oldest byte.
+        // Its client's untaken answers, counted from the hand-over of their
+        // oldest byte to the system: a client that takes them on, however
+        // slowly, is never cut for a large answer's length.
         const Stream::Untaken untaken = m_stream->untaken();
         const bool untakenTooLong = untaken.since >= 0 && at - untaken.since > limits.idleTimeoutMs;
         if (leaving()) {
@@ -594,7 +615,7 @@ private:
     }
 
     // Since when its client has taken none of what was written: the later of
-    // the oldest untaken byte's writing and the last time the client was
+    // the oldest untaken byte's hand-over and the last time the client was
     // seen taking bytes (`untaken` as it is at `at`; looked at by every
     // sweep and whenever the connection is weighed).
     qint64 waitingOnClientSince(qint64 at, const Stream::Untaken& untaken)
@@ -817,7 +838,7 @@ private:
 
     void write(const QByteArray& answer)
     {
-        m_stream->write(answer, now());
+        m_stream->write(answer);
         noteUnsent();
     }
 

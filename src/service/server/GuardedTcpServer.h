@@ -70,9 +70,10 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // shared buffer budget is refused with 503, an answer that would spend the
 // reply budget is replaced by a 503; a head or body that takes too long is
 // answered with 408, an idle connection is closed, and one whose client
-// leaves its answers untaken too long (from the writing of the oldest byte
-// it has not taken, however much it took since) is reset. A connection
-// counts until its socket is closed.
+// leaves its answers untaken too long (from the hand-over to the system of
+// the oldest byte it has not taken: a client that takes its answer on, at
+// whatever pace, is never cut for its length) is reset. A connection counts
+// until its socket is closed.
 class GuardedTcpServer final : public QTcpServer {
 public:
     // Answers one request: `reply` takes the whole HTTP answer, at once or later.

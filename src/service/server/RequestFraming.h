@@ -33,7 +33,8 @@ struct RequestLimits {
     int headTimeoutMs = 10000; // from a connection's start or a request's first byte to the end of its head
     int bodyTimeoutMs = 30000; // from the end of the head to the end of the body
     // Between two requests of a connection; and for the client to take its
-    // answers, from the writing of the oldest byte it has not yet taken.
+    // answers, from the hand-over to the system of the oldest byte it has
+    // not yet taken.
     int idleTimeoutMs = 30000;
 };
 

@@ -512,13 +512,16 @@ LargeAnswers largeListAndAvatar(ServerProcess& server, const QString& databasePa
 
 // How a client takes an answer: `step` bytes, then a wait of `everyMs`, step
 // after step, or, with no step, all as it comes; and one pause of `pauseMs`
-// once its first `pauseAfter` bytes are in.
+// once its first `pauseAfter` bytes are in. With `stopAfter`, it takes
+// nothing more once that many bytes are in and waits for the service to end
+// the connection.
 struct Pace {
     const char* name;
     qsizetype step = 0;
     int everyMs = 0;
     int pauseMs = 0;
     qsizetype pauseAfter = 0;
+    qsizetype stopAfter = 0;
 };
 
 // How a client ends its request: with nothing more, with an empty line after
@@ -537,6 +540,8 @@ struct Taken {
     // closed it in order (not reset).
     qsizetype beyond = 0;
     bool closedInOrder = false;
+    // For a client that stops taking: when half of what it took was in.
+    qint64 halfwayMs = -1;
 };
 
 Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& pace, After after = After::Nothing)
@@ -572,6 +577,8 @@ Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& 
                 if (whole < 0)
                     whole = wholeAnswerSize(answer);
                 taken.whole = whole >= 0 && answer.size() >= whole;
+                if (pace.stopAfter > 0 && taken.halfwayMs < 0 && answer.size() >= pace.stopAfter / 2)
+                    taken.halfwayMs = clock.elapsed();
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 taken.cut = true;
             } else if (pace.step == 0 && got > 0) {
@@ -584,6 +591,13 @@ Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& 
         if (!paused && pace.pauseMs > 0 && answer.size() >= pace.pauseAfter && !taken.whole) {
             paused = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(pace.pauseMs));
+        }
+        if (pace.stopAfter > 0 && answer.size() >= pace.stopAfter && !taken.whole && !taken.cut) {
+            while (!RawSockets::ended(fd) && clock.elapsed() < limitMs) {
+                pollfd polled{fd, POLLRDHUP, 0};
+                ::poll(&polled, 1, 20);
+            }
+            taken.cut = RawSockets::ended(fd);
         }
     }
     taken.status = answer.mid(9, 3).toInt();
@@ -1528,12 +1542,14 @@ private slots:
     // every answer comes whole. Meanwhile two clients ask for a list of 100
     // cases (about 80 KB) and never read it: the one that sent a further
     // request behind it gives way to a newcomer at once, the one that sent
-    // nothing more only once it has taken nothing for 10 s. The list at
-    // 64 KiB/s with the pause ends past the default untaken-answer deadline
-    // of 30 s, so this service's is 60 s.
+    // nothing more only once it has taken nothing for 10 s. The service runs
+    // with its own deadlines: the list at 64 KiB/s with the pause takes about
+    // 32 s, past the untaken-answer deadline of 30 s, which runs from the
+    // oldest untaken byte's hand-over to the system, not from the answer's
+    // start.
     void aReaderThatPausesIsNeverCutBesideAFlood()
     {
-        FloodedService flooded({QStringLiteral("--idle-timeout"), QStringLiteral("60")});
+        FloodedService flooded;
         QVERIFY(flooded.start());
         const LargeAnswers& large = flooded.large;
         const QString& url = flooded.url;
@@ -1618,6 +1634,62 @@ private slots:
             QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen));
             QVERIFY2(a.taken.beyond == 0 && a.taken.closedInOrder, qPrintable(seen));
         }
+    }
+
+    // With the service's own deadlines and no flood, three clients ask for
+    // the list of 2,000 cases (1.8 MB) at once. One takes it 16 KiB every
+    // 0.25 s (64 KiB/s) with one pause of 4 s, over 30 s in all, and it comes
+    // whole: the untaken-answer deadline of 30 s runs from the hand-over to
+    // the system of the oldest byte a client has not taken, not from the
+    // answer's start. One takes nothing: it is reset once that deadline has
+    // passed from its request. One takes 1 MiB at that pace and then nothing
+    // more: it is reset too, no sooner than 30 s after it had taken half of
+    // that (what it left untaken was handed to its system only as it took
+    // what came before: the system holds far less than half a MiB for it).
+    void theUntakenAnswerDeadlineRunsFromTheOldestUntakenByte()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("service.sqlite"));
+        ServerProcess server(database);
+        QVERIFY(server.start());
+        const LargeAnswers large = largeListAndAvatar(server, database);
+        QVERIFY(!large.list.isEmpty());
+        const QString url = server.baseUrl;
+        constexpr qint64 kDeadlineMs = 30000; // the service's own
+
+        const Pace paused{"16 KiB every 0.25 s with one pause of 4 s", 16 * 1024, 250, 4000, 512 * 1024};
+        const Pace stopping{"16 KiB every 0.25 s until 1 MiB is in", 16 * 1024, 250, 0, 0, 1024 * 1024};
+        std::vector<Asked> asked{{paused, "list", large.list}, {stopping, "list", large.list}};
+        RawSockets nonReader;
+        nonReader.fds.push_back(rawConnect(url, 4096));
+        const int fd = nonReader.fds.back();
+        QVERIFY(fd >= 0);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::send(fd, large.list.constData(), large.list.size(), MSG_NOSIGNAL), ssize_t(large.list.size()));
+        qint64 nonReaderEndedMs = -1;
+        {
+            std::thread readers([&] { takeTogether(url, asked); });
+            while (nonReaderEndedMs < 0 && clock.elapsed() < kDeadlineMs + ovantu::testsupport::deadline()) {
+                if (RawSockets::ended(fd))
+                    nonReaderEndedMs = clock.elapsed();
+                pollfd polled{fd, POLLRDHUP, 0};
+                ::poll(&polled, 1, 20);
+            }
+            readers.join();
+        }
+        const QString seen = describe(asked);
+        const Taken& whole = asked[0].taken;
+        const Taken& stopped = asked[1].taken;
+        qInfo("%s; the one that stopped had half of its 1 MiB after %lld ms; the one that took nothing ended after "
+              "%lld ms",
+              qPrintable(seen), stopped.halfwayMs, nonReaderEndedMs);
+        QVERIFY2(whole.whole && !whole.cut && whole.status == 200 && whole.bytes > 1'400'000, qPrintable(seen));
+        QVERIFY2(whole.ms > kDeadlineMs, qPrintable(seen));
+        QVERIFY2(nonReaderEndedMs >= kDeadlineMs - 10, QByteArray::number(nonReaderEndedMs).constData());
+        QVERIFY2(stopped.cut && !stopped.whole && stopped.bytes >= 1024 * 1024 && stopped.halfwayMs >= 0,
+                 qPrintable(seen));
+        QVERIFY2(stopped.ms - stopped.halfwayMs >= kDeadlineMs - 10, qPrintable(seen));
     }
 
     // 98 connections answered and idle and 30 that send isLogin requests
