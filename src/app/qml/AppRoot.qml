@@ -122,9 +122,23 @@ Item {
         }
     }
 
-    LoadingHost {}
-    LoginRequiredDialog {}
-    ToastHost {}
+    // Overlays the first frame does not show: built after it, or at once
+    // when one is to be shown before.
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: Loading.visible
+        file: "qrc:/qt/qml/Ovantu/Controls/LoadingHost.qml"
+    }
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: BaseController.loginDialogOpen
+        file: "qrc:/qt/qml/Ovantu/Controls/LoginRequiredDialog.qml"
+    }
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: Toast.visible
+        file: "qrc:/qt/qml/Ovantu/Controls/ToastHost.qml"
+    }
 
     Component.onCompleted: Navigator.start(root.initialRoute)
 }
