@@ -351,6 +351,7 @@ int runFloor(QGuiApplication& app, Mode mode)
     ovantu::installModules();
     ovantu::installChineseLocale();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    ovantu::prepareSceneGraph();
     ovantu::prepareAppRoot();
 
     QTemporaryDir folder;
