@@ -175,14 +175,23 @@ function(ovantu_add_bench name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
-# QML modules: by default the QML files are compiled at load time rather than
-# ahead of time, which keeps a fresh build within the CI budget (ahead-of-time
-# compilation made about a third of the build). -DOVANTU_QML_CACHEGEN=ON
-# restores it for release builds.
-option(OVANTU_QML_CACHEGEN "Compile QML ahead of time with qmlcachegen" OFF)
+# QML modules: by default qmlcachegen compiles the QML files to byte code
+# only, which the program carries, so that no start, not even the first after
+# a build, parses and compiles them. Their compilation to C++ as well
+# (-DOVANTU_QML_CACHEGEN=ON) made about a third of the build. The byte code
+# of a module's files is one compile: each file's alone is a large array
+# behind Qt's heaviest QML header, which took longer to read than the array.
+option(OVANTU_QML_CACHEGEN "Compile QML ahead of time to C++ with qmlcachegen" OFF)
 if(NOT OVANTU_QML_CACHEGEN)
   function(qt_add_qml_module target)
-    qt6_add_qml_module(${target} ${ARGN} NO_CACHEGEN)
+    qt6_add_qml_module(${target} ${ARGN})
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.rcc/qmlcache/.*\\.cpp$")
+    if(sources)
+      set_source_files_properties(${sources} PROPERTIES UNITY_GROUP qmlcache)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
   endfunction()
 endif()
 

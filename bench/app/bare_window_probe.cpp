@@ -7,7 +7,8 @@
 // cpuNs=<n> homeRssKb=<n> visitedRssKb=<n> tabs=0": the first frame swapped,
 // the processor time until then, the resident memory 300 ms later (when the
 // application's probe reads it of the home shell) and again after as long
-// as the application's visits take, with nothing to visit; then it quits.
+// as the application's visits take, with nothing to visit (with --no-visits
+// at once, as the application's probe does with that option); then it quits.
 
 #include "ProbeMeasures.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char* argv[])
     ovantu::probe::FirstFrame firstFrame(&app, [&](QQuickWindow* window) {
         QTimer::singleShot(300, window, [&, window] {
             homeRssKb = ovantu::probe::residentKb();
-            QTimer::singleShot(kVisitsMs, window, [&, window] {
+            const bool visits = !QCoreApplication::arguments().contains(QStringLiteral("--no-visits"));
+            QTimer::singleShot(visits ? kVisitsMs : 0, window, [&, window] {
                 std::printf("probe firstFrameNs=%lld cpuNs=%lld homeRssKb=%ld visitedRssKb=%ld tabs=0\n",
                             static_cast<long long>(frame->swappedNs()), static_cast<long long>(frame->cpuNs()),
                             homeRssKb, ovantu::probe::residentKb());

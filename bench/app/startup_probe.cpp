@@ -8,6 +8,15 @@
 // folder; the probe stores a login first so that the first page is the home
 // shell, as for a returning user.
 //
+// With --no-visits it prints the same line once the home shell is up, with
+// the visited memory that of the home shell and no tabs: the start alone, as
+// the benchmark's cold starts measure it.
+//
+// With --floor=login or --floor=shell it measures what the application's
+// binary cannot go below: start-up as the application runs it, but a window
+// that holds only the log-in page, or only the home shell's frame (its entry
+// pages left empty), printed as with --no-visits.
+//
 // With --memory (bench/app/memory_bench.py) it measures a long session
 // instead: 50 rounds, each pushing every chart page, casting on it and popping
 // it again (200 casts per page in the first round, 4 in each later one, at
@@ -18,6 +27,7 @@
 #include "ProbeMeasures.h"
 #include "VisualTree.h"
 
+#include "app/AppRoot.h"
 #include "app/Startup.h"
 #include "frame/PreferenceStore.h"
 #include "service/CredentialCipher.h"
@@ -25,8 +35,13 @@
 #include "frame/ControllerRegistry.h"
 #include "frame/Navigator.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -76,12 +91,22 @@ const std::vector<ChartPageVisit>& chartPageVisits()
     return visits;
 }
 
+// How the probe runs: the whole application with its visits, without them,
+// the long session, or one of the floors.
+enum class Mode { Visits, NoVisits, Memory, FloorLogin, FloorShell };
+
 class StartupProbe : public QObject {
 public:
-    explicit StartupProbe(QGuiApplication& app, bool memory)
-        : m_app(app), m_memory(memory), m_firstFrame(&app, [this](QQuickWindow* window) {
+    explicit StartupProbe(QGuiApplication& app, Mode mode)
+        : m_app(app), m_memory(mode == Mode::Memory), m_firstFrame(&app, [this, mode](QQuickWindow* window) {
               m_window = window;
-              waitForHome();
+              if (mode == Mode::FloorLogin || mode == Mode::FloorShell)
+                  QTimer::singleShot(300, this, [this] {
+                      m_homeRssKb = residentKb();
+                      finish();
+                  });
+              else
+                  waitForHome(mode == Mode::NoVisits);
           })
     {
     }
@@ -110,17 +135,19 @@ private:
         return m_window ? ovantu::testing::findItemByName(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
 
-    void waitForHome()
+    void waitForHome(bool noVisits)
     {
         when([this] {
             QQuickItem* stack = find("pageStack");
             return find("homePage") && stack && !stack->property("busy").toBool();
-        }, 300, [this] {
+        }, 300, [this, noVisits] {
             m_homeRssKb = residentKb();
             m_home = find("homePage");
             m_rail = m_home->property("pageState").value<QObject*>();
             m_entries = m_rail->property("railLabels").toStringList().size();
-            if (m_memory)
+            if (noVisits)
+                finish();
+            else if (m_memory)
                 memoryRound(1);
             else
                 visitEntry(0);
@@ -163,7 +190,8 @@ private:
     {
         std::printf("probe firstFrameNs=%lld cpuNs=%lld homeRssKb=%ld visitedRssKb=%ld tabs=%d\n",
                     static_cast<long long>(m_firstFrame.swappedNs()), static_cast<long long>(m_firstFrame.cpuNs()),
-                    m_homeRssKb, residentKb(), m_tabBar ? m_tabBar->property("count").toInt() : 0);
+                    m_homeRssKb, m_tabBar ? residentKb() : m_homeRssKb,
+                    m_tabBar ? m_tabBar->property("count").toInt() : 0);
         std::fflush(stdout);
         m_window->close();
     }
@@ -276,6 +304,93 @@ private:
     long m_homeRssKb = -1;
 };
 
+// The floors' windows: the application window's own settings (Main.qml)
+// around the log-in page alone, or around the home shell, whose entry pages
+// the interceptor below leaves empty.
+constexpr char kFloorWindow[] = R"(
+import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Controls.Material
+import Ovantu.Controls
+import %1
+QQC2.ApplicationWindow {
+    visible: false
+    title: "Ovantu排盘"
+    color: Theme.pageBackground
+    font.family: Theme.fontFamily
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primaryColour
+    Material.accent: Theme.primary
+    Material.background: Theme.pageBackground
+    Material.foreground: Theme.onSurface
+    %2 { anchors.fill: parent }
+}
+)";
+
+// Every page file of the application but the shell's own becomes an empty page.
+class EmptyPages : public QQmlAbstractUrlInterceptor {
+public:
+    explicit EmptyPages(QUrl empty) : m_empty(std::move(empty)) {}
+    QUrl intercept(const QUrl& url, DataType type) override
+    {
+        const QString path = url.path();
+        const bool entryPage = type == QmlFile && path.startsWith(QLatin1String("/qt/qml/Ovantu/")) &&
+                               path.endsWith(QLatin1String("Page.qml")) && !path.endsWith(QLatin1String("/HomePage.qml"));
+        return entryPage ? m_empty : url;
+    }
+
+private:
+    QUrl m_empty;
+};
+
+// Start-up as runApplication does it, with a floor's window in place of the
+// application's.
+int runFloor(QGuiApplication& app, Mode mode)
+{
+    app.setApplicationDisplayName(QStringLiteral("Ovantu排盘"));
+    ovantu::installModules();
+    ovantu::installChineseLocale();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ovantu::prepareSceneGraph();
+    ovantu::prepareAppRoot();
+
+    QTemporaryDir folder;
+    const QString emptyPage = folder.filePath(QStringLiteral("EmptyPage.qml"));
+    QFile file(emptyPage);
+    if (!file.open(QIODevice::WriteOnly) || file.write("import QtQuick\nItem {}\n") < 0)
+        return 2;
+    file.close();
+    EmptyPages interceptor(QUrl::fromLocalFile(emptyPage));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const bool login = mode == Mode::FloorLogin;
+    if (!login)
+        engine.addUrlInterceptor(&interceptor);
+    engine.loadData(QString::fromLatin1(kFloorWindow)
+                        .arg(login ? QStringLiteral("Ovantu.Account") : QStringLiteral("Ovantu.App"),
+                             login ? QStringLiteral("LoginPage") : QStringLiteral("HomePage"))
+                        .toUtf8());
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 2;
+    ovantu::prepareMainWindow(*window);
+    return app.exec();
+}
+
+Mode modeOf(const QStringList& arguments)
+{
+    if (arguments.contains(QStringLiteral("--memory")))
+        return Mode::Memory;
+    if (arguments.contains(QStringLiteral("--no-visits")))
+        return Mode::NoVisits;
+    if (arguments.contains(QStringLiteral("--floor=login")))
+        return Mode::FloorLogin;
+    if (arguments.contains(QStringLiteral("--floor=shell")))
+        return Mode::FloorShell;
+    return Mode::Visits;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -288,6 +403,9 @@ int main(int argc, char* argv[])
     if (ovantu::PreferenceStore::instance().init())
         ovantu::PreferenceStore::instance().setString(QStringLiteral("token"),
                                                       ovantu::encryptCredential(QStringLiteral("bench")));
-    StartupProbe probe(app, app.arguments().contains(QStringLiteral("--memory")));
+    const Mode mode = modeOf(app.arguments());
+    StartupProbe probe(app, mode);
+    if (mode == Mode::FloorLogin || mode == Mode::FloorShell)
+        return runFloor(app, mode);
     return ovantu::runApplication(app);
 }

@@ -86,6 +86,17 @@ private:
 
 } // namespace
 
+void prepareSceneGraph()
+{
+    // Qt sizes the atlas of small pictures to the window (2048 x 1024 here),
+    // and a software renderer holds all of it in memory from the first
+    // picture on: 8 MB for a logo of 200 x 200.
+    for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(side))
+            qputenv(side, "512");
+    }
+}
+
 void prepareMainWindow(QWindow& window)
 {
     window.setWindowStates(Qt::WindowNoState);
@@ -117,6 +128,7 @@ int runApplication(QGuiApplication& app)
     installModules();
     installChineseLocale();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    prepareSceneGraph();
     const AppRootStart start = prepareAppRoot();
 
     QQmlApplicationEngine engine;

@@ -2,16 +2,12 @@ import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.App
-import Ovantu.Account
-import Ovantu.Cases
 import Ovantu.Controls
-import Ovantu.Kit.Display
-import Ovantu.LiuRen
-import Ovantu.LiuYao
-import Ovantu.QiMen
 
 // Route "/home": the rail of the entries at the left, the page of the
-// selected entry at the right. Every entry page is built once and kept alive.
+// selected entry at the right. Every entry page is built once and kept alive,
+// from its file when it is first shown: the shell's first frame loads the
+// types of its first entry's module only.
 QQC2.Page {
     id: root
     objectName: "homePage"
@@ -119,8 +115,13 @@ QQC2.Page {
                     required property int index
                     objectName: "entryPage" + index
                     inView: pageView.currentIndex === tab.index
-                    page: [accountPage, liuYaoPage, liuRenPage, qiMenPage, casePage, calendarPage,
-                           moduleTabs][tab.index]
+                    source: ["qrc:/qt/qml/Ovantu/Account/AccountPage.qml",
+                             "qrc:/qt/qml/Ovantu/LiuYao/LiuYaoChartPage.qml",
+                             "qrc:/qt/qml/Ovantu/LiuRen/LiuRenChartPage.qml",
+                             "qrc:/qt/qml/Ovantu/QiMen/QiMenChartPage.qml",
+                             "qrc:/qt/qml/Ovantu/Cases/CaseLibraryPage.qml",
+                             "qrc:/qt/qml/Ovantu/Kit/Display/CalendarPage.qml",
+                             "qrc:/qt/qml/Ovantu/App/pages/ModuleTabsView.qml"][tab.index]
 
                     // The rail's chart pages (六爻, 六壬, 奇门) cast in place: the
                     // chart takes the page over as a module tab's chart does,
@@ -196,34 +197,5 @@ QQC2.Page {
                 color: "#9E9E9E"
             }
         }
-    }
-
-    Component {
-        id: accountPage
-        AccountPage {}
-    }
-    Component {
-        id: liuYaoPage
-        LiuYaoChartPage {}
-    }
-    Component {
-        id: liuRenPage
-        LiuRenChartPage {}
-    }
-    Component {
-        id: qiMenPage
-        QiMenChartPage {}
-    }
-    Component {
-        id: casePage
-        CaseLibraryPage {}
-    }
-    Component {
-        id: calendarPage
-        CalendarPage { compact: false }
-    }
-    Component {
-        id: moduleTabs
-        ModuleTabsView {}
     }
 }

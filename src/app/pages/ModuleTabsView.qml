@@ -2,16 +2,10 @@ import QtQuick
 import QtQuick.Controls as QQC2
 import QtQuick.Layouts
 import Ovantu.Controls
-import Ovantu.Kit.Display
-import Ovantu.JinKou
-import Ovantu.LiuRen
-import Ovantu.LiuYao
-import Ovantu.MeiHua.Pages
-import Ovantu.QiMen
-import Ovantu.BaZi.Pages
 
 // The module tabs: a tab bar of the shown modules in their order, each tab
-// its module's page, kept alive. The arrangement is read once, when the view
+// its module's page, kept alive and built from its file when first shown (so
+// its module's types load then). The arrangement is read once, when the view
 // is made, so the module order page's edits apply from the next start.
 Rectangle {
     id: root
@@ -71,9 +65,14 @@ Rectangle {
                     required property int index
                     objectName: "moduleTab_" + modelData
                     inView: tabBar.currentIndex === tab.index
-                    page: ({"日历": calendarPage, "梅花": meiHuaTab, "六爻": liuYaoTab, "六壬": liuRenTab, "奇门": qiMenTab,
-                             "八字": baZiTab, "紫微": ziWeiTab, "金口": jinKouTab})[modelData]
-                          ?? placeholderPage
+                    readonly property string file: ({
+                            "日历": "Kit/Display/CalendarPage.qml", "梅花": "MeiHua/Pages/MeihuaTabPage.qml",
+                            "六爻": "LiuYao/LiuYaoTabPage.qml", "六壬": "LiuRen/LiuRenTabPage.qml",
+                            "奇门": "QiMen/QiMenTabPage.qml", "八字": "BaZi/Pages/BaZiTabPage.qml",
+                            "紫微": "BaZi/Pages/ZiWeiTabPage.qml", "金口": "JinKou/JinKouTabPage.qml"
+                        })[modelData] ?? ""
+                    source: tab.file ? "qrc:/qt/qml/Ovantu/" + tab.file : ""
+                    page: tab.file ? null : placeholderPage
                     Component {
                         id: placeholderPage
                         ModulePlaceholder {
@@ -83,38 +82,5 @@ Rectangle {
                 }
             }
         }
-    }
-
-    Component {
-        id: calendarPage
-        CalendarPage {}
-    }
-    Component {
-        id: meiHuaTab
-        MeihuaTabPage {}
-    }
-    Component {
-        id: liuYaoTab
-        LiuYaoTabPage {}
-    }
-    Component {
-        id: liuRenTab
-        LiuRenTabPage {}
-    }
-    Component {
-        id: qiMenTab
-        QiMenTabPage {}
-    }
-    Component {
-        id: baZiTab
-        BaZiTabPage {}
-    }
-    Component {
-        id: ziWeiTab
-        ZiWeiTabPage {}
-    }
-    Component {
-        id: jinKouTab
-        JinKouTabPage {}
     }
 }

@@ -122,7 +122,13 @@ Item {
         }
     }
 
-    LoadingHost {}
+    // Overlays the first frame does not show: built after it, or at once
+    // when one is to be shown before.
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: Loading.visible
+        file: "qrc:/qt/qml/Ovantu/Controls/LoadingHost.qml"
+    }
     // A call out behind the overlay: keys typed meanwhile reach the page
     // once it is answered, but for Enter and Space, which would send it
     // again.
@@ -130,8 +136,16 @@ Item {
         active: Loading.visible
         waits: true
     }
-    LoginRequiredDialog {}
-    ToastHost {}
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: BaseController.loginDialogOpen
+        file: "qrc:/qt/qml/Ovantu/Controls/LoginRequiredDialog.qml"
+    }
+    DeferredLoader {
+        anchors.fill: parent
+        wanted: Toast.visible
+        file: "qrc:/qt/qml/Ovantu/Controls/ToastHost.qml"
+    }
 
     Component.onCompleted: Navigator.start(root.initialRoute)
 }

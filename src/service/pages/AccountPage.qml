@@ -14,7 +14,8 @@ QQC2.Page {
 
     property var routeArguments: ({})
     readonly property alias pageState: accountState
-    readonly property alias logoutDialog: logoutDialog
+    // Built after the page's first frame, or at the first press of 退出登录.
+    readonly property QtObject logoutDialog: logoutDialogHost.item
 
     background: Rectangle {
         color: Theme.pageBackground
@@ -123,7 +124,10 @@ QQC2.Page {
             // Its gap above the page's bottom where the rows leave room for
             // it, else its gap below them.
             y: Math.max(rows.y + rows.height + scroller.gapAbove, scroller.height - scroller.gapBelow - height)
-            onTapped: logoutDialog.open()
+            onTapped: {
+                logoutDialogHost.wanted = true;
+                root.logoutDialog.open();
+            }
             Text {
                 text: "退出登录"
                 font.pixelSize: 16
@@ -133,24 +137,16 @@ QQC2.Page {
         }
     }
 
-    ConfirmDialog {
-        id: logoutDialog
-        objectName: "logoutDialog"
-        // 确定 signs out: the keys open on 取消.
-        cancelFirst: true
-        title: "提示"
-        onCancelled: logoutDialog.close()
-        onAccepted: {
+    DeferredLoader {
+        id: logoutDialogHost
+        anchors.fill: parent
+        file: "qrc:/qt/qml/Ovantu/Account/LogoutDialog.qml"
+    }
+    Connections {
+        target: root.logoutDialog
+        function onAccepted(): void {
             accountState.confirmLogout();
-            logoutDialog.close();
-        }
-        Text {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "确定退出当前账号吗？"
-            font.pixelSize: 14
-            color: Theme.onSurface
+            root.logoutDialog.close();
         }
     }
 }

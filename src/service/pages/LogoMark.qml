@@ -18,6 +18,8 @@ Item {
         anchors.fill: parent
         source: root.source
         fillMode: Image.PreserveAspectFit
+        // Decoded at the size it is drawn, not at the file's 512 x 512.
+        sourceSize: Qt.size(root.width * Screen.devicePixelRatio, root.height * Screen.devicePixelRatio)
         visible: status === Image.Ready
     }
     Rectangle {

@@ -590,6 +590,42 @@ QQC2.SwipeView {
         QCOMPARE(page->property("text").toString(), QString("问事"));
     }
 
+    // A deferred part waits for the window's first frame and then takes no
+    // focus from the page; one that is wanted is built with the page, window
+    // or not.
+    void deferredLoaderBuildsAfterTheFirstFrame()
+    {
+        const QByteArray parts(R"(
+    DeferredLoader { objectName: "later"; file: "qrc:/qt/qml/Ovantu/Controls/LoginRequiredDialog.qml" }
+    DeferredLoader { objectName: "wanted"; wanted: true; file: "qrc:/qt/qml/Ovantu/Controls/ToastHost.qml" }
+)");
+        {
+            TestStore store;
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport Ovantu.Controls\nItem {\n" + parts + "}\n",
+                              QUrl(QStringLiteral("qrc:/windowless.qml")));
+            std::unique_ptr<QObject> root(component.create());
+            QVERIFY2(root, qPrintable(component.errorString()));
+            QVERIFY(root->findChild<QObject*>("wanted")->property("item").value<QObject*>());
+            // Whatever the page queued is delivered; without a window no frame comes.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(!root->findChild<QObject*>("later")->property("item").value<QObject*>());
+            root.reset();
+            ControllerRegistry::instance().clear();
+        }
+        Scene s("FocusScope {\n    focus: true\n    QQC2.TextField { objectName: \"field\"; focus: true }\n" + parts + "}\n");
+        QVERIFY(s.root);
+        auto* field = s.find("field");
+        QTRY_COMPARE_WITH_TIMEOUT(s.window->activeFocusItem(), field, deadline());
+        QTRY_VERIFY_WITH_TIMEOUT(s.find("later")->property("item").value<QObject*>(), deadline());
+        QObject* dialog = s.find("later")->property("item").value<QObject*>();
+        QVERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(s.window->activeFocusItem(), field);
+    }
+
     void loginDialogTapOutsideDoesNotNavigate_data()
     {
         QTest::addColumn<QString>("action");
