@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import QtQuick.Controls.Material
 import Ovantu.Controls
 import Ovantu.Kit.Display
 
@@ -108,6 +109,8 @@ Rectangle {
             id: stripBar
             objectName: "stripBar"
             needed: strip.interactive
+            // The strip's band is light in both themes: so is its bar.
+            Material.theme: Material.Light
         }
 
         Row {
