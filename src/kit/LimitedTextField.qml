@@ -123,7 +123,9 @@ Rectangle {
         clip: true
         interactive: area.implicitHeight > scroller.height + 1
         boundsBehavior: Flickable.StopAtBounds
-        QQC2.ScrollBar.vertical: QQC2.ScrollBar {}
+        // Not there until the text scrolls; the lines always end before its
+        // room, so that it lies over none of them once it stands.
+        QQC2.ScrollBar.vertical: PageScrollBar { id: areaBar }
 
         QQC2.TextArea.flickable: QQC2.TextArea {
             id: area
@@ -145,7 +147,7 @@ Rectangle {
             topPadding: 0
             bottomPadding: 0
             leftPadding: 0
-            rightPadding: 0
+            rightPadding: areaBar.width
             background: null
 
             // Tab is no character of a question or a judgement: it leaves the

@@ -197,7 +197,10 @@ class FocusMarksTest : public QObject {
     }
 
     // A click where no control is, so the next Tab starts at the rail.
-    void clickEmpty(QPoint at = QPoint(1270, 200)) { QTest::mouseClick(app->window, Qt::LeftButton, {}, at); }
+    void clickEmpty(QPoint at = QPoint(1270, 200))
+    {
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, testsupport::emptySpotAt(app->window, at));
+    }
 
     QQuickItem* shownMark() const
     {

@@ -250,7 +250,7 @@ class FocusSuccessorTest : public QObject {
     void press(QQuickItem* control, bool byKey, QPoint spot)
     {
         if (byKey) {
-            QTest::mouseClick(app->window, Qt::LeftButton, {}, spot);
+            QTest::mouseClick(app->window, Qt::LeftButton, {}, testsupport::emptySpotAt(app->window, spot));
             QVERIFY(app->settle());
             QVERIFY(tabTo(control, 40));
             key(Qt::Key_Return);
@@ -375,7 +375,7 @@ private slots:
         QVERIFY(wayLine);
         QPointer<QQuickItem> chosen = shownWith(wayLine, "value", 3);
         QVERIFY(chosen);
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, testsupport::emptySpotAt(app->window, QPoint(1270, 200)));
         QVERIFY(tabTo(focusStopOf(chosen), 16));
         for (int i = 0; i < 5 && focused() != chosen; ++i)
             key(Qt::Key_Right);
@@ -429,7 +429,8 @@ private slots:
         QVERIFY(chart);
         QQuickItem* centre = shownNamed(chart, QStringLiteral("centreButton"));
         QVERIFY(centre);
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, pushed ? QPoint(4, 760) : QPoint(1270, 200));
+        QTest::mouseClick(app->window, Qt::LeftButton, {},
+                          testsupport::emptySpotAt(app->window, pushed ? QPoint(4, 760) : QPoint(1270, 200)));
         QVERIFY(tabTo(centre, 30));
         key(Qt::Key_Return);
         QQuickItem* single = nullptr;
@@ -480,7 +481,7 @@ private slots:
         QVERIFY(page);
         QQuickItem* segment = shownNamed(page, QStringLiteral("segment2"));
         QVERIFY(segment);
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, testsupport::emptySpotAt(app->window, QPoint(1270, 200)));
         QVERIFY(tabTo(focusStopOf(segment), 12));
         for (int i = 0; i < 6 && focused() != segment; ++i)
             key(Qt::Key_Right);
@@ -716,7 +717,7 @@ private slots:
         QVERIFY(link);
         auto* sheet = chart->findChild<QObject*>(QStringLiteral("lessonSheet"));
         QVERIFY(sheet);
-        QTest::mouseClick(app->window, Qt::LeftButton, {}, QPoint(1270, 200));
+        QTest::mouseClick(app->window, Qt::LeftButton, {}, testsupport::emptySpotAt(app->window, QPoint(1270, 200)));
         QVERIFY(tabTo(link, 40));
         key(Qt::Key_Return);
         closeByEscape(sheet);

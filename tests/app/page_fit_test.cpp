@@ -5,7 +5,8 @@
 // window or inside a view that scrolls to it by the wheel and shows a
 // scroll bar; and every shown text is whole: not cut by the surface or view
 // around it, not covered by a cell or control drawn after it, not elided
-// without another place that shows it whole (TextFit.h). Pages: the home
+// without another place that shows it whole (TextFit.h); and no scroll bar
+// takes a press that is not shown, or stands over a control. Pages: the home
 // shell's entries (account, the three rail charts, the case library, the
 // calendar, the six input pages of the module tabs), the six chart pages
 // pushed and in place, the settings, account and case pages of their routes.
@@ -173,6 +174,45 @@ QStringList fitProblems(QQuickWindow* window, QQuickItem* page)
     return problems;
 }
 
+// What the page's scroll bars take from its controls: a bar that is there
+// but not shown (the style's, unpainted until its view moves, or one with
+// nothing to scroll) takes the presses along its edge; one that stands must
+// lie beside what it scrolls, over no control (a multi-line field's own bar
+// stands in the room its lines leave it).
+QStringList barProblems(QQuickItem* page)
+{
+    QStringList problems;
+    const QList<QQuickItem*> all = itemsUnder(page);
+    const qreal pageArea = page->width() * page->height();
+    for (QQuickItem* bar : all) {
+        if (!bar->inherits("QQuickScrollBar") || !bar->isVisible())
+            continue;
+        if (bar->property("size").toReal() >= 1 || bar->property("policy").toInt() != 2 /* ScrollBar.AlwaysOn */) {
+            problems << QStringLiteral("%1 is there unseen and takes the presses along its edge").arg(nameOf(bar));
+            continue;
+        }
+        const QRectF box = sceneRect(bar);
+        for (QQuickItem* control : all) {
+            if (!control->isVisible() || control->opacity() <= 0.01 || !takesInput(control) || control->isAncestorOf(bar)
+                || control->width() * control->height() >= pageArea / 3)
+                continue;
+            if (control->inherits("QQuickTextEdit") && bar->parentItem() && bar->parentItem()->isAncestorOf(control)
+                && control->property("rightPadding").toReal() >= bar->width())
+                continue;
+            // Only what the bar's own view shows lies beneath it.
+            QRectF shown = sceneRect(control);
+            for (QQuickItem* up = control->parentItem(); up; up = up->parentItem()) {
+                if (up->clip() || up->inherits("QQuickFlickable"))
+                    shown = shown.intersected(sceneRect(up));
+            }
+            const QRectF both = shown.intersected(box);
+            if (both.width() > 0.5 && both.height() > 0.5)
+                problems << QStringLiteral("%1 stands over %2").arg(nameOf(bar), nameOf(control));
+        }
+    }
+    return problems;
+}
+
 } // namespace
 
 class PageFitTest : public QObject {
@@ -199,7 +239,8 @@ class PageFitTest : public QObject {
     {
         QVERIFY2(page, qPrintable(what));
         QVERIFY(app->settle());
-        for (const QString& problem : fitProblems(app->window, page) + testsupport::textFitProblems(page)) {
+        for (const QString& problem :
+             fitProblems(app->window, page) + barProblems(page) + testsupport::textFitProblems(page)) {
             problems << what + QStringLiteral(": ") + problem;
             // The failure message keeps only its start; the log has them all.
             qInfo().noquote() << problems.last();
@@ -481,17 +522,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // 150 %: the 1600 × 1000 screen of a laptop at that scale, with window
-    // frames; else a screen with room for the designed 1280 × 768.
-    QTemporaryDir dir;
-    const bool scaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
-    if (!dir.isValid()
-        || !ovantu::testing::useOffscreenScreen(dir, scaled ? QSize(1600, 1000) : QSize(1920, 1080), true))
-        return 1;
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    PageFitTest test;
-    return QTest::qExec(&test, argc, argv);
+    return ovantu::testing::runOnScaledScreen<PageFitTest>(argc, argv);
 }
 
 #include "page_fit_test.moc"

@@ -647,6 +647,46 @@ QQuickItem* shownFocusMark(QQuickWindow* window, int* count)
     return marks.size() == 1 ? marks.constFirst() : nullptr;
 }
 
+namespace {
+
+// Whether a press at `scenePoint` reaches an item of `item`'s tree that acts
+// on it.
+bool pressTaken(QQuickItem* item, const QPointF& scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0)
+        return false;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return false;
+    for (QQuickItem* child : item->childItems()) {
+        if (pressTaken(child, scenePoint))
+            return true;
+    }
+    if (!inside)
+        return false;
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
+        || item->inherits("QQuickScrollBar"))
+        return true;
+    if (item->inherits("QQuickMouseArea") && item->property("acceptedButtons").toInt() != Qt::NoButton)
+        return true;
+    for (QObject* c : item->children()) {
+        if (c->inherits("QQuickTapHandler") && c->property("enabled").toBool())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QPoint emptySpotAt(QQuickWindow* window, QPoint preferred)
+{
+    for (QPoint at = preferred; at.y() >= 0; at.ry() -= 2) {
+        if (!pressTaken(window->contentItem(), at))
+            return at;
+    }
+    return preferred;
+}
+
 FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWalkOptions& options)
 {
     FocusWalkReport report;
@@ -660,7 +700,7 @@ FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWal
         if (shownFocusMark(window))
             report.problems << QStringLiteral("after a click on %1 a focus mark shows").arg(describeItem(start));
     } else {
-        QTest::mouseClick(window, Qt::LeftButton, {}, emptySpot);
+        QTest::mouseClick(window, Qt::LeftButton, {}, emptySpotAt(window, emptySpot));
         if (!QTest::qWaitFor([&] { return nothingFocused(window); }, kStepDeadlineMs))
             report.problems << QStringLiteral("after a click on empty space %1 still has the focus")
                                    .arg(describeItem(window->activeFocusItem()));

@@ -128,6 +128,12 @@ QStringList markFaults(QQuickWindow* window, QQuickItem* stop, QQuickItem* mark,
 // from the window down, cut to the last few.
 QString describeItem(const QQuickItem* item);
 
+// `preferred`, when a press there acts on nothing (no control, field, tap
+// area or scroll bar is under it), else the nearest such point straight
+// above it: a click on empty space, where a page's rows reach the window's
+// edge.
+QPoint emptySpotAt(QQuickWindow* window, QPoint preferred);
+
 // The walk described above.
 FocusWalkReport walkFocus(QQuickWindow* window, QPoint emptySpot, const FocusWalkOptions& options = {});
 

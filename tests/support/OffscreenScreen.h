@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTest>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -28,6 +31,23 @@ inline bool useOffscreenScreen(const QTemporaryDir& dir, const QSize& devicePixe
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
     return true;
+}
+
+// Runs the Qt Test object `Test` on the screen of the runs at two scales:
+// one with room for the designed 1280 × 768 and, under QT_SCALE_FACTOR (the
+// run at 150 %), the 1600 × 1000 screen of a laptop at that scale; windows
+// have frames.
+template <typename Test>
+int runOnScaledScreen(int argc, char* argv[])
+{
+    QTemporaryDir dir;
+    const bool scaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    if (!dir.isValid() || !useOffscreenScreen(dir, scaled ? QSize(1600, 1000) : QSize(1920, 1080), true))
+        return 1;
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace ovantu::testing

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 
 namespace ovantu::testing {
@@ -16,6 +18,22 @@ inline QQuickItem* findItemByName(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+// The item's box in the window's coordinates.
+inline QRectF sceneRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// `item` and every item beneath it in the visual tree, level by level (a
+// Repeater's delegates have no object parent).
+inline QList<QQuickItem*> itemsUnder(QQuickItem* item)
+{
+    QList<QQuickItem*> all{item};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all += all[i]->childItems();
+    return all;
 }
 
 // The visible text item showing exactly `text`, at or below `item`.

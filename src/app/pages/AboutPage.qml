@@ -8,7 +8,7 @@ import Ovantu.Controls
 
 // Route "/about/about": the product card with the version, the policy links
 // and the site-filing text.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "aboutPage"
 

@@ -7,7 +7,7 @@ import Ovantu.Controls
 
 // Route "/settings/function": every option of the application, one row per
 // preference key. A change is stored at once; nothing to save or confirm.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "functionSettingsPage"
 
@@ -65,16 +65,14 @@ QQC2.Page {
     property string serviceModeText: settingsState.serviceModeText()
     QQC2.StackView.onActivated: root.serviceModeText = settingsState.serviceModeText()
 
-    QQC2.ScrollView {
+    // The rows run past any window: the bar shows that more lies below.
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
         clip: true
-        // The rows run past any window: the bar shows that more lies below.
-        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
-            width: scroll.availableWidth
+            width: scroll.rowWidth
             spacing: 0
 
             Repeater {

@@ -9,7 +9,7 @@ import Ovantu.Controls
 // Route "/settings/navigate": the order of the modules (drag the handle at
 // the right) and which are shown. Every edit is stored at once; 完成 offers
 // to close the application so the next start uses the new arrangement.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "moduleSettingsPage"
 

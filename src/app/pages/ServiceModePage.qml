@@ -8,7 +8,7 @@ import Ovantu.Controls
 
 // Route "/settings/servicemode": 常规模式 or 对比模式. The mode applies from the
 // next start, so confirming a change closes the application.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "serviceModePage"
 
@@ -34,14 +34,13 @@ QQC2.Page {
         onBack: Navigator.pop()
     }
 
-    QQC2.ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
         clip: true
 
         ColumnLayout {
-            width: scroll.availableWidth - 24
+            width: scroll.rowWidth - 24
             x: 12
             spacing: 0
 

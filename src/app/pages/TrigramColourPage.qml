@@ -8,7 +8,7 @@ import Ovantu.Kit.Display
 
 // Route "/settings/meihuacolor": the colour of each trigram on the Mei Hua
 // chart, and the default scheme.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "trigramColourPage"
 
@@ -40,16 +40,15 @@ QQC2.Page {
         }
     }
 
-    QQC2.ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
         clip: true
 
         Column {
             x: 12
             y: 10
-            width: scroll.availableWidth - 24
+            width: scroll.rowWidth - 24
             spacing: 10
             bottomPadding: 30
 

@@ -12,7 +12,7 @@ import Ovantu.BaZi.Pages
 // on, the luck and flow lists and the two text fields scroll. Pushed on
 // "/bazi/detail" it has an app bar; in its tab it has the more button on the
 // date header instead. Everything shown comes from BaZiChartPageState.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom: in place, the tab's 重新/排盘 button

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as QQC2
+import QtQuick.Controls.Material
 import Ovantu.Controls
 import Ovantu.Kit.Display
 
@@ -26,7 +27,8 @@ Rectangle {
     readonly property real cellWidth: root.scrolls ? 30
         : Math.max(0, (root.width - 6 - labelSlot.width) / Math.max(1, (root.entries ?? []).length))
 
-    implicitHeight: root.scrolls ? 70 : cellsRow.implicitHeight
+    // A strip that scrolls keeps its bar's room below its cells.
+    implicitHeight: root.scrolls ? 70 + stripBar.room : cellsRow.implicitHeight
     color: "#FFFFFF"
 
     Item {
@@ -102,7 +104,14 @@ Rectangle {
         interactive: root.scrolls && contentWidth > width
         flickableDirection: Flickable.HorizontalFlick
         clip: root.scrolls
-        QQC2.ScrollBar.horizontal: QQC2.ScrollBar { policy: QQC2.ScrollBar.AsNeeded; visible: strip.interactive }
+        // Beneath the cells, never over them; none where all cells fit.
+        QQC2.ScrollBar.horizontal: PageScrollBar {
+            id: stripBar
+            objectName: "stripBar"
+            needed: strip.interactive
+            // The strip's band is light in both themes: so is its bar.
+            Material.theme: Material.Light
+        }
 
         Row {
             id: cellsRow

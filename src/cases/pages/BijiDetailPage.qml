@@ -6,7 +6,7 @@ import Ovantu.Controls
 
 // Route "/biji_detail/biji_detail": one note as a title and a content, stored
 // with 保存.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "bijiDetailPage"
 
@@ -66,14 +66,15 @@ QQC2.Page {
 
     Component.onCompleted: noteState.initState(root.routeArguments ? root.routeArguments : ({}))
 
-    QQC2.ScrollView {
+    PageScrollView {
+        id: scroll
+        objectName: "noteScroll"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        contentWidth: availableWidth
 
         Column {
-            width: parent.width
+            width: scroll.rowWidth
             spacing: 20
             topPadding: 20
             bottomPadding: 20

@@ -5,7 +5,7 @@ import Ovantu.Cases
 import Ovantu.Controls
 
 // Route "/export/export": the three case exports into the Downloads folder.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "caseExportPage"
 

@@ -8,7 +8,7 @@ import Ovantu.Controls
 // chips by system, a search, pull-down refresh and pull-up paging, delete
 // mode and the export. Everything it decides is in its page state; the list
 // pages on a pull up, a wheel turn or a scroll-bar move to its end.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "caseLibraryPage"
 
@@ -27,7 +27,6 @@ QQC2.Page {
     }
 
     header: Rectangle {
-        id: appBar
         objectName: "appBar"
         height: 48
         color: Theme.pageBackground
@@ -195,11 +194,7 @@ QQC2.Page {
             objectName: "refreshList"
             viewName: "caseList"
             width: body.width
-            // Measured from the page, not the body: a covered page lays its
-            // body out without the hidden bar, and a list taller for that
-            // while covered would lose its place near the end.
-            height: root.height - appBar.height - root.topPadding - root.bottomPadding
-                    - body.topPadding - search.height - chips.height
+            height: body.height - body.topPadding - search.height - chips.height
             spacing: 8
             model: libraryState.cases
             headerText: libraryState.headerText
@@ -226,7 +221,7 @@ QQC2.Page {
                 required property var caseId
                 required property bool ticked
                 objectName: "caseRow" + row.index
-                width: refreshList.width
+                width: refreshList.rowWidth
                 height: tile.implicitHeight
                 // A page the row opened gives the focus back to the row of
                 // its case, wherever the list has moved it meanwhile.

@@ -47,9 +47,17 @@ QQC2.AbstractButton {
             anchors.centerIn: parent
             // Sized by the children's own extents, not childrenRect: content
             // placed relative to the holder (centred, say) would otherwise
-            // feed its position back into the holder's size.
-            width: holder.extent(true)
-            height: holder.extent(false)
+            // feed its position back into the holder's size. A child hidden
+            // on its own counts for nothing; while the whole button is hidden
+            // (its page covered, its entry left) every child is, and the
+            // button keeps the size it had, so the page around it keeps its
+            // layout and a view its place.
+            width: holder.visible ? holder.extent(true) : holder.keptWidth
+            height: holder.visible ? holder.extent(false) : holder.keptHeight
+            property real keptWidth: 0
+            property real keptHeight: 0
+            onWidthChanged: if (holder.visible) holder.keptWidth = holder.width
+            onHeightChanged: if (holder.visible) holder.keptHeight = holder.height
 
             function extent(horizontal: bool): real {
                 let e = 0;

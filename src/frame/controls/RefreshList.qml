@@ -17,6 +17,8 @@ Item {
     property alias spacing: view.spacing
     property alias viewName: view.objectName
     readonly property alias view: view
+    // The width of a row: the list's, less the room of its standing bar.
+    readonly property real rowWidth: view.width - bar.room
 
     property string headerText: ""
     property string headerLine: ""
@@ -256,12 +258,11 @@ Item {
 
         // Shown for as long as the rows are taller than the view (the
         // style's bar shows only while the list moves), so a user sees that
-        // more lies below before any turn of the wheel.
-        QQC2.ScrollBar.vertical: QQC2.ScrollBar {
+        // more lies below before any turn of the wheel; the rows, as wide as
+        // rowWidth, leave it its room.
+        QQC2.ScrollBar.vertical: PageScrollBar {
             id: bar
             objectName: "scrollBar"
-            policy: QQC2.ScrollBar.AlwaysOn
-            visible: bar.size < 1
         }
 
         NumberAnimation {

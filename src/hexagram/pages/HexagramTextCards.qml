@@ -36,7 +36,7 @@ Column {
         objectName: "yongCard"
         visible: root.content.hasYong
         width: root.width
-        height: visible ? implicitHeight : 0
+        height: root.content.hasYong ? implicitHeight : 0
         color: root.containerColour
         textColour: root.textColour
         texts: [root.content.yong]

@@ -111,7 +111,7 @@ Rectangle {
             Text {
                 visible: !hexagramContent.found
                 width: body.width
-                height: visible ? implicitHeight : 0
+                height: !hexagramContent.found ? implicitHeight : 0
                 text: "没有找到这一卦的卦辞"
                 color: root.textColour
                 font.pixelSize: 16

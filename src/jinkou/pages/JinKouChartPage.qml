@@ -11,7 +11,7 @@ import Ovantu.JinKou
 // control and the menu) or shown in place by the tab (the menu on the date
 // header). Top to bottom: the header panel, the board or the single palace,
 // the stars, the question and judgement fields and 保存.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom: in place, the tab's 重新/排盘 button
@@ -57,14 +57,12 @@ QQC2.Page {
         Layout.fillWidth: true
     }
 
-    QQC2.ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
         anchors.bottomMargin: root.bottomRoom
-        contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
-        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             x: root.leftMargin
@@ -165,7 +163,7 @@ QQC2.Page {
                     objectName: "board"
                     visible: !pageState.isSingle
                     Layout.preferredWidth: root.boardSize
-                    Layout.preferredHeight: visible ? root.boardSize - 12 : 0
+                    Layout.preferredHeight: !pageState.isSingle ? root.boardSize - 12 : 0
                     size: root.boardSize
                     cells: pageState.cells
                     chosenCell: pageState.chosenCell

@@ -153,11 +153,10 @@ QQC2.Page {
             currentIndex: pageState.inputMode
 
             // 时间
-            QQC2.ScrollView {
+            PageScrollView {
                 id: timePanel
-                contentWidth: availableWidth
                 ColumnLayout {
-                    width: timePanel.availableWidth
+                    width: timePanel.rowWidth
                     spacing: 8
                     Kit.MomentChoice {
                         value: pageState.sunTimeRadioVal
@@ -184,11 +183,10 @@ QQC2.Page {
             }
 
             // 干支
-            QQC2.ScrollView {
+            PageScrollView {
                 id: pillarPanel
-                contentWidth: availableWidth
                 ColumnLayout {
-                    width: pillarPanel.availableWidth
+                    width: pillarPanel.rowWidth
                     spacing: 8
                     InputRow {
                         label: "干支"
@@ -222,11 +220,10 @@ QQC2.Page {
             }
 
             // 报数
-            QQC2.ScrollView {
+            PageScrollView {
                 id: numberPanel
-                contentWidth: availableWidth
                 ColumnLayout {
-                    width: numberPanel.availableWidth
+                    width: numberPanel.rowWidth
                     spacing: 8
                     InputRow {
                         objectName: "numberRow"

@@ -45,21 +45,16 @@ Item {
         picker.openAt(calendar.pickerInitialMoment(), calendar.pickerMode);
     }
 
-    QQC2.ScrollView {
+    // A small window (or a large scale) leaves the card's last lines below
+    // the view: the bar shows that they are there.
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
         clip: true
-        // A small window (or a large scale) leaves the card's last lines
-        // below the view: the bar shows that they are there.
-        QQC2.ScrollBar.vertical: PageScrollBar {
-            id: pageBar
-            view: scroll
-        }
 
         Column {
             id: column
-            width: scroll.availableWidth - pageBar.room
+            width: scroll.rowWidth
             spacing: 0
 
             // ---- header ----

@@ -7,13 +7,11 @@ import Ovantu.Kit.Display
 // The twelve growth stages (十二长生) of a stem or element: the stage table,
 // the row chips (甲 乙 木 … 壬 癸 水) and the earth rule (火土同行 / 水土同行,
 // kept in the setting "isWaterSoil").
-QQC2.ScrollView {
+PageScrollView {
     id: root
 
     property string stem: "甲"
     readonly property alias panelState: panel
-
-    contentWidth: availableWidth
 
     GrowthStagePanelController {
         id: panel
@@ -21,7 +19,7 @@ QQC2.ScrollView {
     }
 
     Column {
-        width: root.availableWidth
+        width: root.rowWidth
         spacing: 8
 
         Column {

@@ -41,12 +41,11 @@ BottomSheet {
 
         Item { width: 1; height: 10 }
 
-        QQC2.ScrollView {
+        PageScrollView {
             id: previewArea
             objectName: "previewArea"
             width: parent.width
             height: parent.height - 10 - 10 - 88 - 10 - 10
-            contentWidth: availableWidth
             contentHeight: previewBox.height + 32
             clip: true
 

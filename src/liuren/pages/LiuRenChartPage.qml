@@ -11,7 +11,7 @@ import Ovantu.LiuRen
 // (embedded page) or a white strip (pushed page), and the result area with
 // the chart's header lines, the plate, the lesson type, the question and
 // notes fields and the 保存 / 复制 buttons.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom of the right column: in place, the tab's
@@ -313,21 +313,15 @@ QQC2.Page {
                 anchors.rightMargin: pageState.isNavigated ? 60 : 0
                 readonly property real unit: resultArea.width / 10
 
-                QQC2.ScrollView {
+                PageScrollView {
                     id: leftColumn
                     x: 0
                     width: resultArea.unit * 6
                     height: resultArea.height
-                    contentWidth: availableWidth
                     clip: true
-                    QQC2.ScrollBar.vertical: PageScrollBar {
-                        id: leftBar
-                        view: leftColumn
-                    }
 
-                    // Where the column scrolls, its rows leave the bar its room.
                     Column {
-                        width: leftColumn.availableWidth - leftBar.room
+                        width: leftColumn.rowWidth
                         spacing: 0
 
                         Rectangle {
@@ -472,20 +466,18 @@ QQC2.Page {
                     width: resultArea.unit * 4
                     height: resultArea.height - root.bottomRoom
 
-                    QQC2.ScrollView {
+                    PageScrollView {
                         id: fieldsScroll
                         anchors.top: parent.top
                         anchors.bottom: buttonBar.top
                         width: parent.width
-                        contentWidth: availableWidth
                         clip: true
-                        QQC2.ScrollBar.vertical: PageScrollBar { view: fieldsScroll }
                         background: Rectangle { color: root.whiteSurface }
 
                         Column {
                             x: 16
                             y: 16
-                            width: fieldsScroll.availableWidth - 32
+                            width: fieldsScroll.rowWidth - 32
                             spacing: 10
                             Text { text: "占问"; font.pixelSize: 16; font.bold: true; color: root.darkText }
                             Kit.LimitedTextField {

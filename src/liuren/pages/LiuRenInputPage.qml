@@ -137,13 +137,12 @@ QQC2.Page {
         }
     }
 
-    QQC2.ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
 
         ColumnLayout {
-            width: scroll.availableWidth
+            width: scroll.rowWidth
             spacing: 8
 
             Item { implicitHeight: 12 }

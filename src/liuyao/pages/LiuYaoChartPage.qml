@@ -11,7 +11,7 @@ import Ovantu.LiuYao
 // 立即起卦 and locks the panel until 重置), or pushed on "/liuyao/detail" with
 // an app bar and its chart at once. Everything it shows comes from
 // LiuYaoChartPageState.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom: in place, the tab's 重新/排盘 button

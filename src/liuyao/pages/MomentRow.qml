@@ -22,7 +22,7 @@ RowLayout {
         Layout.fillWidth: true
         onTapped: root.tapped()
         RowLayout {
-            width: root.width - (room.visible ? room.width + root.spacing : 0)
+            width: root.width - (root.radioRoom ? room.width + root.spacing : 0)
             Text { text: root.label + "："; font.bold: true; font.pixelSize: 15; color: root.textColour }
             Text { text: root.value; font.pixelSize: 15; color: root.textColour; Layout.fillWidth: true }
         }

@@ -14,7 +14,7 @@ import Ovantu.MeiHua.Pages
 // 策数/轨数 row, the chips), the hexagram tiles, the Liu Yao table, the
 // question field (the end of the share picture), the analysis field, 保存 and
 // the inline hexagram texts. Everything shown comes from MieHuaPageState.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom: in place, the tab's 重新/排盘 button
@@ -67,15 +67,13 @@ QQC2.Page {
         }
     }
 
-    QQC2.ScrollView {
+    PageScrollView {
         id: scroll
         objectName: "scroller"
         anchors.fill: parent
         anchors.bottomMargin: root.bottomRoom
-        contentWidth: availableWidth
         // Rows scrolled up end at the app bar instead of drawing over it.
         clip: true
-        QQC2.ScrollBar.vertical: PageScrollBar { view: scroll }
 
         ColumnLayout {
             x: root.leftMargin
@@ -212,7 +210,7 @@ QQC2.Page {
                     Layout.fillWidth: true
                     radius: 10
                     color: Theme.primaryContainer
-                    implicitHeight: visible ? liuYaoTable.implicitHeight + 16 : 0
+                    implicitHeight: pageState.isShowLiuYao && pageState.hasLiuYaoChart ? liuYaoTable.implicitHeight + 16 : 0
                     MeiHuaLiuYaoTable {
                         id: liuYaoTable
                         objectName: "liuYaoTable"
@@ -268,7 +266,7 @@ QQC2.Page {
                 objectName: "inlineTexts"
                 visible: Settings.isYcDirectView
                 Layout.fillWidth: true
-                implicitHeight: visible ? 1000 : 0
+                implicitHeight: Settings.isYcDirectView ? 1000 : 0
                 clip: true
                 HexagramTextPanel {
                     width: parent.width

@@ -10,7 +10,7 @@ import Ovantu.QiMen
 // The Qi Men chart page: in place with its parameter panel (a chart shows
 // after 立即排盘), or pushed on "/qimen/detail" with a title bar and its chart
 // at once. Everything it shows comes from QiMenChartPageState.
-QQC2.Page {
+HeaderPage {
     id: root
 
     // Space kept free at the bottom: in place, the tab's 重新/排盘 button
@@ -37,7 +37,7 @@ QQC2.Page {
     // Where the page scrolls, its bar stands along the right edge: in place
     // the rightmost columns (the buttons, the notes) leave it that room, so
     // it lies over none of their controls; pushed, the side margin has it.
-    readonly property real barRoom: pageBar.visible && !pageState.isNavigated ? pageBar.width : 0
+    readonly property real barRoom: !pageState.isNavigated ? pageBar.room : 0
 
     signal palaceSheetRequested(bool isFp, var palace)
 

@@ -7,7 +7,7 @@ import Ovantu.Controls
 // The crop page over the avatar page: the picked image with a square crop
 // area (80 % of the shorter side at start) that can be moved and resized;
 // 完成 crops and uploads, the back arrow closes without a result.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "avatarCropPage"
 

@@ -7,7 +7,7 @@ import Ovantu.Controls
 // Route "/avatar/avatar": the current avatar on black, a button to pick an
 // image file, and the crop page over it once a file is picked. The page
 // closes with true.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "avatarPage"
 

@@ -7,7 +7,7 @@ import Ovantu.Controls
 
 // Route "/destroy/destroy": what deleting the account means, and the deletion
 // after the typed confirmation "确认注销".
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "deleteAccountPage"
 

@@ -7,7 +7,7 @@ import Ovantu.Controls
 
 // Route "/resetpwd/resetpwd": a new password with a code sent to the e-mail
 // address.
-QQC2.Page {
+HeaderPage {
     id: root
     objectName: "resetPasswordPage"
 

@@ -437,7 +437,13 @@ private slots:
         QVERIFY(find(w.get(), "flow_liuri_30"));
         QVERIFY(!find(w.get(), "flow_liuri_31"));
         QCOMPARE(find(w.get(), "flow_liuri_30")->width(), 30.0);
-        QCOMPARE(find(w.get(), "liuRiRow")->height(), 70.0);
+        // The cells keep their 70, and the strip's bar stands below them.
+        QCOMPARE(find(w.get(), "flow_liuri_30")->height(), 70.0);
+        QQuickItem* stripBar = findItem(find(w.get(), "liuRiRow"), QStringLiteral("stripBar"));
+        QVERIFY(stripBar && stripBar->isVisible());
+        QCOMPARE(find(w.get(), "liuRiRow")->height(), 70.0 + stripBar->height());
+        QVERIFY(stripBar->mapToScene(QPointF(0, 0)).y()
+                >= find(w.get(), "flow_liuri_30")->mapToScene(QPointF(0, 70)).y() - 0.5);
         QQuickItem* strip = find(w.get(), "strip_liuri");
         QVERIFY(strip->property("contentWidth").toDouble() >= 31 * 30);
         QVERIFY(strip->property("interactive").toBool());

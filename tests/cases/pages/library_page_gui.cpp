@@ -323,6 +323,25 @@ class LibraryPageGuiTest : public QObject {
         return page ? qvariant_cast<State*>(page->property("pageState")) : nullptr;
     }
 
+    // The library of a logged-in user in a window too low for its first
+    // page of 10 of `total` notes, which it shows under its standing bar;
+    // null when they did not come.
+    std::unique_ptr<QQuickWindow> notesUnderTheBar(int total)
+    {
+        sharedController<BijiController>();
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
+        auto window = show("CaseLibraryPage { anchors.fill: parent }", 1060, 460);
+        if (!window)
+            return nullptr;
+        State* state = stateOf(window.get());
+        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, total)));
+        state->onTabChanged(0);
+        if (!waitUntil([&] { return state->cases()->rowCount() == 10; })
+            || !ovantu::testsupport::waitSettled(window.get()))
+            return nullptr;
+        return window;
+    }
+
     // The library's chip that shows `name`.
     QQuickItem* chipNamed(QQuickWindow* window, const QString& name)
     {
@@ -892,16 +911,9 @@ private slots:
     // The scroll bar dragged to its end asks for the next page too.
     void scrollBarPagesAtTheEnd()
     {
-        sharedController<BijiController>();
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("tok"));
-        auto window = show("CaseLibraryPage { anchors.fill: parent }", 1060, 460);
+        auto window = notesUnderTheBar(12);
         QVERIFY(window);
-        State* state = stateOf(window.get());
         QQuickItem* root = window->contentItem();
-        m_world->service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), notesPage(1, 1, 10, 12)));
-        state->onTabChanged(0);
-        QVERIFY(waitUntil([&] { return state->cases()->rowCount() == 10; }));
-        QVERIFY(ovantu::testsupport::waitSettled(window.get()));
         QQuickItem* bar = findNamed(root, "scrollBar");
         QVERIFY(bar && bar->isVisible());
         const QPoint top = bar->mapToScene(QPointF(bar->width() / 2, 10)).toPoint();
@@ -916,6 +928,43 @@ private slots:
         // A pause kept on purpose: no second request for the same page.
         QTest::qWait(300);
         QCOMPARE(m_world->service.requestsTo(QStringLiteral("/tessorCase/getTessorCaseList")), sent + 1);
+    }
+
+    // The standing bar lies beside the rows, over none of them: a press in
+    // the right 6 px of each tile's card in sight, beside the bar, opens its
+    // case.
+    void rowsStandBesideTheBar()
+    {
+        auto window = notesUnderTheBar(10);
+        QVERIFY(window);
+        QQuickItem* root = window->contentItem();
+        QQuickItem* bar = findNamed(root, "scrollBar");
+        QQuickItem* list = findNamed(root, "caseList");
+        QVERIFY(bar && bar->isVisible() && list);
+        const qreal barLeft = bar->mapToScene(QPointF(0, 0)).x();
+        int pressed = 0;
+        for (int row = 0; row < 10; ++row) {
+            QQuickItem* tile = findNamed(root, QStringLiteral("caseTile%1").arg(row));
+            if (!shown(tile))
+                continue;
+            const QRectF box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+            const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            if (box.top() < view.top() || box.bottom() > view.bottom())
+                continue;
+            QVERIFY2(box.right() <= barLeft + 0.5, qPrintable(QStringLiteral("tile %1 ends at %2, under the bar at %3")
+                                                                  .arg(row).arg(box.right()).arg(barLeft)));
+            // The tile's card, inset in its row: its last 6 px.
+            QQuickItem* card = tile->childItems().value(0);
+            QVERIFY(card);
+            const QRectF drawn = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPointF(drawn.right() - 3, drawn.center().y()).toPoint());
+            QVERIFY(waitUntil([&] { return sharedController<Navigator>()->currentPath() == u"/biji_detail/biji_detail"; }));
+            QCOMPARE(sharedController<Navigator>()->currentArguments().value("index").toInt(), row);
+            sharedController<Navigator>()->pop();
+            ++pressed;
+        }
+        QVERIFY(pressed >= 3);
+        shoot(window.get(), "library-bar-beside-rows");
     }
 
     // The selected chip tapped again brings the list back to its top.
