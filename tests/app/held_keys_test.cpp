@@ -20,11 +20,14 @@
 #include "AppFixture.h"
 #include "Deadline.h"
 #include "FakeService.h"
+#include "Faults.h"
 #include "HeldKey.h"
 #include "KeyCasting.h"
+#include "KeyStops.h"
 #include "LoggedInApp.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
 #include "RowOpening.h"
 #include "StateSnapshot.h"
 
@@ -39,55 +42,12 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <functional>
 #include <optional>
 
 using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeService;
 using Json = nlohmann::ordered_json;
-
-namespace {
-
-// The control that takes the keys for `item`: itself, else the first inside
-// it (a row's button), else the one around it (a row's text names its row).
-QQuickItem* stopAt(QQuickItem* item)
-{
-    if (!item || item->activeFocusOnTab())
-        return item;
-    const std::function<QQuickItem*(QQuickItem*)> inside = [&](QQuickItem* box) -> QQuickItem* {
-        for (QQuickItem* c : box->childItems()) {
-            if (!c->isVisible())
-                continue;
-            if (c->activeFocusOnTab())
-                return c;
-            if (QQuickItem* found = inside(c))
-                return found;
-        }
-        return nullptr;
-    };
-    if (QQuickItem* found = inside(item))
-        return found;
-    for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
-        if (i->activeFocusOnTab())
-            return i;
-    }
-    return item;
-}
-
-QString nameOf(const QQuickItem* item)
-{
-    QStringList names;
-    for (const QQuickItem* i = item; i && names.size() < 3; i = i->parentItem()) {
-        if (!i->objectName().isEmpty())
-            names << i->objectName();
-    }
-    return item ? names.join(u'<') + QStringLiteral(" (") + QString::fromLatin1(item->metaObject()->className())
-                      + u')'
-                : QStringLiteral("nothing");
-}
-
-} // namespace
 
 class HeldKeysTest : public QObject {
     Q_OBJECT
@@ -206,12 +166,6 @@ class HeldKeysTest : public QObject {
         return once;
     }
 
-    // Presses Tab until the keys are on `control` (or inside it).
-    bool tabTo(QQuickWindow* window, QQuickItem* control)
-    {
-        return control && ovantu::testing::tabUntil(window, ovantu::testing::focusOn(control), 150) != nullptr;
-    }
-
     int popupsOpen() const { return int(openPopups(app->window).size()); }
     std::function<bool()> opensOne() const
     {
@@ -238,12 +192,7 @@ class HeldKeysTest : public QObject {
             QVERIFY(app->settle());
         }
     }
-    void report()
-    {
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
+    void report() { reportFaults(faults); }
     // The module tab `tab`, its input panel (in the mode the app runs in).
     void openTab(const QString& tab, const char* panel)
     {
@@ -277,9 +226,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         // The library shows stored cases enough for a walk.
         service.setDefaultReply(kCaseList, caseListReply(caseRecords(12)));
     }
@@ -288,16 +235,8 @@ private slots:
         failOnQmlWarnings();
         faults.clear();
     }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            app.reset();
-    }
-    void cleanupTestCase()
-    {
-        app.reset();
-        setTokenDecipher({});
-    }
+    void cleanup() { shell.dropIfFailed(); }
+    void cleanupTestCase() { shell.end(); }
 
     // The account page's rows, a 功能设置 menu, 退出登录, the library's
     // 新建笔记 and a stored case.
