@@ -14,8 +14,10 @@
 //
 // And repeats of a key that changes nothing repeat as ever: a held Down
 // walks the library's list, a held Backspace deletes in 所问之事, a held
-// Enter breaks lines in a note's 内容, a held Tab walks the stops, a held
-// Right walks a grid's cells.
+// Enter breaks lines in a note's 内容 and in 所问之事, a held Space types
+// spaces in 所问之事 and in a note's 标题 (where a key types text, Enter and
+// Space are no activation keys), a held Tab walks the stops, a held Right
+// walks a grid's cells.
 
 #include "AppFixture.h"
 #include "Deadline.h"
@@ -91,13 +93,6 @@ class HeldKeysTest : public QObject {
         o.clipboard = QGuiApplication::clipboard()->text();
         return o;
     }
-    static QString describeOpen(const QList<QObject*>& popups)
-    {
-        QStringList names;
-        for (const QObject* p : popups)
-            names << QString::fromLatin1(p->metaObject()->className());
-        return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
-    }
     // How `after` differs from `before`, one line each.
     static QStringList differences(const Outcome& before, const Outcome& after)
     {
@@ -109,7 +104,7 @@ class HeldKeysTest : public QObject {
                        .arg(before.route)
                        .arg(before.depth);
         if (after.popups != before.popups)
-            out << QStringLiteral("open: %1, not %2").arg(describeOpen(after.popups), describeOpen(before.popups));
+            out << QStringLiteral("open: %1, not %2").arg(popupNames(after.popups), popupNames(before.popups));
         if (after.focus != before.focus)
             out << QStringLiteral("the focus is on %1, not %2").arg(nameOf(after.focus), nameOf(before.focus));
         for (int i = 0; i < before.states.size(); ++i) {
@@ -153,7 +148,7 @@ class HeldKeysTest : public QObject {
         enter.press();
         if (!QTest::qWaitFor([&] { return acted() && app->settle(); }, deadline())) {
             faults << label + QStringLiteral(": the press did nothing it should (open: %1, route %2)")
-                                  .arg(describeOpen(openPopups(app->window)), app->navigator()->currentPath());
+                                  .arg(popupNames(openPopups(app->window)), app->navigator()->currentPath());
             enter.repeatAndRelease(0);
             return std::nullopt;
         }
@@ -388,7 +383,8 @@ private slots:
 
     // Keys that change nothing repeat: Down walks the library's list, Tab
     // walks the stops, Right walks the 奇门 board's palaces, Backspace
-    // deletes in 所问之事, Enter breaks lines in a note's 内容.
+    // deletes in 所问之事, Space types spaces in 所问之事 and a note's 标题,
+    // Enter breaks lines in 所问之事 and a note's 内容.
     void repeatsThatChangeNothingRepeat()
     {
         startApp(0);
@@ -441,6 +437,16 @@ private slots:
             faults << QStringLiteral("held Backspace: 所问之事 reads %1").arg(question->property("text").toString());
         QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(app->window, Qt::Key_Delete);
+        hold(Qt::Key_Space, QStringLiteral(" "));
+        if (question->property("text").toString().count(u' ') < 3)
+            faults << QStringLiteral("held Space in 所问之事: \"%1\"").arg(question->property("text").toString());
+        QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app->window, Qt::Key_Delete);
+        hold(Qt::Key_Return, QStringLiteral("\r"));
+        if (question->property("text").toString().count(u'\n') < 3)
+            faults << QStringLiteral("held Enter in 所问之事: %1 line breaks").arg(question->property("text").toString().count(u'\n'));
+        QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app->window, Qt::Key_Delete);
 
         // A new note's 内容.
         press({.name = QStringLiteral("railEntry4")});
@@ -452,6 +458,14 @@ private slots:
         hold(Qt::Key_Return, QStringLiteral("\r"));
         if (content->property("text").toString().count(u'\n') < 3)
             faults << QStringLiteral("held Enter in 内容: %1 line breaks").arg(content->property("text").toString().count(u'\n'));
+        // Its 标题, a field of one line.
+        QQuickItem* title = textInputIn(item({.name = QStringLiteral("titleField")}));
+        QVERIFY(title);
+        click(title);
+        QTRY_VERIFY_WITH_TIMEOUT(title->hasActiveFocus(), deadline());
+        hold(Qt::Key_Space, QStringLiteral(" "));
+        if (title->property("text").toString().count(u' ') < 3)
+            faults << QStringLiteral("held Space in 标题: \"%1\"").arg(title->property("text").toString());
         report();
         backHome();
     }

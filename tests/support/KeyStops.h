@@ -51,6 +51,15 @@ inline QString nameOf(const QQuickItem* item)
                 : QStringLiteral("nothing");
 }
 
+// The classes of open popups, for fault lines: "none" when none is.
+inline QString popupNames(const QList<QObject*>& popups)
+{
+    QStringList names;
+    for (const QObject* p : popups)
+        names << QString::fromLatin1(p->metaObject()->className());
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
 // Presses Tab until the keys are on `control` (or inside it).
 inline bool tabTo(QQuickWindow* window, QQuickItem* control)
 {
