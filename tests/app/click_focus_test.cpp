@@ -401,11 +401,7 @@ class ClickFocusTest : public QObject {
 
     static QQuickItem* chartShown(ClickFocusTest& t, const QString& tab, const QString& panel, Shown shown)
     {
-        QQuickItem* chart = chartpages::showChart(*t.app, tab, panel, shown);
-        if (!chart || !t.app->settle())
-            return nullptr;
-        // In place the tab's page holds the chart and its 重新排盘.
-        return shown == Shown::InPlace ? visibleNamed(t.app->topPage(), QStringLiteral("moduleTab_") + tab) : chart;
+        return chartpages::showChartArea(*t.app, tab, panel, shown);
     }
 
     // A page of the home shell by its rail entry, then the rows of
