@@ -7,6 +7,21 @@
 set(OVANTU_TEST_TIMEOUT 600)
 math(EXPR OVANTU_TEST_FUNCTION_TIMEOUT_MS "(${OVANTU_TEST_TIMEOUT} - 60) * 1000")
 
+# The home folder of every test run by CTest (see ovantu_add_test).
+set(OVANTU_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+
+# The fixture every test requires: test_home_setup empties the tests' home
+# before them, test_home_check fails after them when its Downloads folder
+# holds anything (a file that ignored the configured download folder).
+function(ovantu_add_test_home_fixture)
+  add_test(NAME test_home_setup
+           COMMAND ${CMAKE_COMMAND} -DHOME=${OVANTU_TEST_HOME} -DMODE=setup -P ${CMAKE_SOURCE_DIR}/cmake/CheckTestHome.cmake)
+  add_test(NAME test_home_check
+           COMMAND ${CMAKE_COMMAND} -DHOME=${OVANTU_TEST_HOME} -DMODE=check -P ${CMAKE_SOURCE_DIR}/cmake/CheckTestHome.cmake)
+  set_tests_properties(test_home_setup PROPERTIES FIXTURES_SETUP test_home)
+  set_tests_properties(test_home_check PROPERTIES FIXTURES_CLEANUP test_home)
+endfunction()
+
 # ovantu_add_test(<name> SOURCES ... [LIBS ...] [GUI])
 # Registers one test executable with CTest. GUI tests run on the offscreen
 # platform with Qt Quick's software renderer, so they need no display.
@@ -45,10 +60,16 @@ function(ovantu_add_test name)
   # own service may be answering beside the tests: a test that needs a
   # service starts one (or a fake) and points the client at it; every other
   # call finds port 0, where nothing can ever listen, and is refused at once.
+  # Nothing a test does reaches the user's home: HOME is a folder of the
+  # build tree, and case exports and saved pictures go to a folder of the
+  # test's own there; the fixture test_home checks, after the run, that
+  # nothing wrote into that home's Downloads all the same.
   set(env "OVANTU_TEST_DATA=${CMAKE_SOURCE_DIR}/tests" "QT_QPA_PLATFORM=offscreen" "XDG_RUNTIME_DIR=${runtime}"
           "QT_QUICK_BACKEND=software" "QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml"
-          "OVANTU_API_BASE_URL=http://127.0.0.1:0" "QTEST_FUNCTION_TIMEOUT=${OVANTU_TEST_FUNCTION_TIMEOUT_MS}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
+          "OVANTU_API_BASE_URL=http://127.0.0.1:0" "QTEST_FUNCTION_TIMEOUT=${OVANTU_TEST_FUNCTION_TIMEOUT_MS}"
+          "HOME=${OVANTU_TEST_HOME}" "OVANTU_DOWNLOAD_FOLDER=${CMAKE_BINARY_DIR}/test-downloads/${name}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT}
+                       FIXTURES_REQUIRED test_home)
 endfunction()
 
 # ovantu_add_scaled_runs(<name> <percent>...)
@@ -64,7 +85,8 @@ function(ovantu_add_scaled_runs name)
     endif()
     add_test(NAME ${name}_${percent} COMMAND ${name})
     set_tests_properties(${name}_${percent} PROPERTIES
-      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
+      ENVIRONMENT "${env};QT_SCALE_FACTOR=${whole}.${part}" TIMEOUT ${OVANTU_TEST_TIMEOUT}
+      FIXTURES_REQUIRED test_home)
   endforeach()
 endfunction()
 
@@ -77,7 +99,8 @@ function(ovantu_add_test_part name part)
   add_test(NAME ${name}_${part} COMMAND ${name} ${ARG_FUNCTIONS})
   set_property(GLOBAL APPEND PROPERTY OVANTU_PARTS_${name} ${ARG_FUNCTIONS})
   get_test_property(${name} ENVIRONMENT env)
-  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT})
+  set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${OVANTU_TEST_TIMEOUT}
+                       FIXTURES_REQUIRED test_home)
 endfunction()
 
 # The test <name>_parts: every Qt Test function of the program <name> runs

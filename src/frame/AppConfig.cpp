@@ -87,4 +87,12 @@ QString AppConfig::value(const QString& key) const
     return m_values.value(key).toString();
 }
 
+QString AppConfig::downloadFolder() const
+{
+    QString folder = value(QStringLiteral("downloadFolder"));
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder;
+}
+
 } // namespace ovantu

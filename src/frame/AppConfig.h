@@ -22,6 +22,9 @@ public:
     QString apiBaseUrl() const { return value(QStringLiteral("apiBaseUrl")); }
     QString appId() const { return value(QStringLiteral("appId")); }
     QString credentialKey() const { return value(QStringLiteral("credentialKey")); }
+    // Where case exports and saved share pictures go: "downloadFolder" when
+    // set, else the platform's Downloads folder (empty when it has none).
+    QString downloadFolder() const;
 
     // Environment variable name that overrides `key`.
     static QString environmentName(const QString& key);

@@ -2,6 +2,24 @@
 
 namespace ovantu {
 
+namespace {
+
+std::function<void()>& sendObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+} // namespace
+
+void noteSend()
+{
+    if (sendObserver())
+        sendObserver()();
+}
+
+void setSendObserver(std::function<void()> observer) { sendObserver() = std::move(observer); }
+
 ToastService::ToastService()
 {
     m_timer.setSingleShot(true);
@@ -34,6 +52,8 @@ void ToastService::hide()
 
 int LoadingOverlay::show()
 {
+    // The overlay stands for a call the user's input sent.
+    noteSend();
     ++m_ticket;
     if (!m_visible) {
         m_visible = true;

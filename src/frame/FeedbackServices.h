@@ -6,7 +6,16 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace ovantu {
+
+// A request that the user's press or key sent (a log-in, a save, an export,
+// a delete) is out. The window's input gate watches it, so that the rest of
+// a double-click on the control that sent it sends nothing again.
+void noteSend();
+// Who hears noteSend() (one observer; empty: nobody).
+void setSendObserver(std::function<void()> observer);
 
 // Toast messages shown from code without a page: one at a time, a new toast
 // replaces the one showing. The QML host in the root page draws `text` while

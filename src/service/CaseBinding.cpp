@@ -183,6 +183,7 @@ void CaseBinding::update(const std::string& wenShi, const std::string& duanYu)
     debugLog("----postData----:" + body.dump());
     const qint64 caseId = m_caseId;
     setSaving(true);
+    noteSend();
     m_biji->updateCase(
         body, this,
         [this, caseId, wenShi, duanYu](const IntResponse& reply) {
@@ -202,6 +203,7 @@ void CaseBinding::insert(const std::string& wenShi, const std::string& duanYu, c
     const Json body = requestbodies::insertCase(m_row.dataType, wenShi, duanYu, chart);
     debugLog("----postData----:" + body.dump());
     setSaving(true);
+    noteSend();
     m_biji->insertCase(
         body, this,
         [this, wenShi, duanYu, chart, asNew](const IntResponse& reply) {

@@ -123,6 +123,13 @@ Item {
     }
 
     LoadingHost {}
+    // A call out behind the overlay: keys typed meanwhile reach the page
+    // once it is answered, but for Enter and Space, which would send it
+    // again.
+    ChangeHold {
+        active: Loading.visible
+        waits: true
+    }
     LoginRequiredDialog {}
     ToastHost {}
 

@@ -103,6 +103,7 @@ void BijiDetailPageState::saveNote()
     const std::string title = m_title.toStdString();
     const std::string content = m_content.toStdString();
     m_saving = true;
+    noteSend();
     emit stateChanged();
     const auto finish = [this](bool ok, const std::string& msg) {
         if (ok) {

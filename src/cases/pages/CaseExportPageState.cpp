@@ -2,6 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "cases/CaseTexts.h"
+#include "frame/AppConfig.h"
 #include "frame/FeedbackServices.h"
 #include "frame/SettingsController.h"
 #include "service/ApiRepository.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -40,7 +40,7 @@ QString CaseExportPageState::downloadFolder() const
 {
     if (!m_downloadFolder.isEmpty())
         return m_downloadFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return AppConfig::instance().downloadFolder();
 }
 
 void CaseExportPageState::exportCases(int dataType)

@@ -16,7 +16,8 @@ class UserSessionController;
 
 // The state of the 案例导出 page: one export per system (Liu Yao, Da Liu Ren,
 // Qi Men) writes every saved case of that system into one text file in the
-// user's Downloads folder.
+// download folder (AppConfig::downloadFolder(), the user's Downloads unless
+// configured).
 class CaseExportPageState : public PageState {
     Q_OBJECT
     QML_ELEMENT

@@ -97,11 +97,25 @@ void ChangeHold::setActive(bool active)
     m_active = active;
     if (active) {
         m_window = window();
-        InputGate::instance().holdBegan(m_window);
+        // A wait for the service replaces nothing the keys down acted on.
+        if (!m_waits)
+            InputGate::instance().holdBegan(m_window);
     } else {
         InputGate::instance().ended(heldWindow());
     }
     emit activeChanged();
+}
+
+void ChangeHold::setWaits(bool waits)
+{
+    if (waits == m_waits)
+        return;
+    // A hold changes its kind only while it holds nothing.
+    const bool active = m_active;
+    setActive(false);
+    m_waits = waits;
+    setActive(active);
+    emit waitsChanged();
 }
 
 void ChangeHold::begin(const QObject* owner, QWindow* window) { InputGate::instance().begin(owner, window); }

@@ -62,10 +62,17 @@ private:
 // new side stand on screen, and input would act on either. The keys typed
 // meanwhile wait for its end; presses and wheel turns go nowhere. instant()
 // tells of a change that is over as it happens (a chart's moment stepped).
+//
+// A hold that `waits` stands for a wait for the service instead (a call
+// the user sent, behind the loading overlay): nothing moves on screen, so
+// pointer presses, wheel turns and Escape pass; the keys typed meanwhile
+// wait for its end but for the activation keys, which are dropped (see
+// InputGate.h).
 class ChangeHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool waits READ waits WRITE setWaits NOTIFY waitsChanged)
 
 public:
     explicit ChangeHold(QQuickItem* parent = nullptr);
@@ -73,6 +80,8 @@ public:
 
     bool active() const { return m_active; }
     void setActive(bool active);
+    bool waits() const { return m_waits; }
+    void setWaits(bool waits);
 
     // The window whose input the hold keeps while active.
     QWindow* heldWindow() const;
@@ -88,9 +97,11 @@ public:
 
 signals:
     void activeChanged();
+    void waitsChanged();
 
 private:
     bool m_active = false;
+    bool m_waits = false;
     // Where the change began, for its end should the item leave the window
     // (or go) before.
     QPointer<QWindow> m_window;

@@ -3,6 +3,8 @@
 #include "DoubleClickGuard.h"
 #include "FocusSuccession.h"
 
+#include "frame/FeedbackServices.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QInputMethodEvent>
@@ -12,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
@@ -29,6 +32,33 @@ constexpr int kSettleFrames = 30;
 // a press within one millisecond earlier are a quick typist's (or a test's)
 // two strokes, not a repeat.
 constexpr quint64 kShortestRepeatDelayMs = 100;
+
+// How long an activation key's release that may be a repeat's waits for the
+// press that would share its timestamp: the platform sends that press right
+// behind it, or not at all.
+constexpr int kRepeatPairWaitMs = 50;
+
+// Enter, Return, keypad Enter and Space act on the focused control once per
+// press, as a desktop button does.
+bool isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// Whether `key` types text into the focus object of `window`: Space into any
+// editable text, Enter and Return into editable text of several lines (a
+// line break). A read-only text types nothing.
+bool typesText(const QObject* focus, int key)
+{
+    if (!focus)
+        return false;
+    const bool multiLine = focus->inherits("QQuickTextEdit");
+    if (!multiLine && !focus->inherits("QQuickTextInput"))
+        return false;
+    if (focus->property("readOnly").toBool())
+        return false;
+    return key == Qt::Key_Space || multiLine;
+}
 
 bool isMouse(QEvent::Type type)
 {
@@ -95,12 +125,16 @@ bool modifierAlone(int key)
 }
 
 struct InputGate::Gate {
+    ~Gate() { delete pendingTimer; }
+
     QPointer<QWindow> window;
     // Key presses and releases and input method events of a change, in the
     // order they came.
     std::deque<std::unique_ptr<QEvent>> kept;
     // Keys whose press waits in `kept`: their releases wait behind it.
     QSet<int> keptKeys;
+    // Keys whose press went nowhere during a wait: their releases go too.
+    QSet<int> droppedKeys;
     // The keys down, by key: when each was pressed, when it was let go (a
     // release that may be a repeat's), and whether a change came while it
     // was down.
@@ -111,6 +145,12 @@ struct InputGate::Gate {
         bool changed = false;
     };
     QHash<int, Down> down;
+    // An activation key's unmarked release long after its press: a repeat's
+    // if a press with its timestamp follows, else the end of the hold. It
+    // waits until the gate knows.
+    std::unique_ptr<QKeyEvent> pendingRelease;
+    QTimer* pendingTimer = nullptr;
+    bool releasing = false;
     bool swallowingMouse = false;
     bool replaying = false;
     bool flushQueued = false;
@@ -127,6 +167,13 @@ struct InputGate::Gate {
 InputGate::InputGate()
 {
     QCoreApplication::instance()->installEventFilter(this);
+    // The rest of a double-click on what sent a request sends nothing more
+    // (the answer may be in before the second press).
+    setSendObserver([this] {
+        if (!m_sendGuard)
+            m_sendGuard = new DoubleClickGuard(this);
+        m_sendGuard->arm();
+    });
 }
 
 InputGate::~InputGate() = default;
@@ -316,6 +363,10 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event)
         noteInput(window, event, false);
         return false;
     }
+    // Anything but the press that would make it a repeat's tells that the
+    // waiting release ended the hold: it goes first, in the order it came.
+    if (gate.pendingRelease && !gate.releasing && !pairsPendingRelease(gate, event))
+        sendPendingRelease(gate);
     bool kept = false;
     if (isKey(type) && heldRepeat(gate, event)) {
         // Accepted, a dropped repeat's override meets no Shortcut either.
@@ -346,28 +397,61 @@ bool InputGate::heldRepeat(Gate& gate, QEvent* event)
     const bool afterUnmarkedRelease
         = known && it->released && at == it->releasedAt && at >= it->pressedAt + kShortestRepeatDelayMs;
     const bool repeat = key->isAutoRepeat() || (type != QEvent::KeyRelease && afterUnmarkedRelease);
+    // An activation key's repeats act on nothing, unless the key types
+    // text where the focus stands (and its press changed nothing).
+    const bool activation
+        = isActivationKey(key->key()) && !typesText(gate.window ? gate.window->focusObject() : nullptr, key->key());
     if (type == QEvent::KeyRelease) {
         if (repeat)
-            return known ? it->changed : busy(gate);
-        // Perhaps a repeat's release the platform could not tell: it goes
-        // on (a release acts on nothing that its press did not), and the
-        // key counts as down until a press tells otherwise.
+            return activation || (known ? it->changed : busy(gate));
+        if (gate.releasing)
+            return false;
+        // Perhaps a repeat's release the platform could not tell: the key
+        // counts as down until a press tells otherwise.
         if (known) {
             it->released = true;
             it->releasedAt = at;
         }
+        // A release acts on nothing that its press did not, but for an
+        // activation key's (a button clicks as Space goes up): one that
+        // comes long enough after its press to be a repeat's waits for the
+        // press that would tell so. A release of a key whose press waits
+        // as type-ahead goes behind that press.
+        if (activation && known && at >= it->pressedAt + kShortestRepeatDelayMs
+            && !gate.keptKeys.contains(key->key())) {
+            gate.pendingRelease.reset(static_cast<QKeyEvent*>(key->clone()));
+            if (!gate.pendingTimer) {
+                gate.pendingTimer = new QTimer(this);
+                gate.pendingTimer->setSingleShot(true);
+                gate.pendingTimer->setInterval(kRepeatPairWaitMs);
+                Gate* owner = &gate;
+                connect(gate.pendingTimer, &QTimer::timeout, this, [this, owner] { sendPendingRelease(*owner); });
+            }
+            gate.pendingTimer->start();
+            return true;
+        }
         return false;
     }
     if (repeat) {
+        // The release that waited was a repeat's: it goes nowhere either.
+        if (gate.pendingRelease && gate.pendingRelease->key() == key->key()
+            && gate.pendingRelease->timestamp() == at) {
+            gate.pendingRelease.reset();
+            gate.pendingTimer->stop();
+        }
         // A repeat of a key whose press this gate never saw (pressed in
         // another window) goes nowhere while a change lasts.
         if (!known)
-            return busy(gate);
+            return activation || busy(gate);
         if (type == QEvent::KeyPress)
             it->released = false;
-        return it->changed;
+        return activation || it->changed;
     }
-    if (type == QEvent::KeyPress) {
+    // A press reaches the window as a shortcut override first, and no
+    // further when a Shortcut takes it: the override is the press then,
+    // and the press that may follow it is the same one.
+    const bool sameAsOverride = known && !it->released && it->pressedAt == at;
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && !sameAsOverride) {
         Gate::Down down;
         down.pressedAt = at;
         // Pressed while a change lasts: its press is type-ahead and acts
@@ -378,13 +462,45 @@ bool InputGate::heldRepeat(Gate& gate, QEvent* event)
     return false;
 }
 
+bool InputGate::pairsPendingRelease(const Gate& gate, QEvent* event) const
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == gate.pendingRelease->key() && key->timestamp() == gate.pendingRelease->timestamp();
+}
+
+void InputGate::sendPendingRelease(Gate& gate)
+{
+    std::unique_ptr<QKeyEvent> release = std::move(gate.pendingRelease);
+    if (gate.pendingTimer)
+        gate.pendingTimer->stop();
+    const QPointer<QWindow> window = gate.window;
+    if (!release || !window)
+        return;
+    gate.releasing = true;
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, release->timestamp(), QEvent::KeyRelease, release->key(), release->modifiers(), release->text(),
+        false, release->count());
+    if (window)
+        gate.releasing = false;
+}
+
 bool InputGate::changing(const QWindow* window) const
 {
     for (const ChangeHold* hold : m_holds) {
-        if (hold->active() && hold->heldWindow() == window)
+        if (hold->active() && !hold->waits() && hold->heldWindow() == window)
             return true;
     }
     return std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
+}
+
+bool InputGate::waiting(const QWindow* window) const
+{
+    return std::any_of(m_holds.begin(), m_holds.end(), [window](const ChangeHold* hold) {
+        return hold->active() && hold->waits() && hold->heldWindow() == window;
+    });
 }
 
 // Input now would overtake what waits for the change's end, or reach a page
@@ -394,9 +510,61 @@ bool InputGate::busy(const Gate& gate) const
     return !gate.kept.empty() || changing(gate.window) || settling(gate.window);
 }
 
+// A release goes where its press went: nowhere after a press dropped,
+// behind it after a press kept. A repeat's release goes nowhere while
+// `holding`.
+bool InputGate::keepsRelease(Gate& gate, QKeyEvent* key, bool holding)
+{
+    if (!key->isAutoRepeat() && gate.droppedKeys.remove(key->key()))
+        return true;
+    if (gate.keptKeys.contains(key->key())) {
+        if (!key->isAutoRepeat()) {
+            gate.keptKeys.remove(key->key());
+            gate.kept.emplace_back(key->clone());
+        }
+        return true;
+    }
+    return key->isAutoRepeat() && holding;
+}
+
+bool InputGate::keepsWhileWaiting(Gate& gate, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!isKey(type))
+        return false; // nothing moves on screen: a pointer acts where it points
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease)
+        return keepsRelease(gate, key, true);
+    // Escape leaves what waits (a page loading its data).
+    if (key->key() == Qt::Key_Escape && gate.kept.empty())
+        return false;
+    // An activation key would send again, or act on what the answer
+    // replaces: it goes nowhere, its release with it. A Space typed into a
+    // field waits with the other keys.
+    const bool activation = isActivationKey(key->key()) && !typesText(gate.pageFocus, key->key());
+    if (activation) {
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            gate.droppedKeys.insert(key->key());
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (!key->isAutoRepeat()) {
+        gate.keptKeys.insert(key->key());
+        gate.kept.emplace_back(key->clone());
+    }
+    return true;
+}
+
 bool InputGate::keeps(Gate& gate, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (waiting(gate.window) && !changing(gate.window) && !settling(gate.window))
+        return keepsWhileWaiting(gate, event);
     // A press or wheel turn that comes once the change is over, before the
     // keys typed during it have gone on: the keys go first, in the order
     // they came.
@@ -438,17 +606,8 @@ bool InputGate::keeps(Gate& gate, QEvent* event)
         }
         return true;
     }
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (gate.keptKeys.contains(key->key())) {
-            if (!key->isAutoRepeat()) {
-                gate.keptKeys.remove(key->key());
-                gate.kept.emplace_back(key->clone());
-            }
-            return true;
-        }
-        return key->isAutoRepeat() && busy(gate);
-    }
+    case QEvent::KeyRelease:
+        return keepsRelease(gate, static_cast<QKeyEvent*>(event), busy(gate));
     default:
         return false;
     }
@@ -460,7 +619,7 @@ void InputGate::flush(const QPointer<QWindow>& window)
         return;
     Gate& gate = gateOf(window);
     gate.flushQueued = false;
-    if (changing(window))
+    if (changing(window) || waiting(window))
         return;
     if (settling(window) && gate.settleFrames < kSettleFrames) {
         ++gate.settleFrames;
@@ -503,7 +662,7 @@ void InputGate::replay(Gate& gate)
 {
     const QPointer<QWindow> window = gate.window;
     gate.replaying = true;
-    while (window && !gate.kept.empty() && !changing(window)) {
+    while (window && !gate.kept.empty() && !changing(window) && !waiting(window)) {
         std::unique_ptr<QEvent> event = std::move(gate.kept.front());
         gate.kept.pop_front();
         send(gate.keptKeys, window, event.get());

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QJSEngine;
+class QKeyEvent;
 class QQmlEngine;
 
 namespace ovantu::qml {
@@ -64,6 +65,31 @@ bool modifierAlone(int key);
 // unmarked, and the press that follows it unmarked too). A key that changed
 // nothing repeats as usual: a held Down walks a list, a held Backspace or
 // letter edits a field, a held Tab walks the stops.
+//
+// Enter, Return, keypad Enter and Space are activation keys: they act on
+// the focused control once per press, whatever the control does (a push, a
+// popup, a cast, a send, a switch, a tick, a draw, a copy, a save, a link,
+// a month turn), as a desktop button does. Their repeats go nowhere, but
+// where the key types text into the focused item: Space in an editable
+// text, Enter in an editable text of several lines (decided from the focus
+// object's class, so no page keeps a list). A control that acts as Space
+// goes up (Qt Quick's buttons click on its release) must not act on a
+// repeat's release that the platform could not mark: an activation key's
+// unmarked release that comes long enough after its press to be a repeat's
+// waits until the gate knows, that is until the press with its timestamp
+// (then both go nowhere), any other input, or a short wait; only the
+// release that ends the hold acts. A key that a Shortcut takes reaches the
+// window only as a shortcut override: that override counts as its press.
+//
+// A hold that waits (ChangeHold::waits: the loading overlay of a call the
+// user sent) moves nothing on screen: presses, wheel turns and Escape pass;
+// the activation keys pressed meanwhile go nowhere, their releases with
+// them (a second Enter would send again), but for Space typed into a field;
+// every other key waits, as type-ahead, for the end of the wait.
+//
+// A request sent by a press (noteSend(): a log-in, a save, an export, a
+// delete) arms the gate's own double-click guard: the rest of that
+// double-click acts on nothing, also once the answer is in.
 //
 // After a press that opened or changed something (DoubleClickGuard::arm()),
 // a press that comes within the platform's double-click interval of it, by
@@ -135,9 +161,14 @@ private:
 
     Gate& gateOf(QWindow* window);
     bool changing(const QWindow* window) const;
+    bool waiting(const QWindow* window) const;
+    bool keepsWhileWaiting(Gate& gate, QEvent* event);
+    bool keepsRelease(Gate& gate, QKeyEvent* key, bool holding);
     bool busy(const Gate& gate) const;
     bool keeps(Gate& gate, QEvent* event);
     bool heldRepeat(Gate& gate, QEvent* event);
+    bool pairsPendingRelease(const Gate& gate, QEvent* event) const;
+    void sendPendingRelease(Gate& gate);
     void markDown(Gate& gate);
     void noteInput(QWindow* window, QEvent* event, bool kept);
     void focusMoved(Gate& gate);
@@ -145,6 +176,7 @@ private:
     void flush(const QPointer<QWindow>& window);
     void replay(Gate& gate);
 
+    DoubleClickGuard* m_sendGuard = nullptr;
     std::vector<DoubleClickGuard*> m_guards;
     std::vector<ChangeHold*> m_holds;
     std::vector<Job> m_jobs;

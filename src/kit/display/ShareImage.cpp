@@ -1,5 +1,6 @@
 #include "kit/display/ShareImage.h"
 
+#include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/controls/DoubleClickGuard.h"
@@ -331,9 +332,7 @@ QString ShareImageDialogState::onSaveImage()
         toast->show(QStringLiteral("图片生成失败"));
         return {};
     }
-    QString folder = m_saveFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QString folder = m_saveFolder.isEmpty() ? AppConfig::instance().downloadFolder() : m_saveFolder;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
     QDir().mkpath(folder);

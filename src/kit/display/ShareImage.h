@@ -131,11 +131,12 @@ public:
     // "分享图片": the picture onto the clipboard, toast "复制成功". Returns
     // whether a picture was there to copy.
     Q_INVOKABLE bool onShareImage();
-    // "保存图片": the picture as a PNG in the Downloads folder, toast with the
+    // "保存图片": the picture as a PNG in the download folder
+    // (AppConfig::downloadFolder(), else the home folder), toast with the
     // path. Returns the written path, "" when nothing was written.
     Q_INVOKABLE QString onSaveImage();
 
-    // Tests: the folder pictures are saved in (default: the Downloads folder).
+    // Tests: the folder pictures are saved in (default: the download folder).
     void setSaveFolderForTesting(const QString& folder) { m_saveFolder = folder; }
 
 signals:

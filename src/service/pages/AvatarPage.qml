@@ -120,11 +120,20 @@ QQC2.Page {
         fileMode: FileDialog.OpenFile
         nameFilters: ["图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"]
         onAccepted: root.openCropPage(avatarState.pickedPath(picker.selectedFile))
+        // Where the platform has no dialog of its own, this is a popup of
+        // the window: its opening and its closing replace what the keys
+        // down acted on, and the rest of the double-click that opened it
+        // reaches nothing in it.
         onVisibleChanged: {
-            if (picker.visible)
+            pickerChange.instant();
+            if (picker.visible) {
+                pickerOpening.arm();
                 Qt.callLater(root.fitPicker);
+            }
         }
     }
+    ChangeHold { id: pickerChange }
+    DoubleClickGuard { id: pickerOpening }
 
     Loader {
         id: cropLoader

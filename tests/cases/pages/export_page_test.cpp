@@ -1,12 +1,14 @@
 #include "../../service/ServiceTestSupport.h"
 #include "Deadline.h"
 #include "cases/pages/CaseExportPageState.h"
+#include "frame/AppConfig.h"
 #include "frame/FeedbackServices.h"
 #include "qimen/QiMenChartInput.h"
 #include "service/UserSessionController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -57,6 +59,7 @@ private slots:
     void writesTheFileIntoANewDownloadsFolder();
     void downloadsFolderThatCannotBeMade();
     void refusedQueryWritesNothing();
+    void configuredFolderTakesTheExport();
 };
 
 void CaseExportPageTest::writesTheFileIntoANewDownloadsFolder()
@@ -152,6 +155,26 @@ void CaseExportPageTest::refusedQueryWritesNothing()
     QCOMPARE(world.feedback.toasts, QStringList{QStringLiteral("服务器繁忙")}); // the client's own toast
     QCOMPARE(world.feedback.count(QStringLiteral("loading")), 1);
     QVERIFY(world.feedback.count(QStringLiteral("dismiss")) >= 1);
+}
+
+// A page made by QML gets no test seam: the configured download folder is
+// where it writes, not the user's Downloads.
+void CaseExportPageTest::configuredFolderTakesTheExport()
+{
+    ServiceWorld world;
+    const QString configured = world.dir.filePath(QStringLiteral("configured"));
+    const QByteArray old = qgetenv("OVANTU_DOWNLOAD_FOLDER");
+    qputenv("OVANTU_DOWNLOAD_FOLDER", configured.toUtf8());
+    AppConfig::reload();
+    world.service.enqueue(FakeReply::envelope(200, QStringLiteral("ok"), pageOf(Json::array())));
+    CaseExportPageState state;
+    QSignalSpy exported(&state, &CaseExportPageState::exported);
+    state.exportLiuRenCases();
+    const bool done = exported.wait(deadline());
+    qputenv("OVANTU_DOWNLOAD_FOLDER", old);
+    AppConfig::reload();
+    QVERIFY(done);
+    QCOMPARE(QFileInfo(exported.at(0).at(0).toString()).absolutePath(), configured);
 }
 
 QTEST_GUILESS_MAIN(CaseExportPageTest)

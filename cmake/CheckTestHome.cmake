@@ -1,0 +1,15 @@
+# Run by the tests test_home_setup (MODE=setup) and test_home_check
+# (MODE=check) on the home folder HOME that CTest gives every test.
+cmake_minimum_required(VERSION 3.24)
+if(MODE STREQUAL "setup")
+  file(REMOVE_RECURSE ${HOME})
+  file(MAKE_DIRECTORY ${HOME})
+elseif(MODE STREQUAL "check")
+  file(GLOB_RECURSE written LIST_DIRECTORIES false ${HOME}/Downloads/*)
+  if(written)
+    list(JOIN written "\n  " shown)
+    message(FATAL_ERROR "The tests wrote into their home's Downloads folder:\n  ${shown}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE must be setup or check")
+endif()
