@@ -44,6 +44,7 @@
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
+#include "frame/FeedbackServices.h"
 #include "frame/PreferenceStore.h"
 #include "frame/SessionSeam.h"
 #include "service/UserSessionController.h"
@@ -60,6 +61,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace ovantu;
 using namespace ovantu::testsupport;
@@ -82,6 +84,9 @@ public slots:
 // How long a key is held: the first repeat 600 ms after the press, then
 // one every 40 ms, the unmarked third pair among them.
 constexpr int kHeldMs = 800;
+// Longer than any timer a press starts on a page (the coins' shake runs
+// 1.2 s).
+constexpr int kPatientMs = 1500;
 
 } // namespace
 
@@ -96,6 +101,7 @@ class HeldWalkTest : public QObject {
     QString downloads;
     UrlSink urls;
     QStringList faults;
+    int toastsShown = 0;
 
     // ---- the pages ----
 
@@ -146,6 +152,7 @@ class HeldWalkTest : public QObject {
             setTokenDecipher([](const QString& text) { return std::optional<QString>(text); });
         }
         QVERIFY(app->start());
+        connect(sharedController<ToastService>(), &ToastService::shown, this, [this] { ++toastsShown; });
         QVERIFY(app->settle());
     }
     void restartApp()
@@ -341,13 +348,19 @@ class HeldWalkTest : public QObject {
         QStringList files;
         QStringList requests;
         int urls = 0;
+        int toasts = 0;
     };
     Seen seen()
     {
         Seen o;
         o.route = app->navigator()->currentPath();
         o.depth = app->navigator()->depth();
-        o.popups = openPopups(app->window);
+        // A toast comes and goes by itself: what a key made it say is
+        // counted below.
+        for (QObject* popup : openPopups(app->window)) {
+            if (!isOfType(popup, QStringLiteral("ToastHost")))
+                o.popups << popup;
+        }
         o.focus = app->window->activeFocusItem();
         // The control's own state: a radio's or switch's tick, a button
         // still held down by the key.
@@ -384,6 +397,7 @@ class HeldWalkTest : public QObject {
         for (const auto& r : service.requests())
             o.requests << QString::fromLatin1(r.method) + u' ' + r.path;
         o.urls = int(urls.opened.size());
+        o.toasts = toastsShown;
         return o;
     }
     // How `after` differs from `before`, one line each.
@@ -406,10 +420,11 @@ class HeldWalkTest : public QObject {
         }
         for (int i = 0; i < before.states.size(); ++i) {
             const QPointer<QObject>& state = before.states.at(i);
-            if (!state) {
-                out << QStringLiteral("a state went");
+            // A state is deleted some time after its page or panel went
+            // (a popped page's, at the end of its exit): that it went says
+            // nothing the route, the popups and the other states do not.
+            if (!state)
                 continue;
-            }
             const int at = int(after.states.indexOf(state));
             if (at < 0) {
                 out << QStringLiteral("%1 left the window").arg(QString::fromLatin1(state->metaObject()->className()));
@@ -420,8 +435,6 @@ class HeldWalkTest : public QObject {
                     out << QStringLiteral("%1.%2 changed").arg(QString::fromLatin1(state->metaObject()->className()), it.key());
             }
         }
-        if (after.states.size() != before.states.size())
-            out << QStringLiteral("%1 states, not %2").arg(after.states.size()).arg(before.states.size());
         if (after.preferences != before.preferences)
             out << QStringLiteral("the stored preferences changed");
         if (after.clipboard != before.clipboard)
@@ -433,51 +446,73 @@ class HeldWalkTest : public QObject {
             out << QStringLiteral("the service received %1").arg(after.requests.mid(before.requests.size()).join(QStringLiteral(", ")));
         if (after.urls != before.urls)
             out << QStringLiteral("%1 URLs opened").arg(after.urls - before.urls);
+        if (after.toasts != before.toasts)
+            out << QStringLiteral("%1 toasts shown").arg(after.toasts - before.toasts);
         return out;
     }
 
-    // The window at rest, and the answers to what a key sent read. The
-    // settle spins the event loop for several frames, long enough for a
-    // request on the loopback to reach the fake service; where one came
-    // since `asked`, its answer too needs some rounds of the loop to reach
-    // the page: the window is read once the fake has received nothing new
-    // for a few of those rounds.
-    bool calm(qsizetype asked)
+    // What stands once a key's effects have all come: the window at rest
+    // and read, again and again some event loop rounds later, until the
+    // readings agree for `quietMs`. What a press starts may land after the
+    // window first rests: a request reaches the fake service over the
+    // loopback some rounds later and its answer later still, a share
+    // picture is drawn in a frame of its own; a timer of the page's own (a
+    // shake of the coins, the pause before a logout) ends later still, and
+    // only the patient reading (see holdOn) waits for it.
+    std::optional<Seen> stable(int quietMs = 0)
     {
         if (!app->settle())
-            return false;
-        for (int i = 0; i < 20 && service.requests().size() != asked; ++i) {
-            asked = service.requests().size();
-            QTest::qWait(20);
+            return std::nullopt;
+        Seen last = seen();
+        QElapsedTimer quiet;
+        quiet.start();
+        const int stepMs = quietMs > 0 ? 100 : 25;
+        for (int i = 0; i < 20 + quietMs / stepMs * 3; ++i) {
+            QTest::qWait(stepMs);
             if (!app->settle())
-                return false;
+                return std::nullopt;
+            Seen now = seen();
+            if (!differences(last, now).isEmpty())
+                quiet.restart();
+            else if (quiet.elapsed() >= quietMs)
+                return now;
+            last = now;
         }
-        return true;
+        return last;
     }
+
+
 
 
     // `key` held on the focused stop: S1 after the press, S2 after the
     // repeats (the key still down); the faults where they differ.
-    void holdOn(const QString& label, int key, const QString& text)
+    //
+    // The readings wait for what a press starts by the event loop; what a
+    // page starts by a timer of its own ends later, and a reading taken
+    // before it ends tells it apart from a repeat's doing by nothing. So a
+    // stop whose readings differ is held once more, each reading then
+    // taken only once nothing changed for longer than any such timer of
+    // the application runs (kPatientMs): what differs then is the repeats'
+    // doing.
+    QStringList holdOn(int key, const QString& text, int quietMs = 0)
     {
-        const qsizetype asked = service.requests().size();
         HeldKey held(app->window, key, text, Qt::NoModifier, HeldKey::Pace::Timestamps);
         held.press();
-        if (!calm(asked)) {
-            faults << label + QStringLiteral(": the window did not come to rest after the press");
+        const std::optional<Seen> once = stable(quietMs);
+        if (!once) {
             held.repeatAndRelease(kHeldMs);
-            return;
+            return {QStringLiteral("the window did not come to rest after the press")};
         }
-        const Seen once = seen();
         held.repeat(kHeldMs);
-        if (!calm(once.requests.size()))
-            faults << label + QStringLiteral(": the window did not come to rest under the repeats");
-        for (const QString& d : differences(once, seen()))
-            faults << label + QStringLiteral(": ") + d;
-        const qsizetype beforeRelease = service.requests().size();
+        const std::optional<Seen> repeated = stable(quietMs);
         held.release();
-        (void)calm(beforeRelease);
+        (void)stable(quietMs);
+        if (!repeated)
+            return {QStringLiteral("the window did not come to rest under the repeats")};
+        return differences(*once, *repeated);
     }
+
+
 
 
     // Where the page of the situation stood once reached: its depth, and
@@ -519,58 +554,75 @@ class HeldWalkTest : public QObject {
         return app->navigator()->depth() == baseDepth && openPopups(app->window).isEmpty() && area->isVisible();
     }
 
+    // The page of the walk and its stops as they stand now.
+    struct Walk {
+        const Situation& situation;
+        QPointer<QQuickItem> area;
+        QList<QPointer<QQuickItem>> stops;
+    };
+    void reachAgain(Walk& w, bool fresh)
+    {
+        if (fresh)
+            restartApp();
+        w.area = reachAndNote(w.situation);
+        w.stops = w.area ? stopsIn(w.area, w.situation.leaveOut) : QList<QPointer<QQuickItem>>{};
+    }
+    // The keys on the walk's stop `i`, the page brought back first (or
+    // reached again); null when Tab does not reach it.
+    QQuickItem* focusStop(Walk& w, int i)
+    {
+        const auto standing = [&] { return i < w.stops.size() && w.stops.at(i) && w.stops.at(i)->isVisible(); };
+        if (!backToPage(w.area) || !standing())
+            reachAgain(w, false);
+        if (standing() && tabTo(app->window, w.stops.at(i)))
+            return w.stops.at(i);
+        // What an earlier stop did keeps this one from the keys (a cast's
+        // veil): the page afresh.
+        reachAgain(w, true);
+        return standing() && tabTo(app->window, w.stops.at(i)) ? w.stops.at(i).data() : nullptr;
+    }
+
     // Each stop of the situation's page, Enter held and Space held on it,
     // the page brought back (or reached again) before each.
     void walkSituation()
     {
         QFETCH(QString, situation);
-        const Situation& s = situations.named(situation);
-        QPointer<QQuickItem> area = reachAndNote(s);
-        QVERIFY2(area, qPrintable(s.name + QStringLiteral(": the page did not show")));
+        Walk w{situations.named(situation), nullptr, {}};
+        reachAgain(w, false);
+        QVERIFY2(w.area, qPrintable(situation + QStringLiteral(": the page did not show")));
+        QVERIFY2(!w.stops.isEmpty(), qPrintable(situation + QStringLiteral(": no stop")));
         QElapsedTimer took;
         took.start();
         reaches = 0;
-        QList<QPointer<QQuickItem>> stops = stopsIn(area, s.leaveOut);
-        QVERIFY2(!stops.isEmpty(), qPrintable(s.name + QStringLiteral(": no stop")));
-        const int count = int(stops.size());
+        const int count = int(w.stops.size());
         for (int i = 0; i < count; ++i) {
             for (const auto& [key, text, name] : {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), "Enter"},
                                                   std::tuple{int(Qt::Key_Space), QStringLiteral(" "), "Space"}}) {
-                if (!backToPage(area) || i >= stops.size() || !stops.at(i) || !stops.at(i)->isVisible()) {
-                    area = reachAndNote(s);
-                    if (!area) {
-                        faults << QStringLiteral("%1: the page did not show again").arg(s.name);
-                        reportFaults(faults);
-                        return;
-                    }
-                    stops = stopsIn(area, s.leaveOut);
-                }
-                if (i >= stops.size() || !stops.at(i))
-                    continue;
-                QPointer<QQuickItem> stop = stops.at(i);
                 const QString label = QStringLiteral("%1, stop %2 %3, %4")
-                                          .arg(s.name).arg(i).arg(nameOf(stop), QString::fromLatin1(name));
-                if (!tabTo(app->window, stop)) {
-                    // What an earlier stop did keeps this one from the
-                    // keys (a cast's veil): the page afresh.
-                    restartApp();
-                    area = reachAndNote(s);
-                    stops = area ? stopsIn(area, s.leaveOut) : QList<QPointer<QQuickItem>>{};
-                    stop = i < stops.size() ? stops.at(i).data() : nullptr;
-                    if (!stop || !tabTo(app->window, stop)) {
-                        faults << label + QStringLiteral(": Tab does not reach it again");
-                        continue;
-                    }
+                                          .arg(situation).arg(i)
+                                          .arg(nameOf(i < w.stops.size() ? w.stops.at(i).data() : nullptr),
+                                               QString::fromLatin1(name));
+                if (!focusStop(w, i)) {
+                    faults << label + QStringLiteral(": Tab does not reach it again");
+                    continue;
                 }
                 QQuickItem* focused = app->window->activeFocusItem();
                 const bool typesText = isEditableText(focused);
                 const bool multiLine = focused && focused->inherits("QQuickTextEdit");
                 if ((key == Qt::Key_Space && typesText) || (key == Qt::Key_Return && multiLine))
                     continue;
-                holdOn(label, key, text);
+                if (holdOn(key, text).isEmpty())
+                    continue;
+                // Once more, patiently, from where the page stands now.
+                if (!focusStop(w, i)) {
+                    faults << label + QStringLiteral(": Tab does not reach it again");
+                    continue;
+                }
+                for (const QString& d : holdOn(key, text, kPatientMs))
+                    faults << label + QStringLiteral(": ") + d;
             }
         }
-        qInfo().noquote() << s.name << stops.size() << "stops," << reaches << "reaches," << took.elapsed() << "ms";
+        qInfo().noquote() << situation << count << "stops," << reaches << "reaches," << took.elapsed() << "ms";
         reportFaults(faults);
     }
 
