@@ -15,9 +15,9 @@
 // And repeats of a key that changes nothing repeat as ever: a held Down
 // walks the library's list, a held Backspace deletes in 所问之事, a held
 // Enter breaks lines in a note's 内容 and in 所问之事, a held Space types
-// spaces in 所问之事 and in a note's 标题 (where a key types text, Enter and
-// Space are no activation keys), a held Tab walks the stops, a held Right
-// walks a grid's cells.
+// spaces in a note's 标题 (where a key types text, Enter and Space are no
+// activation keys), a held Tab walks the stops, a held Right walks a grid's
+// cells. (Space held in 所问之事: app_held_activation.)
 
 #include "AppFixture.h"
 #include "Deadline.h"
@@ -383,8 +383,8 @@ private slots:
 
     // Keys that change nothing repeat: Down walks the library's list, Tab
     // walks the stops, Right walks the 奇门 board's palaces, Backspace
-    // deletes in 所问之事, Space types spaces in 所问之事 and a note's 标题,
-    // Enter breaks lines in 所问之事 and a note's 内容.
+    // deletes in 所问之事, Space types spaces in a note's 标题, Enter breaks
+    // lines in 所问之事 and a note's 内容.
     void repeatsThatChangeNothingRepeat()
     {
         startApp(0);
@@ -435,11 +435,6 @@ private slots:
         hold(Qt::Key_Backspace, {});
         if (question->property("text").toString().size() > 7)
             faults << QStringLiteral("held Backspace: 所问之事 reads %1").arg(question->property("text").toString());
-        QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(app->window, Qt::Key_Delete);
-        hold(Qt::Key_Space, QStringLiteral(" "));
-        if (question->property("text").toString().count(u' ') < 3)
-            faults << QStringLiteral("held Space in 所问之事: \"%1\"").arg(question->property("text").toString());
         QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(app->window, Qt::Key_Delete);
         hold(Qt::Key_Return, QStringLiteral("\r"));
