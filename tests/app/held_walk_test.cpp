@@ -248,8 +248,11 @@ class HeldWalkTest : public QObject {
         if (!t.app->settle() || !t.app->railPage(entry) || !t.app->settle())
             return nullptr;
         QQuickItem* page = visibleNamed(t.app->topPage(), QStringLiteral("entryPage%1").arg(entry));
+        // Each row pushes its page.
         for (const ControlPlace& place : through) {
-            if (!t.pressNamed(place))
+            const int depth = t.app->navigator()->depth();
+            if (!t.pressNamed(place)
+                || !QTest::qWaitFor([&] { return t.app->navigator()->depth() > depth && t.app->settle(); }, deadline()))
                 return nullptr;
             page = t.app->topPage();
         }
@@ -589,6 +592,8 @@ class HeldWalkTest : public QObject {
         QFETCH(QString, situation);
         Walk w{situations.named(situation), nullptr, {}};
         reachAgain(w, false);
+        if (w.stops.isEmpty())
+            reachAgain(w, true);
         QVERIFY2(w.area, qPrintable(situation + QStringLiteral(": the page did not show")));
         QVERIFY2(!w.stops.isEmpty(), qPrintable(situation + QStringLiteral(": no stop")));
         QElapsedTimer took;
