@@ -8,6 +8,18 @@
 namespace ovantu {
 namespace {
 
+int& pendingPageChanges()
+{
+    static int count = 0;
+    return count;
+}
+
+std::function<void()>& pendingObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 QUrl resolve(const QString& path)
 {
     const QUrl page = AppRoutes::pageUrl(path);
@@ -98,5 +110,17 @@ bool Navigator::pop(const QVariant& result)
         top.onResult(result);
     return true;
 }
+
+PendingPageChange::PendingPageChange() { ++pendingPageChanges(); }
+
+PendingPageChange::~PendingPageChange()
+{
+    if (--pendingPageChanges() == 0 && pendingObserver())
+        pendingObserver()();
+}
+
+bool PendingPageChange::any() { return pendingPageChanges() > 0; }
+
+void PendingPageChange::setObserver(std::function<void()> allEnded) { pendingObserver() = std::move(allEnded); }
 
 } // namespace ovantu

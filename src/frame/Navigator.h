@@ -11,8 +11,31 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace ovantu {
+
+// A page change on its way: it lives from the action that asks for a page
+// change to the start, push, replace or pop that a timer makes later (the
+// log-out's short wait, the pause after a log-in). While one lives, the
+// window's input gate holds what is typed meanwhile, as during a slide, for
+// the page that comes.
+class PendingPageChange {
+public:
+    PendingPageChange();
+    ~PendingPageChange();
+    PendingPageChange(const PendingPageChange&) = delete;
+    PendingPageChange& operator=(const PendingPageChange&) = delete;
+
+    // A change on its way, for the timer's handler to hold until it has
+    // navigated: gone with the last copy, whatever ends the wait.
+    static std::shared_ptr<PendingPageChange> make() { return std::make_shared<PendingPageChange>(); }
+
+    // Whether any lives now.
+    static bool any();
+    // Told when the last one goes (one observer; empty: nobody).
+    static void setObserver(std::function<void()> allEnded);
+};
 
 // Navigation by route path. The navigator keeps the logical page stack and
 // asks the root page's StackView, through its signals, to show the change;

@@ -9,9 +9,10 @@ import Ovantu.Controls
 // would go beyond maxLength is dropped (a pasted tab or other control
 // character, kept as a space, counts as one); Tab and Shift+Tab move on to the
 // next or previous control and never type a tab, and focus that comes by
-// them shows the shared focus mark. The label is the empty field's hint,
-// or, with floatingLabel, a label that moves to the box's top edge once the
-// field has the focus or text.
+// them shows the shared focus mark. The focus comes with the caret at the
+// end of the text, unless a press in the text puts it elsewhere. The label
+// is the empty field's hint, or, with floatingLabel, a label that moves to
+// the box's top edge once the field has the focus or text.
 //
 // The text is the page state's: `text` follows the page's binding and typing
 // reports `edited`. The area inside is never bound, so neither a cut at the
@@ -151,6 +152,8 @@ Rectangle {
             // field, as in every other field of a form.
             Keys.priority: Keys.BeforeItem
             Keys.onPressed: (event) => event.accepted = FocusKeys.passTab(area, event)
+            // What is typed after stored text goes on after it.
+            onActiveFocusChanged: FocusKeys.caretToEndOnEntry(area)
 
             onTextChanged: {
                 if (root.applying)

@@ -5,8 +5,10 @@ import QtQuick.Controls as QQC2
 
 // One wheel of a picker sheet. show() replaces the items and the position
 // without reporting; a turn by the user reports every item it passes. Tab
-// reaches it and it shows the focus mark; Up and Down turn it by one row
-// (the wheel's own keys), Enter goes on to the sheet's confirming button.
+// reaches it and a press gives it the focus too (unmarked, as a click gives
+// every control the focus), so that the arrows then turn the wheel pressed;
+// the focus mark shows once a key comes. Up and Down turn it by one row (the
+// wheel's own keys), Enter goes on to the sheet's confirming button.
 QQC2.Tumbler {
     id: root
 
@@ -75,12 +77,18 @@ QQC2.Tumbler {
 
     // One notch of a mouse wheel (120 units of angle; a touchpad sends
     // smaller steps that add up) moves the wheel by one row, not by the
-    // view's own flick distance.
+    // view's own flick distance. A press gives the wheel the focus and goes
+    // on to the view beneath, which takes it (a drag turns the wheel) before
+    // the Tumbler itself could.
     MouseArea {
         id: notches
         anchors.fill: parent
         z: 1
-        acceptedButtons: Qt.NoButton
+        acceptedButtons: Qt.LeftButton
+        onPressed: (mouse) => {
+            root.forceActiveFocus(Qt.MouseFocusReason);
+            mouse.accepted = false;
+        }
         property int pending: 0
         onWheel: (wheel) => {
             notches.pending += wheel.angleDelta.y;

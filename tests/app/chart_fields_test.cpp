@@ -142,6 +142,22 @@ void typeOver(QQuickItem* field, const QString& text)
         QTest::keyClick(editor->window(), c.toLatin1());
 }
 
+// The stored case of the row's page as the service hands it back (a note
+// has no chart record); null when the row names no known kind.
+Json storedCaseOf(const FieldRow& r, qint64 id, const char* question, const char* judgement)
+{
+    if (!r.kind) {
+        Json stored = storedCase(id, 0, question, judgement, Json::object());
+        stored.erase("caseInfo");
+        return stored;
+    }
+    for (const auto& kind : casePageKinds()) {
+        if (QString::fromUtf8(kind.name) == QString::fromUtf8(r.kind))
+            return storedCase(id, kind.dataType, question, judgement, freshRecord(kind));
+    }
+    return nullptr;
+}
+
 QString editorText(QQuickItem* field)
 {
     QQuickItem* editor = editorIn(field);
@@ -169,6 +185,42 @@ class ChartFieldsTest : public QObject {
             || !app->settle())
             return nullptr;
         return app->topPage();
+    }
+
+    // The row's page pushed on a stored case whose texts are `question` and
+    // `judgement` (the reply held back when `held`), over the home shell of
+    // a fresh application with a user logged in, with its state and its two
+    // fields; all null when it did not show.
+    struct StoredPage {
+        QQuickItem* page = nullptr;
+        QObject* state = nullptr;
+        QQuickItem* question = nullptr;
+        QQuickItem* judgement = nullptr;
+    };
+    StoredPage openStoredCase(const FieldRow& r, const char* question, const char* judgement, bool held)
+    {
+        const qint64 caseId = 77;
+        installModules();
+        if (!app->start())
+            return {};
+        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
+        const Json stored = storedCaseOf(r, caseId, question, judgement);
+        if (stored.is_null())
+            return {};
+        const QString fetchPath = QStringLiteral("/tessorCase/getTessorCaseById");
+        service.setDefaultReply(fetchPath, FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
+        if (held)
+            service.holdRepliesTo(fetchPath);
+        app->navigator()->start(QStringLiteral("/home"));
+        if (!app->settle()
+            || !app->navigator()->pushNamed(QString::fromUtf8(r.route),
+                                            {{"isNavigated", true}, {"id", caseId}, {"index", 0}})
+            || !app->settle() || !app->topPage())
+            return {};
+        QQuickItem* page = app->topPage();
+        return {page, page->property(r.stateProperty).value<QObject*>(),
+                findItemByName(page, QString::fromUtf8(r.questionField)),
+                findItemByName(page, QString::fromUtf8(r.judgementField))};
     }
 
     static void rows()
@@ -205,42 +257,14 @@ private slots:
     {
         QFETCH(QString, row);
         const FieldRow& r = rowNamed(row);
-        const qint64 caseId = 77;
-
-        installModules();
-        QVERIFY(app->start());
-        sharedController<UserSessionController>()->saveToken(QStringLiteral("t"));
-        int dataType = 0;
-        Json caseInfo = Json::object();
-        if (r.kind) {
-            for (const auto& kind : casePageKinds()) {
-                if (QString::fromUtf8(kind.name) == QString::fromUtf8(r.kind)) {
-                    dataType = kind.dataType;
-                    caseInfo = freshRecord(kind);
-                }
-            }
-            QVERIFY(dataType != 0);
-        }
-        Json stored = storedCase(caseId, dataType, "载入的问事", "载入的断语", caseInfo);
-        if (!r.kind)
-            stored.erase("caseInfo");
-        const QString fetchPath = QStringLiteral("/tessorCase/getTessorCaseById");
-        service.setDefaultReply(fetchPath, FakeReply::envelope(200, QStringLiteral("操作成功"), stored));
         // The case arrives only after the user has typed into the question.
-        service.holdRepliesTo(fetchPath);
-
-        app->navigator()->start(QStringLiteral("/home"));
-        QVERIFY(app->settle());
-        QVERIFY(app->navigator()->pushNamed(QString::fromUtf8(r.route),
-                                            {{"isNavigated", true}, {"id", caseId}, {"index", 0}}));
-        QVERIFY(app->settle());
-        QQuickItem* page = app->topPage();
-        QVERIFY(page);
-        QObject* state = page->property(r.stateProperty).value<QObject*>();
-        QVERIFY(state);
-        QQuickItem* question = findItemByName(page, QString::fromUtf8(r.questionField));
-        QQuickItem* judgement = findItemByName(page, QString::fromUtf8(r.judgementField));
-        QVERIFY(question && judgement);
+        const QString fetchPath = QStringLiteral("/tessorCase/getTessorCaseById");
+        const StoredPage opened = openStoredCase(r, "载入的问事", "载入的断语", true);
+        QVERIFY(opened.question && opened.judgement && opened.state);
+        QQuickItem* page = opened.page;
+        QObject* state = opened.state;
+        QQuickItem* question = opened.question;
+        QQuickItem* judgement = opened.judgement;
 
         // Typed while the case is on its way: the field and the state keep
         // the first 250; then the case's texts replace them in the fields.
@@ -293,6 +317,54 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(r.copyPrefix)
                                                                       + letters(r.questionLimit) + u'\n'), deadline());
         }
+    }
+
+    // A reopened case (a stored note): each field with stored text that the
+    // focus reaches by Tab (or holds as the page's entry) takes what is
+    // typed after its text, and so does one reached again by Shift+Tab
+    // though its caret was left at the start.
+    void storedTextTakesTypingAtItsEnd_data() { rows(); }
+    void storedTextTakesTypingAtItsEnd()
+    {
+        QFETCH(QString, row);
+        const FieldRow& r = rowNamed(row);
+        const StoredPage opened = openStoredCase(r, "guai ask", "judgement jk", false);
+        QVERIFY(opened.question && opened.judgement && opened.state);
+        QObject* state = opened.state;
+        QQuickItem* question = opened.question;
+        QQuickItem* judgement = opened.judgement;
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(question), QStringLiteral("guai ask"), deadline());
+        QTRY_COMPARE_WITH_TIMEOUT(editorText(judgement), QStringLiteral("judgement jk"), deadline());
+        QVERIFY(app->settle());
+
+        QQuickWindow* window = app->window;
+        const auto tabInto = [&](QQuickItem* field, bool backwards) {
+            QQuickItem* editor = editorIn(field);
+            for (int i = 0; i < 80 && !editor->hasActiveFocus(); ++i) {
+                if (backwards)
+                    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(window, Qt::Key_Tab);
+            }
+            return editor->hasActiveFocus();
+        };
+        const auto type = [&](const char* text) {
+            for (const char* c = text; *c; ++c)
+                QTest::keyClick(window, *c);
+        };
+        QVERIFY(tabInto(question, false));
+        type("ADD");
+        QCOMPARE(editorText(question), QStringLiteral("guai askADD"));
+        // The caret left at the start: the next entry puts it at the end again.
+        QTest::keyClick(window, Qt::Key_Home);
+        QVERIFY(tabInto(judgement, false));
+        type("ADD");
+        QCOMPARE(editorText(judgement), QStringLiteral("judgement jkADD"));
+        QVERIFY(tabInto(question, true));
+        type("x");
+        QCOMPARE(editorText(question), QStringLiteral("guai askADDx"));
+        QCOMPARE(state->property(r.questionProperty).toString(), QStringLiteral("guai askADDx"));
+        QCOMPARE(state->property(r.judgementProperty).toString(), QStringLiteral("judgement jkADD"));
     }
 
     // Typing into an empty field changes neither its height nor the place of

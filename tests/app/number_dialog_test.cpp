@@ -692,10 +692,11 @@ private slots:
 
         // The light theme: a picture to look at, and readable but for 确认 in
         // the light theme's primary, which every dialog's accept label takes
-        // (2.8 : 1 on the dialog's light grey).
+        // (2.8 : 1 on the dialog's light grey), and the number as it opens,
+        // selected: white on the primary, as the design's green buttons are.
         theme->setDark(false);
         testsupport::Readability light;
-        light.fixedPairs = {{theme->primary(), QColor(0xF2, 0xF2, 0xF2)}};
+        light.fixedPairs = {{theme->primary(), QColor(0xF2, 0xF2, 0xF2)}, {theme->onPrimary(), theme->primary()}};
         problems = testsupport::unreadableTexts(app->window, light, 4,
                                                 QStringLiteral("number-dialog-%1-readable-light").arg(tab), content);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));

@@ -8,7 +8,7 @@
 #include "Deadline.h"
 #include "QmlWarnings.h"
 #include "VisualTree.h"
-#include "server/ServerProcess.h"
+#include "ServiceProgram.h"
 
 #include "frame/AppConfig.h"
 #include "service/ApiRepository.h"
@@ -76,11 +76,8 @@ private slots:
     void initTestCase()
     {
         ovantu::testsupport::failOnQmlWarnings();
-        service = std::make_unique<ServerProcess>(dir.filePath(QStringLiteral("service.sqlite")));
-        QVERIFY(service->start());
-        qputenv("OVANTU_API_BASE_URL", service->baseUrl.toUtf8());
-        qputenv("OVANTU_CREDENTIAL_KEY", "2718281828459045");
-        AppConfig::reload();
+        service = serviceForTheApp(dir);
+        QVERIFY(service);
     }
 
     void resetOfAnotherAddressKeepsTheSession()

@@ -8,7 +8,9 @@
 // row's moment and mode, the region sheet at the row's region, a wheel sheet
 // of the row's kind at its values, the page of its route), close again with
 // 取消, a tap beside it, Escape or the back arrow, and leave every page state,
-// the route and the stack as they were. A row under the veil of a cast in
+// the route and the stack as they were. In a date, region or wheel sheet, a
+// click on a wheel (the date sheet's days) gives that wheel the keys: Down
+// then turns it by one. A row under the veil of a cast in
 // place opens nothing.
 
 #include "AppFixture.h"
@@ -87,15 +89,21 @@ using RowsOf = std::function<QList<RowOpening>(QQuickWindow*)>;
 RowOpening dateRow(const QString& label, ControlPlace place, std::function<QObject*()> state, const char* moment,
                    const char* mode)
 {
-    return {label, place, Opens::Sheet, QStringLiteral("DateTimePickerSheet"),
-            dateSheetAt([state, moment] { return readOf(state(), moment); },
-                        [state, mode] { return readOf(state(), mode); }),
-            Closing::Outside};
+    RowOpening row{label, place, Opens::Sheet, QStringLiteral("DateTimePickerSheet"),
+                   dateSheetAt([state, moment] { return readOf(state(), moment); },
+                               [state, mode] { return readOf(state(), mode); }),
+                   Closing::Outside};
+    // A click on a day gives the day wheel the keys.
+    row.inside = wheelTakesClick(QStringLiteral("dayWheel"));
+    return row;
 }
 
 RowOpening regionRow(const QString& label, ControlPlace place, std::function<QStringList()> region)
 {
-    return {label, place, Opens::Sheet, QStringLiteral("RegionPickerSheet"), regionSheetAt(region), Closing::Cancel};
+    RowOpening row{label, place, Opens::Sheet, QStringLiteral("RegionPickerSheet"), regionSheetAt(region),
+                   Closing::Cancel};
+    row.inside = wheelTakesClick(QStringLiteral("provinceWheel"));
+    return row;
 }
 
 // The region the input pages start their sheet on: the application's.
@@ -106,8 +114,10 @@ QStringList appRegion()
 
 RowOpening wheelRow(const QString& label, ControlPlace place, int kind, std::function<QVariantList()> values = {})
 {
-    return {label, place, Opens::Sheet, QStringLiteral("WheelPickerSheet"), wheelSheetOf(kind, values),
-            Closing::Cancel};
+    RowOpening row{label, place, Opens::Sheet, QStringLiteral("WheelPickerSheet"), wheelSheetOf(kind, values),
+                   Closing::Cancel};
+    row.inside = wheelTakesClick(QStringLiteral("wheel0"));
+    return row;
 }
 
 RowOpening sheetRow(const QString& label, ControlPlace place, const QString& type, Closing closing,

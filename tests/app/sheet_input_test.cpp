@@ -1049,6 +1049,103 @@ private slots:
     // The first 分享 on a page that shares, pushed and in place, shows the
     // composed picture in the preview, and keeps it through a resize of the
     // window and back.
+    // The share picture shows the chart without the page's own controls:
+    // in place, where the header card holds the menu's ⋯ button, the
+    // picture holds the card's plain colour there. 分享图片's 复制成功 stands
+    // above the sheet and its barrier: its letters are drawn white.
+    void sharePictureHoldsNoControlAndItsToastStandsAbove_data() { shareRows(); }
+    void sharePictureHoldsNoControlAndItsToastStandsAbove()
+    {
+        QFETCH(QString, tab);
+        QFETCH(bool, inPlace);
+        const ShareMenu m = shareMenuOf(tab, inPlace);
+        QVERIFY(m.menu && m.entry && m.dialog && m.share);
+        QTemporaryDir saved;
+        m.share->setSaveFolderForTesting(saved.path());
+        click(pointOf(m.entry));
+        QTRY_VERIFY_WITH_TIMEOUT(m.dialog->property("opened").toBool(), deadline());
+        follow();
+
+        const bool baZi = tab == u"八字";
+        QQuickItem* region = findItemByName(page, baZi ? QStringLiteral("upperCapture") : QStringLiteral("chartArea"));
+        QVERIFY(region);
+        QQuickItem* header = findItemByName(region, QStringLiteral("dateHeader"));
+        QQuickItem* button = header ? findItemByName(header, QStringLiteral("headerButton")) : nullptr;
+        QVERIFY(button);
+        QCOMPARE(button->isVisible(), inPlace);
+        if (inPlace) {
+            QImage picture;
+            QVERIFY(picture.loadFromData(m.share->composePng()));
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+            const int offset = kitdisplay::kShareOffset;
+            const qreal scale = (picture.width() - offset) / region->width();
+            const QRectF inRegion = button->mapRectToItem(region, QRectF(0, 0, button->width(), button->height()));
+            const QRect box(QPoint(offset + int(inRegion.left() * scale) - 1,
+                                   kitdisplay::kShareTitleBand + int(inRegion.top() * scale) - 1),
+                            QPoint(offset + int(std::ceil(inRegion.right() * scale)) + 1,
+                                   kitdisplay::kShareTitleBand + int(std::ceil(inRegion.bottom() * scale)) + 1));
+            QVERIFY(picture.rect().contains(box));
+            // The card's own colour, just left of the button.
+            const QColor card = picture.pixelColor(box.left() - 4, box.center().y());
+            int differing = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::max({std::abs(c.red() - card.red()), std::abs(c.green() - card.green()),
+                                  std::abs(c.blue() - card.blue())}) > 12)
+                        ++differing;
+                }
+            }
+            if (differing > 0)
+                picture.save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/share-picture-%1.png").arg(tab)));
+            QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the ⋯ button in the picture").arg(differing)));
+        }
+
+        // 分享图片: the toast over the sheet, drawn as bright as it is.
+        QQuickItem* copy = findItemByName(contentOf(m.dialog), QStringLiteral("分享图片"));
+        QVERIFY(copy);
+        click(pointOf(copy));
+        ToastService* toasts = sharedController<ToastService>();
+        QTRY_VERIFY_WITH_TIMEOUT(toasts->property("visible").toBool(), deadline());
+        QCOMPARE(toasts->property("text").toString(), QStringLiteral("复制成功"));
+        QQuickItem* bubble = findItemByName(app->window->contentItem(), QStringLiteral("toastBubble"));
+        QVERIFY(bubble);
+        // Its letters white and its bubble dark, as drawn on nothing: under
+        // the sheet's barrier both would be dimmed, under the sheet gone.
+        QImage shot;
+        int brightest = 0;
+        qint64 dark = 0;
+        qint64 all = 1;
+        const auto look = [&] {
+            shot = app->window->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QRect box = bubble->mapRectToScene(QRectF(0, 0, bubble->width(), bubble->height()))
+                                  .toAlignedRect()
+                                  .adjusted(4, 4, -4, -4)
+                                  .intersected(shot.rect());
+            brightest = 0;
+            dark = 0;
+            all = std::max(1, box.width() * box.height());
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const int grey = qGray(shot.pixel(x, y));
+                    brightest = std::max(brightest, grey);
+                    dark += grey < 100 ? 1 : 0;
+                }
+            }
+            return brightest >= 235 && dark * 2 > all;
+        };
+        const bool bright = QTest::qWaitFor(look, deadline());
+        if (!bright)
+            shot.save(ovantu::testsupport::shotFile(QStringLiteral("shots-sheets/share-toast-%1.png").arg(tab)));
+        QVERIFY2(bright, qPrintable(QStringLiteral("the toast's letters are at most %1 of 255 bright, %2 % of its "
+                                                   "bubble dark")
+                                        .arg(brightest)
+                                        .arg(100 * dark / all)));
+        QTest::keyClick(app->window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.dialog->property("visible").toBool(), deadline());
+        follow();
+    }
+
     void firstShareShowsThePicture_data() { shareRows(); }
     void firstShareShowsThePicture()
     {

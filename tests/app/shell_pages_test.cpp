@@ -1004,6 +1004,39 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorLi")), QStringLiteral("d34242"));
     }
 
+    // 卦象颜色 → Enter on 【乾】: the dialog opens with its hexadecimal value
+    // selected, so a colour typed at once (keys 30 ms apart from the moment
+    // it begins to rise) replaces it, and Enter stores that colour.
+    void colourTypedAtOnceReplacesTheShownValue()
+    {
+        QVERIFY(app->start());
+        QQuickItem* page = open(QStringLiteral("/settings/meihuacolor"));
+        QVERIFY(page);
+        QQuickItem* row = child(page, QStringLiteral("trigramRow0"));
+        QVERIFY(row);
+        QObject* dialog = page->property("colourDialog").value<QObject*>();
+        QVERIFY(dialog);
+        const auto holds = [&] {
+            QQuickItem* f = app->window->activeFocusItem();
+            return f && (f == row || row->isAncestorOf(f));
+        };
+        for (int i = 0; i < 40 && !holds(); ++i)
+            QTest::keyClick(app->window, Qt::Key_Tab);
+        QVERIFY(holds());
+        QTest::keyClick(app->window, Qt::Key_Return);
+        for (char c : QByteArrayLiteral("aa0000")) {
+            QTest::keyClick(app->window, c);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), deadline());
+        QQuickItem* hex = child(app->window->contentItem(), QStringLiteral("hexField"));
+        QVERIFY(hex);
+        QTRY_COMPARE_WITH_TIMEOUT(hex->property("text").toString(), QStringLiteral("aa0000"), deadline());
+        QTest::keyClick(app->window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), deadline());
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("dynamicColorQian")), QStringLiteral("aa0000"));
+    }
+
     void moduleOrder()
     {
         QVERIFY(app->start());

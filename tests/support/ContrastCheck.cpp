@@ -145,7 +145,11 @@ struct Walk {
         const QString text = shownText(item);
         if (text.trimmed().isEmpty())
             return;
-        const QColor colour = item->property("color").value<QColor>();
+        // A field whose whole text is selected (a value shown for
+        // replacement) draws it in its selected text colour.
+        const bool selected = item->property("selectedText").toString() == text
+                              && item->property("selectedTextColor").value<QColor>().isValid();
+        const QColor colour = item->property(selected ? "selectedTextColor" : "color").value<QColor>();
         if (!colour.isValid() || colour.alpha() == 0 || !isChecked(colour))
             return;
         const QRectF inItem = contentBox(item).intersected(QRectF(0, 0, item->width(), item->height()));

@@ -543,6 +543,11 @@ QString pressRow(const RowContext& context, const RowOpening& row)
         if (!wrong.isEmpty())
             problems << QStringLiteral("%1: %2").arg(row.label, wrong);
     }
+    if (opened && !twice && row.inside) {
+        const QString wrong = row.inside(window, opened);
+        if (!wrong.isEmpty())
+            problems << QStringLiteral("%1: %2").arg(row.label, wrong);
+    }
     if (opened && twice && row.closing == Closing::Back) {
         // The back arrow double-clicked: its second press acts on nothing
         // of the page beneath.
@@ -623,6 +628,47 @@ OpenedCheck dateSheetAt(std::function<QVariant()> milliseconds, std::function<QV
                                  .arg(want.value(1).toInt());
                 return wrong.join(QStringLiteral("; "));
             }};
+}
+
+std::function<QString(QQuickWindow*, QObject*)> wheelTakesClick(const QString& wheelName)
+{
+    return [wheelName](QQuickWindow* window, QObject* sheet) -> QString {
+        QQuickItem* inside = popupItemOf(sheet);
+        QQuickItem* wheel = inside ? ovantu::testing::findItemByName(inside, wheelName) : nullptr;
+        if (!wheel || !wheel->isVisible())
+            return QStringLiteral("the sheet shows no %1").arg(wheelName);
+        const int count = wheel->property("count").toInt();
+        if (count < 2)
+            return QStringLiteral("%1 has %2 rows: nothing to turn").arg(wheelName).arg(count);
+        const qreal row = wheel->property("itemHeight").toReal();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2 + row)).toPoint());
+        if (!waitSettled(window))
+            return QStringLiteral("the window did not settle after a click on %1").arg(wheelName);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused || (focused != wheel && !wheel->isAncestorOf(focused)))
+            return QStringLiteral("a click on %1 left the focus on %2").arg(wheelName, describeItem(focused));
+        int marks = 0;
+        if (QQuickItem* mark = shownFocusMark(window, &marks))
+            return QStringLiteral("a click on %1 shows the focus mark (%2)").arg(wheelName, describeItem(mark));
+        const int at = wheel->property("currentIndex").toInt();
+        const bool down = at < count - 1;
+        const int want = down ? at + 1 : at - 1;
+        QTest::keyClick(window, down ? Qt::Key_Down : Qt::Key_Up);
+        (void)QTest::qWaitFor([&] { return wheel->property("currentIndex").toInt() == want && waitSettled(window, 2000); },
+                              deadline());
+        const int now = wheel->property("currentIndex").toInt();
+        if (now != want)
+            return QStringLiteral("%1 after a click on it: %2 turned it from row %3 to row %4, not %5")
+                .arg(wheelName, down ? QStringLiteral("Down") : QStringLiteral("Up"))
+                .arg(at)
+                .arg(now)
+                .arg(want);
+        QQuickItem* mark = shownFocusMark(window);
+        if (!mark || (mark != wheel && !wheel->isAncestorOf(mark)))
+            return QStringLiteral("after a key on %1 the focus mark shows on %2").arg(wheelName, describeItem(mark));
+        return {};
+    };
 }
 
 OpenedCheck regionSheetAt(std::function<QStringList()> region)

@@ -98,6 +98,10 @@ struct RowOpening {
     // now by a key, and it shows the mark on the control that holds the
     // focus inside it; Escape closes it.
     bool reopenByEnter = true;
+    // What a user does inside what opened before it closes (a click on a
+    // wheel, then a key): empty when it went as it should, else what went
+    // wrong.
+    std::function<QString(QQuickWindow* window, QObject* opened)> inside = {};
 };
 
 // What the harness reads of the application around a row.
@@ -173,6 +177,10 @@ OpenedCheck regionSheetAt(std::function<QStringList()> region);
 // whose wheels stand on `values` (read before the press), when given: 确定
 // without a turn would hand them back.
 OpenedCheck wheelSheetOf(int kind, std::function<QVariantList()> values = {});
+// Inside a sheet: a click on the row below the middle of its wheel named
+// `wheel` gives that wheel the focus, unmarked; Down (Up on its last row)
+// then turns it by one row, and the focus mark shows on it.
+std::function<QString(QQuickWindow*, QObject*)> wheelTakesClick(const QString& wheel);
 // A popup showing the visible text `text`.
 OpenedCheck showsText(const QString& text);
 // A popup of the object name `name`.

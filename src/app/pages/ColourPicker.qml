@@ -133,6 +133,9 @@ Column {
         width: root.width
         placeholderText: "RRGGBB"
         color: Theme.onSurface
+        // The value opens selected (to be replaced), readable in both themes.
+        selectionColor: Theme.primary
+        selectedTextColor: Theme.onPrimary
         FocusMark { textField: true; shown: FocusKeys.byKeyboard(hexField) }
         // Six or eight hexadecimal digits; an alpha part is dropped.
         onEditingFinished: {

@@ -130,6 +130,9 @@ QQC2.Page {
         cancelText: "取消"
         acceptText: "选择"
         width: 300
+        // The hexadecimal bar shows the colour to replace: what is typed at
+        // once replaces it.
+        selectsField: true
         onCancelled: colourDialog.close()
         onAccepted: {
             colours.store(root.editing, root.pending);

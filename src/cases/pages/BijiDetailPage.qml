@@ -18,9 +18,15 @@ QQC2.Page {
     FocusSuccession.entry: titleField.input
 
     // What is typed while the stored note loads waits for it, and goes on
-    // at the end of its 标题.
+    // at the end of its 标题. The wait holds no pointer: ← and Escape leave.
     ChangeHold {
         active: noteState.loading
+        waits: true
+    }
+    Keys.onEscapePressed: (event) => {
+        event.accepted = noteState.loading;
+        if (noteState.loading)
+            Navigator.pop();
     }
 
     background: Rectangle {
@@ -91,5 +97,11 @@ QQC2.Page {
                 onEdited: (value) => noteState.content = value
             }
         }
+    }
+
+    LoadingSign {
+        objectName: "noteLoading"
+        anchors.centerIn: parent
+        loading: noteState.loading
     }
 }

@@ -67,6 +67,8 @@ Item {
         // previous control and never type into the text; Enter stays a new line.
         Keys.priority: Keys.BeforeItem
         Keys.onPressed: (event) => event.accepted = FocusKeys.passTab(area, event)
+        // What is typed after stored text goes on after it.
+        onActiveFocusChanged: FocusKeys.caretToEndOnEntry(area)
         onTextChanged: {
             // A pasted tab or control character is kept as a space; the
             // change comes again with the text as kept.

@@ -193,6 +193,22 @@ QtObject {
         return true;
     }
 
+    // A field with text in it takes the focus with its caret at the end,
+    // where what is typed next goes on, however the focus comes: by Tab or
+    // Shift+Tab (after a click on empty space too), as a page's entry, by a
+    // press on the field's margin. A press in the text places the caret
+    // itself, and a window or popup that gives the focus back leaves it
+    // where it stood. Called by the field as its active focus changes.
+    function caretToEndOnEntry(field) {
+        if (!field.activeFocus)
+            return;
+        const reason = field.focusReason;
+        if (reason === Qt.MouseFocusReason || reason === Qt.ActiveWindowFocusReason
+                || reason === Qt.PopupFocusReason)
+            return;
+        field.cursorPosition = field.length;
+    }
+
     function byKeyboard(field) {
         return field.activeFocus
                && (field.focusReason === Qt.TabFocusReason || field.focusReason === Qt.BacktabFocusReason);

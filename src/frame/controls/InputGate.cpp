@@ -4,6 +4,7 @@
 #include "FocusSuccession.h"
 
 #include "frame/FeedbackServices.h"
+#include "frame/Navigator.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -169,6 +170,11 @@ InputGate::InputGate()
     QCoreApplication::instance()->installEventFilter(this);
     // The rest of a double-click on what sent a request sends nothing more
     // (the answer may be in before the second press).
+    // A page change on its way lasts until its page stands.
+    PendingPageChange::setObserver([this] {
+        for (const std::unique_ptr<Gate>& gate : m_gates)
+            ended(gate->window);
+    });
     setSendObserver([this] {
         if (!m_sendGuard)
             m_sendGuard = new DoubleClickGuard(this);
@@ -493,7 +499,8 @@ bool InputGate::changing(const QWindow* window) const
         if (hold->active() && !hold->waits() && hold->heldWindow() == window)
             return true;
     }
-    return std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
+    return PendingPageChange::any()
+        || std::any_of(m_jobs.begin(), m_jobs.end(), [window](const Job& job) { return job.window == window; });
 }
 
 bool InputGate::waiting(const QWindow* window) const

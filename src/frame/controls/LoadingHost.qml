@@ -36,9 +36,9 @@ QQC2.Popup {
         Keys.onPressed: (event) => event.accepted = true
         Keys.onReleased: (event) => event.accepted = true
 
-        QQC2.BusyIndicator {
+        LoadingSign {
             anchors.fill: parent
-            running: root.visible
+            loading: root.visible
         }
     }
 }

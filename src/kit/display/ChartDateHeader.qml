@@ -55,6 +55,8 @@ Rectangle {
         Rectangle {
             id: headerButton
             objectName: "headerButton"
+            // The page's control, not the chart's: no share picture shows it.
+            readonly property bool outOfPicture: true
             visible: root.showButton
             anchors.right: parent.right
             anchors.rightMargin: 10

@@ -125,7 +125,38 @@ bool ChartCapture::capture(QQuickItem* first, QQuickItem* second)
     return true;
 }
 
-ChartCapture::~ChartCapture() { qml::ChangeHold::end(this); }
+ChartCapture::~ChartCapture()
+{
+    showControls();
+    qml::ChangeHold::end(this);
+}
+
+void ChartCapture::hideControls(QQuickItem* region)
+{
+    std::vector<QQuickItem*> pending{region};
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (!item->isVisible())
+            continue;
+        if (item->property("outOfPicture").toBool()) {
+            m_hidden.push_back({item, item->opacity()});
+            item->setOpacity(0);
+            continue;
+        }
+        const QList<QQuickItem*> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+}
+
+void ChartCapture::showControls()
+{
+    for (const Hidden& hidden : m_hidden) {
+        if (hidden.item)
+            hidden.item->setOpacity(hidden.opacity);
+    }
+    m_hidden.clear();
+}
 
 void ChartCapture::grab(QQuickItem* item)
 {
@@ -139,12 +170,16 @@ void ChartCapture::grab(QQuickItem* item)
         fail("capture: the region is not shown");
         return;
     }
+    // Transparent until the render that takes the picture is over.
+    hideControls(item);
     m_grab = item->grabToImage();
     if (!m_grab) {
+        showControls();
         fail("capture: the region cannot be rendered");
         return;
     }
     connect(m_grab.data(), &QQuickItemGrabResult::ready, this, [this] {
+        showControls();
         const QByteArray png = encodePng(m_grab->image());
         if (png.isEmpty())
             debugLog("capture: the rendered region gave no picture");

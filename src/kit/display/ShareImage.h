@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QQuickItem;
 class QQuickItemGrabResult;
@@ -51,6 +52,10 @@ QString shareFileName(const QString& title, const QDateTime& at);
 // runs `busy` is set and further calls are refused, so a second tap on 分享
 // neither restarts nor doubles it. A failure (no item, no window, an empty
 // render) gives empty bytes in that region's place after a debug-log line.
+// The page's own controls inside a region (a header card's ⋯ button) are
+// left out of its picture: an item that declares `outOfPicture: true` is
+// drawn transparent while its region renders (still there and holding its
+// focus, so nothing moves or changes hands) and as before once it has.
 class ChartCapture : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -71,6 +76,9 @@ private:
     void grab(QQuickItem* item);
     void grabbed(const QByteArray& png);
     void setBusy(bool busy);
+    // Draws the region's own controls transparent, and as they were again.
+    void hideControls(QQuickItem* region);
+    void showControls();
 
     bool m_busy = false;
     bool m_wantsSecond = false;
@@ -78,6 +86,11 @@ private:
     QPointer<QQuickItem> m_second;
     QByteArray m_first;
     QSharedPointer<QQuickItemGrabResult> m_grab;
+    struct Hidden {
+        QPointer<QQuickItem> item;
+        qreal opacity = 1;
+    };
+    std::vector<Hidden> m_hidden;
 };
 
 // The share sheet's inputs and actions.

@@ -136,6 +136,7 @@ Item {
                             required property int index
                             spacing: 10
                             Text {
+                                objectName: "coinRowLabel"
                                 Layout.preferredWidth: 90
                                 text: panelState.coinRowLabels[coinRow.index]
                                 font.pixelSize: 14
@@ -172,6 +173,7 @@ Item {
                         color: root.chartTextColor
                     }
                     PlainTapButton {
+                        objectName: "coinButton"
                         Layout.alignment: Qt.AlignHCenter
                         onTapped: panelState.onCoinTap()
                         Row {

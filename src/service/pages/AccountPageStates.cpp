@@ -16,11 +16,13 @@ namespace ovantu {
 
 void clearSessionAndShowLogin(int delayMs)
 {
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+    // What is typed during the wait is for the login page.
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [change = PendingPageChange::make()]() mutable {
         auto* session = sharedController<UserSessionController>();
         session->clearToken();
         session->clearUser();
         account::showLoginPageAlone();
+        change.reset();
     });
 }
 

@@ -7,8 +7,9 @@ import Ovantu.Controls
 // A modal dialog of the account pages: a title, a body and two buttons at the
 // bottom. Only the buttons and Escape (as 取消) close it; a tap outside does
 // not, unless closePolicy says so. The keys open on the body's field, if it
-// has one, else on 取消 where the confirmation deletes, signs out or ends the
-// application (`cancelFirst`), else on the confirming button.
+// has one (all of its value selected with `selectsField`), else on 取消
+// where the confirmation deletes, signs out or ends the application
+// (`cancelFirst`), else on the confirming button.
 QQC2.Popup {
     id: root
 
@@ -18,6 +19,9 @@ QQC2.Popup {
     property color acceptColour: Theme.primary
     property int titleSize: 17
     property bool cancelFirst: false
+    // A body whose field shows a value to replace: it opens with all of it
+    // selected (see ModalScope).
+    property bool selectsField: false
     default property alias body: bodyHolder.data
 
     signal cancelled()
@@ -44,6 +48,7 @@ QQC2.Popup {
         popup: root
         initialFocus: root.cancelFirst ? buttons.cancelButton : buttons.acceptButton
         confirmButton: buttons.acceptButton
+        selectsField: root.selectsField
         implicitWidth: column.implicitWidth
         implicitHeight: column.implicitHeight
         onEscapePressed: root.cancelled()

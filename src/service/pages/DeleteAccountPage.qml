@@ -26,6 +26,9 @@ QQC2.Page {
 
     DeleteAccountPageState {
         id: deleteState
+        // The question is answered: it falls while the session ends, as
+        // the log-out's does, and nothing of it outlives the page.
+        onDeleted: deletionDialog.close()
     }
 
     ColumnLayout {

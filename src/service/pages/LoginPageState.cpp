@@ -87,7 +87,11 @@ void LoginPageState::onEmailLoginDone(const ApiResponse<UserInfo>& reply, const 
         serviceFeedback().showToast(QStringLiteral("登录成功"));
         m_cases->listAfterLogin();
         QTimer* delay = ownTimer(kHomeDelayMs, true);
-        connect(delay, &QTimer::timeout, this, &LoginPageState::leaveAfterLogin);
+        // What is typed during the pause is for the home shell.
+        connect(delay, &QTimer::timeout, this, [this, change = PendingPageChange::make()]() mutable {
+            leaveAfterLogin();
+            change.reset();
+        });
         delay->start();
     }
     debugLog(reply.msg);

@@ -38,9 +38,17 @@ constexpr int kLowWater = 2 * kUntakenBytes;
 // How long a client that leaves more than the untaken bytes must have taken
 // nothing, without having sent anything more, before its connection counts as
 // waiting on it and gives way to a newcomer. A reading client's system takes
-// bytes in window steps that follow its reads, a good part of a second apart
-// at a slow pace or on a busy machine: far longer than such a step.
-constexpr qint64 kStalledMs = 5000;
+// bytes in window steps that follow its reads: it opens its window again only
+// once its application has read about half of it, so at 64 KiB/s the steps
+// come about 2 s apart, and a reader that pauses for 4 s on top of that takes
+// nothing for about 6 s. A third of the default untaken-answer deadline
+// leaves room above both; only a reader below about 20 KiB/s that pauses so
+// passes it, and even then it gives way only while the service is full.
+constexpr qint64 kStalledMs = 10000;
+// Blank lines a client may send after a request (the framing passes over
+// them before the next one) that are looked through before its connection
+// counts as having sent more; beyond them it counts so.
+constexpr qsizetype kBlankLinesLooked = 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -76,12 +84,15 @@ QByteArray reasonPhrase(int status)
 // the service still holds. The system wakes the writer only once fewer than
 // `kUntakenBytes` wait unsent there (half of `kLowWater`), so a connection
 // waiting for its client to take its answers is told when it has, and costs
-// nothing meanwhile.
+// nothing meanwhile. Each hand-over to the system is noted with its time on
+// `clock`, so the untaken bytes' age is that of the oldest one's own wait,
+// however long ago the answer holding it began.
 class Stream final : public QObject {
 public:
-    Stream(int descriptor, QObject* parent)
+    Stream(int descriptor, std::function<qint64()> clock, QObject* parent)
         : QObject(parent)
         , m_fd(descriptor)
+        , m_clock(std::move(clock))
         , m_reader(descriptor, QSocketNotifier::Read, this)
         , m_writer(descriptor, QSocketNotifier::Write, this)
     {
@@ -145,6 +156,18 @@ public:
         int bytes = 0;
         return m_fd >= 0 && ::ioctl(m_fd, FIONREAD, &bytes) == 0 ? bytes : 0;
     }
+    // Read and not yet taken, as it stands.
+    const QByteArray& buffered() const { return m_in; }
+    // The first `most` bytes the system holds unread, left there.
+    QByteArray peekUnread(qint64 most) const
+    {
+        QByteArray bytes(most, Qt::Uninitialized);
+        const ssize_t got = m_fd >= 0 && most > 0
+                                ? ::recv(m_fd, bytes.data(), std::size_t(most), MSG_PEEK | MSG_DONTWAIT)
+                                : 0;
+        bytes.resize(std::max<ssize_t>(got, 0));
+        return bytes;
+    }
 
     qint64 bytesToWrite() const { return m_out.size() - m_sent; }
     // Memory the answers not yet sent hold.
@@ -153,28 +176,33 @@ public:
     qint64 written() const { return m_written; }
     // What the client has not taken of what was written, as it is now.
     struct Untaken {
-        qint64 bytes = 0;  // held by the service or waiting unsent in the system's queue
-        qint64 taken = 0;  // bytes the client has taken since the connection began
-        qint64 since = -1; // when the oldest untaken byte was written; -1 when there is none
+        qint64 bytes = 0; // held by the service or waiting unsent in the system's queue
+        qint64 taken = 0; // bytes the client has taken since the connection began
+        // Since when the oldest untaken byte waits: when it was handed to
+        // the system, or, while the service still holds it, when the system
+        // last took bytes or it was written, the later; -1 when there is none.
+        qint64 since = -1;
     };
     Untaken untaken()
     {
         const qint64 inSystem = unsentInSystem();
         Untaken now{bytesToWrite() + inSystem, m_handed - inSystem, -1};
-        while (!m_writes.empty() && m_writes.front().end <= now.taken)
-            m_writes.pop_front();
-        if (!m_writes.empty())
-            now.since = m_writes.front().at;
+        while (!m_handOvers.empty() && m_handOvers.front().end <= now.taken)
+            m_handOvers.pop_front();
+        if (!m_handOvers.empty())
+            now.since = m_handOvers.front().at;
+        else if (bytesToWrite() > 0)
+            now.since = m_heldSince;
         return now;
     }
-    // Writes `bytes`, written at `at` (on the server's clock).
-    void write(const QByteArray& bytes, qint64 at)
+    void write(const QByteArray& bytes)
     {
         if (m_fd < 0 || m_shutWanted || bytes.isEmpty())
             return;
+        if (bytesToWrite() == 0)
+            m_heldSince = m_clock();
         m_out.append(bytes);
         m_written += bytes.size();
-        m_writes.push_back({m_written, at});
         if (send())
             later([this] { notify(onBytesWritten); });
     }
@@ -269,6 +297,14 @@ private:
             }
         }
         const bool progressed = m_sent > before;
+        if (progressed) {
+            const qint64 at = m_clock();
+            if (!m_handOvers.empty() && m_handOvers.back().at == at)
+                m_handOvers.back().end = m_handed;
+            else
+                m_handOvers.push_back({m_handed, at});
+            m_heldSince = at; // what is left waits for the system from now on
+        }
         if (bytesToWrite() == 0) {
             m_out.clear();
             m_sent = 0;
@@ -315,7 +351,7 @@ private:
         m_in.clear();
         m_out.clear();
         m_sent = 0;
-        m_writes.clear();
+        m_handOvers.clear();
     }
 
     void notify(const std::function<void()>& callback)
@@ -328,13 +364,15 @@ private:
         QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     }
 
-    // The end of one write among all bytes written, and when it was written.
-    struct Written {
+    // The end of the bytes handed to the system at once, among all bytes
+    // handed, and when they were handed.
+    struct HandOver {
         qint64 end;
         qint64 at;
     };
 
     int m_fd;
+    std::function<qint64()> m_clock; // the server's clock
     QSocketNotifier m_reader;
     QSocketNotifier m_writer;
     QByteArray m_in;      // read and not yet taken
@@ -342,7 +380,8 @@ private:
     qsizetype m_sent = 0;
     qint64 m_written = 0; // bytes written since the connection began
     qint64 m_handed = 0;  // of them, bytes handed to the system
-    std::deque<Written> m_writes; // the writes not yet taken whole by the client, oldest first
+    std::deque<HandOver> m_handOvers; // those not yet taken whole by the client, oldest first
+    qint64 m_heldSince = 0; // since when the first byte the service holds waits for the system
     bool m_watchesSystem = false; // the system wakes the writer when its queue of unsent bytes runs low
     bool m_ended = false;      // the client's end was read
     bool m_shutWanted = false; // the sending side shuts once all is sent
@@ -357,7 +396,7 @@ public:
     Guard(GuardedTcpServer* server, int descriptor)
         : QObject(server)
         , m_server(server)
-        , m_stream(new Stream(descriptor, this))
+        , m_stream(new Stream(descriptor, [this] { return now(); }, this))
         , m_framing(server->m_limits)
         , m_phaseSince(server->m_clock.elapsed())
         , m_takenAt(m_phaseSince)
@@ -391,13 +430,15 @@ public:
 
     // How readily a connection that is not leaving gives way to a new one,
     // lowest first: one that waits on its client (it leaves its answers
-    // untaken and has sent further requests behind them, or has taken
-    // nothing for far longer than a reading client's pause), one idle between
-    // requests with nothing of a next request come, one whose request has not
-    // arrived whole or not been read; never one whose request was received
-    // and is being answered, or whose answers are on their way to a client
-    // that takes them, at whatever pace. `since`: since when it stands so,
-    // the longest first to give way.
+    // untaken and has sent further requests behind them, blank lines passed
+    // over, or has taken nothing for `kStalledMs`, longer than a reading
+    // client's window steps and pauses), one idle between requests with
+    // nothing of a next request come, one whose request has not arrived
+    // whole or not been read; never one whose request was received and is
+    // being answered, or whose answers are on their way to a client that
+    // takes them, at whatever pace, nor one whose client has sent all it
+    // will (it closes once its answers are sent). `since`: since when it
+    // stands so, the longest first to give way.
     enum class Standing { WaitingOnClient, Idle, Arriving, Answering };
     Standing standing(qint64* since)
     {
@@ -405,7 +446,7 @@ public:
         if (m_inFlight)
             return Standing::Answering;
         if (m_stream->written() == 0) // nothing written: no answer can wait
-            return m_framing.hasRequest() ? Standing::Answering : Standing::Arriving;
+            return m_framing.hasRequest() || m_stream->ended() ? Standing::Answering : Standing::Arriving;
         const Stream::Untaken untaken = m_stream->untaken();
         if (untaken.bytes >= kUntakenBytes) {
             const qint64 at = now();
@@ -416,7 +457,7 @@ public:
             const bool waits = sentBehind() || at - *since >= kStalledMs;
             return waits ? Standing::WaitingOnClient : Standing::Answering;
         }
-        if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest())
+        if (m_stream->bytesToWrite() > 0 || m_framing.hasRequest() || m_stream->ended())
             return Standing::Answering;
         return m_answered > 0 && nothingWaiting() ? Standing::Idle : Standing::Arriving;
     }
@@ -424,11 +465,14 @@ public:
     // Ends the connection on the server's initiative: one with a request
     // under way, or with bytes of one waiting unread, or one not read yet, is
     // answered with `status` before it closes; an idle connection just
-    // closes.
+    // closes, and one whose client has sent all it will closes once its
+    // answers are sent, as it would have by itself.
     void end(int status, const char* msg)
     {
         if (m_seenBytes && nothingWaiting())
             return finish();
+        if (m_stream->ended() && !m_inFlight)
+            return closeAfterAnswers();
         refuse(httpRefusal(status, status, msg));
     }
 
@@ -470,7 +514,9 @@ public:
     void check(qint64 at)
     {
         const RequestLimits& limits = m_server->m_limits;
-        // Its client's untaken answers, counted from the writing of their oldest byte.
+        // Its client's untaken answers, counted from the hand-over of their
+        // oldest byte to the system: a client that takes them on, however
+        // slowly, is never cut for a large answer's length.
         const Stream::Untaken untaken = m_stream->untaken();
         const bool untakenTooLong = untaken.since >= 0 && at - untaken.since > limits.idleTimeoutMs;
         if (leaving()) {
@@ -535,19 +581,29 @@ private:
     }
 
     // True between two requests when nothing of a next one has come: not in
-    // what was read, nor in the stream's buffer, nor in the system's.
+    // what was read, nor in the stream's buffer, nor in the system's (blank
+    // lines are none), and the client has not ended its side.
     bool nothingWaiting() const
     {
-        return phase() == RequestFraming::Phase::Idle && m_framing.unfinishedBytes() == 0
-               && m_offset >= m_pending.size() && m_stream->bytesAvailable() == 0 && !m_stream->ended()
-               && m_stream->unreadInSystem() == 0;
+        return phase() == RequestFraming::Phase::Idle && !m_stream->ended() && !sentBehind();
     }
 
-    // True when bytes of a further request have come, read or not.
+    // True when bytes of a further request have come, read or not. The
+    // blank lines a client may send after a request are none: the framing
+    // passes over them before the next request line.
     bool sentBehind() const
     {
-        return m_framing.hasRequest() || m_framing.unfinishedBytes() > 0 || m_offset < m_pending.size()
-               || m_stream->bytesAvailable() > 0 || m_stream->unreadInSystem() > 0;
+        if (m_framing.hasRequest() || m_framing.unfinishedBytes() > 0)
+            return true;
+        const qint64 pending = std::max<qint64>(0, m_pending.size() - m_offset);
+        const qint64 buffered = m_stream->bytesAvailable();
+        const qint64 unread = m_stream->unreadInSystem();
+        if (pending + buffered + unread == 0)
+            return false;
+        if (pending + buffered + unread > kBlankLinesLooked)
+            return true;
+        const QByteArray ahead = m_pending.mid(m_offset) + m_stream->buffered() + m_stream->peekUnread(unread);
+        return !m_framing.onlyBlankLinesIn(ahead.constData(), ahead.size());
     }
 
     // True while the connection takes no further request: one is being
@@ -559,7 +615,7 @@ private:
     }
 
     // Since when its client has taken none of what was written: the later of
-    // the oldest untaken byte's writing and the last time the client was
+    // the oldest untaken byte's hand-over and the last time the client was
     // seen taking bytes (`untaken` as it is at `at`; looked at by every
     // sweep and whenever the connection is weighed).
     qint64 waitingOnClientSince(qint64 at, const Stream::Untaken& untaken)
@@ -782,7 +838,7 @@ private:
 
     void write(const QByteArray& answer)
     {
-        m_stream->write(answer, now());
+        m_stream->write(answer);
         noteUnsent();
     }
 

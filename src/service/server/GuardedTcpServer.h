@@ -45,15 +45,18 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 //
 // At most `maxConnections` connections are read at once. Past them a new
 // connection takes the place of one that waits on its client: its client
-// leaves about an answer untaken and has sent further requests behind it, or
-// has taken nothing for seconds (the one waiting longest, reset: nothing
-// more reaches such a client; a client taking a large answer at any pace is
+// leaves about an answer untaken and has sent further requests behind it
+// (blank lines after a request are none), or has taken nothing for 10 s (the
+// one waiting longest, reset: nothing more reaches such a client; a client
+// that takes a large answer, however slowly, and pauses for a few seconds is
 // never one), else of an idle one (the one idle longest), else of one
 // whose request has not arrived whole or not been read, a pipelined one
 // waiting for its turn included (the one waiting longest, answered with
 // 503); when every connection holds a request being
 // answered, the new one is answered with 503 itself. One whose request was
-// received from a client that takes its answers is never refused. A
+// received from a client that takes its answers is never refused, nor is one
+// whose client has half-closed: it is closed in order once the answers to
+// what it sent whole are sent. A
 // connection that ends after an answer (a refusal, or the last answer its
 // client asked for) is closed in order: once its answer is sent its sending
 // side is shut, and what its client still sends is read and dropped until
@@ -67,9 +70,10 @@ QByteArray httpRefusal(int status, int code, const char* msg, bool close = true)
 // shared buffer budget is refused with 503, an answer that would spend the
 // reply budget is replaced by a 503; a head or body that takes too long is
 // answered with 408, an idle connection is closed, and one whose client
-// leaves its answers untaken too long (from the writing of the oldest byte
-// it has not taken, however much it took since) is reset. A connection
-// counts until its socket is closed.
+// leaves its answers untaken too long (from the hand-over to the system of
+// the oldest byte it has not taken: a client that takes its answer on, at
+// whatever pace, is never cut for its length) is reset. A connection counts
+// until its socket is closed.
 class GuardedTcpServer final : public QTcpServer {
 public:
     // Answers one request: `reply` takes the whole HTTP answer, at once or later.

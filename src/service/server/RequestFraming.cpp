@@ -534,4 +534,25 @@ std::int64_t RequestFraming::unfinishedBytes() const
     return d->head.size() + d->bodyBytes;
 }
 
+bool RequestFraming::onlyBlankLinesIn(const char* data, qsizetype size) const
+{
+    // Read as `passBlankLines` reads them, from where the framing stands.
+    bool lineFeedDue = d->step == Parser::Step::StartCr;
+    if (d->ended || d->verdict != Verdict::Fine || (d->step != Parser::Step::Start && !lineFeedDue))
+        return size == 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        const char c = data[at];
+        if (lineFeedDue) {
+            if (c != '\n')
+                return false;
+            lineFeedDue = false;
+        } else if (c == '\r') {
+            lineFeedDue = true;
+        } else if (c != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace ovantu::server

@@ -33,7 +33,8 @@ struct RequestLimits {
     int headTimeoutMs = 10000; // from a connection's start or a request's first byte to the end of its head
     int bodyTimeoutMs = 30000; // from the end of the head to the end of the body
     // Between two requests of a connection; and for the client to take its
-    // answers, from the writing of the oldest byte it has not yet taken.
+    // answers, from the hand-over to the system of the oldest byte it has
+    // not yet taken.
     int idleTimeoutMs = 30000;
 };
 
@@ -93,6 +94,11 @@ public:
     // Bytes of the request under way (head and body so far); 0 between
     // requests.
     std::int64_t unfinishedBytes() const;
+    // True when `size` bytes at `data`, the next ones of the connection
+    // after those fed, are blank lines that it would pass over between
+    // requests (a last carriage return may still wait for its line feed):
+    // no byte of a further request. Changes nothing.
+    bool onlyBlankLinesIn(const char* data, qsizetype size) const;
 
 private:
     struct Parser;

@@ -300,6 +300,89 @@ private slots:
         delete engine;
     }
 
+    // 摇币: six throws by clicks on the coins, six by Space and six by Enter,
+    // from a fixed seed. Once a throw lands, its row names it at once, in its
+    // text and as drawn: 老阳 for no 花 face, 少阴 for one, 少阳 for two,
+    // 老阴 for three.
+    void coinRowsNameTheirThrows()
+    {
+        auto [engine, window, input, state] = openInputTab();
+        QVERIFY(state);
+        QVERIFY(ovantu::testsupport::waitSettled(window));
+        state->setRandomSeed(11);
+        QQuickItem* segment = nullptr;
+        for (QQuickItem* b : itemsNamed(input, QString()))
+            if (!segment && b->inherits("QQuickTabButton") && b->property("text").toString() == u"摇币")
+                segment = b;
+        QVERIFY(segment);
+        ovantu::testing::clickOn(window, segment);
+        QTRY_COMPARE_WITH_TIMEOUT(state->mode(), 2, deadline());
+        const auto visibleNamed = [&](const QString& name) {
+            QList<QQuickItem*> shown;
+            for (QQuickItem* item : itemsNamed(input, name))
+                if (item->isVisible())
+                    shown << item;
+            return shown;
+        };
+        const QList<QQuickItem*> labels = visibleNamed(QStringLiteral("coinRowLabel"));
+        QCOMPARE(labels.size(), 6);
+        QQuickItem* coins = visibleNamed(QStringLiteral("coinButton")).value(0);
+        QQuickItem* reset = visibleNamed(QStringLiteral("resetButton")).value(0);
+        QVERIFY(coins && reset);
+        const QStringList names{u"老阳"_qs, u"少阴"_qs, u"少阳"_qs, u"老阴"_qs};
+        const QStringList lines{u"上爻"_qs, u"五爻"_qs, u"四爻"_qs, u"三爻"_qs, u"二爻"_qs, u"初爻"_qs};
+        QStringList seen;
+        const QStringList hows{u"click"_qs, u"Space"_qs, u"Enter"_qs};
+        for (const QString& how : hows) {
+            ovantu::testing::clickOn(window, reset);
+            QTRY_COMPARE_WITH_TIMEOUT(state->coinThrowCount(), 0, deadline());
+            if (how != u"click")
+                QVERIFY(ovantu::testing::tabUntil(window, ovantu::testing::focusOn(coins), 80, true));
+            for (int thrown = 1; thrown <= 6; ++thrown) {
+                if (how == u"click")
+                    ovantu::testing::clickOn(window, coins);
+                else
+                    QTest::keyClick(window, how == u"Space" ? Qt::Key_Space : Qt::Key_Return);
+                QTRY_VERIFY_WITH_TIMEOUT(state->coinThrowCount() == thrown && !state->isShaking(), deadline());
+                int backs = 0;
+                for (const QVariant& face : state->coinFaces())
+                    backs += face.toBool() ? 0 : 1;
+                const int row = 6 - thrown;
+                const QString want = lines.at(row) + u'(' + names.at(backs) + u')';
+                seen << names.at(backs);
+                QCOMPARE(state->coinRowLabels().value(row), want);
+                QCOMPARE(labels.at(row)->property("text").toString(), want);
+                // As drawn: two rows draw the same name where their labels
+                // read the same, and different ones where they do not.
+                QVERIFY(ovantu::testsupport::waitSettled(window));
+                const QImage shot = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+                const auto nameDrawn = [&](QQuickItem* label) {
+                    const qreal from = label->property("contentWidth").toReal() * 0.5;
+                    return shot.copy(label->mapRectToScene(QRectF(from, 0, label->width() - from, label->height()))
+                                         .toAlignedRect());
+                };
+                for (int a = 0; a < 6; ++a) {
+                    for (int b = a + 1; b < 6; ++b) {
+                        const QString ta = labels.at(a)->property("text").toString().mid(2);
+                        const QString tb = labels.at(b)->property("text").toString().mid(2);
+                        const bool same = nameDrawn(labels.at(a)) == nameDrawn(labels.at(b));
+                        if (same != (ta == tb))
+                            shot.save(ovantu::testsupport::shotFile(QStringLiteral("liuyao-coin-labels-stale.png")));
+                        QVERIFY2(same == (ta == tb), qPrintable(QStringLiteral("throw %1 by %2: %3 and %4 drawn %5")
+                                                                    .arg(thrown)
+                                                                    .arg(how)
+                                                                    .arg(lines.at(a) + ta, lines.at(b) + tb,
+                                                                         same ? "alike" : "unlike")));
+                    }
+                }
+            }
+        }
+        // The seed throws one 花 at least once.
+        QVERIFY2(seen.contains(u"少阴"_qs), qPrintable(seen.join(u' ')));
+        delete window;
+        delete engine;
+    }
+
     // Every text on the chart page (pushed and in place, with typed text) and
     // on the input panel's four modes stands out from its surface in both
     // themes; the red of a moving line's glyph and the grey labels the design

@@ -557,6 +557,40 @@ private slots:
         }
     }
 
+    // What follows a request as fed: blank lines are no further request,
+    // however much of them the framing has read (a carriage return may wait
+    // for its line feed), for it passes over them before the next request
+    // line; a byte of a request line is one, and so is anything that goes on
+    // with a request under way.
+    void blankLinesAfterARequestAreNoFurtherRequest_data()
+    {
+        QTest::addColumn<QByteArray>("fed");
+        QTest::addColumn<QByteArray>("ahead");
+        QTest::addColumn<bool>("onlyBlankLines");
+        QTest::newRow("nothing") << kIsLogin << QByteArray() << true;
+        QTest::newRow("an empty line") << kIsLogin << QByteArray("\r\n") << true;
+        QTest::newRow("two bare line feeds") << kIsLogin << QByteArray("\n\n") << true;
+        QTest::newRow("a carriage return waiting") << kIsLogin << QByteArray("\r\n\r") << true;
+        QTest::newRow("the line feed of one fed") << kIsLogin + "\r" << QByteArray("\n\r\n") << true;
+        QTest::newRow("the next request") << kIsLogin << QByteArray("\r\nPOST") << false;
+        QTest::newRow("a carriage return and a byte") << kIsLogin << QByteArray("\rP") << false;
+        QTest::newRow("a request under way") << kIsLogin + "POST /" << QByteArray("\r\n") << false;
+    }
+    void blankLinesAfterARequestAreNoFurtherRequest()
+    {
+        QFETCH(QByteArray, fed);
+        QFETCH(QByteArray, ahead);
+        QFETCH(bool, onlyBlankLines);
+        RequestFraming framing{RequestLimits{}};
+        for (qsizetype at = 0; at < fed.size();) {
+            at += framing.feed(fed.constData() + at, fed.size() - at);
+            if (framing.hasRequest())
+                framing.takeRequest();
+            QCOMPARE(framing.verdict(), Verdict::Fine);
+        }
+        QCOMPARE(framing.onlyBlankLinesIn(ahead.constData(), ahead.size()), onlyBlankLines);
+    }
+
     // A client that half-closes its side after its requests gets the answer
     // to each request it sent whole, then the service's orderly end; one
     // whose request stops short is closed in order without an answer. A

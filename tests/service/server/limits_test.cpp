@@ -511,14 +511,22 @@ LargeAnswers largeListAndAvatar(ServerProcess& server, const QString& databasePa
 }
 
 // How a client takes an answer: `step` bytes, then a wait of `everyMs`, step
-// after step; or, with no step, all as it comes but for one pause of
-// `pauseMs` once its first 64 KiB are in.
+// after step, or, with no step, all as it comes; and one pause of `pauseMs`
+// once its first `pauseAfter` bytes are in. With `stopAfter`, it takes
+// nothing more once that many bytes are in and waits for the service to end
+// the connection.
 struct Pace {
     const char* name;
     qsizetype step = 0;
     int everyMs = 0;
     int pauseMs = 0;
+    qsizetype pauseAfter = 0;
+    qsizetype stopAfter = 0;
 };
+
+// How a client ends its request: with nothing more, with an empty line after
+// it, or by half-closing its side once it is sent.
+enum class After { Nothing, EmptyLine, HalfClose };
 
 // What became of an answer asked for on a fresh connection and taken at a pace.
 struct Taken {
@@ -527,24 +535,34 @@ struct Taken {
     bool whole = false; // the answer came whole, its body as long as its head said
     bool cut = false;   // the connection was reset or closed before
     qint64 ms = 0;
+    // The bytes that came after the whole answer; after an empty line or a
+    // half-close, until the service ended the connection, and whether it
+    // closed it in order (not reset).
+    qsizetype beyond = 0;
+    bool closedInOrder = false;
+    // For a client that stops taking: when half of what it took was in.
+    qint64 halfwayMs = -1;
 };
 
-Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& pace)
+Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& pace, After after = After::Nothing)
 {
     Taken taken;
     QElapsedTimer clock;
     clock.start();
     const int fd = rawConnect(baseUrl);
     const timeval wait{0, 100 * 1000};
+    const QByteArray sent = after == After::EmptyLine ? request + "\r\n" : request;
     if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0
-        || ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL) != request.size()) {
+        || ::send(fd, sent.constData(), sent.size(), MSG_NOSIGNAL) != sent.size()
+        || (after == After::HalfClose && ::shutdown(fd, SHUT_WR) != 0)) {
         taken.cut = true;
         if (fd >= 0)
             ::close(fd);
         return taken;
     }
-    // Within the untaken-answer limit, with room to spare.
-    const qint64 limitMs = 60000;
+    // Past the untaken-answer deadline of every row, so that what ends an
+    // answer early is the service.
+    const qint64 limitMs = 120000;
     QByteArray answer;
     qsizetype whole = -1;
     bool paused = false;
@@ -559,25 +577,171 @@ Taken takeAtPace(const QString& baseUrl, const QByteArray& request, const Pace& 
                 if (whole < 0)
                     whole = wholeAnswerSize(answer);
                 taken.whole = whole >= 0 && answer.size() >= whole;
+                if (pace.stopAfter > 0 && taken.halfwayMs < 0 && answer.size() >= pace.stopAfter / 2)
+                    taken.halfwayMs = clock.elapsed();
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 taken.cut = true;
             } else if (pace.step == 0 && got > 0) {
                 break; // all that came
             }
         }
-        // Kept on purpose: the client's pace.
+        // Kept on purpose: the client's pace, and its pause.
         if (pace.step > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(pace.everyMs));
-        else if (!paused && answer.size() >= 64 * 1024 && !taken.whole) {
+        if (!paused && pace.pauseMs > 0 && answer.size() >= pace.pauseAfter && !taken.whole) {
             paused = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(pace.pauseMs));
         }
+        if (pace.stopAfter > 0 && answer.size() >= pace.stopAfter && !taken.whole && !taken.cut) {
+            while (!RawSockets::ended(fd) && clock.elapsed() < limitMs) {
+                pollfd polled{fd, POLLRDHUP, 0};
+                ::poll(&polled, 1, 20);
+            }
+            taken.cut = RawSockets::ended(fd);
+        }
     }
     taken.status = answer.mid(9, 3).toInt();
-    taken.bytes = answer.size();
+    taken.bytes = whole >= 0 ? std::min(answer.size(), whole) : answer.size();
+    taken.beyond = answer.size() - taken.bytes;
     taken.ms = clock.elapsed();
+    // A client that sent more than its request reads on until the service
+    // ends the connection: a half-closed one once its answer is sent, one
+    // idle after its answer once a newcomer takes its place or its idle
+    // deadline passes.
+    while (after != After::Nothing && taken.whole && clock.elapsed() < limitMs) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n > 0) {
+            taken.beyond += n;
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            taken.closedInOrder = n == 0;
+            break;
+        }
+    }
     ::close(fd);
     return taken;
+}
+
+// Runs a flood of 400 connections that send nothing, each opened again once
+// the service ends it, until `stop`: `refused` counts those answered with
+// 503, `ended` those the service ended.
+void silentFlood(const QString& url, std::atomic<int>& refused, std::atomic<int>& ended, const std::atomic<bool>& stop)
+{
+    constexpr std::size_t kFlood = 400;
+    std::vector<pollfd> polled(kFlood, pollfd{-1, short(POLLIN | POLLRDHUP), 0});
+    while (!stop) {
+        for (pollfd& p : polled) {
+            if (p.fd < 0)
+                p.fd = connectWithoutWaiting(url);
+        }
+        ::poll(polled.data(), polled.size(), 50);
+        for (pollfd& p : polled) {
+            if (p.fd < 0 || p.revents == 0)
+                continue;
+            char start[4096];
+            const ssize_t n = ::recv(p.fd, start, sizeof start, MSG_DONTWAIT);
+            refused += n >= 12 && QByteArray(start, 12) == "HTTP/1.1 503";
+            if (n > 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                continue;
+            ::close(p.fd);
+            p.fd = -1;
+            ++ended;
+        }
+    }
+    for (const pollfd& p : polled) {
+        if (p.fd >= 0)
+            ::close(p.fd);
+    }
+}
+
+// A service over a fresh database holding an account's list and avatar (as
+// `largeListAndAvatar` writes them), full with a flood of 400 connections
+// that send nothing (`silentFlood`) once started: the flood's newcomers take
+// the places of its older connections, which are answered with 503.
+class FloodedService {
+public:
+    explicit FloodedService(QStringList arguments = {})
+        : m_server(m_dir.filePath(QStringLiteral("service.sqlite")), std::move(arguments))
+    {
+    }
+
+    // Starts the service and the flood; true once the service is full.
+    bool start()
+    {
+        if (!m_server.start())
+            return false;
+        large = largeListAndAvatar(m_server, m_dir.filePath(QStringLiteral("service.sqlite")));
+        if (large.list.isEmpty())
+            return false;
+        url = m_server.baseUrl;
+        m_flood = std::make_unique<Hostile>(
+            [this](const std::atomic<bool>& stop) { silentFlood(url, refused, ended, stop); });
+        return QTest::qWaitFor([&] { return refused >= 400; }, ovantu::testsupport::deadline());
+    }
+
+    LargeAnswers large;
+    QString url;
+    std::atomic<int> refused{0}; // the flood's connections answered with 503
+    std::atomic<int> ended{0};   // of them, and of the others, those the service ended
+
+private:
+    QTemporaryDir m_dir;
+    ServerProcess m_server;
+    std::unique_ptr<Hostile> m_flood; // stopped before the service
+};
+
+// An answer asked for on a fresh connection at a pace, and what became of it.
+struct Asked {
+    Asked(const Pace& pace, const char* what, const QByteArray& request, After after = After::Nothing)
+        : pace(pace)
+        , what(what)
+        , request(request)
+        , after(after)
+    {
+    }
+    const Pace& pace;
+    const char* what;
+    const QByteArray& request;
+    After after;
+    Taken taken;
+    int busy = 0; // answered 503 before its request was read
+};
+
+// Takes each answer of `asked` on a thread of its own, all at once; one
+// refused before its request was read is asked again, as its user would.
+void takeTogether(const QString& url, std::vector<Asked>& asked)
+{
+    std::vector<std::thread> takers;
+    for (Asked& a : asked) {
+        takers.emplace_back([&url, &a] {
+            do {
+                a.taken = takeAtPace(url, a.request, a.pace, a.after);
+            } while (a.taken.whole && a.taken.status == 503 && ++a.busy < 20);
+        });
+    }
+    for (std::thread& t : takers)
+        t.join();
+}
+
+// One line for each answer of `asked`: how it was taken and what came of it.
+QString describe(const std::vector<Asked>& asked)
+{
+    static const char* const afterNames[] = {"", " with an empty line after it", " half-closed"};
+    QStringList seen;
+    for (const Asked& a : asked) {
+        seen << QStringLiteral("%1%2 taken %3: %4, %5 bytes%6 in %7 ms, %8 times answered 503 first%9")
+                    .arg(QLatin1String(a.what), QLatin1String(afterNames[int(a.after)]), QLatin1String(a.pace.name))
+                    .arg(a.taken.status)
+                    .arg(a.taken.bytes)
+                    .arg(a.taken.cut ? ", cut" : a.taken.whole ? ", whole" : ", unfinished")
+                    .arg(a.taken.ms)
+                    .arg(a.busy)
+                    .arg(a.after == After::Nothing ? QString()
+                                                   : QStringLiteral(", then %1 bytes and %2")
+                                                           .arg(a.taken.beyond)
+                                                           .arg(a.taken.closedInOrder ? "an orderly close"
+                                                                                      : "no orderly close"));
+    }
+    return seen.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -1334,6 +1498,156 @@ private slots:
     // with 503 meanwhile.
     void aReaderOfALargeAnswerIsNeverCutBesideAFlood()
     {
+        FloodedService flooded;
+        QVERIFY(flooded.start());
+        const LargeAnswers& large = flooded.large;
+        const QString& url = flooded.url;
+        std::atomic<int>& refused = flooded.refused;
+
+        const Pace slow{"16 KiB every 0.1 s", 16 * 1024, 100, 0, 0};
+        const Pace brisk{"256 KiB every 0.25 s", 256 * 1024, 250, 0, 0};
+        const Pace atOnce{"at once but for one pause of 0.3 s", 0, 0, 300, 64 * 1024};
+        std::vector<Asked> slowOnes{{slow, "list", large.list}, {slow, "avatar", large.avatar}};
+        std::vector<Asked> briskOnes{{brisk, "list", large.list}, {brisk, "avatar", large.avatar}};
+        std::vector<Asked> atOnceOnes{{atOnce, "list", large.list}, {atOnce, "avatar", large.avatar}};
+        const int refusedBefore = refused;
+        {
+            // The untaken answers all four hold fit the service's reply
+            // budget; those taken at once follow the brisk ones.
+            std::thread slowly([&] { takeTogether(url, slowOnes); });
+            takeTogether(url, briskOnes);
+            takeTogether(url, atOnceOnes);
+            slowly.join();
+        }
+        const int refusedMeanwhile = refused - refusedBefore;
+        std::vector<Asked> asked;
+        for (const auto* group : {&slowOnes, &briskOnes, &atOnceOnes}) {
+            for (const Asked& a : *group)
+                asked.push_back(a);
+        }
+        const QString seen = describe(asked);
+        qInfo("%s; %d of the flood's connections answered 503 meanwhile, %d ended in all", qPrintable(seen),
+              refusedMeanwhile, flooded.ended.load());
+        for (const Asked& a : asked) {
+            QVERIFY2(a.taken.whole && !a.taken.cut && a.taken.status == 200, qPrintable(seen));
+            QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen));
+        }
+        QVERIFY2(refusedMeanwhile > 0, QByteArray::number(refusedMeanwhile).constData());
+    }
+
+    // Beside the same flood, the list and the avatar are taken 16 KiB every
+    // 0.25 s (64 KiB/s) and 8 KiB every 0.1 s (80 KiB/s), each with one pause
+    // of 4 s once 512 KiB are in: the client's system takes nothing for about
+    // 6 s at the slower pace (a window step of about 2 s, and the pause), yet
+    // every answer comes whole. Meanwhile two clients ask for a list of 100
+    // cases (about 80 KB) and never read it: the one that sent a further
+    // request behind it gives way to a newcomer at once, the one that sent
+    // nothing more only once it has taken nothing for 10 s. The service runs
+    // with its own deadlines: the list at 64 KiB/s with the pause takes about
+    // 32 s, past the untaken-answer deadline of 30 s, which runs from the
+    // oldest untaken byte's hand-over to the system, not from the answer's
+    // start.
+    void aReaderThatPausesIsNeverCutBesideAFlood()
+    {
+        FloodedService flooded;
+        QVERIFY(flooded.start());
+        const LargeAnswers& large = flooded.large;
+        const QString& url = flooded.url;
+
+        const Pace slow{"16 KiB every 0.25 s with one pause of 4 s", 16 * 1024, 250, 4000, 512 * 1024};
+        const Pace faster{"8 KiB every 0.1 s with one pause of 4 s", 8 * 1024, 100, 4000, 512 * 1024};
+        std::vector<Asked> asked{{slow, "list", large.list},
+                                 {slow, "avatar", large.avatar},
+                                 {faster, "list", large.list},
+                                 {faster, "avatar", large.avatar}};
+        qint64 sentBehindEndedMs = -1;
+        qint64 nothingBehindEndedMs = -1;
+        bool nothingBehindStillOpen = false; // when the one with a request behind it ended
+        {
+            std::thread readers([&] { takeTogether(url, asked); });
+            const QByteArray hundred = R"({"createdTm":1,"pageNo":1,"pageSize":100,"dataType":1,"wenShi":""})";
+            const QByteArray listOfHundred =
+                large.list.left(large.list.indexOf("Content-Length: ")) + "Content-Length: "
+                + QByteArray::number(hundred.size()) + "\r\n\r\n" + hundred;
+            RawSockets nonReaders;
+            QElapsedTimer clock;
+            clock.start();
+            for (const QByteArray& sent : {listOfHundred, listOfHundred + kIsLogin}) {
+                nonReaders.fds.push_back(rawConnect(url, 4096));
+                QVERIFY(nonReaders.fds.back() >= 0);
+                QCOMPARE(::send(nonReaders.fds.back(), sent.constData(), sent.size(), MSG_NOSIGNAL),
+                         ssize_t(sent.size()));
+            }
+            const int nothingBehind = nonReaders.fds[0];
+            const int sentBehind = nonReaders.fds[1];
+            // Waited for as they come; the one with nothing behind it has
+            // 10 s more than a wait of the tests.
+            while ((sentBehindEndedMs < 0 || nothingBehindEndedMs < 0)
+                   && clock.elapsed() < 10000 + ovantu::testsupport::deadline()) {
+                if (sentBehindEndedMs < 0 && RawSockets::ended(sentBehind)) {
+                    sentBehindEndedMs = clock.elapsed();
+                    nothingBehindStillOpen = !RawSockets::ended(nothingBehind);
+                }
+                if (nothingBehindEndedMs < 0 && RawSockets::ended(nothingBehind))
+                    nothingBehindEndedMs = clock.elapsed();
+                pollfd polled[2]{{nothingBehind, POLLRDHUP, 0}, {sentBehind, POLLRDHUP, 0}};
+                ::poll(polled, 2, 20);
+            }
+            readers.join();
+        }
+        const QString seen = describe(asked);
+        qInfo("%s; of the clients that never read, the one with a request behind its list ended after %lld ms, "
+              "the one with nothing behind it after %lld ms; %d of the flood's connections answered 503",
+              qPrintable(seen), sentBehindEndedMs, nothingBehindEndedMs, flooded.refused.load());
+        for (const Asked& a : asked) {
+            QVERIFY2(a.taken.whole && !a.taken.cut && a.taken.status == 200, qPrintable(seen));
+            QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen));
+        }
+        QVERIFY2(sentBehindEndedMs >= 0 && nothingBehindStillOpen, QByteArray::number(sentBehindEndedMs).constData());
+        // Its stall began no earlier than its request was sent.
+        QVERIFY2(nothingBehindEndedMs >= 10000 - 10, QByteArray::number(nothingBehindEndedMs).constData());
+    }
+
+    // Beside the same flood, the list and the avatar are asked for with an
+    // empty line after the request (which HTTP has a server pass over), and
+    // with the client's side half-closed once the request is sent, and taken
+    // 16 KiB every 0.1 s: every answer comes whole, and the connection is
+    // then closed in order with nothing after its answer (no 503 for a
+    // request that was never sent): the half-closed one once its answer is
+    // sent, the other when it gives way to a newcomer as an idle one.
+    void anEmptyLineOrAHalfCloseAfterARequestBesideAFlood()
+    {
+        FloodedService flooded;
+        QVERIFY(flooded.start());
+        const LargeAnswers& large = flooded.large;
+
+        const Pace slow{"16 KiB every 0.1 s", 16 * 1024, 100, 0, 0};
+        std::vector<Asked> asked{{slow, "list", large.list, After::EmptyLine},
+                                 {slow, "avatar", large.avatar, After::EmptyLine},
+                                 {slow, "list", large.list, After::HalfClose},
+                                 {slow, "avatar", large.avatar, After::HalfClose}};
+        takeTogether(flooded.url, asked);
+        const QString seen = describe(asked);
+        qInfo("%s; %d of the flood's connections answered 503", qPrintable(seen), flooded.refused.load());
+        for (const Asked& a : asked) {
+            QVERIFY2(a.taken.whole && !a.taken.cut && a.taken.status == 200, qPrintable(seen));
+            QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen));
+            QVERIFY2(a.taken.beyond == 0 && a.taken.closedInOrder, qPrintable(seen));
+        }
+    }
+
+    // With the service's own deadlines and no flood, three clients ask for
+    // the list of 2,000 cases (1.8 MB) at once. One takes it 16 KiB every
+    // 0.25 s (64 KiB/s) with one pause of 4 s, over 30 s in all, and it comes
+    // whole: the untaken-answer deadline of 30 s runs from the hand-over to
+    // the system of the oldest byte a client has not taken, not from the
+    // answer's start. One takes nothing: it is reset once that deadline has
+    // passed from its request. One takes 1 MiB at that pace and then nothing
+    // more: it is reset too, no sooner than 30 s after it had taken half of
+    // that (what it left untaken was handed to its system only as it took
+    // what came before: the system holds far less than half a MiB for it).
+    void theUntakenAnswerDeadlineRunsFromTheOldestUntakenByte()
+    {
         QTemporaryDir dir;
         const QString database = dir.filePath(QStringLiteral("service.sqlite"));
         ServerProcess server(database);
@@ -1341,108 +1655,55 @@ private slots:
         const LargeAnswers large = largeListAndAvatar(server, database);
         QVERIFY(!large.list.isEmpty());
         const QString url = server.baseUrl;
-        std::atomic<int> refused{0}; // the flood's connections answered with 503
-        std::atomic<int> ended{0};   // of them, and of the others, those the service ended
-        Hostile flood([&](const std::atomic<bool>& stop) {
-            constexpr std::size_t kFlood = 400;
-            std::vector<pollfd> polled(kFlood, pollfd{-1, short(POLLIN | POLLRDHUP), 0});
-            while (!stop) {
-                for (pollfd& p : polled) {
-                    if (p.fd < 0)
-                        p.fd = connectWithoutWaiting(url);
-                }
-                ::poll(polled.data(), polled.size(), 50);
-                for (pollfd& p : polled) {
-                    if (p.fd < 0 || p.revents == 0)
-                        continue;
-                    char start[4096];
-                    const ssize_t n = ::recv(p.fd, start, sizeof start, MSG_DONTWAIT);
-                    refused += n >= 12 && QByteArray(start, 12) == "HTTP/1.1 503";
-                    if (n > 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-                        continue;
-                    ::close(p.fd);
-                    p.fd = -1;
-                    ++ended;
-                }
-            }
-            for (const pollfd& p : polled) {
-                if (p.fd >= 0)
-                    ::close(p.fd);
-            }
-        });
-        // The service is full: the flood's newcomers take the places of
-        // its older connections, which are answered with 503.
-        QVERIFY(QTest::qWaitFor([&] { return refused >= 400; }, ovantu::testsupport::deadline()));
+        constexpr qint64 kDeadlineMs = 30000; // the service's own
 
-        const Pace slow{"16 KiB every 0.1 s", 16 * 1024, 100, 0};
-        const Pace brisk{"256 KiB every 0.25 s", 256 * 1024, 250, 0};
-        const Pace atOnce{"at once but for one pause of 0.3 s", 0, 0, 300};
-        struct Asked {
-            const Pace& pace;
-            const char* what;
-            const QByteArray& request;
-            Taken taken;
-            int busy = 0; // answered 503 before its request was read
-        };
-        std::vector<Asked> asked{{slow, "list", large.list, {}}, {slow, "avatar", large.avatar, {}},
-                                 {brisk, "list", large.list, {}}, {brisk, "avatar", large.avatar, {}},
-                                 {atOnce, "list", large.list, {}}, {atOnce, "avatar", large.avatar, {}}};
-        const int refusedBefore = refused;
-        const auto take = [&url](Asked& a) {
-            // A connection refused before its request was read is asked
-            // again, as its user would.
-            do {
-                a.taken = takeAtPace(url, a.request, a.pace);
-            } while (a.taken.whole && a.taken.status == 503 && ++a.busy < 20);
-        };
+        const Pace paused{"16 KiB every 0.25 s with one pause of 4 s", 16 * 1024, 250, 4000, 512 * 1024};
+        const Pace stopping{"16 KiB every 0.25 s until 1 MiB is in", 16 * 1024, 250, 0, 0, 1024 * 1024};
+        std::vector<Asked> asked{{paused, "list", large.list}, {stopping, "list", large.list}};
+        RawSockets nonReader;
+        nonReader.fds.push_back(rawConnect(url, 4096));
+        const int fd = nonReader.fds.back();
+        QVERIFY(fd >= 0);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::send(fd, large.list.constData(), large.list.size(), MSG_NOSIGNAL), ssize_t(large.list.size()));
+        qint64 nonReaderEndedMs = -1;
         {
-            // The untaken answers all four hold fit the service's reply
-            // budget; those taken at once follow the brisk ones.
-            std::vector<std::thread> slowOnes;
-            for (std::size_t i = 0; i < 2; ++i)
-                slowOnes.emplace_back(take, std::ref(asked[i]));
-            std::vector<std::thread> others;
-            for (std::size_t i = 2; i < 4; ++i)
-                others.emplace_back(take, std::ref(asked[i]));
-            for (std::thread& t : others)
-                t.join();
-            others.clear();
-            for (std::size_t i = 4; i < 6; ++i)
-                others.emplace_back(take, std::ref(asked[i]));
-            for (std::thread& t : others)
-                t.join();
-            for (std::thread& t : slowOnes)
-                t.join();
+            std::thread readers([&] { takeTogether(url, asked); });
+            while (nonReaderEndedMs < 0 && clock.elapsed() < kDeadlineMs + ovantu::testsupport::deadline()) {
+                if (RawSockets::ended(fd))
+                    nonReaderEndedMs = clock.elapsed();
+                pollfd polled{fd, POLLRDHUP, 0};
+                ::poll(&polled, 1, 20);
+            }
+            readers.join();
         }
-        const int refusedMeanwhile = refused - refusedBefore;
-        QStringList seen;
-        for (const Asked& a : asked) {
-            seen << QStringLiteral("%1 taken %2: %3, %4 bytes%5 in %6 ms, %7 times answered 503 first")
-                        .arg(a.what, a.pace.name)
-                        .arg(a.taken.status)
-                        .arg(a.taken.bytes)
-                        .arg(a.taken.cut ? ", cut" : a.taken.whole ? ", whole" : ", unfinished")
-                        .arg(a.taken.ms)
-                        .arg(a.busy);
-        }
-        qInfo("%s; %d of the flood's connections answered 503 meanwhile, %d ended in all", qPrintable(seen.join("; ")),
-              refusedMeanwhile, ended.load());
-        for (const Asked& a : asked) {
-            QVERIFY2(a.taken.whole && !a.taken.cut && a.taken.status == 200, qPrintable(seen.join("; ")));
-            QVERIFY2(a.taken.bytes > 1'400'000, qPrintable(seen.join("; ")));
-        }
-        QVERIFY2(refusedMeanwhile > 0, QByteArray::number(refusedMeanwhile).constData());
+        const QString seen = describe(asked);
+        const Taken& whole = asked[0].taken;
+        const Taken& stopped = asked[1].taken;
+        qInfo("%s; the one that stopped had half of its 1 MiB after %lld ms; the one that took nothing ended after "
+              "%lld ms",
+              qPrintable(seen), stopped.halfwayMs, nonReaderEndedMs);
+        QVERIFY2(whole.whole && !whole.cut && whole.status == 200 && whole.bytes > 1'400'000, qPrintable(seen));
+        QVERIFY2(whole.ms > kDeadlineMs, qPrintable(seen));
+        QVERIFY2(nonReaderEndedMs >= kDeadlineMs - 10, QByteArray::number(nonReaderEndedMs).constData());
+        QVERIFY2(stopped.cut && !stopped.whole && stopped.bytes >= 1024 * 1024 && stopped.halfwayMs >= 0,
+                 qPrintable(seen));
+        QVERIFY2(stopped.ms - stopped.halfwayMs >= kDeadlineMs - 10, qPrintable(seen));
     }
 
     // 98 connections answered and idle and 30 that send isLogin requests
     // back to back without reading an answer fill the service's 128. Thirty
     // newcomers are answered, each in the place of one that never reads,
     // which is reset; no idle connection is closed for them. Two more take
-    // the places of idle ones.
+    // the places of idle ones. The idle deadline is an hour, far past what
+    // every wait of the row together may take, so that no idle connection
+    // ends on its own however slowly the machine runs.
     void connectionsThatNeverReadGiveWayBeforeIdleOnes()
     {
         QTemporaryDir dir;
-        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")));
+        ServerProcess server(dir.filePath(QStringLiteral("service.sqlite")),
+                             {QStringLiteral("--idle-timeout"), QStringLiteral("3600")});
         QVERIFY(server.start());
         const QString url = server.baseUrl;
         RawSockets idle;
