@@ -276,11 +276,18 @@ class HeldWalkTest : public QObject {
     {
         if (!page(t))
             return nullptr;
+        // A toast that comes or goes meanwhile (a choice stored) is no
+        // popup the opener opened.
+        const auto opened = [&t](const QList<QObject*>& before) {
+            for (QObject* popup : openPopups(t.app->window)) {
+                if (!before.contains(popup) && !isOfType(popup, QStringLiteral("ToastHost")))
+                    return true;
+            }
+            return false;
+        };
         for (const ControlPlace& opener : openers) {
-            const int open = int(openPopups(t.app->window).size());
-            if (!t.pressNamed(opener)
-                || !QTest::qWaitFor([&] { return openPopups(t.app->window).size() > open && t.app->settle(); },
-                                    deadline()))
+            const QList<QObject*> before = openPopups(t.app->window);
+            if (!t.pressNamed(opener) || !QTest::qWaitFor([&] { return opened(before) && t.app->settle(); }, deadline()))
                 return nullptr;
         }
         return openPopupItem(t.app->window);
