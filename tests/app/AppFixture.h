@@ -130,8 +130,12 @@ struct AppFixture {
     QQuickItem* railPage(int entry) const
     {
         using ovantu::testing::findItemByName;
+        // Found once the window is at rest: what ends then (a page that
+        // leaves the stack) may take the rail it held with it.
+        if (!settle())
+            return nullptr;
         QQuickItem* rail = findItemByName(window->contentItem(), QStringLiteral("railEntry%1").arg(entry));
-        if (!rail || !settle())
+        if (!rail)
             return nullptr;
         click(rail);
         QQuickItem* holder = nullptr;

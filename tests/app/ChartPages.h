@@ -104,4 +104,15 @@ inline QQuickItem* showChart(AppFixture& app, const QString& tab, const QString&
     return top;
 }
 
+// The area of a chart shown by showChart(): the pushed chart, or in place
+// the tab's page, which holds the chart and its 重新排盘; null when none
+// showed or the window did not come to rest.
+inline QQuickItem* showChartArea(AppFixture& app, const QString& tab, const QString& panelName, Shown shown)
+{
+    QQuickItem* chart = showChart(app, tab, panelName, shown);
+    if (!chart || !app.settle())
+        return nullptr;
+    return shown == Shown::InPlace ? visibleNamed(app.topPage(), QStringLiteral("moduleTab_") + tab) : chart;
+}
+
 } // namespace chartpages

@@ -40,6 +40,20 @@ struct LoggedInApp {
         QVERIFY(app->settle());
     }
 
+    // After a failed test function the next one starts afresh.
+    void dropIfFailed()
+    {
+        if (QTest::currentTestFailed())
+            app.reset();
+    }
+    // The application gone, and stored tokens read by the application's own
+    // cipher again.
+    void end()
+    {
+        app.reset();
+        setTokenDecipher({});
+    }
+
     // The visible control of `place`, once it shows (a reply may fill it in).
     QQuickItem* item(const ControlPlace& place) const
     {

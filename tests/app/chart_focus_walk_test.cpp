@@ -14,6 +14,7 @@
 #include "FakeService.h"
 #include "FocusWalk.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
 
 #include "frame/AppConfig.h"
 #include "frame/ControllerRegistry.h"
@@ -34,6 +35,7 @@ using ovantu::testsupport::FocusWalkReport;
 using ovantu::testsupport::walkFocus;
 using ovantu::testsupport::failOnQmlWarnings;
 using ovantu::testsupport::deadline;
+using ovantu::testsupport::servedBy;
 
 namespace {
 
@@ -216,9 +218,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
     }
     void init() { failOnQmlWarnings(); }
     void cleanup()

@@ -25,10 +25,13 @@
 #include "ChartPages.h"
 #include "Deadline.h"
 #include "FakeService.h"
+#include "Faults.h"
 #include "FocusWalk.h"
 #include "LeavingRecorders.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
+#include "Situations.h"
 #include "RowOpening.h"
 
 #include "frame/AppConfig.h"
@@ -235,7 +238,7 @@ class ClickFocusTest : public QObject {
         // a click on empty space); the controls inside them are clicked.
         QStringList passive = {};
     };
-    QList<Situation> situations;
+    Situations<Situation> situations;
     // Where each group of situations ends in `situations`.
     qsizetype inputEnd = 0;
     qsizetype pushedEnd = 0;
@@ -243,22 +246,6 @@ class ClickFocusTest : public QObject {
     qsizetype railEnd = 0;
 
     void addSituations();
-
-    const Situation& situationNamed(const QString& name) const
-    {
-        for (const Situation& s : situations) {
-            if (s.name == name)
-                return s;
-        }
-        qFatal("no situation %s", qPrintable(name));
-    }
-
-    void situationRows(qsizetype from, qsizetype to)
-    {
-        QTest::addColumn<QString>("situation");
-        for (qsizetype i = from; i < to; ++i)
-            QTest::newRow(qPrintable(situations.at(i).name)) << situations.at(i).name;
-    }
 
     // The controls of `area` a click uses, in the order they are clicked.
     QList<QPointer<QQuickItem>> controlsIn(QQuickItem* area, const Situation& s) const
@@ -282,7 +269,7 @@ class ClickFocusTest : public QObject {
     void everyControlKeepsTheFocus()
     {
         QFETCH(QString, situation);
-        const Situation& s = situationNamed(situation);
+        const Situation& s = situations.named(situation);
         if (s.serve)
             s.serve(service);
         startApp(s.serviceMode);
@@ -313,9 +300,7 @@ class ClickFocusTest : public QObject {
         }
         QVERIFY(clicked > 0);
         // One line each: a failure's message is cut short.
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reportFaults(faults);
     }
 
     // Clicks `control`, closes what it opened, and checks where the focus is
@@ -416,11 +401,7 @@ class ClickFocusTest : public QObject {
 
     static QQuickItem* chartShown(ClickFocusTest& t, const QString& tab, const QString& panel, Shown shown)
     {
-        QQuickItem* chart = chartpages::showChart(*t.app, tab, panel, shown);
-        if (!chart || !t.app->settle())
-            return nullptr;
-        // In place the tab's page holds the chart and its 重新排盘.
-        return shown == Shown::InPlace ? visibleNamed(t.app->topPage(), QStringLiteral("moduleTab_") + tab) : chart;
+        return chartpages::showChartArea(*t.app, tab, panel, shown);
     }
 
     // A page of the home shell by its rail entry, then the rows of
@@ -489,9 +470,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")})
             QDesktopServices::setUrlHandler(scheme, &urls, "handle");
         QStandardPaths::setTestModeEnabled(true);
@@ -510,15 +489,15 @@ private slots:
         service.setDefaultReply(kCaseList, caseListReply(Json::array()));
     }
 
-    void inputPageControlsKeepTheFocus_data() { situationRows(0, inputEnd); }
+    void inputPageControlsKeepTheFocus_data() { situations.addRows(0, inputEnd); }
     void inputPageControlsKeepTheFocus() { everyControlKeepsTheFocus(); }
-    void pushedChartControlsKeepTheFocus_data() { situationRows(inputEnd, pushedEnd); }
+    void pushedChartControlsKeepTheFocus_data() { situations.addRows(inputEnd, pushedEnd); }
     void pushedChartControlsKeepTheFocus() { everyControlKeepsTheFocus(); }
-    void inPlaceChartControlsKeepTheFocus_data() { situationRows(pushedEnd, inPlaceEnd); }
+    void inPlaceChartControlsKeepTheFocus_data() { situations.addRows(pushedEnd, inPlaceEnd); }
     void inPlaceChartControlsKeepTheFocus() { everyControlKeepsTheFocus(); }
-    void railControlsKeepTheFocus_data() { situationRows(inPlaceEnd, railEnd); }
+    void railControlsKeepTheFocus_data() { situations.addRows(inPlaceEnd, railEnd); }
     void railControlsKeepTheFocus() { everyControlKeepsTheFocus(); }
-    void shellControlsKeepTheFocus_data() { situationRows(railEnd, situations.size()); }
+    void shellControlsKeepTheFocus_data() { situations.addRows(railEnd, situations.size()); }
     void shellControlsKeepTheFocus() { everyControlKeepsTheFocus(); }
 
     // A click on empty space between two stops that follow each other, one
@@ -948,12 +927,7 @@ private slots:
     // Pictures in both themes: a mode segment clicked, then Tab; a chip of
     // the library clicked, then Tab. The clicked control holds the focus
     // unmarked, and Tab marks the stop after it.
-    void clickThenTabPictured_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void clickThenTabPictured_data() { addBoolRows("dark", "light", "dark"); }
     void clickThenTabPictured()
     {
         QFETCH(bool, dark);

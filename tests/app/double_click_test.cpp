@@ -22,9 +22,12 @@
 #include "CasePageKinds.h"
 #include "ChartApp.h"
 #include "FakeService.h"
+#include "Faults.h"
 #include "LoggedInApp.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
+#include "Situations.h"
 #include "RowOpening.h"
 #include "StateSnapshot.h"
 
@@ -52,7 +55,6 @@ using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeReply;
 using ovantu::testing::FakeService;
-using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -171,9 +173,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickInterval() > 350);
         // The library shows a stored case of each kind.
         service.setDefaultReply(kCaseList, caseListReply(caseRecords(7)));
@@ -183,16 +183,8 @@ private slots:
         failOnQmlWarnings();
         faults.clear();
     }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            app.reset();
-    }
-    void cleanupTestCase()
-    {
-        app.reset();
-        setTokenDecipher({});
-    }
+    void cleanup() { shell.dropIfFailed(); }
+    void cleanupTestCase() { shell.end(); }
 
     // The rail entries, the account page's rows and what they open, the
     // 功能设置 menus, 模块设置's 完成, the library's rows; the module tabs.
@@ -327,19 +319,12 @@ private slots:
                 return locate(app->window, {.within = QStringLiteral("moduleTab_") + tab, .name = QString::fromLatin1(m.panel)});
             });
         }
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reportFaults(faults);
     }
 
     // Each module's cast: pushed in the regular mode (then its back arrow),
     // in place in the comparison mode (then 重新排盘).
-    void doubleClicksOnCasts_data()
-    {
-        QTest::addColumn<bool>("inPlace");
-        QTest::newRow("pushed") << false;
-        QTest::newRow("in place") << true;
-    }
+    void doubleClicksOnCasts_data() { addBoolRows("inPlace", "pushed", "in place"); }
     void doubleClicksOnCasts()
     {
         QFETCH(bool, inPlace);
@@ -393,9 +378,7 @@ private slots:
             if (!openPopups(app->window).isEmpty())
                 faults << tab + QStringLiteral(": a popup is open");
         }
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reportFaults(faults);
     }
 
     // The rail's casts (奇门 立即排盘, 六壬 立即起课, 六爻 立即起卦), each
@@ -449,9 +432,7 @@ private slots:
             }
             resetChart();
         }
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reportFaults(faults);
     }
 
     // Where a change ends, described for comparing two runs: the route, the
@@ -858,9 +839,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         backToStart();
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reportFaults(faults);
         qInfo().noquote() << "both:" << during;
         QVERIFY2(during == afterwards,
                  qPrintable(QStringLiteral("typed during the change: %1\ntyped after it: %2").arg(during, afterwards)));

@@ -14,17 +14,22 @@
 //
 // And repeats of a key that changes nothing repeat as ever: a held Down
 // walks the library's list, a held Backspace deletes in 所问之事, a held
-// Enter breaks lines in a note's 内容, a held Tab walks the stops, a held
-// Right walks a grid's cells.
+// Enter breaks lines in a note's 内容 and in 所问之事, a held Space types
+// spaces in a note's 标题 (where a key types text, Enter and Space are no
+// activation keys), a held Tab walks the stops, a held Right walks a grid's
+// cells. (Space held in 所问之事: app_held_activation.)
 
 #include "AppFixture.h"
 #include "Deadline.h"
 #include "FakeService.h"
+#include "Faults.h"
 #include "HeldKey.h"
 #include "KeyCasting.h"
+#include "KeyStops.h"
 #include "LoggedInApp.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
 #include "RowOpening.h"
 #include "StateSnapshot.h"
 
@@ -39,55 +44,12 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <functional>
 #include <optional>
 
 using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeService;
 using Json = nlohmann::ordered_json;
-
-namespace {
-
-// The control that takes the keys for `item`: itself, else the first inside
-// it (a row's button), else the one around it (a row's text names its row).
-QQuickItem* stopAt(QQuickItem* item)
-{
-    if (!item || item->activeFocusOnTab())
-        return item;
-    const std::function<QQuickItem*(QQuickItem*)> inside = [&](QQuickItem* box) -> QQuickItem* {
-        for (QQuickItem* c : box->childItems()) {
-            if (!c->isVisible())
-                continue;
-            if (c->activeFocusOnTab())
-                return c;
-            if (QQuickItem* found = inside(c))
-                return found;
-        }
-        return nullptr;
-    };
-    if (QQuickItem* found = inside(item))
-        return found;
-    for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
-        if (i->activeFocusOnTab())
-            return i;
-    }
-    return item;
-}
-
-QString nameOf(const QQuickItem* item)
-{
-    QStringList names;
-    for (const QQuickItem* i = item; i && names.size() < 3; i = i->parentItem()) {
-        if (!i->objectName().isEmpty())
-            names << i->objectName();
-    }
-    return item ? names.join(u'<') + QStringLiteral(" (") + QString::fromLatin1(item->metaObject()->className())
-                      + u')'
-                : QStringLiteral("nothing");
-}
-
-} // namespace
 
 class HeldKeysTest : public QObject {
     Q_OBJECT
@@ -131,13 +93,6 @@ class HeldKeysTest : public QObject {
         o.clipboard = QGuiApplication::clipboard()->text();
         return o;
     }
-    static QString describeOpen(const QList<QObject*>& popups)
-    {
-        QStringList names;
-        for (const QObject* p : popups)
-            names << QString::fromLatin1(p->metaObject()->className());
-        return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
-    }
     // How `after` differs from `before`, one line each.
     static QStringList differences(const Outcome& before, const Outcome& after)
     {
@@ -149,7 +104,7 @@ class HeldKeysTest : public QObject {
                        .arg(before.route)
                        .arg(before.depth);
         if (after.popups != before.popups)
-            out << QStringLiteral("open: %1, not %2").arg(describeOpen(after.popups), describeOpen(before.popups));
+            out << QStringLiteral("open: %1, not %2").arg(popupNames(after.popups), popupNames(before.popups));
         if (after.focus != before.focus)
             out << QStringLiteral("the focus is on %1, not %2").arg(nameOf(after.focus), nameOf(before.focus));
         for (int i = 0; i < before.states.size(); ++i) {
@@ -193,7 +148,7 @@ class HeldKeysTest : public QObject {
         enter.press();
         if (!QTest::qWaitFor([&] { return acted() && app->settle(); }, deadline())) {
             faults << label + QStringLiteral(": the press did nothing it should (open: %1, route %2)")
-                                  .arg(describeOpen(openPopups(app->window)), app->navigator()->currentPath());
+                                  .arg(popupNames(openPopups(app->window)), app->navigator()->currentPath());
             enter.repeatAndRelease(0);
             return std::nullopt;
         }
@@ -204,12 +159,6 @@ class HeldKeysTest : public QObject {
         for (const QString& d : differences(once, outcome()))
             faults << label + QStringLiteral(", held: ") + d;
         return once;
-    }
-
-    // Presses Tab until the keys are on `control` (or inside it).
-    bool tabTo(QQuickWindow* window, QQuickItem* control)
-    {
-        return control && ovantu::testing::tabUntil(window, ovantu::testing::focusOn(control), 150) != nullptr;
     }
 
     int popupsOpen() const { return int(openPopups(app->window).size()); }
@@ -238,12 +187,7 @@ class HeldKeysTest : public QObject {
             QVERIFY(app->settle());
         }
     }
-    void report()
-    {
-        for (const QString& fault : std::as_const(faults))
-            qInfo().noquote() << "fault:" << fault;
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
+    void report() { reportFaults(faults); }
     // The module tab `tab`, its input panel (in the mode the app runs in).
     void openTab(const QString& tab, const char* panel)
     {
@@ -277,9 +221,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         // The library shows stored cases enough for a walk.
         service.setDefaultReply(kCaseList, caseListReply(caseRecords(12)));
     }
@@ -288,16 +230,8 @@ private slots:
         failOnQmlWarnings();
         faults.clear();
     }
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            app.reset();
-    }
-    void cleanupTestCase()
-    {
-        app.reset();
-        setTokenDecipher({});
-    }
+    void cleanup() { shell.dropIfFailed(); }
+    void cleanupTestCase() { shell.end(); }
 
     // The account page's rows, a 功能设置 menu, 退出登录, the library's
     // 新建笔记 and a stored case.
@@ -449,7 +383,8 @@ private slots:
 
     // Keys that change nothing repeat: Down walks the library's list, Tab
     // walks the stops, Right walks the 奇门 board's palaces, Backspace
-    // deletes in 所问之事, Enter breaks lines in a note's 内容.
+    // deletes in 所问之事, Space types spaces in a note's 标题, Enter breaks
+    // lines in 所问之事 and a note's 内容.
     void repeatsThatChangeNothingRepeat()
     {
         startApp(0);
@@ -502,6 +437,11 @@ private slots:
             faults << QStringLiteral("held Backspace: 所问之事 reads %1").arg(question->property("text").toString());
         QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(app->window, Qt::Key_Delete);
+        hold(Qt::Key_Return, QStringLiteral("\r"));
+        if (question->property("text").toString().count(u'\n') < 3)
+            faults << QStringLiteral("held Enter in 所问之事: %1 line breaks").arg(question->property("text").toString().count(u'\n'));
+        QTest::keyClick(app->window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app->window, Qt::Key_Delete);
 
         // A new note's 内容.
         press({.name = QStringLiteral("railEntry4")});
@@ -513,6 +453,14 @@ private slots:
         hold(Qt::Key_Return, QStringLiteral("\r"));
         if (content->property("text").toString().count(u'\n') < 3)
             faults << QStringLiteral("held Enter in 内容: %1 line breaks").arg(content->property("text").toString().count(u'\n'));
+        // Its 标题, a field of one line.
+        QQuickItem* title = textInputIn(item({.name = QStringLiteral("titleField")}));
+        QVERIFY(title);
+        click(title);
+        QTRY_VERIFY_WITH_TIMEOUT(title->hasActiveFocus(), deadline());
+        hold(Qt::Key_Space, QStringLiteral(" "));
+        if (title->property("text").toString().count(u' ') < 3)
+            faults << QStringLiteral("held Space in 标题: \"%1\"").arg(title->property("text").toString());
         report();
         backHome();
     }

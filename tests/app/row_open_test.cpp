@@ -19,6 +19,8 @@
 #include "FakeService.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
+#include "Situations.h"
 #include "RowOpening.h"
 
 #include "frame/AppConfig.h"
@@ -35,7 +37,6 @@
 using namespace ovantu;
 using namespace ovantu::testsupport;
 using ovantu::testing::FakeService;
-using ovantu::testing::FakeReply;
 using ovantu::testing::findItemByName;
 using Json = nlohmann::ordered_json;
 using ovantu::testsupport::deadline;
@@ -229,7 +230,7 @@ class RowOpenTest : public QObject {
         std::function<void(FakeService&)> serve = {};
         bool loggedIn = true;
     };
-    QList<Situation> situations;
+    Situations<Situation> situations;
     // Where each group of situations ends in `situations`: the input pages,
     // the rail's chart pages, the module tabs' charts, the shell's pages.
     // Each group is a test function of its own, run as a part of its own.
@@ -242,27 +243,11 @@ class RowOpenTest : public QObject {
     void addModuleChartPages();
     void addShellPages();
 
-    const Situation& situationNamed(const QString& name) const
-    {
-        for (const Situation& s : situations) {
-            if (s.name == name)
-                return s;
-        }
-        qFatal("no situation %s", qPrintable(name));
-    }
-
-    // One row per situation of `situations` from `from` up to `to`.
-    void situationRows(qsizetype from, qsizetype to)
-    {
-        QTest::addColumn<QString>("situation");
-        for (qsizetype i = from; i < to; ++i)
-            QTest::newRow(qPrintable(situations.at(i).name)) << situations.at(i).name;
-    }
     // The row's situation reached, and every row of its page pressed.
     void everyRowOpensWhatItNames()
     {
         QFETCH(QString, situation);
-        const Situation& s = situationNamed(situation);
+        const Situation& s = situations.named(situation);
         if (s.serve)
             s.serve(service);
         startApp(s.serviceMode, s.loggedIn);
@@ -277,9 +262,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         addInputPages();
         inputEnd = situations.size();
         addRailChartPages();
@@ -296,13 +279,13 @@ private slots:
         service.setDefaultReply(kCaseList, caseListReply(Json::array()));
     }
 
-    void inputPageRowsOpenWhatTheyName_data() { situationRows(0, inputEnd); }
+    void inputPageRowsOpenWhatTheyName_data() { situations.addRows(0, inputEnd); }
     void inputPageRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
-    void railChartRowsOpenWhatTheyName_data() { situationRows(inputEnd, railEnd); }
+    void railChartRowsOpenWhatTheyName_data() { situations.addRows(inputEnd, railEnd); }
     void railChartRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
-    void moduleChartRowsOpenWhatTheyName_data() { situationRows(railEnd, moduleEnd); }
+    void moduleChartRowsOpenWhatTheyName_data() { situations.addRows(railEnd, moduleEnd); }
     void moduleChartRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
-    void shellPageRowsOpenWhatTheyName_data() { situationRows(moduleEnd, situations.size()); }
+    void shellPageRowsOpenWhatTheyName_data() { situations.addRows(moduleEnd, situations.size()); }
     void shellPageRowsOpenWhatTheyName() { everyRowOpensWhatItNames(); }
 };
 

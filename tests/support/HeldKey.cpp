@@ -24,11 +24,12 @@ qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 } // namespace
 
-HeldKey::HeldKey(QQuickWindow* window, int key, QString text, Qt::KeyboardModifiers modifiers)
+HeldKey::HeldKey(QQuickWindow* window, int key, QString text, Qt::KeyboardModifiers modifiers, Pace pace)
     : m_window(window)
     , m_key(key)
     , m_text(std::move(text))
     , m_modifiers(modifiers)
+    , m_pace(pace)
 {
 }
 
@@ -48,6 +49,12 @@ void HeldKey::press()
 
 void HeldKey::repeatAndRelease(int heldMs)
 {
+    repeat(heldMs);
+    release();
+}
+
+void HeldKey::repeat(int heldMs)
+{
     // The change stood at this moment, by the platform's clock as by ours.
     const unsigned long stood = m_pressedAt + static_cast<unsigned long>(std::max<qint64>(0, nowMs() - m_pressedRealMs));
     unsigned long at = std::max(stood + kFirstRepeatMs, m_pressedAt + kFirstRepeatMs);
@@ -59,13 +66,18 @@ void HeldKey::repeatAndRelease(int heldMs)
         const bool marked = m_repeats != 3;
         send(QEvent::KeyRelease, at, marked);
         send(QEvent::KeyPress, at, marked);
-        if (m_repeats <= kPacedRepeats)
+        if (m_pace == Pace::Platform && m_repeats <= kPacedRepeats)
             QTest::qWait(kRepeatMs);
         else
             QCoreApplication::processEvents();
     }
-    send(QEvent::KeyRelease, at, false);
-    nextTimestamp = std::max(nextTimestamp, at);
+    m_lastAt = at;
+}
+
+void HeldKey::release()
+{
+    send(QEvent::KeyRelease, m_lastAt, false);
+    nextTimestamp = std::max(nextTimestamp, m_lastAt);
     QCoreApplication::processEvents();
 }
 

@@ -17,6 +17,12 @@
 // the platform's way (shortcuts first). The first repeats come 40 ms apart
 // in real time too, as a program sees them; the rest of a long hold only by
 // their timestamps.
+//
+// HeldKey::Pace::Timestamps is the quick kind for a walk of many stops:
+// every repeat goes by its timestamp alone, none waits in real time (the
+// unmarked third pair stays). repeat() and release() split
+// repeatAndRelease(), so that what stands while the key is still down can be
+// read.
 
 #include <QString>
 
@@ -26,10 +32,17 @@ namespace ovantu::testsupport {
 
 class HeldKey {
 public:
-    HeldKey(QQuickWindow* window, int key, QString text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    enum class Pace { Platform, Timestamps };
+
+    HeldKey(QQuickWindow* window, int key, QString text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+            Pace pace = Pace::Platform);
 
     void press();
     void repeatAndRelease(int heldMs);
+    // The repeats up to `heldMs` after the press, the key still down.
+    void repeat(int heldMs);
+    // The release that ends the hold.
+    void release();
     // The repeats sent so far.
     int repeats() const { return m_repeats; }
 
@@ -40,6 +53,8 @@ private:
     int m_key;
     QString m_text;
     Qt::KeyboardModifiers m_modifiers;
+    Pace m_pace;
+    unsigned long m_lastAt = 0;
     unsigned long m_pressedAt = 0;
     qint64 m_pressedRealMs = 0;
     int m_repeats = 0;
