@@ -7,6 +7,7 @@
 #include "VisualTree.h"
 
 #include "app/AppRoot.h"
+#include "frame/AppConfig.h"
 #include "frame/Navigator.h"
 
 #include <QGuiApplication>
@@ -81,6 +82,14 @@ struct AppFixture {
             return true;
         }();
         (void)styled;
+        // A test program run on its own, outside CTest's environment, still
+        // writes its exports and pictures into its own folder, never into
+        // the user's Downloads.
+        if (qEnvironmentVariableIsEmpty("OVANTU_DOWNLOAD_FOLDER")) {
+            const QString folder = QDir(ovantu::testsupport::testFolder()).filePath(QStringLiteral("Downloads"));
+            qputenv("OVANTU_DOWNLOAD_FOLDER", folder.toUtf8());
+            ovantu::AppConfig::reload();
+        }
         const ovantu::AppRootStart start = ovantu::prepareAppRoot();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -16,6 +16,7 @@
 #include "LoggedInApp.h"
 #include "OpenerTables.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
 #include "RowOpening.h"
 #include "StateSnapshot.h"
 
@@ -213,9 +214,7 @@ private slots:
     void initTestCase()
     {
         failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(servedBy(service));
         QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickInterval() > 300);
         service.setDefaultReply(kCaseList, caseListReply(caseRecords(3)));
     }

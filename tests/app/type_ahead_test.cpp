@@ -13,6 +13,7 @@
 #include "OpenerTables.h"
 #include "RowOpening.h"
 #include "QmlWarnings.h"
+#include "ServedByFake.h"
 #include "VisualTree.h"
 
 #include "frame/AppConfig.h"
@@ -106,9 +107,7 @@ private slots:
     void initTestCase()
     {
         ovantu::testsupport::failOnQmlWarnings();
-        QVERIFY(service.start());
-        qputenv("OVANTU_API_BASE_URL", service.baseUrl().toUtf8());
-        AppConfig::reload();
+        QVERIFY(ovantu::testsupport::servedBy(service));
         service.setDefaultReply(QString::fromLatin1(endpoints::emailPwdLogin),
                                 FakeReply::envelope(200, QStringLiteral("登录成功"), ovantu::testing::fakeLoginUser()));
     }
