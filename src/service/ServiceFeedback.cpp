@@ -1,5 +1,6 @@
 #include "service/ServiceFeedback.h"
 
+#include "frame/AppRoutes.h"
 #include "frame/ControllerRegistry.h"
 #include "frame/FeedbackServices.h"
 #include "frame/Navigator.h"
@@ -17,8 +18,16 @@ public:
     void showLoading() override { sharedController<LoadingOverlay>()->show(); }
     void dismissLoading() override { sharedController<LoadingOverlay>()->dismiss(); }
     // A logged-out session keeps no page of the previous account below the
-    // login page: the whole stack starts again from it.
-    void replaceWithLoginPage() override { sharedController<Navigator>()->start(QStringLiteral("/login/login")); }
+    // login page: the whole stack starts again from it. A stack that already
+    // starts there holds none: a later refusal (the answer to another call
+    // the ended session had out) leaves it, and what is typed into it, alone.
+    void replaceWithLoginPage() override
+    {
+        auto* navigator = sharedController<Navigator>();
+        if (navigator->paths().value(0) == QLatin1String(AppRoutes::login))
+            return;
+        navigator->start(QLatin1String(AppRoutes::login));
+    }
     void showLoadingWithSafetyDismissal(std::chrono::milliseconds delay) override
     {
         sharedController<LoadingOverlay>()->showWithSafetyDismissal(static_cast<int>(delay.count()));

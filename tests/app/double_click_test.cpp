@@ -31,6 +31,7 @@
 #include "RowOpening.h"
 #include "StateSnapshot.h"
 
+#include "base/DebugLog.h"
 #include "frame/AppConfig.h"
 #include "frame/BaseController.h"
 #include "frame/ControllerRegistry.h"
@@ -682,6 +683,7 @@ private slots:
         QTest::newRow("at launch") << QStringLiteral("launch");
         QTest::newRow("at launch, the address remembered") << QStringLiteral("remembered");
         QTest::newRow("after the session ended") << QStringLiteral("ended");
+        QTest::newRow("after the session ended, another call refused later") << QStringLiteral("ended twice");
         QTest::newRow("from the library by Enter") << QStringLiteral("library");
     }
     void textTypedAtOnceLandsOnTheLoginPage()
@@ -695,8 +697,9 @@ private slots:
             if (how == u"remembered")
                 sharedController<LoginController>()->rememberMailAccount(QStringLiteral("kept@example.com"));
             QVERIFY(app->start());
-        } else if (how == u"ended") {
+        } else if (how.startsWith(u"ended")) {
             startApp(0);
+
             // The service has ended the session: the library's next list is
             // answered 401, and the application starts again from the login
             // page. The search is typed first, so no list answered meanwhile
@@ -706,7 +709,20 @@ private slots:
             QVERIFY(search);
             typeKeys(search, QStringLiteral("a"));
             service.setDefaultReply(kCaseList, FakeReply::envelope(401, QStringLiteral("请登录"), nullptr));
-            QTest::keyClick(app->window, Qt::Key_Return);
+            if (how == u"ended twice") {
+                // Two searches out, both refused: the first answer ends the
+                // session, the second comes only once the user types on the
+                // login page.
+                service.holdRepliesTo(kCaseList);
+                QTest::keyClick(app->window, Qt::Key_Return);
+                QTRY_COMPARE_WITH_TIMEOUT(service.heldCount(), 1, deadline());
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+                QTest::keyClick(app->window, Qt::Key_Return);
+                QTRY_COMPARE_WITH_TIMEOUT(service.heldCount(), 2, deadline());
+                QVERIFY(service.releaseOldestHeld());
+            } else {
+                QTest::keyClick(app->window, Qt::Key_Return);
+            }
             QTRY_VERIFY_WITH_TIMEOUT(app->navigator()->currentPath() == u"/login/login" || app->stack()->property("busy").toBool(),
                                      deadline());
             service.setDefaultReply(kCaseList, caseListReply(caseRecords(7)));
@@ -727,6 +743,20 @@ private slots:
         typeAtOnce(typed);
         QTRY_COMPARE_WITH_TIMEOUT(app->navigator()->currentPath(), QStringLiteral("/login/login"), deadline());
         QVERIFY(app->settle());
+        if (how == u"ended twice") {
+            int refusals = 0;
+            const DebugLogFunction previous = setDebugLog([&](std::string_view text, std::optional<int> width) {
+                if (text.find("onResponse") != std::string_view::npos && text.find("401") != std::string_view::npos)
+                    ++refusals;
+                if (previous)
+                    previous(text, width);
+            });
+            service.releaseHeld();
+            QTRY_VERIFY_WITH_TIMEOUT(refusals > 0, deadline());
+            setDebugLog(previous);
+            QVERIFY(app->settle());
+            QCOMPARE(app->navigator()->paths(), QStringList{QStringLiteral("/login/login")});
+        }
         const QString field = how == u"remembered" ? QStringLiteral("loginPasswordField") : QStringLiteral("loginEmailField");
         QQuickItem* input = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((input = fieldNamed(field)), deadline());

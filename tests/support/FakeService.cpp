@@ -244,6 +244,16 @@ void FakeService::releaseHeld()
     }
 }
 
+bool FakeService::releaseOldestHeld()
+{
+    if (m_held.isEmpty())
+        return false;
+    const auto [socket, reply] = m_held.takeFirst();
+    if (socket)
+        send(socket, reply);
+    return true;
+}
+
 void FakeService::send(QTcpSocket* socket, const FakeReply& reply)
 {
     switch (reply.mode) {

@@ -90,6 +90,9 @@ public:
     void holdRepliesTo(const QString& path);
     // Sends the held replies, in the order the requests came, and stops holding.
     void releaseHeld();
+    // Sends the oldest held reply alone and goes on holding; false when none is held.
+    bool releaseOldestHeld();
+    int heldCount() const { return static_cast<int>(m_held.size()); }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     const RecordedRequest& last() const { return m_requests.back(); }
