@@ -7,4 +7,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 python3 "$top/tools/check_layers.py" "$top/src"
 cd "$top/build"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
-ctest --output-on-failure -j "$(nproc)" "$@"
+# One test more than there are cores: some tests spend most of their time
+# waiting on a service's deadlines, which leaves a core free meanwhile.
+ctest --output-on-failure -j "$(( $(nproc) + 1 ))" "$@"
