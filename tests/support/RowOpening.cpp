@@ -6,6 +6,7 @@
 #include "StateSnapshot.h"
 #include "VisualTree.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -249,9 +250,40 @@ bool scrollIntoView(QQuickItem* item)
         }
         return area;
     };
-    for (int turn = 0; turn < 60; ++turn) {
+    // The view glides on after a turn: the item stands once it stays in
+    // one place over several looks (a press on a gliding view stops it and
+    // reaches nothing beneath).
+    const auto standing = [&] {
+        QPointF last = centreOf(item);
+        int still = 0;
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QPointF now = centreOf(item);
+                    still = now == last && !scrolling(item) ? still + 1 : 0;
+                    last = now;
+                    return still >= 5;
+                }, deadline()))
+            return false;
+        (void)waitSettled(window);
+        return true;
+    };
+    // While the item is out of view the wheel turns on, a notch each 100 ms
+    // as the timestamps say, as a user turns it towards a row far down a
+    // page (waiting for each notch's glide to end takes a third of a second
+    // for every 70 pixels); once the item shows, the view comes to a stand
+    // after every notch. The notches out of view count apart: a long page
+    // takes many.
+    constexpr int kNotchMs = 100;
+    bool gliding = false;
+    for (int turn = 0, far = 0; turn < 60 && far < 200;) {
         const QPointF centre = centreOf(item);
         const QRectF area = shownArea();
+        if (gliding && area.contains(centre)) {
+            if (!standing())
+                return false;
+            gliding = false;
+            continue;
+        }
         // Whole in view, or its middle when it is taller than the view.
         const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         const bool whole = shown.top() >= area.top() && shown.bottom() <= area.bottom();
@@ -266,26 +298,24 @@ bool scrollIntoView(QQuickItem* item)
         // A view reads its speed from the times of the turns and presses:
         // the turns go on the clock of the test's presses, a notch each
         // 100 ms after the last.
-        QTest::lastMouseTimestamp += 100;
+        QTest::lastMouseTimestamp += kNotchMs;
         wheel.setTimestamp(ulong(QTest::lastMouseTimestamp));
+        QElapsedTimer sent;
+        sent.start();
         QGuiApplication::sendEvent(window, &wheel);
         // A wheel that moves nothing here leaves the item where it was.
         if (!QTest::qWaitFor([&] { return centreOf(item) != centre; }, deadline()))
             return false;
-        // The view glides on after the turn: wait until it stands (a press
-        // on a gliding view stops it and reaches nothing beneath), the item
-        // in one place over several looks.
-        QPointF last = centreOf(item);
-        int still = 0;
-        if (!QTest::qWaitFor(
-                [&] {
-                    const QPointF now = centreOf(item);
-                    still = now == last && !scrolling(item) ? still + 1 : 0;
-                    last = now;
-                    return still >= 5;
-                }, deadline()))
+        if (!shownArea().contains(centreOf(item))) {
+            gliding = true;
+            ++far;
+            (void)QTest::qWaitFor([&] { return sent.elapsed() >= kNotchMs; }, kNotchMs);
+            continue;
+        }
+        ++turn;
+        if (!standing())
             return false;
-        (void)waitSettled(window);
+        gliding = false;
     }
     return false;
 }

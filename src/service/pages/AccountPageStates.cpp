@@ -9,16 +9,17 @@
 #include "service/pages/AccountSupport.h"
 #include "service/records/AccountRules.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace ovantu {
 
 void clearSessionAndShowLogin(int delayMs)
 {
-    // What is typed during the wait is for the login page.
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [change = PendingPageChange::make()]() mutable {
-        auto* session = sharedController<UserSessionController>();
+    // What is typed during the wait is for the login page. The wait belongs
+    // to the session it ends: should that session go first (its window and
+    // controllers taken down), the next one is not ended by it.
+    auto* session = sharedController<UserSessionController>();
+    QTimer::singleShot(delayMs, session, [session, change = PendingPageChange::make()]() mutable {
         session->clearToken();
         session->clearUser();
         account::showLoginPageAlone();

@@ -165,6 +165,33 @@ private slots:
         QCOMPARE(stackPaths(), QStringList{QStringLiteral("/login/login")});
     }
 
+    // The pause before a confirmed logout belongs to the session it ends:
+    // when that session's window and controllers go first, the pause ends
+    // nothing, and the next session stays.
+    void logoutPauseEndsWithItsSession()
+    {
+        {
+            ServiceWorld world;
+            logIn();
+            sharedController<Navigator>()->start(QStringLiteral("/home"));
+            PageWindow page;
+            QVERIFY(page.load(QStringLiteral("AccountPage")));
+            page.click("logoutButton");
+            auto* dialog = page.item("page")->property("logoutDialog").value<QObject*>();
+            QVERIFY(waitUntil([&] { return dialog->property("opened").toBool(); }));
+            page.click("dialogAccept");
+            QVERIFY(!dialog->property("opened").toBool());
+            QVERIFY(hasStored(sessionkeys::token));
+        }
+        ServiceWorld world;
+        logIn(QStringLiteral("tok-2"));
+        sharedController<Navigator>()->start(QStringLiteral("/home"));
+        // Twice the pause: a wait for what must not happen has a fixed end.
+        QTest::qWait(600);
+        QVERIFY(hasStored(sessionkeys::token));
+        QCOMPARE(stackPaths(), QStringList{QStringLiteral("/home")});
+    }
+
     void deletionDialogRefusesATrailingBlank()
     {
         ServiceWorld world;
