@@ -516,6 +516,11 @@ class HeldWalkTest : public QObject {
         held.repeat(kHeldMs);
         const std::optional<Seen> repeated = stable(quietMs);
         held.release();
+        // The gate may hold that release a moment, to tell it from a
+        // repeat's, until the next input: a modifier alone, which acts on
+        // nothing, sends it on now, so that what it does ends here and not
+        // in the situation that comes next.
+        QTest::keyClick(app->window, Qt::Key_Shift);
         (void)stable(quietMs);
         if (!repeated)
             return {QStringLiteral("the window did not come to rest under the repeats")};
