@@ -4,6 +4,9 @@
 //   tb-f.png          the coin's 花 face (反), 180 x 180, shown at 60 x 60
 //   suiji.png         the dice of the random pick, 66 x 66, shown at 22 x 22
 //   launch_image.png  the application's mark, 512 x 512
+//   launch_image_200.png  the same mark drawn at 200 x 200, the size the
+//                     account page shows it at, so that a window at scale 1
+//                     decodes no more than it draws
 // Usage: draw_images <output folder>
 #include <QDir>
 #include <QGuiApplication>
@@ -116,12 +119,14 @@ QImage dice()
     return image;
 }
 
-QImage launchImage()
+// The mark on a 512 x 512 grid, drawn at `pixels` x `pixels`.
+QImage launchImage(int pixels)
 {
     const int size = 512;
-    QImage image = blank(size);
+    QImage image = blank(pixels);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels / double(size), pixels / double(size));
     const QColor green(0x34, 0xA4, 0x71);
     const QColor white(0xFF, 0xFF, 0xFF);
     p.setPen(Qt::NoPen);
@@ -197,6 +202,7 @@ int main(int argc, char** argv)
     if (!dir.mkpath(QStringLiteral(".")))
         return 1;
     const bool ok = save(coin(kZi), dir, "tb-z.png") && save(coin(kHua), dir, "tb-f.png") &&
-                    save(dice(), dir, "suiji.png") && save(launchImage(), dir, "launch_image.png");
+                    save(dice(), dir, "suiji.png") && save(launchImage(512), dir, "launch_image.png") &&
+                    save(launchImage(200), dir, "launch_image_200.png");
     return ok ? 0 : 1;
 }

@@ -66,19 +66,23 @@ Item {
         return Math.floor(r);
     }
 
-    Rectangle {
+    // The rings are built the first time the mark shows, and kept: most of
+    // a page's controls are never reached by a key, and every control has a
+    // mark, so a page opens sooner without them.
+    Loader {
+        id: rings
         anchors.fill: parent
-        radius: Math.max(0, root.radius + root.drawnSpread)
-        color: "transparent"
-        border.width: 2
-        border.color: root.ringColour
     }
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 2
-        radius: Math.max(0, root.radius + root.drawnSpread - 2)
-        color: "transparent"
-        border.width: 1
-        border.color: root.innerColour
+    function buildRings(): void {
+        if (rings.status === Loader.Null)
+            rings.setSource("FocusRings.qml", { mark: root });
+    }
+    onVisibleChanged: {
+        if (root.visible)
+            root.buildRings();
+    }
+    Component.onCompleted: {
+        if (root.visible)
+            root.buildRings();
     }
 }

@@ -8,7 +8,11 @@ import Ovantu.Controls
 Item {
     id: root
 
-    property url source: "qrc:/assets/images/launch_image.png"
+    // The launch image drawn at 200 x 200 where the logo takes no more
+    // pixels than that (the account page at scale 1, the about page): the
+    // first page decodes a sixth of the full image's pixels.
+    property url source: root.width * Screen.devicePixelRatio <= 200 && root.height * Screen.devicePixelRatio <= 200
+                         ? "qrc:/assets/images/launch_image_200.png" : "qrc:/assets/images/launch_image.png"
 
     implicitWidth: 200
     implicitHeight: 200
